@@ -1,0 +1,26 @@
+// The highlight cursor: where it stands and what it stands on, its
+// movements and the scrolling operations.
+#pragma once
+#include <cstdint>
+
+extern int16_t cursor_pos;
+extern int16_t top_pos;
+extern int16_t list_pos;
+extern int32_t cur_item_no;
+extern int16_t cur_on_header;
+
+void move_highlight(int pos);
+void move_up();
+void move_down();
+int move_by(int step);
+void next_in_column();
+void row_start();
+void row_end();
+void toggle_area();
+void scroll_here();
+void page_down();
+void page_up();
+void next_dir_to_top();
+void prev_dir_to_top();
+void highlight_first_entry();
+void cursor_to_submit_line();

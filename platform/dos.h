@@ -1,0 +1,130 @@
+// DOS (interrupt 21h and 24h) as the program sees it. Every path is a DOS
+// path (drive letter, colon, backslashes, 8.3 names); the layer maps it to
+// the host. Every function that can fail returns 0 when done (carry clear)
+// or the DOS error code (carry set); values come back through pointers.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// DOS error codes the layer returns.
+enum : int {
+  DOS_OK = 0,
+  DOS_EINVFN = 0x01,        // invalid function
+  DOS_ENOFILE = 0x02,       // file not found
+  DOS_ENOPATH = 0x03,       // path not found
+  DOS_EMFILE = 0x04,        // too many open files
+  DOS_EACCES = 0x05,        // access denied
+  DOS_EBADF = 0x06,         // invalid handle
+  DOS_ENOMEM = 0x08,        // insufficient memory
+  DOS_EINVDRV = 0x0F,       // invalid drive
+  DOS_ECURDIR = 0x10,       // attempt to remove the current directory
+  DOS_EXDEV = 0x11,         // not same device
+  DOS_ENMFILE = 0x12,       // no more files
+  DOS_EGENERAL = 0x1F,      // general failure (after a critical error)
+  DOS_EDISKFULL = 0x27,     // disk full
+};
+
+// Critical error codes (interrupt 24h, low byte of DI).
+enum : int {
+  CRIT_WRITE_PROTECT = 0x00,
+  CRIT_NOT_READY = 0x02,
+  CRIT_UNKNOWN_MEDIUM = 0x07,
+  CRIT_GENERAL = 0x0C,
+};
+
+// Attribute bits.
+enum : uint8_t {
+  DOS_ATTR_READONLY = 0x01,
+  DOS_ATTR_HIDDEN = 0x02,
+  DOS_ATTR_SYSTEM = 0x04,
+  DOS_ATTR_LABEL = 0x08,
+  DOS_ATTR_DIR = 0x10,
+  DOS_ATTR_ARCHIVE = 0x20,
+};
+
+// The 43-byte find-data area of functions 4Eh/4Fh. The reserved bytes hold
+// the layer's search state; the high half of a size above 4 GB is kept there
+// too (dos_find_size gives the whole 64-bit size).
+#pragma pack(push, 1)
+struct DosFindData {
+  uint8_t reserved[21];
+  uint8_t attr;
+  uint16_t time;
+  uint16_t date;
+  uint32_t size;
+  char name[13];  // NAME.EXT, upper case, NUL-terminated
+};
+#pragma pack(pop)
+static_assert(sizeof(DosFindData) == 43, "DOS search area is 43 bytes");
+uint64_t dos_find_size(const DosFindData* dta);
+
+// 30h: version, major in the low byte, minor in the high byte (3.30 -> 0x1E03).
+uint16_t dos_version();
+// 19h / 0Eh: current drive (0 = A).
+uint8_t dos_get_drive();
+int dos_set_drive(uint8_t drive);
+// 54h / 2Eh: verify flag.
+int dos_get_verify();
+void dos_set_verify(int on);
+// 36h: free space (drive 0 = default, 1 = A). DOS_EINVDRV for a letter that
+// is not mapped (DOS's AX = 0xFFFF). Sizes are 64-bit; bytes_per_cluster and
+// total are given for callers that need them.
+int dos_free_space(uint8_t drive, uint64_t* free_bytes, uint32_t* bytes_per_cluster,
+                   uint64_t* total_bytes);
+// 47h: current directory of a drive (0 = default, 1 = A), without drive and
+// leading backslash, into a 64-byte buffer.
+int dos_get_cwd(uint8_t drive, char out[64]);
+// 3Bh, 39h, 3Ah.
+int dos_chdir(const char* path);
+int dos_mkdir(const char* path);
+int dos_rmdir(const char* path);
+
+// 4Eh / 4Fh over the caller's search area (the DTA of 1Ah).
+int dos_find_first(DosFindData* dta, const char* pattern, uint8_t attr_mask);
+int dos_find_next(DosFindData* dta);
+
+// Handles: 3Ch create (truncates), 5Bh create new (fails if present), 3Dh
+// open (mode 0 read, 1 write, 2 read/write), 3Fh, 40h, 42h, 3Eh.
+int dos_create(const char* path, uint8_t attr, int* handle);
+int dos_create_new(const char* path, uint8_t attr, int* handle);
+int dos_open(const char* path, int mode, int* handle);
+int dos_read(int handle, void* buf, uint32_t count, uint32_t* done);
+// A write of 0 bytes truncates the file at the current position, as on DOS.
+int dos_write(int handle, const void* buf, uint32_t count, uint32_t* done);
+int dos_seek(int handle, int64_t offset, int whence, int64_t* pos);
+int dos_close(int handle);
+// 41h, 56h (a directory may be renamed only within its parent).
+int dos_delete(const char* path);
+int dos_rename(const char* from, const char* to);
+// 4300h / 4301h.
+int dos_get_attr(const char* path, uint8_t* attr);
+int dos_set_attr(const char* path, uint8_t attr);
+// 5700h / 5701h: packed date and time of an open file.
+int dos_get_file_time(int handle, uint16_t* date, uint16_t* time);
+int dos_set_file_time(int handle, uint16_t date, uint16_t time);
+// 2Ah / 2Ch: today's date and the time of day (local).
+void dos_get_date(uint16_t* year, uint8_t* month, uint8_t* day, uint8_t* weekday);
+void dos_get_time(uint8_t* hour, uint8_t* minute, uint8_t* second, uint8_t* hundredths);
+
+// 02h / 40h on handle 1: DOS standard output. When it is the terminal the
+// text goes through the BIOS teletype; otherwise the bytes go to the file or
+// pipe. A "\n" is written as CR LF by dos_write_text.
+void dos_write_char(char c);
+void dos_write_text(const char* text);
+// 07h: read a key without echo (the character; 0 then the scan code for
+// extended keys, as DOS gives them).
+uint8_t dos_read_key_raw();
+
+// Interrupt 24h: the program's critical-error hook. The layer calls it with
+// the critical code and the drive (0 = A) when a request meets a device
+// error; the request then fails. Pass nullptr to remove the hook.
+using CriticalHook = void (*)(int code, int drive);
+void dos_set_critical_hook(CriticalHook hook);
+
+// 4Ch: end the process with an exit code; the terminal is given back first.
+[[noreturn]] void dos_exit(int code);
+
+// The host directory a DOS path stands for ("" when the drive is not
+// mapped). For the command interpreter and for tests; the program above the
+// platform layer does not need it.
+bool dos_host_path(const char* dos_path, char* out, size_t out_size);

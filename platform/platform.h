@@ -1,0 +1,26 @@
+// Bringing the emulated PC up and down.
+#pragma once
+#include <cstddef>
+
+// Maps the drives (VELK_DRIVES or the default map) and makes the drive that
+// holds the host's current directory current. On a malformed VELK_DRIVES it
+// writes a one-line message naming the entry to stderr and returns 1.
+int platform_init_drives();
+
+// Takes the controlling terminal (ncursesw). Returns 1 after writing a
+// one-line message when there is no terminal or its type is unknown.
+int platform_start_terminal();
+
+// Chooses the headless backend (tests): keys from a script, display read
+// back from video memory, clock settable. See platform/headless.h.
+void platform_start_headless();
+
+// Gives the terminal back (idempotent); done on every way out.
+void platform_restore_terminal();
+// Takes it again after a command ran.
+void platform_resume_terminal();
+
+// Command tail of the program (the words after the program name, joined by
+// blanks, as DOS hands them over in the PSP).
+void platform_set_command_tail(int argc, char** argv);
+const char* platform_command_tail();

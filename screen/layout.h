@@ -1,0 +1,56 @@
+// The file list: display settings, the slot table (the map of every item on
+// the screen) and repaint.
+#pragma once
+#include <cstdint>
+
+struct FileEntry;
+struct DirEntry;
+
+// Slot flags.
+enum : uint8_t {
+  SLOT_HEADER = 0x02,
+  SLOT_FILE = 0x04,
+  SLOT_DIR = 0x08,
+  SLOT_HEADING = 0x10,
+  SLOT_ENTRY = 0x20,
+  SLOT_TAG_SHOWN = 0x80,
+};
+
+using SlotHandler = int (*)(uint8_t key);
+
+struct ScreenSlot {
+  int16_t pos;
+  int16_t kind;
+  SlotHandler handler;
+  const char* const* help_table;
+  int32_t file_no;
+  int32_t dir_no;
+  int32_t own_dir_no;
+  uint8_t flags;
+};
+
+// Display settings.
+extern int16_t files_per_row;
+extern int16_t by_dir;
+extern int16_t sort_key;
+extern int16_t show_index;
+
+// Layout and paint state.
+extern int16_t layout_per_row;  // files_per_row the layout was made for (-1 = none)
+extern int16_t layout_by_dir;   // by_dir the layout was made for (-1 = none)
+extern int16_t col_width;
+extern FileEntry* top_file;
+extern DirEntry* top_dir;
+extern int16_t next_row;
+extern int16_t force_header;
+extern FileEntry* first_shown_file;
+extern int32_t first_shown_no;
+extern int32_t last_shown_no;
+extern int32_t start_dir_no;
+
+extern ScreenSlot* slot_first;
+extern ScreenSlot* slot_last;
+extern ScreenSlot* slot_cur;
+
+void repaint(int keep_top);
+ScreenSlot* slot_of_file(int32_t file_no);

@@ -1,0 +1,18 @@
+// The title row, row 1 (prompt text, submit line, message area), the
+// heading row, the prompt line of row 24 and the help tables.
+#pragma once
+#include <cstdint>
+
+extern const char* const* prompt_shown;  // table whose prompt line is on row 24
+extern const char* const* help_table_next;
+extern int16_t message_shown;
+
+extern const char* const help_file[];
+extern const char* const help_subdir[];
+extern const char* const help_dir[];
+extern const char* const help_submit[];
+
+void paint_top_rows();
+void show_prompt_line();
+void show_message(const char* text);  // nullptr clears the area
+void draw_submit_line();

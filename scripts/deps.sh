@@ -1,0 +1,25 @@
+#!/bin/sh
+# Checks that the Debian packages the build needs are installed. As root it
+# installs the missing ones with apt-get; otherwise it names them and fails.
+# Usage: scripts/deps.sh run|test
+set -e
+need="cmake ninja-build g++ pkg-config libncurses-dev"
+if [ "$1" = test ]; then
+  need="$need libgtest-dev tmux python3 faketime"
+fi
+missing=""
+for p in $need; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" = 0 ]; then
+  echo "Installing:$missing"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+else
+  echo "Missing Debian packages:$missing"
+  echo "Install them with: sudo apt-get install$missing"
+  exit 1
+fi

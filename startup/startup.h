@@ -1,0 +1,32 @@
+// Start-up state, the program's entry and its end.
+#pragma once
+#include <cstdint>
+
+extern int16_t os_major;
+extern int16_t floppy_count;
+extern int32_t start_ticks;
+extern int16_t verify_default;
+extern char* terms[24];
+extern int16_t term_count;
+extern char opt_letters[16];
+extern int16_t opt_backup;
+extern int16_t opt_include;
+extern int16_t opt_mono;
+extern int16_t macro_status;
+
+// The defaults block behind the "**switches*" marker.
+struct DefaultsBlock {
+  char marker[12];  // "**switches*" and its NUL
+  uint8_t attr_submit, attr_popup, attr_spare, attr_alert, attr_list, attr_bar, attr_cursor,
+      attr_dir_cursor, attr_underline, mono_normal, mono_inverse;
+  uint8_t files_per_row_lo, files_per_row_hi;  // int16, little-endian
+  uint8_t spare_lo, spare_hi;
+};
+extern volatile DefaultsBlock defaults_block;
+
+void set_palette();
+void show_usage();
+[[noreturn]] void fatal(const char* message);
+[[noreturn]] void end_program();
+// The whole start-up; returns only into the main loop's caller in tests.
+int velk_main(int argc, char** argv);

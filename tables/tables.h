@@ -1,0 +1,112 @@
+// The tables: every file, directory and drive the program knows, and the
+// pool that holds their path strings. Sized once at start-up, never
+// re-allocated.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// One file or subdirectory entry of a listed directory.
+// Sizes: size_kb is the size in KB rounded up and size_rem the size modulo
+// 1024, as the displays use them; both are wide enough for any host file.
+// The erased and tagged marks are kept in fields of their own.
+struct FileEntry {
+  int32_t dir_no;     // dir_no of the directory the entry was found in
+  int32_t file_no;    // running number, never reused
+  uint64_t size_kb;   // KB, rounded up; 0 for a subdirectory entry
+  uint16_t size_rem;  // bytes modulo 1024
+  uint8_t erased;     // dead record, waits for compact_files
+  uint8_t tagged;     // tagged by the user
+  uint16_t date;      // DOS packed date
+  uint16_t time;      // DOS packed time
+  char name[8];       // NUL-terminated when shorter than 8
+  char ext[3];        // NUL-terminated when shorter than 3; "   " for none
+  uint8_t attr;       // DOS attribute byte
+};
+
+// Bits of DirEntry::flags.
+enum : uint8_t {
+  DIR_VISIT_MARKS = 0x03,
+  DIR_FILTERED = 0x04,
+  DIR_INCOMPLETE = 0x10,
+  DIR_UNREAD = 0x20,
+  DIR_TAGGED = 0x40,
+  DIR_DROPPED = 0x80,
+};
+
+struct DirEntry {
+  int32_t dir_no;          // 0 in a free record
+  int16_t drive;           // 1 = A
+  int16_t path_len;
+  int32_t parent_file_no;  // entry naming this directory in its parent
+  int64_t total_bytes;     // bytes of this directory's files in the table
+  int32_t files_found;     // plain files found by the last read; -2 not read, -1 halted
+  int32_t files_listed;    // plain files entered in the file table
+  char* path;              // in the path pool; upper case, X:\ for a root
+  uint8_t flags;
+};
+
+struct DriveEntry {
+  int16_t drive_no;     // 1 = A once read; 0 = not read
+  uint64_t free_bytes;  // free space as last read
+  char* cwd;            // current directory, X:\DIR, in the path pool
+  char label[13];       // volume label, empty when none
+};
+
+constexpr int kDirRecords = 140;
+constexpr int kDriveRecords = 27;
+constexpr int kSlotRecords = 124;
+// Capacity of the file table on this machine (records).
+constexpr int kFileRecords = 20000;
+constexpr int kIoBufferBytes = 4100;
+constexpr int kMaxPathLen = 74;
+// The pool holds a full directory table of the longest paths, one current
+// directory per drive and 40 macro texts, with room to spare.
+constexpr int kMacroTexts = 40;
+constexpr int kMacroTextMax = 100;
+constexpr size_t kPathPoolBytes =
+    (kDirRecords + kDriveRecords) * (kMaxPathLen + 1) + kMacroTexts * kMacroTextMax + 1024;
+
+// The tables and their ends.
+extern FileEntry* file_first;  // first record of the file table
+extern FileEntry* file_end;    // one past the last used record
+extern FileEntry* file_cur;    // record under the cursor / next to write
+extern FileEntry* file_limit;  // one past the last record
+extern DirEntry* dir_first;
+extern DirEntry* dir_end;
+extern DirEntry* dir_cur;
+extern DriveEntry* drive_table;  // indexed by drive number, record 0 unused
+extern char* path_pool;
+extern char* pool_next;
+extern uint8_t* io_buffer;        // the 4100-byte I/O buffer behind the file table
+extern uint32_t io_buffer_len;    // its usable length (4098 until sized)
+
+// Counters and switches.
+extern int32_t last_file_no;
+extern int32_t last_dir_no;
+extern int32_t dir_count;
+extern int32_t file_count;
+extern int16_t drives_in_use;
+extern int16_t tables_full;  // bit 0 directory table, bit 1 file table
+extern int16_t max_path_len;
+extern int32_t tagged_count;
+extern uint64_t tagged_kb;
+extern int16_t sorted_by;
+
+void allocate_tables();
+char* pool_add(char* text, int normalise);
+void pool_remove(DirEntry* dir);
+// Replace a drive's current-directory string (keeps the pool from filling
+// on repeated reads).
+char* pool_replace(char* old_string, char* text, int normalise);
+FileEntry* find_file(int32_t file_no);
+DirEntry* find_dir(int32_t dir_no);
+DirEntry* select_dir(DirEntry* dir);
+int dir_of_file(FileEntry* file);
+uint64_t exact_size(const FileEntry* file);
+void set_size(FileEntry* file, uint64_t bytes);
+void update_path_width();
+void remember_positions();
+FileEntry* restore_positions();
+void compact_files();
+void drop_files(DirEntry* dir);
+FileEntry* make_room();

@@ -1,0 +1,42 @@
+#include "support/test_support.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/platform.h"
+
+TempDir::TempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "velk-test-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  path = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Make everything writable again so that removal cannot fail on a
+  // read-only entry a test left behind.
+  for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+  }
+  std::filesystem::remove_all(path, ec);
+}
+
+void write_host_file(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+void make_host_dir(const std::string& path) { std::filesystem::create_directories(path); }
+
+int start_headless_pc(const std::string& drives_spec, const std::string& start_dir) {
+  setenv("VELK_DRIVES", drives_spec.c_str(), 1);
+  if (!start_dir.empty() && chdir(start_dir.c_str()) != 0) return 1;
+  platform_start_headless();
+  return platform_init_drives();
+}

@@ -1,0 +1,23 @@
+// Helpers shared by the unit tests: temporary host directories mapped as
+// drives, and the headless PC brought up over them.
+#pragma once
+#include <string>
+
+// A fresh empty host directory under the system's temporary directory,
+// removed with its contents when the object goes.
+struct TempDir {
+  std::string path;
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string sub(const std::string& rel) const { return path + "/" + rel; }
+};
+
+void write_host_file(const std::string& path, const std::string& content);
+void make_host_dir(const std::string& path);
+
+// Sets VELK_DRIVES to spec (for example "C=/tmp/x"), changes the host's
+// current directory to start_dir (when not empty), chooses the headless
+// backend and maps the drives. Returns platform_init_drives()'s result.
+int start_headless_pc(const std::string& drives_spec, const std::string& start_dir = "");
