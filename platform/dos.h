@@ -124,6 +124,11 @@ void dos_set_critical_hook(CriticalHook hook);
 // 4Ch: end the process with an exit code; the terminal is given back first.
 [[noreturn]] void dos_exit(int code);
 
+// The program's environment block as DOS keeps it: "NAME=value" strings,
+// each ended by a NUL, the block ended by an empty string. PATH is given in
+// DOS form. The program searches it itself (COMSPEC, PATH).
+const char* dos_environment();
+
 // The host directory a DOS path stands for ("" when the drive is not
 // mapped). For the command interpreter and for tests; the program above the
 // platform layer does not need it.
