@@ -1,5 +1,6 @@
 // Start-up state, the program's entry and its end.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 extern int16_t os_major;
@@ -25,8 +26,16 @@ struct DefaultsBlock {
 extern volatile DefaultsBlock defaults_block;
 
 void set_palette();
+// files_per_row from the defaults block (4 when the block holds a value the
+// list cannot show).
+int default_files_per_row();
 void show_usage();
+// The welcome popup's text, built into buffer.
+char* build_welcome_text(char* buffer, size_t cap);
 [[noreturn]] void fatal(const char* message);
 [[noreturn]] void end_program();
 // The whole start-up; returns only into the main loop's caller in tests.
 int velk_main(int argc, char** argv);
+// The start-up sequence on a PC that is already up (drives mapped, a
+// backend chosen): from the DOS version check to the main loop.
+void start_program();

@@ -1,0 +1,114 @@
+// The command-line terms.
+#include "startup/command_line.h"
+
+#include <cstring>
+
+#include "platform/dos.h"
+#include "screen/layout.h"
+#include "startup/startup.h"
+#include "submit/macro_file.h"
+#include "tables/scan.h"
+#include "ui/sprnt.h"
+
+int16_t typed_term_count = 0;
+int16_t unknown_terms = 0;
+
+// The tail as DOS hands it over is at most 127 characters; a longer host
+// command line is cut at the buffer's end.
+static char tail_words[256];
+static char* typed_terms[kMaxTermEntries];
+static int16_t typed_count = 0;  // entries used in typed_terms, entry 0 included
+static char program_name[] = "VELK";
+
+static bool is_separator(char c) { return c == ' ' || c == '\t'; }
+
+void split_command_tail(const char* tail) {
+  size_t n = 0;
+  if (tail) {
+    while (tail[n] && n < sizeof tail_words - 1) ++n;
+    memcpy(tail_words, tail, n);
+  }
+  tail_words[n] = '\0';
+
+  typed_terms[0] = program_name;
+  typed_count = 1;
+  char* p = tail_words;
+  while (*p) {
+    while (is_separator(*p)) *p++ = '\0';
+    if (!*p) break;
+    if (typed_count < kMaxTermEntries) typed_terms[typed_count++] = p;
+    while (*p && !is_separator(*p)) ++p;
+  }
+  typed_term_count = typed_count - 1;
+
+  for (int i = 0; i < kMaxTermEntries; ++i) terms[i] = i < typed_count ? typed_terms[i] : nullptr;
+  term_count = typed_count;
+}
+
+// The number a start-up line is asked for: all digits and not 0, since 0
+// is the loader's request for the Alt-key macros. -1 when the term is none.
+static int startup_line_number(const char* term) {
+  if (!term || !*term) return -1;
+  long value = 0;
+  for (const char* p = term; *p; ++p) {
+    if (*p < '0' || *p > '9') return -1;
+    value = value * 10 + (*p - '0');
+    if (value > 999999999) return -1;
+  }
+  return value > 0 ? (int)value : -1;
+}
+
+int apply_startup_line() {
+  if (typed_count < 2) return 0;
+  const int n = startup_line_number(typed_terms[1]);
+  if (n < 0 || !read_numbered_line(n)) return 0;
+  for (int i = 2; i < typed_count && term_count < kMaxTermEntries; ++i)
+    terms[term_count++] = typed_terms[i];
+  for (int i = term_count; i < kMaxTermEntries; ++i) terms[i] = nullptr;
+  return 1;
+}
+
+int usage_requested() { return term_count == 2 && strcmp(terms[1], "?") == 0; }
+
+static void append_option_letters(const char* letters) {
+  size_t used = strlen(opt_letters);
+  while (*letters && used < kMaxOptionLetters) opt_letters[used++] = *letters++;
+  opt_letters[used] = '\0';
+}
+
+void take_terms() {
+  for (int i = 1; i < term_count; ++i) {
+    char* term = terms[i];
+    if (term[0] == '/' || term[0] == '-') {
+      append_option_letters(term + 1);
+    } else if (add_directory_term(term) != 0) {
+      char line[300];
+      dos_write_text(sprnt(line, sizeof line, "\n\tTerm unknown: %s\n", term));
+      ++unknown_terms;
+    }
+  }
+}
+
+void take_option_letters() {
+  for (const char* p = opt_letters; *p; ++p) {
+    const char c = *p;
+    if (c == '2' || c == '3' || c == '4' || c == '6') {
+      files_per_row = (int16_t)(c - '0');
+      continue;
+    }
+    switch (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) {
+      case 'B': opt_backup = 1; break;
+      case 'F': sort_key = 1; break;
+      case 'E': sort_key = 2; break;
+      case 'S': sort_key = 3; break;
+      case 'D': sort_key = 4; break;
+      case 'M': opt_mono = 1; break;
+      case 'I': opt_include = 1; break;
+      default: {
+        char line[40];
+        dos_write_text(sprnt(line, sizeof line, "\n\tTerm unknown: /%c", (unsigned char)c));
+        ++unknown_terms;
+      }
+    }
+  }
+}

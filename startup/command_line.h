@@ -1,0 +1,28 @@
+// The command-line terms: splitting the DOS command tail, the numbered
+// start-up line of the macro file, option terms and directory terms.
+#pragma once
+#include <cstdint>
+
+constexpr int kMaxTermEntries = 24;  // entry 0 and at most 23 terms
+constexpr int kMaxOptionLetters = 15;
+
+// Terms as typed (not counting entry 0), before a start-up line replaced them.
+extern int16_t typed_term_count;
+// Terms and option letters that were not taken.
+extern int16_t unknown_terms;
+
+// Splits the tail at blanks and tabs into terms (entry 0 is the program's
+// name); at most 23 terms are kept. The words live in a buffer of this
+// module for the whole run.
+void split_command_tail(const char* tail);
+// When the first term is all digits and names a numbered line of the macro
+// file, that line's words replace the terms and the typed terms after the
+// number are appended behind them. Returns 1 when a line was used.
+int apply_startup_line();
+// Exactly one term and it is "?".
+int usage_requested();
+// Option terms go to opt_letters, every other term to add_directory_term;
+// a term not taken is reported on DOS standard output.
+void take_terms();
+// Acts on each letter of opt_letters in order; unknown ones are reported.
+void take_option_letters();

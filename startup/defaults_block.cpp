@@ -1,0 +1,59 @@
+// The defaults block and the choice of the attribute set.
+//
+// The block sits in the program's initialised data behind its marker, so
+// that a user can patch the colours and the default number of files per row
+// straight into the executable. It is read at run time through a volatile
+// object, which keeps the compiler from folding the values in.
+#include "screen/screen.h"
+#include "startup/startup.h"
+
+volatile DefaultsBlock defaults_block = {
+    {'*', '*', 's', 'w', 'i', 't', 'c', 'h', 'e', 's', '*', '\0'},
+    0x17,  // submit line
+    0x5E,  // popups
+    0x4E,  // spare
+    0x47,  // alert
+    0x1F,  // list
+    0x2F,  // bar
+    0x79,  // cursor
+    0x0B,  // directory cursor
+    0x01,  // underline
+    0x07,  // monochrome normal
+    0x70,  // monochrome inverse
+    4, 0,  // files per row
+    1, 0,  // spare word
+};
+
+int default_files_per_row() {
+  int n = defaults_block.files_per_row_lo | (defaults_block.files_per_row_hi << 8);
+  // A patched value the list cannot show falls back to the usual four.
+  if (n != 2 && n != 3 && n != 4 && n != 6) n = 4;
+  return n;
+}
+
+void set_palette() {
+  if (video_mode == 7)
+    video_segment = 0xB000;
+  else if (video_mode < 7)
+    video_segment = 0xB800;
+
+  attr_submit = defaults_block.attr_submit;
+  attr_popup = defaults_block.attr_popup;
+  attr_alert = defaults_block.attr_alert;
+  attr_list = defaults_block.attr_list;
+  attr_bar = defaults_block.attr_bar;
+  attr_cursor = defaults_block.attr_cursor;
+  attr_dir_cursor = defaults_block.attr_dir_cursor;
+  attr_underline = defaults_block.attr_underline;
+  if (video_mode == 3 && !opt_mono) return;
+
+  const uint8_t normal = defaults_block.mono_normal;
+  const uint8_t inverse = defaults_block.mono_inverse;
+  attr_submit = normal;
+  attr_popup = normal;
+  attr_list = normal;
+  attr_bar = normal;
+  attr_cursor = inverse;
+  attr_dir_cursor = inverse;
+  attr_alert = 0x70;
+}

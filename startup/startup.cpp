@@ -1,0 +1,127 @@
+// The program's entry: bringing the emulated PC up, the start-up sequence,
+// the first reading and paint, then the main loop.
+#include <cstring>
+
+#include "fileops/dos_services.h"
+#include "nav/cursor.h"
+#include "nav/main_loop.h"
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/platform.h"
+#include "screen/layout.h"
+#include "screen/screen.h"
+#include "startup/command_line.h"
+#include "startup/startup.h"
+#include "submit/macro_file.h"
+#include "submit/submit_line.h"
+#include "tables/afn.h"
+#include "tables/scan.h"
+#include "tables/sort.h"
+#include "tables/tables.h"
+#include "ui/popup.h"
+
+// The current directory of the current drive as a directory term, when no
+// directory was named; add_directory_term upper-cases it in place.
+static char current_dir_term[3];
+
+static void read_disks() {
+  dos_write_text("\n\t Reading disk(s) ...");
+  sort_directories();
+  if (opt_include) {
+    walk_directories(dir_first);
+  } else {
+    // Only the directories named: their subdirectories wait, unread.
+    DirEntry* const named_end = dir_end;
+    for (DirEntry* dir = dir_first; dir < named_end; ++dir) read_directory(dir);
+  }
+  dos_write_text("\n\t Sorting ...");
+  tables_full = 0;
+  sort_directories();
+  dir_end = dir_first + dir_count;
+  file_end = file_cur;
+}
+
+static void count_records() {
+  if (afn_count != 0 || opt_backup)
+    for (DirEntry* dir = dir_first; dir < dir_end; ++dir) dir->flags |= DIR_FILTERED;
+  dir_count = (int32_t)(dir_end - dir_first);
+  file_count = (int32_t)(file_end - file_first);
+  update_path_width();
+  drives_in_use = 0;
+  for (int d = 0; d < kDriveRecords; ++d)
+    if (drive_table[d].drive_no != 0) ++drives_in_use;
+}
+
+void start_program() {
+  os_major = (int16_t)(dos_version() & 0xFF);
+  if (os_major < 2) fatal("Dos 2.x required");
+
+  const uint16_t equipment = bios_equipment_word();
+  if (equipment & 1) floppy_count = (int16_t)(((equipment >> 6) & 3) + 1);
+
+  get_video_mode();
+  set_palette();
+  files_per_row = (int16_t)default_files_per_row();
+
+  allocate_tables();
+  install_critical_hook();
+
+  strcpy(cur_drive_text, " :");
+  start_ticks = tick_count();
+  verify_default = (int16_t)dos_get_verify();
+  pool_next = path_pool;
+
+  update_dos_prompt();
+  clear_screen();
+  macro_status = (int16_t)load_macros();
+  memset(submit_text, ' ', 77);
+  submit_text[77] = '\0';
+  set_cursor(5, 0);
+  by_dir = 1;
+
+  split_command_tail(platform_command_tail());
+  const bool no_terms = typed_term_count == 0;
+  apply_startup_line();
+  if (usage_requested()) {
+    show_usage();
+    dos_exit(1);
+  }
+  take_terms();
+  take_option_letters();
+
+  set_palette();
+  if (unknown_terms) popup_message("Unknown terms ignored");
+  if (macro_status == 0) popup_message("Macro file not found ...");
+  if (sort_key == 0) sort_key = 1;
+
+  if (last_dir_no == 0) {
+    strcpy(current_dir_term, cur_drive_text);
+    if (add_directory_term(current_dir_term) == 0) start_dir_no = last_dir_no;
+  }
+
+  read_disks();
+  count_records();
+
+  layout_per_row = -1;
+  layout_by_dir = -1;
+  sorted_by = -1;
+  select_dir(dir_first);
+  repaint(1);
+  top_pos = submit_pos;
+
+  if (no_terms) popup_message(build_welcome_text((char*)io_buffer, kIoBufferBytes));
+  main_loop();
+}
+
+int velk_main(int argc, char** argv) {
+  platform_set_command_tail(argc, argv);
+  // A bad drive map is told on the error output before the terminal is
+  // touched.
+  if (platform_init_drives() != 0) return 1;
+  // DOS standard output goes through the display when it is the terminal,
+  // so the terminal is taken before the first text is written.
+  if (platform_start_terminal() != 0) return 1;
+  start_program();
+  platform_restore_terminal();
+  return 0;
+}

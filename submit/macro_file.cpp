@@ -1,0 +1,216 @@
+// The macro file VELK.MAC.
+//
+// The file is looked for in the current directory of the current drive and
+// then in each directory of the PATH. It is read as text in pieces: a line
+// longer than a piece is taken as several lines. CR characters are ignored
+// wherever they stand and a ^Z ends the file. The file is opened and closed
+// within each operation.
+#include "submit/macro_file.h"
+
+#include <cstring>
+
+#include "platform/dos.h"
+#include "startup/startup.h"
+#include "submit/environment.h"
+#include "submit/submit_line.h"
+#include "tables/tables.h"
+
+MacroRecord macro_table[kMacroRecords];
+char macro_path[176] = "";
+
+namespace {
+
+constexpr int kMacroPiece = 139;     // characters per piece when loading macros
+constexpr int kNumberedPiece = 99;   // and when looking for a numbered line
+constexpr int kTextColumn = 80;      // a macro's text ends at this column
+constexpr int kMaxLineTerms = 20;
+constexpr long kLargestNumber = 999999999;
+
+struct TextReader {
+  int handle;
+  char buf[512];
+  uint32_t len;
+  uint32_t pos;
+  bool ended;
+};
+
+int next_char(TextReader* r) {
+  if (r->ended) return -1;
+  if (r->pos == r->len) {
+    uint32_t done = 0;
+    if (dos_read(r->handle, r->buf, sizeof r->buf, &done) != 0 || done == 0) {
+      r->ended = true;
+      return -1;
+    }
+    r->len = done;
+    r->pos = 0;
+  }
+  const char c = r->buf[r->pos++];
+  if (c == 0x1A) {
+    r->ended = true;
+    return -1;
+  }
+  return (unsigned char)c;
+}
+
+// One piece: at most max characters, ending after the LF that ends its
+// line; out holds max + 1 bytes. 0 at the end of the file.
+int read_piece(TextReader* r, char* out, int max) {
+  int n = 0;
+  while (n < max) {
+    const int c = next_char(r);
+    if (c < 0) break;
+    if (c == '\r') continue;
+    out[n++] = (char)c;
+    if (c == '\n') break;
+  }
+  out[n] = '\0';
+  return n;
+}
+
+bool is_white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+char* skip_white(char* p) {
+  while (is_white(*p)) ++p;
+  return p;
+}
+
+void append(char* dst, size_t cap, const char* src, size_t n) {
+  size_t used = strlen(dst);
+  while (n-- && *src && used + 1 < cap) dst[used++] = *src++;
+  dst[used] = '\0';
+}
+
+// Blanks and doubled backslashes go (the root's "C:\" and the name joined
+// to it would otherwise give "C:\\VELK.MAC").
+void squeeze_path(char* path) {
+  char* w = path;
+  for (const char* r = path; *r; ++r) {
+    if (*r == ' ') continue;
+    if (*r == '\\' && w > path && w[-1] == '\\') continue;
+    *w++ = *r;
+  }
+  *w = '\0';
+}
+
+int try_open(const char* candidate) {
+  int handle = -1;
+  if (dos_open(candidate, 0, &handle) != 0) return -1;
+  macro_path[0] = '\0';
+  append(macro_path, sizeof macro_path, candidate, strlen(candidate));
+  return handle;
+}
+
+// The leading number of a line (digits at p), or -1 when it is too large
+// to name any line.
+long leading_number(const char* p) {
+  long value = 0;
+  for (; is_digit(*p); ++p) {
+    if (value >= 0) value = value * 10 + (*p - '0');
+    if (value > kLargestNumber) value = -1;
+  }
+  return value;
+}
+
+}  // namespace
+
+int open_macro_file() {
+  char candidate[sizeof macro_path];
+  candidate[0] = '\0';
+  size_t n = strlen(dos_prompt);
+  if (n && dos_prompt[n - 1] == '>') --n;
+  append(candidate, sizeof candidate, dos_prompt, n);
+  append(candidate, sizeof candidate, "\\VELK.MAC", 9);
+  squeeze_path(candidate);
+  int handle = try_open(candidate);
+  if (handle >= 0) return handle;
+
+  char path_value[160];
+  if (!find_env("PATH", path_value, sizeof path_value)) return -1;
+  const char* element = path_value;
+  while (*element && *element != ';') {
+    const char* end = element;
+    while (*end && *end != ';') ++end;
+    candidate[0] = '\0';
+    append(candidate, sizeof candidate, element, (size_t)(end - element));
+    if (end[-1] != '\\') append(candidate, sizeof candidate, "\\", 1);
+    append(candidate, sizeof candidate, "VELK.MAC", 8);
+    handle = try_open(candidate);
+    if (handle >= 0) return handle;
+    if (!*end) break;
+    element = end + 1;
+  }
+  return -1;
+}
+
+int load_macros() {
+  for (MacroRecord& m : macro_table) {
+    m.name[0] = '\0';
+    m.text = nullptr;
+  }
+  const int handle = open_macro_file();
+  if (handle < 0) return 0;
+
+  static TextReader reader;
+  reader = TextReader{handle, {}, 0, 0, false};
+  char line[kMacroPiece + 1];
+  int used = 0;
+  while (read_piece(&reader, line, kMacroPiece) > 0) {
+    char* p = skip_white(line);
+    if (!*p || *p == ';' || is_digit(*p)) continue;
+    char* name = p;
+    while (*p && !is_white(*p)) ++p;
+    const size_t name_len = (size_t)(p - name);
+    if (name_len >= sizeof macro_table[0].name) {
+      dos_write_text(line);
+      continue;
+    }
+    if (*p) ++p;  // the white space that ended the name
+    while (*p == ' ') ++p;
+    char* text = p;
+    char* end = text;
+    while (*end && *end != ';' && end < line + kTextColumn) ++end;
+    while (end > text && is_white(end[-1])) --end;
+    *end = '\0';
+    // Lines beyond the table's records are not taken.
+    if (used >= kMacroRecords) continue;
+    memcpy(macro_table[used].name, name, name_len);
+    macro_table[used].name[name_len] = '\0';
+    macro_table[used].text = pool_add(text, 0);
+    ++used;
+  }
+  dos_close(handle);
+  return 1;
+}
+
+int read_numbered_line(int n) {
+  const int handle = open_macro_file();
+  if (handle < 0) return 0;
+
+  static TextReader reader;
+  reader = TextReader{handle, {}, 0, 0, false};
+  // The line's words serve as command-line terms for the whole run.
+  static char words[kNumberedPiece + 1];
+  char line[kNumberedPiece + 1];
+  int found = 0;
+  while (!found && read_piece(&reader, line, kNumberedPiece) > 0) {
+    char* p = skip_white(line);
+    if (!is_digit(*p) || leading_number(p) != n) continue;
+    memcpy(words, p, strlen(p) + 1);
+    int count = 0;
+    char* w = words;
+    while (*w && count <= kMaxLineTerms) {
+      w = skip_white(w);
+      if (!*w || (count > 0 && *w == ';')) break;
+      terms[count++] = w;
+      while (*w && !is_white(*w)) ++w;
+      if (*w) *w++ = '\0';
+    }
+    for (int i = count; i < (int)(sizeof terms / sizeof terms[0]); ++i) terms[i] = nullptr;
+    term_count = (int16_t)count;
+    found = 1;
+  }
+  dos_close(handle);
+  return found;
+}

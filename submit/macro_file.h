@@ -1,0 +1,24 @@
+// The macro file VELK.MAC: finding it in the current directory or along the
+// PATH, loading its macros, and fetching a numbered start-up line.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct MacroRecord {
+  char name[8];  // at most 7 characters; an empty name ends the table
+  char* text;    // in the path pool
+};
+
+constexpr int kMacroRecords = 40;
+extern MacroRecord macro_table[kMacroRecords];
+// Full path under which the macro file was found ("" when none).
+extern char macro_path[176];
+
+// Opens the macro file for reading and records its path; the handle, or -1
+// when no candidate opens.
+int open_macro_file();
+// Reads the macros into the table: 1 when the file was found, else 0.
+int load_macros();
+// Replaces the command-line terms by the numbered line n (n >= 1): entry 0
+// the number, then up to 20 terms of the line. 1 when found, else 0.
+int read_numbered_line(int n);
