@@ -39,6 +39,8 @@ extern int16_t show_index;
 extern int16_t layout_per_row;  // files_per_row the layout was made for (-1 = none)
 extern int16_t layout_by_dir;   // by_dir the layout was made for (-1 = none)
 extern int16_t col_width;
+extern int16_t layout_kind;     // LAYOUT_... of screen/entry_format.h (-1 = none yet)
+extern char heading_text[81];   // row 2 of the current layout
 extern FileEntry* top_file;
 extern DirEntry* top_dir;
 extern int16_t next_row;
