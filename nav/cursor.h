@@ -1,6 +1,7 @@
 // The highlight cursor: where it stands and what it stands on, its
 // movements and the scrolling operations.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 extern int16_t cursor_pos;
@@ -10,6 +11,10 @@ extern int32_t cur_item_no;
 extern int16_t cur_on_header;
 
 void move_highlight(int pos);
+// The text and attribute of the item at pos drawn highlighted (on 1) or
+// normal (on 0); the text goes to text (cap bytes), the attribute is the
+// result. No list entry at pos gives a blinking "?".
+uint8_t entry_look(int pos, int on, char* text, size_t cap);
 void move_up();
 void move_down();
 int move_by(int step);

@@ -1,0 +1,388 @@
+// The highlight cursor over the slot table: drawing and removing the
+// highlight, the movements over the items on the screen, and the scrolling
+// operations that choose where the next paint starts.
+#include "nav/cursor.h"
+
+#include "screen/layout.h"
+#include "screen/screen.h"
+#include "screen/topline.h"
+#include "submit/submit_line.h"
+#include "tables/tables.h"
+
+namespace {
+
+// Positions outside this range are never given the cursor.
+constexpr int kLowestPos = 30;
+constexpr int kHighestPos = 2000;
+// Positions 81 to 199 are the top area (the submit line on row 1).
+constexpr int kTopAreaFirst = 81;
+constexpr int kTopAreaLast = 199;
+constexpr int kListFrom = 200;
+// Only items beyond this position are list items that get a highlight.
+constexpr int kHighlightFrom = 238;
+// The step of Up and Down: wider than any column, narrower than a row.
+constexpr int kRowStep = 70;
+constexpr int kHeaderLookWidth = 55;
+constexpr uint8_t kNoItemAttr = 0x87;
+
+int row_of(const ScreenSlot* s) { return s->pos / 80; }
+int col_of(const ScreenSlot* s) { return s->pos % 80; }
+bool is_header(const ScreenSlot* s) { return (s->flags & SLOT_HEADER) != 0; }
+
+// The first slot after the fixed rows (kind 0), or slot_last.
+ScreenSlot* first_movable() {
+  ScreenSlot* s = slot_first;
+  while (s < slot_last && s->kind == 0) ++s;
+  return s;
+}
+
+// The slot whose pos is exactly pos among the slots after the fixed rows,
+// or nullptr.
+ScreenSlot* slot_at(int pos) {
+  if (slot_first == nullptr) return nullptr;
+  ScreenSlot* s = first_movable();
+  while (s < slot_last && s->pos < pos) ++s;
+  if (s >= slot_last || s->pos != pos) return nullptr;
+  return s;
+}
+
+// Write the item at pos, highlighted or normal, into the screen image and
+// onto the display (the tag-mark cell at pos stays as it is).
+void draw_item(int pos, int on) {
+  char text[kHeaderLookWidth + 8];
+  uint8_t attr = entry_look(pos, on, text, sizeof text);
+  int at = pos + 1;
+  put_text(text, at, attr, 0);
+  set_cursor(at / 80, at % 80);
+  write_at_cursor(text, attr);
+}
+
+void go_to(ScreenSlot* s) {
+  slot_cur = s;
+  move_highlight(s->pos);
+}
+
+bool slots_ready() { return slot_first != nullptr && slot_cur != nullptr && slot_first < slot_last; }
+
+// The directory of the first header on the screen; failing that, the
+// directory of the first entry painted.
+DirEntry* first_dir_on_screen() {
+  for (ScreenSlot* s = first_movable(); s < slot_last; ++s) {
+    if (s->kind == 1 && is_header(s)) return find_dir(s->own_dir_no);
+  }
+  if (first_shown_file != nullptr) return find_dir(first_shown_file->dir_no);
+  return nullptr;
+}
+
+bool skipped_on_tab(const DirEntry* d) { return (d->flags & DIR_UNREAD) && d->files_found < 1; }
+
+}  // namespace
+
+uint8_t entry_look(int pos, int on, char* text, size_t cap) {
+  if (cap == 0) return kNoItemAttr;
+  ScreenSlot* s = slot_at(pos);
+  if (s == nullptr || s->kind != 1) {
+    text[0] = '\0';
+    if (cap > 1) {
+      text[0] = '?';
+      text[1] = '\0';
+    }
+    return kNoItemAttr;
+  }
+  bool header = is_header(s);
+  int width = header ? kHeaderLookWidth : (col_width < 39 ? col_width : 39);
+  size_t n = 0;
+  for (int i = 0; i < width - 1 && n + 1 < cap; ++i) {
+    int cell = pos + 1 + i;
+    if (cell >= 2000) break;
+    char c = static_cast<char>(screen_image[cell * 2]);
+    text[n++] = c;
+    if (header && c == ' ') break;
+  }
+  // The last cell copied is the column separator (or, for a header, the
+  // blank after the path); with 6 per row there is none at the end.
+  if (files_per_row != 6 && n > 0) --n;
+  if (header) {
+    for (int i = 0; i < 4 && n + 1 < cap; ++i) text[n++] = ' ';
+  }
+  text[n] = '\0';
+  if (header) {
+    if (on) return attr_dir_cursor;
+    return video_mode == 7 ? attr_underline : attr_bar;
+  }
+  return on ? attr_cursor : attr_list;
+}
+
+void move_highlight(int pos) {
+  if (pos > kHighestPos || pos < kLowestPos) return;
+  if (pos != cursor_pos && cursor_pos > kHighlightFrom) draw_item(cursor_pos, 0);
+  bool top_area = pos >= kTopAreaFirst && pos <= kTopAreaLast;
+  if (!top_area) {
+    if (slot_cur == nullptr || slot_cur->pos != pos) {
+      ScreenSlot* s = slot_at(pos);
+      if (s == nullptr || s->kind != 1) return;
+      slot_cur = s;
+    }
+    pos = slot_cur->pos;
+    if (by_dir == 0) show_message(find_dir(slot_cur->dir_no)->path);
+  }
+  set_cursor(pos / 80, pos % 80);
+  if (pos > kListFrom) {
+    list_pos = static_cast<int16_t>(pos);
+  } else {
+    top_pos = static_cast<int16_t>(pos);
+  }
+  cursor_pos = static_cast<int16_t>(pos);
+  if (pos > kHighlightFrom) draw_item(pos, 1);
+  set_cursor(pos / 80, pos % 80);
+  if (slot_cur != nullptr) show_prompt_line();
+  if (pos < kHighlightFrom) {
+    show_cursor();
+    return;
+  }
+  cur_item_no = slot_cur->file_no;
+  if (is_header(slot_cur)) {
+    cur_item_no = slot_cur->own_dir_no;
+    cur_on_header = 1;
+  } else {
+    cur_on_header = 0;
+    file_cur = find_file(slot_cur->file_no);
+  }
+}
+
+void move_up() {
+  if (!slots_ready()) return;
+  ScreenSlot* s = slot_cur;
+  int limit = slot_cur->pos - kRowStep;
+  while (s->pos > limit && s > slot_first && (s - 1)->kind != 0) --s;
+  go_to(s);
+}
+
+void move_down() {
+  if (!slots_ready()) return;
+  ScreenSlot* s = slot_cur;
+  int limit = slot_cur->pos + kRowStep;
+  while (s->pos < limit && s + 1 < slot_last) {
+    ++s;
+    if (s->kind > 5) break;
+  }
+  go_to(s);
+}
+
+int move_by(int step) {
+  if (!slots_ready()) return 0;
+  ScreenSlot* s = slot_cur + step;
+  if (s < slot_first || s >= slot_last || s->kind == 0) return 0;
+  go_to(s);
+  return 1;
+}
+
+void next_in_column() {
+  if (!slots_ready() || slot_cur->kind != 1) return;
+  ScreenSlot* cur = slot_cur;
+  int c;
+  if (is_header(cur)) {
+    if (cur + 1 >= slot_last) return;
+    c = col_of(cur + 1);
+  } else {
+    c = col_of(cur);
+  }
+  // Further down the same column, within this directory's block.
+  ScreenSlot* s = cur + 1;
+  for (; s < slot_last && !is_header(s); ++s) {
+    if (col_of(s) == c) {
+      go_to(s);
+      return;
+    }
+  }
+  ScreenSlot* stop = s;
+  ScreenSlot* b = cur;
+  while (b > slot_first && !is_header(b) && (b->flags & (SLOT_HEADER | SLOT_FILE | SLOT_DIR))) --b;
+  ScreenSlot* block_first = b + 1;
+  // The top of the next column.
+  for (s = block_first; s < stop; ++s) {
+    if (col_of(s) >= c + col_width) {
+      go_to(s);
+      return;
+    }
+  }
+  if (block_first < slot_last) go_to(block_first);
+}
+
+void row_start() {
+  if (!slots_ready()) return;
+  ScreenSlot* s = slot_cur;
+  while (s > slot_first && row_of(s - 1) == row_of(s) && (s - 1)->kind > 0) --s;
+  if (s == slot_cur && s > slot_first) {
+    --s;
+    while (s > slot_first && !is_header(s)) --s;
+  }
+  if (s->kind == 0) return;
+  go_to(s);
+}
+
+void row_end() {
+  if (!slots_ready()) return;
+  ScreenSlot* s = slot_cur + 1;
+  if (s < slot_last) {
+    if (row_of(s) != row_of(slot_cur)) {
+      if (by_dir != 0) {
+        while (s < slot_last - 1 && !is_header(s)) ++s;
+      }
+    } else {
+      while (s < slot_last && row_of(s) == row_of(slot_cur)) ++s;
+      --s;
+    }
+    slot_cur = s;
+  }
+  move_highlight(slot_cur->pos);
+}
+
+void toggle_area() {
+  if (cursor_pos == top_pos) {
+    move_highlight(list_pos);
+  } else {
+    move_highlight(top_pos);
+  }
+  if (slot_first == nullptr) return;
+  ScreenSlot* found = nullptr;
+  for (ScreenSlot* s = first_movable(); s < slot_last && s->pos <= cursor_pos; ++s) found = s;
+  if (found == nullptr) return;
+  slot_cur = found;
+  show_prompt_line();
+}
+
+void scroll_here() {
+  // Only an item of the list can become the first on the screen.
+  if (!slots_ready() || slot_cur->kind != 1) return;
+  list_pos = 0;
+  if (by_dir == 0) {
+    file_cur = find_file(slot_cur->file_no);
+  } else if (is_header(slot_cur)) {
+    dir_cur = find_dir(slot_cur->own_dir_no);
+    cur_on_header = 1;
+    file_cur = file_first;
+    cur_item_no = dir_cur->dir_no;
+  } else {
+    dir_cur = find_dir(slot_cur->dir_no);
+    cur_on_header = 0;
+    file_cur = find_file(slot_cur->file_no);
+    cur_item_no = slot_cur->file_no;
+  }
+  repaint(1);
+}
+
+void page_down() {
+  if (last_shown_no == 0) return;  // no entry on the screen
+  file_cur = find_file(last_shown_no);
+  dir_cur = find_dir(file_cur->dir_no);
+  cur_item_no = last_shown_no;
+  cur_on_header = 0;
+  repaint(1);
+}
+
+void page_up() {
+  if (first_shown_no == 0 || file_first == nullptr) return;
+  int16_t kept_list_pos = list_pos;
+  list_pos = 0;
+  file_cur = find_file(first_shown_no);
+  dir_cur = find_dir(file_cur->dir_no);
+  long budget = 14L * files_per_row;
+  FileEntry* first = nullptr;
+  if (by_dir == 0) {
+    long back = 15L * files_per_row;
+    first = (file_cur - file_first >= back) ? file_cur - back : file_first;
+  } else {
+    // Walk back over the entries of this directory, then of the
+    // directories before it, until about a screen's worth is counted.
+    DirEntry* d = dir_cur;
+    FileEntry* from = file_cur;
+    for (;;) {
+      bool counted = false;
+      for (FileEntry* f = from; f > file_first && budget > 0;) {
+        --f;
+        if (f->dir_no == d->dir_no && !f->erased) {
+          --budget;
+          first = f;
+          counted = true;
+        }
+      }
+      if (counted) budget -= 3L * files_per_row;
+      if (budget <= 0 || d <= dir_first) break;
+      --d;
+      from = file_end;
+    }
+    if (first == nullptr) {
+      list_pos = kept_list_pos;
+      return;
+    }
+  }
+  first_shown_no = first->file_no;
+  file_cur = first;
+  dir_cur = find_dir(first->dir_no);
+  repaint(1);
+}
+
+void next_dir_to_top() {
+  if (by_dir == 0 || slot_first == nullptr) return;
+  DirEntry* d = first_dir_on_screen();
+  if (d == nullptr) return;
+  ++d;
+  while (d < dir_end && skipped_on_tab(d)) ++d;
+  if (d >= dir_end) return;
+  dir_cur = d;
+  file_cur = file_first;
+  repaint(1);
+}
+
+void prev_dir_to_top() {
+  if (by_dir == 0 || slot_first == nullptr) return;
+  DirEntry* d = first_dir_on_screen();
+  if (d == nullptr) return;
+  // A screen that begins inside a directory first goes back to its start.
+  bool inside = false;
+  if (first_shown_file != nullptr && first_shown_file->dir_no == d->dir_no) {
+    for (FileEntry* f = file_first; f < first_shown_file; ++f) {
+      if (f->dir_no == d->dir_no && !f->erased) {
+        inside = true;
+        break;
+      }
+    }
+  }
+  if (!inside) {
+    if (d <= dir_first) return;
+    --d;
+  }
+  while (d > dir_first && skipped_on_tab(d)) --d;
+  dir_cur = d;
+  file_cur = file_first;
+  repaint(1);
+}
+
+void highlight_first_entry() {
+  list_pos = 0;
+  if (slot_first == nullptr) return;
+  for (ScreenSlot* s = slot_first; s < slot_last; ++s) {
+    if (s->kind == 0) continue;
+    if (top_pos == 0) top_pos = s->pos;
+    if (s->pos > 160) {
+      list_pos = s->pos;
+      slot_cur = s;
+      break;
+    }
+  }
+  cursor_pos = list_pos;
+  move_highlight(list_pos);
+}
+
+void cursor_to_submit_line() {
+  if (slot_first == nullptr) return;
+  for (ScreenSlot* s = slot_first; s < slot_last; ++s) {
+    if (s->pos == submit_pos) {
+      slot_cur = s;
+      break;
+    }
+  }
+  move_highlight(submit_pos);
+  show_prompt_line();
+}

@@ -1,0 +1,178 @@
+// The main key loop: reads one key at a time (through the line editor
+// while the cursor stands on the submit line), handles the keys that mean
+// the same everywhere, moves the cursor, and hands every other key to the
+// command handler of the item under the cursor.
+#include "nav/main_loop.h"
+
+#include "nav/cursor.h"
+#include "nav/form.h"
+#include "screen/layout.h"
+#include "screen/screen.h"
+#include "screen/topline.h"
+#include "startup/startup.h"
+#include "submit/submit_line.h"
+#include "tables/tables.h"
+#include "ui/edit_line.h"
+#include "ui/popup.h"
+#include "ui/sprnt.h"
+
+namespace {
+
+const char kNoMacroFile[] =
+    "Capabilities of Quillbrook reduced\n   as Macro file  - VELK.MAC\n   not found on current Path\n";
+
+bool on_submit_line() { return slot_cur != nullptr && slot_cur->pos >= 81 && slot_cur->pos <= 159; }
+
+bool is_alt_key(uint8_t key) { return key >= KEY_ALT_F1 && key < KEY_ALT_F1 + kAltMacroCount; }
+
+// The submit line is edited in a field that ends at column 79 of row 1,
+// never longer than the line itself.
+int submit_field_length() {
+  int length = static_cast<int>(sizeof submit_text);
+  int room = 161 - submit_pos;
+  if (room < length) length = room;
+  return length < 2 ? 2 : length;
+}
+
+uint8_t next_key() {
+  if (on_submit_line()) {
+    uint8_t key = edit_line(submit_text, submit_field_length(), submit_pos, attr_bar);
+    if (key != KEY_NONE) return key;
+    // Esc: the highlight goes back to the list.
+    move_highlight(list_pos);
+  }
+  return read_key();
+}
+
+uint8_t upper_case(uint8_t key) {
+  if (key >= 'a' && key <= 'z') return static_cast<uint8_t>(key - 'a' + 'A');
+  return key;
+}
+
+void group_key() {
+  group_active = 1;
+  if (tagged_count <= 0) show_message(" Nothing tagged ");
+  group_active = 0;
+}
+
+void dispatch(uint8_t key) {
+  switch (key) {
+    case 'S':
+      scroll_here();
+      break;
+    case 'F':
+      format_dialog();
+      break;
+    case 'J':
+    case KEY_INS:
+      break;
+    case KEY_PGDN:
+      page_down();
+      break;
+    case KEY_PGUP:
+      page_up();
+      break;
+    case KEY_CTRL_C:
+    case KEY_F10:
+      end_program();
+    case KEY_LEFT:
+    case KEY_CTRL_LEFT:
+      move_by(-1);
+      break;
+    case KEY_RIGHT:
+    case KEY_CTRL_RIGHT:
+      move_by(1);
+      break;
+    case KEY_UP:
+      move_up();
+      break;
+    case KEY_DOWN:
+      move_down();
+      break;
+    case KEY_ENTER:
+      if (cursor_pos < 220) {
+        function_key(KEY_ENTER);
+      } else {
+        next_in_column();
+      }
+      break;
+    case KEY_TAB:
+      if (by_dir != 0) next_dir_to_top();
+      break;
+    case KEY_SHIFT_TAB:
+      if (by_dir != 0) prev_dir_to_top();
+      break;
+    case KEY_ESC:
+      toggle_area();
+      break;
+    case KEY_HOME:
+      row_start();
+      break;
+    case KEY_END:
+      row_end();
+      break;
+    default:
+      // The item's own commands; the submit line and the fixed rows have
+      // no handler.
+      if (slot_cur != nullptr && slot_cur->kind == 1 && slot_cur->handler != nullptr) {
+        if (slot_cur->handler(key) == 1) next_in_column();
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+char* alt_macro_name(uint8_t key, char* out, size_t cap) {
+  if (cap == 0) return out;
+  out[0] = '\0';
+  if (is_alt_key(key)) sprnt(out, cap, "alt-%s", alt_macro_keys[key - KEY_ALT_F1]);
+  return out;
+}
+
+void main_loop_pass() {
+  uint8_t key = next_key();
+  if (message_shown) {
+    show_message(nullptr);
+    message_shown = 0;
+  }
+  key = upper_case(key);
+  if (is_alt_key(key) || key == 0) return;
+  if (key == 'G') {
+    group_key();
+    return;
+  }
+  if (key == KEY_F2) {
+    if (macro_status == 0) popup_message(kNoMacroFile);
+    return;
+  }
+  if (key >= KEY_F1 && key <= KEY_F8) {
+    function_key(key);
+    return;
+  }
+  if (slot_cur != nullptr && (slot_cur->flags & SLOT_FILE)) file_cur = find_file(slot_cur->file_no);
+  dispatch(key);
+}
+
+void main_loop() {
+  for (;;) main_loop_pass();
+}
+
+void function_key(uint8_t key) {
+  // Enter, F3 and F4 act only on the submit line, where they submit it.
+  if (key == KEY_ENTER || key == KEY_F3 || key == KEY_F4) return;
+  switch (key) {
+    case KEY_F1: {
+      const char* const* lines = help_table_next;
+      if (slot_cur != nullptr && slot_cur->help_table != nullptr) lines = slot_cur->help_table + 1;
+      if (lines != nullptr) popup_lines(lines);
+      break;
+    }
+    case KEY_F7:
+      show_index = static_cast<int16_t>(1 - show_index);
+      repaint(0);
+      break;
+    default:
+      break;
+  }
+}
