@@ -105,11 +105,6 @@ int dir_of_file(FileEntry* file);
 uint64_t exact_size(const FileEntry* file);
 void set_size(FileEntry* file, uint64_t bytes);
 void update_path_width();
-// Format of the directory summary line of the list:
-// " %-28s  %4d of %3d  Files    %7D Bytes". Its first field width (the two
-// digits at index 3 and 4) is max_path_len + 4, written by
-// update_path_width. Defined with the list layout (screen/layout_state.cpp).
-extern char dir_summary_format[48];
 void remember_positions();
 FileEntry* restore_positions();
 void compact_files();
