@@ -1,0 +1,358 @@
+// Reading directories into the tables.
+#include "tables/scan.h"
+
+#include <cstring>
+
+#include "fileops/dos_services.h"
+#include "platform/dos.h"
+#include "startup/startup.h"
+#include "tables/afn.h"
+#include "tables/tables.h"
+#include "ui/popup.h"
+
+int16_t take_all = 0;
+int16_t this_dir_only = 0;
+
+namespace {
+
+const char kTablesFilled[] = "Tables filled,\n search halted.";
+// Reading adds directory records only while at most this many are in use.
+constexpr int kReadingDirLimit = 136;
+
+// The directory read_directory is working on (none outside a read).
+DirEntry* reading_dir = nullptr;
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Sets a bit of tables_full; the first table to fill tells the user.
+void tables_filled(int bit) {
+  bool first = tables_full == 0;
+  tables_full = static_cast<int16_t>(tables_full | bit);
+  if (first) popup_message(kTablesFilled);
+}
+
+void count_drives() {
+  int n = 0;
+  if (drive_table)
+    for (int d = 1; d < kDriveRecords; ++d)
+      if (drive_table[d].drive_no) ++n;
+  drives_in_use = static_cast<int16_t>(n);
+}
+
+// Length of parent\name.ext once blanks, a doubled backslash and an empty
+// extension are left out; 0 when the parts are missing.
+size_t joined_length(const char* parent, const char* name, const char* ext) {
+  if (!parent) return 0;
+  size_t n = strnlen(parent, 256);
+  bool slash = n > 0 && parent[n - 1] == '\\';
+  size_t name_len = 0, ext_len = 0;
+  for (int i = 0; name && i < 8 && name[i]; ++i)
+    if (name[i] != ' ') ++name_len;
+  for (int i = 0; ext && i < 3 && ext[i]; ++i)
+    if (ext[i] != ' ') ++ext_len;
+  if (name_len == 0 && ext_len == 0) return n;
+  return n + (slash ? 0 : 1) + name_len + (ext_len ? 1 + ext_len : 0);
+}
+
+// ---- Links back up the tree ------------------------------------------------
+
+// Order-independent fingerprint of a directory's entries in the file table.
+struct Listing {
+  int32_t dir_no = 0;
+  int32_t count = 0;
+  uint64_t sum = 0;
+  uint64_t mix = 0;
+};
+
+uint64_t entry_hash(const FileEntry* e, uint64_t seed) {
+  uint64_t h = seed;
+  auto feed = [&h](uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+      h ^= (v >> (8 * i)) & 0xFF;
+      h *= 0x100000001B3ULL;
+    }
+  };
+  for (int i = 0; i < 8; ++i) feed(static_cast<unsigned char>(e->name[i]), 1);
+  for (int i = 0; i < 3; ++i) feed(static_cast<unsigned char>(e->ext[i]), 1);
+  feed(e->attr, 1);
+  feed(e->date, 2);
+  feed(e->time, 2);
+  feed(e->size_kb, 8);
+  feed(e->size_rem, 2);
+  return h;
+}
+
+bool read_to_end(const DirEntry* d) { return d->files_found >= 0 && !(d->flags & DIR_UNREAD); }
+
+// a is a directory above d: its path followed by "\" starts d's path.
+bool is_above(const DirEntry* a, const DirEntry* d) {
+  if (!a->path || !d->path || a == d) return false;
+  size_t n = std::strlen(a->path);
+  if (n == 0 || n >= std::strlen(d->path) || std::strncmp(a->path, d->path, n) != 0) return false;
+  return a->path[n - 1] == '\\' || d->path[n] == '\\';
+}
+
+// True when d, just read, lists exactly the same entries as a directory
+// above it that was read to its end: d is that directory again, reached
+// through a link, and following it would repeat the tree without end.
+bool repeats_a_parent(const DirEntry* d) {
+  if (!read_to_end(d) || !file_first || !file_end) return false;
+  constexpr int kMaxAbove = kMaxPathLen / 2 + 1;  // every level adds at least "\X"
+  Listing above[kMaxAbove];
+  int n_above = 0;
+  for (const DirEntry* a = dir_first; a < dir_end && n_above < kMaxAbove; ++a) {
+    if (a->flags & DIR_DROPPED || !read_to_end(a) || !is_above(a, d)) continue;
+    if (a->files_found != d->files_found || a->files_listed != d->files_listed ||
+        a->total_bytes != d->total_bytes)
+      continue;
+    above[n_above++].dir_no = a->dir_no;
+  }
+  if (n_above == 0) return false;
+
+  Listing mine;
+  for (const FileEntry* e = file_first; e < file_end; ++e) {
+    if (e->erased) continue;
+    Listing* l = nullptr;
+    if (e->dir_no == d->dir_no) {
+      l = &mine;
+    } else {
+      for (int i = 0; i < n_above && !l; ++i)
+        if (above[i].dir_no == e->dir_no) l = &above[i];
+    }
+    if (!l) continue;
+    ++l->count;
+    l->sum += entry_hash(e, 0xCBF29CE484222325ULL);
+    l->mix ^= entry_hash(e, 0x84222325CBF29CE4ULL);
+  }
+  if (mine.count == 0) return false;
+  for (int i = 0; i < n_above; ++i)
+    if (above[i].count == mine.count && above[i].sum == mine.sum && above[i].mix == mine.mix)
+      return true;
+  return false;
+}
+
+// Takes back the reading of d: its entries leave the file table and the
+// subdirectory records it added (from added_from to the end) leave the
+// directory table; d stays as a directory not read yet.
+void take_back(DirEntry* d, DirEntry* added_from) {
+  while (dir_end > added_from) {
+    DirEntry* r = dir_end - 1;
+    if (r->path) pool_remove(r);
+    std::memset(static_cast<void*>(r), 0, sizeof *r);
+    dir_end = r;
+    --dir_count;
+  }
+  dir_cur = dir_end;
+  drop_files(d);
+  compact_files();
+  file_cur = file_end;
+  d->files_found = -2;
+}
+
+}  // namespace
+
+int add_directory_term(char* term) {
+  if (!term) return 1;
+  bool path_mark = false, wildcard = false;
+  for (char* p = term; *p; ++p) {
+    if (*p == '\\') {
+      path_mark = true;
+    } else if (*p == ':') {
+      path_mark = true;
+    } else if (*p == '*' || *p == '?') {
+      wildcard = true;
+    } else {
+      *p = upper(*p);
+    }
+  }
+  if (path_mark && wildcard) return 1;
+  if (wildcard) {
+    add_afn(term, 0);
+    return 0;
+  }
+  // A term longer than any DOS path cannot name a directory.
+  if (strnlen(term, 200) >= 200) return 1;
+
+  // resolve_target takes a path without a drive as one on the current drive.
+  char full[512];
+  full[0] = '\0';
+  int r = resolve_target(term, full);
+  if (r != 0) return r;
+  full[sizeof full - 1] = '\0';
+  char drive_letter = upper(full[0]);
+  if (drive_letter < 'A' || drive_letter > 'Z' || full[1] != ':') return 1;
+  if (!dir_first || !dir_end || dir_end >= dir_first + kDirRecords) return 1;
+
+  DirEntry* d = dir_end;
+  std::memset(static_cast<void*>(d), 0, sizeof *d);
+  d->path = pool_add(full, 1);
+  d->path_len = static_cast<int16_t>(std::strlen(d->path));
+  d->drive = static_cast<int16_t>(upper(d->path[0]) - 'A' + 1);
+  d->flags = DIR_UNREAD;
+  if (afn_count || opt_backup) d->flags |= DIR_FILTERED;
+  d->dir_no = ++last_dir_no;
+  d->files_found = -2;
+  ++dir_count;
+  dir_end = d + 1;
+  dir_cur = dir_end;
+  return 0;
+}
+
+void read_directory(DirEntry* dir) {
+  if (!dir || !dir->path || !file_first) return;
+  char pattern[sizeof joined_path];
+  std::strncpy(pattern, join_path(dir->path, "*", "*"), sizeof pattern - 1);
+  pattern[sizeof pattern - 1] = '\0';
+
+  dir->files_found = 0;
+  dir->total_bytes = 0;
+  dir->files_listed = 0;
+  // New entries go behind the used part of the file table.
+  if (file_end) file_cur = file_end;
+
+  DirEntry* outer = reading_dir;
+  reading_dir = dir;
+  if (find_first(dir, pattern)) {
+    take_entry(dir);
+    while (tables_full == 0 && find_next(dir)) take_entry(dir);
+  }
+  reading_dir = outer;
+}
+
+void take_entry(DirEntry* dir) {
+  if (!dir || !file_cur || !file_limit) return;
+  if (tables_full & 2) return;
+  if (dir->flags & DIR_DROPPED) return;
+
+  const DosFindData& found = search_area;
+  char name[13];
+  std::memcpy(name, found.name, sizeof name);
+  name[sizeof name - 1] = '\0';
+  if (name[0] == '.' || name[0] == '\0') return;
+
+  if (found.attr & DOS_ATTR_LABEL) {
+    if (drive_table && dir->drive >= 1 && dir->drive < kDriveRecords) {
+      char* label = drive_table[dir->drive].label;
+      std::memset(label, 0, sizeof drive_table[dir->drive].label);
+      std::strncpy(label, name, sizeof drive_table[dir->drive].label - 1);
+    }
+    return;
+  }
+
+  bool is_dir = found.attr & DOS_ATTR_DIR;
+  bool taken;
+  if (opt_backup)
+    taken = (found.attr & DOS_ATTR_ARCHIVE) || (afn_count && afn_match(name, 0));
+  else
+    taken = !afn_count || afn_match(name, 0);
+  if (take_all || is_dir) taken = true;
+  if (!is_dir) ++dir->files_found;
+  if (!taken) return;
+
+  // Keep at least one zero record behind the used part.
+  if (file_limit - file_cur < 2) {
+    FileEntry* room = make_room();
+    if (!room || file_limit - room < 2) {
+      tables_filled(2);
+      dir->files_found = -1;
+      return;
+    }
+    file_cur = room;
+  }
+
+  FileEntry* e = file_cur;
+  std::memset(static_cast<void*>(e), 0, sizeof *e);
+  ++file_count;
+  e->attr = found.attr;
+  if (!is_dir) {
+    uint64_t size = dos_find_size(&found);
+    ++dir->files_listed;
+    dir->total_bytes += static_cast<int64_t>(size);
+    set_size(e, size);
+  }
+
+  // NAME.EXT into the 8 and 3 places.
+  const char* dot = std::strchr(name, '.');
+  size_t base_len = dot ? static_cast<size_t>(dot - name) : std::strlen(name);
+  std::memcpy(e->name, name, base_len < 8 ? base_len : 8);
+  size_t ext_len = dot ? std::strlen(dot + 1) : 0;
+  if (ext_len)
+    std::memcpy(e->ext, dot + 1, ext_len < 3 ? ext_len : 3);
+  else
+    std::memset(e->ext, ' ', 3);
+  if (!is_dir) {
+    for (int i = 1; i < 8; ++i) e->name[i] = lower(e->name[i]);
+    for (int i = 0; i < 3; ++i) e->ext[i] = lower(e->ext[i]);
+  }
+
+  e->date = found.date;
+  e->time = found.time;
+  e->dir_no = dir->dir_no;
+  e->file_no = ++last_file_no;
+
+  if (is_dir) add_subdirectory(dir->path, e->name, e->ext);
+
+  ++file_cur;
+  if (file_end < file_cur) file_end = file_cur;
+}
+
+void add_subdirectory(const char* parent, const char* name, const char* ext) {
+  if (this_dir_only) return;
+  if (tables_full & 1) return;
+  if (!dir_first || !dir_end || !parent) return;
+  dir_cur = dir_end;
+
+  // A path that would have to be cut names some other directory; such a
+  // subdirectory stays an entry of its parent's listing only.
+  if (joined_length(parent, name, ext) > static_cast<size_t>(kMaxPathLen)) return;
+
+  char full[sizeof joined_path];
+  std::strncpy(full, join_path(parent, name ? name : "", ext ? ext : ""), sizeof full - 1);
+  full[sizeof full - 1] = '\0';
+
+  for (const DirEntry* d = dir_first; d < dir_end; ++d)
+    if (d->path && !(d->flags & DIR_DROPPED) && std::strcmp(d->path, full) == 0) return;
+
+  if (dir_count > kReadingDirLimit || dir_end >= dir_first + kDirRecords) {
+    // The directory table is full: the record is not made, and the
+    // directory being read (when it found no file yet) and the records
+    // waiting behind it are marked as not read completely.
+    tables_filled(1);
+    if (reading_dir && reading_dir >= dir_first && reading_dir < dir_end &&
+        reading_dir->files_found == 0) {
+      for (DirEntry* d = reading_dir; d < dir_end; ++d) {
+        if (d != reading_dir && d->files_found != -2) continue;
+        d->flags |= DIR_INCOMPLETE;
+        d->files_found = -1;
+      }
+    }
+    count_drives();
+    return;
+  }
+
+  DirEntry* d = dir_end;
+  std::memset(static_cast<void*>(d), 0, sizeof *d);
+  d->path = pool_add(full, 1);
+  d->path_len = static_cast<int16_t>(std::strlen(d->path));
+  d->drive = static_cast<int16_t>(upper(d->path[0]) - 'A' + 1);
+  d->dir_no = ++last_dir_no;
+  d->flags = DIR_UNREAD;
+  if (afn_count || opt_backup) d->flags |= DIR_FILTERED;
+  d->files_found = -2;
+  d->parent_file_no = file_cur ? file_cur->file_no : 0;
+  ++dir_count;
+  dir_end = d + 1;
+  dir_cur = dir_end;
+  count_drives();
+}
+
+void walk_directories(DirEntry* first) {
+  if (!first || !dir_end) return;
+  for (DirEntry* d = first; d < dir_end; ++d) {
+    if (d->flags & DIR_DROPPED) continue;
+    DirEntry* added_from = dir_end;
+    read_directory(d);
+    if (repeats_a_parent(d)) take_back(d, added_from);
+  }
+}
