@@ -31,15 +31,21 @@ void set_verify(int on);
 int read_drive_info(int drive);
 const char* drive_error_name();
 int report_drive_error(int drive);
+// buffer: at least kMaxPathLen + 1 bytes.
 char* entry_path(char* buffer);
 char* join_path(const char* dir, const char* name, const char* ext);
 void tidy_path(char* path);
 int directory_exists(const char* path);
+// out: at least kMaxPathLen + 1 bytes. A path that would be longer than
+// kMaxPathLen characters is refused with -1 (no part of it is taken).
 int resolve_target(const char* text, char* out);
 int make_directory_path(const char* path);
 int make_one_directory(const char* path);
 uint32_t size_io_buffer();
 void install_critical_hook();
+// Takes the hook out again (while the program's memory is given up to a
+// command, or at the end).
+void remove_critical_hook();
 
 // Plain file functions: a handle or byte count, or -1 when DOS refused;
 // delete and rename give 0 when done.

@@ -77,6 +77,9 @@ extern DirEntry* dir_cur;
 extern DriveEntry* drive_table;  // indexed by drive number, record 0 unused
 extern char* path_pool;
 extern char* pool_next;
+// One past the last byte pool_add may use. Behind it the pool keeps one
+// fixed place per drive for its current directory (pool_replace).
+extern char* pool_limit;
 extern uint8_t* io_buffer;        // the 4100-byte I/O buffer behind the file table
 extern uint32_t io_buffer_len;    // its usable length (4098 until sized)
 
@@ -92,11 +95,19 @@ extern int32_t tagged_count;
 extern uint64_t tagged_kb;
 extern int16_t sorted_by;
 
+// Format of the directory summary line of the list:
+// " %-28s  %4d of %3d  Files    %7D Bytes". update_path_width writes the
+// width of its first field (max_path_len + 4) as the two digits at index 3
+// and 4.
+extern char dir_summary_format[64];
+
 void allocate_tables();
 char* pool_add(char* text, int normalise);
 void pool_remove(DirEntry* dir);
 // Replace a drive's current-directory string (keeps the pool from filling
-// on repeated reads).
+// on repeated reads). The string is kept in a fixed place of its own (one
+// per drive, at most kMaxPathLen characters), reused by every later call
+// with the same old_string; old_string nullptr takes a free place.
 char* pool_replace(char* old_string, char* text, int normalise);
 FileEntry* find_file(int32_t file_no);
 DirEntry* find_dir(int32_t dir_no);

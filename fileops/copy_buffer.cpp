@@ -1,0 +1,17 @@
+// The copy and view buffer: the I/O buffer behind the file table, extended
+// downwards over the table's free tail.
+#include "fileops/dos_services.h"
+#include "tables/tables.h"
+
+uint32_t size_io_buffer() {
+  uint64_t spare = static_cast<uint64_t>(file_limit - file_end) * sizeof(FileEntry);
+  uint64_t extra = spare / 1024 * 1024;
+  // The buffer starts extra bytes before the I/O buffer, which lies 2 bytes
+  // behind the table's limit. Take 512 off while that would reach into the
+  // record behind the used part: one whole zero record always stays there.
+  while (extra != 0 && extra + sizeof(FileEntry) > spare + 2) extra -= 512;
+  copy_buffer = io_buffer - extra;
+  copy_buffer_len = static_cast<uint32_t>(4096 + extra);
+  io_buffer_len = copy_buffer_len;
+  return static_cast<uint32_t>(extra);
+}

@@ -1,0 +1,80 @@
+// The path pool: directory paths and macro texts packed one after another
+// from the pool's start, and behind them one fixed place per drive for that
+// drive's current directory.
+#include <cstring>
+
+#include "fileops/dos_services.h"
+#include "platform/dos.h"
+#include "tables/tables.h"
+#include "ui/popup.h"
+
+namespace {
+
+constexpr size_t kPlace = kMaxPathLen + 1;
+
+// Where a removed directory's path points afterwards: an empty string that
+// is no part of the pool, so that it never names another directory.
+char removed_path[2];
+
+char* places() { return pool_limit; }
+
+bool in_places(const char* s) {
+  return s && s >= places() && s < places() + kDriveRecords * kPlace;
+}
+
+bool in_strings(const char* s) { return s && s >= path_pool && s < pool_next; }
+
+}  // namespace
+
+char* pool_add(char* text, int normalise) {
+  if (normalise) tidy_path(text);
+  size_t n = std::strlen(text);
+  if (pool_next + n >= pool_limit) {
+    popup_message("Path pool \n  EXHAUSTED");
+    dos_exit(1);
+  }
+  char* at = pool_next;
+  std::memcpy(at, text, n + 1);
+  pool_next += n + 1;
+  return at;
+}
+
+void pool_remove(DirEntry* dir) {
+  char* p = dir->path;
+  if (!in_strings(p)) return;
+  size_t n = std::strlen(p) + 1;
+  char* old_next = pool_next;
+  dir->path = removed_path;
+  for (int i = 0; i < kDirRecords; ++i) {
+    char*& q = dir_first[i].path;
+    if (q > p && q < old_next) q -= n;
+  }
+  for (int i = 0; i < kDriveRecords; ++i) {
+    char*& q = drive_table[i].cwd;
+    if (q > p && q < old_next) q -= n;
+  }
+  std::memmove(p, p + n, static_cast<size_t>(old_next - (p + n)));
+  pool_next = old_next - n;
+  std::memset(pool_next, 0, n);
+}
+
+char* pool_replace(char* old_string, char* text, int normalise) {
+  if (normalise) tidy_path(text);
+  char* place = nullptr;
+  if (in_places(old_string)) {
+    place = places() + static_cast<size_t>(old_string - places()) / kPlace * kPlace;
+  } else {
+    for (int k = 0; k < kDriveRecords && !place; ++k) {
+      char* candidate = places() + k * kPlace;
+      bool used = false;
+      for (int i = 0; i < kDriveRecords; ++i)
+        if (drive_table[i].cwd == candidate) used = true;
+      if (!used) place = candidate;
+    }
+    if (!place) return pool_add(text, 0);
+  }
+  size_t n = 0;
+  for (; n < kMaxPathLen && text[n]; ++n) place[n] = text[n];
+  std::memset(place + n, 0, kPlace - n);
+  return place;
+}

@@ -1,0 +1,296 @@
+// The tables: allocation, record lookups, sizes, the directory summary
+// width, the display anchors kept across a re-read, and the squeezing of
+// the file table.
+#include "tables/tables.h"
+
+#include <cstring>
+#include <new>
+
+#include "fileops/dos_services.h"
+#include "nav/cursor.h"
+#include "screen/layout.h"
+#include "startup/startup.h"
+
+namespace {
+
+// The file table and the I/O buffer come as one block, so that the buffer
+// lies directly behind the table's last record (2 bytes apart) and the copy
+// and view buffer can borrow the table's free tail.
+struct FileBlock {
+  FileEntry files[kFileRecords];
+  uint8_t gap[2];
+  uint8_t io[kIoBufferBytes];
+};
+static_assert(offsetof(FileBlock, io) == sizeof(FileEntry) * kFileRecords + 2,
+              "the I/O buffer lies 2 bytes behind the file table");
+
+FileBlock* file_block = nullptr;
+ScreenSlot* slot_table = nullptr;
+DirEntry* dir_table = nullptr;
+
+const char kSummaryFormat[] = " %-28s  %4d of %3d  Files    %7D Bytes";
+static_assert(sizeof kSummaryFormat <= sizeof dir_summary_format);
+
+// Display anchors saved by remember_positions.
+struct Anchor {
+  int found;
+  int header;  // the cursor stood on a directory header: only path counts
+  char name[8];
+  char ext[3];
+  char path[kMaxPathLen + 1];
+};
+Anchor cursor_anchor;
+Anchor first_anchor;
+
+bool same_name(const char* a, const char* b, size_t n) { return std::strncmp(a, b, n) == 0; }
+
+void copy_path(char* to, const char* from) {
+  size_t i = 0;
+  if (from) {
+    for (; i < kMaxPathLen && from[i]; ++i) to[i] = from[i];
+  }
+  to[i] = '\0';
+}
+
+DirEntry* dir_with_no(int32_t dir_no) {
+  if (dir_no == 0) return nullptr;
+  for (DirEntry* d = dir_first; d < dir_end; ++d)
+    if (d->dir_no == dir_no) return d;
+  return nullptr;
+}
+
+FileEntry* first_file_of(int32_t dir_no) {
+  for (FileEntry* f = file_first; f < file_end; ++f)
+    if (!f->erased && f->dir_no == dir_no) return f;
+  return nullptr;
+}
+
+void save_anchor(Anchor* a, const FileEntry* f) {
+  a->found = 1;
+  a->header = 0;
+  std::memcpy(a->name, f->name, sizeof a->name);
+  std::memcpy(a->ext, f->ext, sizeof a->ext);
+  DirEntry* d = dir_with_no(f->dir_no);
+  copy_path(a->path, d ? d->path : nullptr);
+}
+
+// The new file_no of a saved file anchor, or 0 when it is gone.
+int32_t find_anchor(const Anchor* a) {
+  if (!a->found || a->header) return 0;
+  for (DirEntry* d = dir_first; d < dir_end; ++d) {
+    if ((d->flags & DIR_DROPPED) || !d->path || std::strcmp(d->path, a->path) != 0) continue;
+    for (FileEntry* f = file_first; f < file_end; ++f) {
+      if (f->erased || f->dir_no != d->dir_no) continue;
+      if (same_name(f->name, a->name, sizeof a->name) && same_name(f->ext, a->ext, sizeof a->ext))
+        return f->file_no;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+void allocate_tables() {
+  if (!file_block) {
+    slot_table = new (std::nothrow) ScreenSlot[kSlotRecords]();
+    drive_table = new (std::nothrow) DriveEntry[kDriveRecords]();
+    dir_table = new (std::nothrow) DirEntry[kDirRecords]();
+    file_block = new (std::nothrow) FileBlock();
+    path_pool = new (std::nothrow) char[kPathPoolBytes]();
+    if (!slot_table || !drive_table || !dir_table || !file_block || !path_pool)
+      fatal("allocation failed");
+  } else {
+    // Asked again (a fresh start in the same process): the same blocks,
+    // cleared.
+    std::memset(static_cast<void*>(slot_table), 0, sizeof(ScreenSlot) * kSlotRecords);
+    std::memset(static_cast<void*>(drive_table), 0, sizeof(DriveEntry) * kDriveRecords);
+    std::memset(static_cast<void*>(dir_table), 0, sizeof(DirEntry) * kDirRecords);
+    std::memset(static_cast<void*>(file_block), 0, sizeof(FileBlock));
+    std::memset(path_pool, 0, kPathPoolBytes);
+  }
+  slot_first = slot_last = slot_cur = slot_table;
+  dir_first = dir_end = dir_cur = dir_table;
+  file_first = file_end = file_cur = file_block->files;
+  file_limit = file_block->files + kFileRecords;
+  io_buffer = file_block->io;
+  io_buffer_len = kIoBufferBytes - 2;
+  copy_buffer = io_buffer;
+  copy_buffer_len = 4096;
+  pool_next = path_pool;
+  pool_limit = path_pool + kPathPoolBytes - kDriveRecords * (kMaxPathLen + 1);
+
+  last_file_no = last_dir_no = 0;
+  dir_count = file_count = 0;
+  drives_in_use = tables_full = max_path_len = 0;
+  tagged_count = 0;
+  tagged_kb = 0;
+  sorted_by = 0;
+  std::memcpy(dir_summary_format, kSummaryFormat, sizeof kSummaryFormat);
+  cursor_anchor = Anchor{};
+  first_anchor = Anchor{};
+}
+
+FileEntry* find_file(int32_t file_no) {
+  if (file_no != 0) {
+    for (FileEntry* f = file_first; f < file_end; ++f)
+      if (f->file_no == file_no && !f->erased) return f;
+  }
+  return file_first;
+}
+
+DirEntry* find_dir(int32_t dir_no) {
+  if (dir_no != 0 && dir_cur && dir_cur >= dir_first && dir_cur < dir_end &&
+      dir_cur->dir_no == dir_no)
+    return dir_cur;
+  DirEntry* d = dir_with_no(dir_no);
+  return d ? d : dir_first;
+}
+
+DirEntry* select_dir(DirEntry* dir) {
+  FileEntry* f = first_file_of(dir->dir_no);
+  file_cur = f ? f : file_first;
+  cur_item_no = dir->dir_no;
+  cur_on_header = 1;
+  return dir;
+}
+
+int dir_of_file(FileEntry* file) {
+  DirEntry* d = dir_with_no(file->dir_no);
+  if (d) dir_cur = d;
+  for (FileEntry* f = file_first; f < file && f < file_end; ++f)
+    if (!f->erased && f->dir_no == file->dir_no) return 2;
+  return d ? 1 : 0;
+}
+
+uint64_t exact_size(const FileEntry* file) {
+  uint64_t r = file->size_rem & 0x3FF;
+  if (file->size_kb == 0) return r;
+  return r ? (file->size_kb - 1) * 1024 + r : file->size_kb * 1024;
+}
+
+void set_size(FileEntry* file, uint64_t bytes) {
+  file->size_kb = bytes / 1024 + (bytes % 1024 ? 1 : 0);
+  file->size_rem = static_cast<uint16_t>(bytes % 1024);
+}
+
+void update_path_width() {
+  int longest = 0;
+  for (DirEntry* d = dir_first; d < dir_end; ++d)
+    if (d->path_len > longest) longest = d->path_len;
+  max_path_len = static_cast<int16_t>(longest);
+  int width = longest + 4;
+  if (width > 99) width = 99;
+  // " %-28s ...": the two digits of the width follow " %-".
+  dir_summary_format[3] = static_cast<char>('0' + width / 10);
+  dir_summary_format[4] = static_cast<char>('0' + width % 10);
+}
+
+void remember_positions() {
+  cursor_anchor = Anchor{};
+  first_anchor = Anchor{};
+  // A cursor on a directory header holds a dir_no, not a file_no: keep the
+  // directory's path instead.
+  if (cur_on_header) {
+    DirEntry* d = dir_with_no(cur_item_no);
+    if (d) {
+      cursor_anchor.found = 1;
+      cursor_anchor.header = 1;
+      copy_path(cursor_anchor.path, d->path);
+    }
+  }
+  for (FileEntry* f = file_first; f < file_end; ++f) {
+    if (f->erased) continue;
+    if (!cursor_anchor.found && f->file_no == cur_item_no) save_anchor(&cursor_anchor, f);
+    if (!first_anchor.found && f->file_no == first_shown_no) save_anchor(&first_anchor, f);
+    if (cursor_anchor.found && first_anchor.found) break;
+  }
+}
+
+FileEntry* restore_positions() {
+  int32_t first_no = find_anchor(&first_anchor);
+  int32_t cur_no = find_anchor(&cursor_anchor);
+  DirEntry* header = nullptr;
+  if (cursor_anchor.found && cursor_anchor.header) {
+    for (DirEntry* d = dir_first; d < dir_end && !header; ++d)
+      if (!(d->flags & DIR_DROPPED) && d->path && std::strcmp(d->path, cursor_anchor.path) == 0)
+        header = d;
+  }
+  if (!first_no && !cur_no) {
+    FileEntry* f = dir_first < dir_end ? first_file_of(dir_first->dir_no) : nullptr;
+    if (!f) f = file_first;
+    first_no = cur_no = f->file_no;
+  } else if (!first_no) {
+    first_no = cur_no;
+  } else if (!cur_no) {
+    cur_no = first_no;
+  }
+  first_shown_no = first_no;
+  if (header) {
+    cur_item_no = header->dir_no;
+    cur_on_header = 1;
+  } else {
+    cur_item_no = cur_no;
+    cur_on_header = 0;
+  }
+  return find_file(first_no);
+}
+
+void compact_files() {
+  FileEntry* old_end = file_end;
+  FileEntry* write = file_first;
+  FileEntry* new_cur = nullptr;
+  for (FileEntry* read = file_first; read < old_end; ++read) {
+    if (read == file_cur) new_cur = write;
+    if (read->erased) continue;
+    if (write != read) *write = *read;
+    ++write;
+  }
+  if (!new_cur || file_cur >= old_end) new_cur = write;
+  file_end = write;
+  file_cur = new_cur;
+  file_count = static_cast<int32_t>(write - file_first);
+  std::memset(static_cast<void*>(write), 0,
+              sizeof(FileEntry) * static_cast<size_t>(file_limit - write));
+  tables_full &= ~2;
+}
+
+void drop_files(DirEntry* dir) {
+  dir->files_listed = 0;
+  dir->files_found = 0;
+  dir->total_bytes = 0;
+  dir->flags |= DIR_UNREAD;
+  for (FileEntry* f = file_first; f < file_end; ++f) {
+    if (f->erased || f->dir_no != dir->dir_no) continue;
+    if (f->tagged) {
+      --tagged_count;
+      tagged_kb = tagged_kb >= f->size_kb ? tagged_kb - f->size_kb : 0;
+      f->tagged = 0;
+    }
+    f->erased = 1;
+    f->date = f->time = 0;
+    f->size_kb = 0;
+    f->size_rem = 0;
+    std::memcpy(f->name, "~erased~", sizeof f->name);
+    f->ext[0] = '~';
+    f->ext[1] = f->ext[2] = '\0';
+  }
+}
+
+FileEntry* make_room() {
+  for (DirEntry* d = dir_first; d < dir_end; ++d) {
+    if (d->flags & (DIR_VISIT_MARKS | DIR_DROPPED)) continue;
+    // A directory whose reading has not come to its end (among them the one
+    // being read now) keeps its entries: dropping part of a listing that
+    // then reads on to its end would leave a listing that looks complete.
+    if (d->flags & DIR_UNREAD) continue;
+    if (d->files_listed < 10) continue;
+    bool has_subdir = false;
+    for (FileEntry* f = file_first; f < file_end && !has_subdir; ++f)
+      if (!f->erased && f->dir_no == d->dir_no && (f->attr & 0x10)) has_subdir = true;
+    if (has_subdir) continue;
+    drop_files(d);
+    compact_files();
+    return file_end;
+  }
+  return nullptr;
+}
