@@ -1,0 +1,104 @@
+// The headless backend: keys from a script, the display read back from video
+// memory, a clock that stands still unless a test moves it, and DOS standard
+// output captured.
+#include "platform/headless.h"
+
+#include <deque>
+#include <string>
+
+#include "platform/bios.h"
+#include "platform/pc_state.h"
+
+namespace {
+
+struct HeadlessState {
+  std::deque<uint16_t> keys;
+  PcClock clock{1993, 6, 15, 12LL * 3600 * kPitHz};
+  std::string stdout_text;
+  int presents = 0;
+};
+HeadlessState headless;
+
+void present(const uint8_t*, int, int, bool) { ++headless.presents; }
+
+int get_key(int timeout_ms, uint16_t* key) {
+  if (headless.keys.empty()) {
+    if (timeout_ms == 0) return 0;
+    throw KeysExhausted{};
+  }
+  *key = headless.keys.front();
+  headless.keys.pop_front();
+  return 1;
+}
+
+void restore() {}
+void resume() {}
+
+const Backend kHeadless = {present, get_key, restore, resume};
+
+}  // namespace
+
+const Backend* headless_backend() { return &kHeadless; }
+
+void headless_reset() {
+  headless.keys.clear();
+  headless.clock = PcClock{1993, 6, 15, 12LL * 3600 * kPitHz};
+  headless.stdout_text.clear();
+  headless.presents = 0;
+}
+
+void headless_clock(PcClock* clock) { *clock = headless.clock; }
+
+void headless_capture_stdout(char c) { headless.stdout_text.push_back(c); }
+
+void headless_push_key(uint8_t scan, uint8_t ch) {
+  headless.keys.push_back(static_cast<uint16_t>(scan << 8 | ch));
+}
+
+void headless_push_text(const char* text) {
+  for (; *text; ++text) headless.keys.push_back(pc_key_for_ascii(static_cast<uint8_t>(*text)));
+}
+
+int headless_keys_left() { return static_cast<int>(headless.keys.size()); }
+
+std::string headless_row(int row) {
+  if (row < 0 || row >= kScreenRows) return std::string();
+  std::string text(kScreenCols, ' ');
+  const uint8_t* video = bios_video_memory();
+  for (int c = 0; c < kScreenCols; ++c) text[c] = static_cast<char>(video[2 * (row * kScreenCols + c)]);
+  return text;
+}
+
+uint8_t headless_attr(int row, int col) {
+  if (row < 0 || row >= kScreenRows || col < 0 || col >= kScreenCols) return 0;
+  return bios_video_memory()[2 * (row * kScreenCols + col) + 1];
+}
+
+void headless_cursor(int* row, int* col, bool* visible) { bios_cursor_state(row, col, visible); }
+
+void headless_set_clock(int year, int month, int day, int hour, int minute, int second) {
+  headless.clock.year = year;
+  headless.clock.month = month;
+  headless.clock.day = day;
+  headless.clock.pit_counts = (hour * 3600LL + minute * 60LL + second) * kPitHz;
+}
+
+void headless_advance_ticks(int32_t n) {
+  PcClock& c = headless.clock;
+  c.pit_counts += static_cast<int64_t>(n) * kPitPerTick;
+  while (c.pit_counts >= kPitPerDay) {
+    c.pit_counts -= kPitPerDay;
+    pc_next_day(&c.year, &c.month, &c.day);
+  }
+  while (c.pit_counts < 0) c.pit_counts = 0;  // the clock never runs backwards past midnight
+}
+
+std::string headless_take_stdout() {
+  std::string out;
+  out.swap(headless.stdout_text);
+  return out;
+}
+
+void headless_set_video_mode(uint8_t mode) { bios_set_mode(mode); }
+
+int headless_port_value(uint16_t port) { return bios_port_value(port); }

@@ -1,0 +1,68 @@
+// Inside the platform layer only: the state the BIOS, DOS standard output and
+// the backends share. Nothing above platform/ includes this.
+#pragma once
+#include <cstdint>
+
+#include "platform/backend.h"
+
+// The emulated machine's clock: local date and the PIT count since local
+// midnight (1,193,180 counts a second; a tick is 65,536 counts).
+struct PcClock {
+  int year, month, day;
+  int64_t pit_counts;
+};
+constexpr int64_t kPitHz = 1193180;
+constexpr int64_t kPitPerTick = 65536;
+constexpr int64_t kPitPerDay = 86400LL * kPitHz;
+
+// The clock now: the headless one while it is in use, else the host's local
+// clock.
+void pc_clock_now(PcClock* clock);
+// Day of the week (0 = Sunday) of a date.
+int pc_weekday(int year, int month, int day);
+// The day after a date.
+void pc_next_day(int* year, int* month, int* day);
+
+// Brings the BIOS to its power-on state: blank display in 0x07, cursor at
+// the top left and shown, empty keyboard buffer, ports cleared; video mode
+// as given.
+void bios_reset(uint8_t video_mode);
+void bios_set_mode(uint8_t video_mode);
+// Shows video memory now, whatever the pace of earlier flushes.
+void bios_flush_now();
+// Cursor as the display shows it: position and whether the shape is visible.
+void bios_cursor_state(int* row, int* col, bool* visible);
+// Last value written to a port, -1 when none.
+int bios_port_value(uint16_t port);
+
+// The BIOS pair a PC keyboard gives for a 7-bit ASCII character.
+uint16_t pc_key_for_ascii(uint8_t ch);
+
+// Backend selection.
+void platform_use_backend(const Backend* backend);
+bool platform_is_headless();
+
+// Headless backend (platform/headless.cpp).
+const Backend* headless_backend();
+void headless_reset();
+void headless_clock(PcClock* clock);
+void headless_capture_stdout(char c);
+
+// Terminal backend (platform/term_backend.cpp).
+const Backend* term_backend();
+// Takes the controlling terminal; 0 when done, else 1 with a one-line
+// message in msg.
+int term_start(char* msg, int msg_size);
+// True while the terminal shows video memory (not given back for a command).
+bool term_owns_screen();
+// True when fd refers to the terminal the screen is on.
+bool term_is_screen_fd(int fd);
+// Video mode the terminal supports (3 with colours, 7 without).
+uint8_t term_video_mode();
+// Microseconds between reading the first byte of the last key delivered and
+// its delivery (for the probe and the benchmark).
+long term_last_key_latency_us();
+// Bytes written to the terminal so far.
+long term_bytes_written();
+// Ring the bell.
+void term_beep();
