@@ -1,0 +1,98 @@
+// Fuzzes the command-line terms: the tail split into terms, the numbered
+// start-up line, option letters and directory terms with afns, over a small
+// drive C: and a drive D: that is not ready.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "screen/layout.h"
+#include "screen/screen.h"
+#include "startup/command_line.h"
+#include "startup/startup.h"
+#include "submit/submit_line.h"
+#include "tables/afn.h"
+#include "tables/tables.h"
+
+namespace {
+
+std::string make_drive() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "velk-fuzz-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) abort();
+  mkdir((tmpl + "/sub").c_str(), 0755);
+  mkdir((tmpl + "/sub/deeper").c_str(), 0755);
+  FILE* f = fopen((tmpl + "/VELK.MAC").c_str(), "w");
+  if (f) {
+    fputs("alt-q dir\n3 c:\\ /i *.bat ;comment\n12 sub /fd -x6 ? *.* a:\\\n", f);
+    fclose(f);
+  }
+  return tmpl;
+}
+
+void fresh_tables() {
+  memset(dir_first, 0, sizeof(DirEntry) * kDirRecords);
+  dir_end = dir_cur = dir_first;
+  memset(drive_table, 0, sizeof(DriveEntry) * kDriveRecords);
+  pool_next = path_pool;
+  last_dir_no = 0;
+  dir_count = 0;
+  tables_full = 0;
+  afn_count = 0;
+  memset(afn_table, 0, sizeof afn_table);
+  opt_letters[0] = '\0';
+  opt_backup = opt_include = opt_mono = 0;
+  unknown_terms = 0;
+  sort_key = 0;
+  files_per_row = 4;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const std::string root = make_drive();
+  const std::string spec = "C=" + root + ",D=" + root + "/not-there";
+  setenv("VELK_DRIVES", spec.c_str(), 1);
+  if (chdir(root.c_str()) != 0) abort();
+  platform_start_headless();
+  if (platform_init_drives() != 0) abort();
+  get_video_mode();
+  allocate_tables();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  char tail[400];
+  const size_t n = size < sizeof tail - 1 ? size : sizeof tail - 1;
+  memcpy(tail, data, n);
+  tail[n] = '\0';
+
+  fresh_tables();
+  // Popups about a drive that is not ready wait for a key.
+  for (int i = 0; i < 8; ++i) headless_push_key(0x1C, 0x0D);
+  try {
+    update_dos_prompt();
+    split_command_tail(tail);
+    apply_startup_line();
+    usage_requested();
+    take_terms();
+    take_option_letters();
+  } catch (const KeysExhausted&) {
+  }
+  while (headless_keys_left() > 0) poll_key();
+  headless_take_stdout();
+
+  if (term_count < 1 || term_count > kMaxTermEntries) abort();
+  for (int i = 0; i < term_count; ++i)
+    if (!terms[i]) abort();
+  if (strlen(opt_letters) > (size_t)kMaxOptionLetters) abort();
+  if (files_per_row != 2 && files_per_row != 3 && files_per_row != 4 && files_per_row != 6) abort();
+  if (sort_key < 0 || sort_key > 4) abort();
+  if (last_dir_no > kMaxTermEntries - 1 || dir_end - dir_first != last_dir_no) abort();
+  return 0;
+}

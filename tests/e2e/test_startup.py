@@ -1,0 +1,254 @@
+"""Start-up and program end of velk, driven in a real terminal (tmux, 80x25).
+
+Usage: python3 test_startup.py path/to/velk
+"""
+import os
+import pty
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+USAGE = (
+    "\r\n  Quillbrook"
+    "\r\n"
+    "\r\n     usage: velk [[/ or -]option(s)] [dir1, dir2, ......] [afn, afn, ....]"
+    "\r\n"
+    "\r\n     where options are:"
+    "\r\n       b    - show files that need backup"
+    "\r\n       i    - include subdirectorys"
+    "\r\n       f    - sort files on name"
+    "\r\n       e    - sort files on extension"
+    "\r\n       d    - sort files on date/time  (Newest first)"
+    "\r\n       s    - sort files on size       (Largest first)"
+    "\r\n       m    - force monochrome colors (for LCDs)"
+    "\r\n       2,3,4,6 - number of files shown per line "
+    "\r\n"
+    "\r\n   Terms may occur in any sequence."
+    "\r\n   File names (afn's) must have a * or ? - (eg, 123.e*e)"
+    "\r\n"
+    "\r\n   Examples:"
+    "\r\n    \"  velk \"               Show current directory, 4 across."
+    "\r\n    \"  velk a:\\ c:\\ /i \"      Show all files on A and C drives."
+    "\r\n    \"  velk c:\\ -i6 *.txt\"   Show all *.txt files on C drive, 6 across."
+)
+
+failures = []
+
+
+def check(cond, what, detail=""):
+    if not cond:
+        failures.append(what)
+        print("FAIL:", what)
+        if detail:
+            print(detail)
+
+
+class Session:
+    """velk started in a detached tmux pane of 80x25 from a small script that
+    records its exit code and the terminal modes it left behind."""
+
+    def __init__(self, velk, work, drives, args, name):
+        self.work = work
+        self.socket = "velk-e2e-%d-%s" % (os.getpid(), name)
+        self.status = os.path.join(work, name + ".status")
+        self.stty = os.path.join(work, name + ".stty")
+        script = os.path.join(work, name + ".sh")
+        with open(script, "w") as f:
+            f.write("cd %s\n" % shlex.quote(drives[0][1]))
+            f.write("VELK_DRIVES=%s %s %s\n" % (
+                shlex.quote(",".join("%s=%s" % d for d in drives)),
+                shlex.quote(velk), " ".join(shlex.quote(a) for a in args)))
+            f.write("code=$?\nstty -a > %s\necho $code > %s\nsleep 30\n"
+                    % (shlex.quote(self.stty), shlex.quote(self.status)))
+        self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", "t",
+                  "sh " + shlex.quote(script))
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
+                              capture_output=True, text=True, check=False).stdout
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p", "-t", "t")
+
+    def wait_for(self, pred, timeout=10.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            s = self.screen()
+            if pred(s):
+                return s
+            time.sleep(0.05)
+        return None
+
+    def keys(self, *keys):
+        self.tmux("send-keys", "-t", "t", *keys)
+
+    def exit_code(self, timeout=10.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            if os.path.exists(self.status):
+                with open(self.status) as f:
+                    text = f.read().strip()
+                if text:
+                    return int(text)
+            time.sleep(0.05)
+        return None
+
+    def close(self):
+        self.tmux("kill-server")
+
+
+def usage_in_terminal(velk, work, drive):
+    s = Session(velk, work, [("C", drive)], ["?"], "usage")
+    try:
+        code = s.exit_code()
+        check(code == 1, "velk ? ends with exit code 1", "code %r" % code)
+        shown = s.screen().split("\n")
+        lines = [l for l in USAGE.split("\r\n") if l]
+        # The usage lines appear in order, each on a row of its own.
+        at = 0
+        for line in lines:
+            while at < len(shown) and shown[at].rstrip() != line.rstrip():
+                at += 1
+            check(at < len(shown), "usage line on the screen: %r" % line, "\n".join(shown))
+            at += 1
+    finally:
+        s.close()
+
+
+def usage_to_file(velk, work, drive):
+    """Outside tmux, on a terminal of its own, with standard output in a file."""
+    out_path = os.path.join(work, "usage.txt")
+    env = dict(os.environ, VELK_DRIVES="C=" + drive, TERM="xterm")
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(drive)
+        out = os.open(out_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+        os.dup2(out, 1)
+        os.execve(velk, [velk, "?"], env)
+    end = time.time() + 10
+    status = None
+    while time.time() < end:
+        try:
+            os.read(fd, 4096)
+        except OSError:
+            pass
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            break
+        time.sleep(0.02)
+    os.close(fd)
+    if status is None or not os.WIFEXITED(status):
+        os.kill(pid, 9)
+        check(False, "velk ? > usage.txt ends")
+        return
+    check(os.WEXITSTATUS(status) == 1, "velk ? > usage.txt exits with 1")
+    with open(out_path, "rb") as f:
+        data = f.read()
+    check(data == USAGE.encode(), "usage.txt holds exactly the usage screen", repr(data[:200]))
+
+
+def unknown_option_then_f10(velk, work, drive):
+    s = Session(velk, work, [("C", drive)], ["/x"], "unknown")
+    try:
+        screen = s.wait_for(lambda t: "Unknown terms ignored" in t)
+        check(screen is not None, "popup Unknown terms ignored", s.screen())
+        check(screen is not None and "Term unknown: /x" in screen,
+              "the Term unknown line for /x is on the screen", screen or "")
+        s.keys("Enter")
+        screen = s.wait_for(lambda t: "Macro file not found" in t)
+        check(screen is not None, "popup Macro file not found", s.screen())
+        s.keys("Enter")
+        check(s.wait_for(lambda t: "Macro file not found" not in t) is not None,
+              "popup closes")
+        time.sleep(0.3)
+        s.keys("F10")
+        code = s.exit_code()
+        check(code == 0, "F10 ends with exit code 0", "code %r" % code)
+        with open(s.stty) as f:
+            modes = f.read()
+        check(re.search(r"(?<!-)icanon", modes) and re.search(r"(?<![-a-z])echo\b", modes),
+              "terminal given back in its normal modes", modes)
+    finally:
+        s.close()
+
+
+def malformed_drive_map(velk, work):
+    p = subprocess.run([velk], env=dict(os.environ, VELK_DRIVES="C"), cwd=work,
+                       capture_output=True, text=True, timeout=10, stdin=subprocess.DEVNULL)
+    check(p.returncode == 1, "malformed VELK_DRIVES exits with 1", "code %r" % p.returncode)
+    err = p.stderr.strip("\n")
+    check(err != "" and "\n" not in err, "one line about the drive map", repr(p.stderr))
+    check(p.stdout == "", "nothing on standard output", repr(p.stdout))
+
+
+def patched_files_per_row(velk, work, drive):
+    with open(velk, "rb") as f:
+        image = bytearray(f.read())
+    marker = b"**switches*\0"
+    at = image.find(marker)
+    check(at >= 0 and image.find(marker, at + 1) < 0, "one defaults block in the binary")
+    if at < 0:
+        return
+    word = at + len(marker) + 11  # after eleven attribute bytes
+    check(image[word:word + 2] == b"\x04\x00", "default of 4 files per row in the block")
+    with open(os.path.join(drive, "VELK.MAC"), "w") as f:
+        f.write("; no macros\n")
+    for i in range(1, 25):
+        open(os.path.join(drive, "f%02d.txt" % i), "w").close()
+    for per_row in (4, 6, 2):
+        patched = os.path.join(work, "velk-%d" % per_row)
+        image[word:word + 2] = bytes([per_row, 0])
+        with open(patched, "wb") as f:
+            f.write(image)
+        os.chmod(patched, 0o755)
+        s = Session(patched, work, [("C", drive)], ["c:\\"], "row%d" % per_row)
+        try:
+            screen = s.wait_for(lambda t: "F01" in t)
+            check(screen is not None, "file list painted (%d per row)" % per_row, s.screen())
+            if screen:
+                row = next(l for l in screen.split("\n") if "F01" in l)
+                found = len(re.findall(r"F\d\d", row))
+                check(found == per_row, "%d files per row from the patched block" % per_row,
+                      screen)
+            s.keys("F10")
+            check(s.exit_code() == 0, "F10 ends the patched program (%d per row)" % per_row)
+        finally:
+            s.close()
+    os.remove(os.path.join(drive, "VELK.MAC"))
+    for i in range(1, 25):
+        os.remove(os.path.join(drive, "f%02d.txt" % i))
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    velk = os.path.abspath(sys.argv[1])
+    if not shutil.which("tmux"):
+        print("tmux is needed")
+        return 1
+    work = tempfile.mkdtemp(prefix="velk-e2e-")
+    try:
+        drive = os.path.join(work, "c")
+        os.mkdir(drive)
+        open(os.path.join(drive, "readme.txt"), "w").close()
+        usage_in_terminal(velk, work, drive)
+        usage_to_file(velk, work, drive)
+        unknown_option_then_f10(velk, work, drive)
+        malformed_drive_map(velk, work)
+        patched_files_per_row(velk, work, drive)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

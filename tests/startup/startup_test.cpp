@@ -1,0 +1,90 @@
+// The whole start-up sequence on the headless PC, up to the main loop.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include "startup_fixture.h"
+
+namespace {
+
+struct StartUp : HeadlessDriveC {
+  // Runs start-up with the given terms until the program ends or waits for
+  // a key that was not queued. Returns the exit code, or -1 for the wait.
+  int run(std::vector<const char*> args) {
+    args.insert(args.begin(), "velk");
+    platform_set_command_tail((int)args.size(), const_cast<char**>(args.data()));
+    try {
+      start_program();
+    } catch (const ProgramExit& e) {
+      return e.code;
+    } catch (const KeysExhausted&) {
+      return -1;
+    }
+    return -2;
+  }
+};
+
+TEST_F(StartUp, NoTermsListsTheCurrentDirectoryAndWelcomes) {
+  write_host_file(root.sub("readme.txt"), "hello");
+  headless_push_key(0x1C, 0x0D);  // closes "Macro file not found ..."
+  EXPECT_EQ(run({}), -1);
+  const std::string out = headless_take_stdout();
+  EXPECT_NE(out.find("\r\n\t Reading disk(s) ...\r\n\t Sorting ..."), std::string::npos) << out;
+  EXPECT_EQ(macro_status, 0);
+  EXPECT_EQ(sort_key, 1);
+  EXPECT_EQ(files_per_row, 4);
+  EXPECT_EQ(dir_count, 1);
+  EXPECT_EQ(start_dir_no, dir_first->dir_no);
+  EXPECT_STREQ(dir_first->path, "C:\\");
+  EXPECT_EQ(file_count, 1);
+  EXPECT_NE(screen_text().find("Welcome to Quillbrook"), std::string::npos) << screen_text();
+}
+
+TEST_F(StartUp, UnknownOptionIsReportedThenThePopupWaits) {
+  write_host_file(root.sub("VELK.MAC"), "; no macros\n");
+  EXPECT_EQ(run({"/x"}), -1);
+  const std::string screen = screen_text();
+  EXPECT_NE(screen.find("Term unknown: /x"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Unknown terms ignored"), std::string::npos) << screen;
+}
+
+TEST_F(StartUp, QuestionMarkAloneShowsUsageAndEndsWithOne) {
+  EXPECT_EQ(run({"?"}), 1);
+  const std::string out = headless_take_stdout();
+  EXPECT_EQ(out.rfind("\r\n  Quillbrook\r\n", 0), 0u) << out;
+  EXPECT_NE(out.find("6 across."), std::string::npos);
+}
+
+TEST_F(StartUp, StartupLineActsAsTypedTermsAndShowsNoWelcome) {
+  write_host_file(root.sub("VELK.MAC"), "3 c:\\ /i *.bat ;comment\n");
+  make_host_dir(root.sub("a/b"));
+  write_host_file(root.sub("a/b/x.bat"), "");
+  write_host_file(root.sub("a/y.txt"), "");
+  EXPECT_EQ(run({"3", "/6"}), -1);
+  EXPECT_EQ(macro_status, 1);
+  EXPECT_EQ(opt_include, 1);
+  EXPECT_EQ(files_per_row, 6);
+  EXPECT_EQ(afn_count, 1);
+  EXPECT_EQ(start_dir_no, 0);
+  ASSERT_EQ(dir_count, 3);
+  EXPECT_STREQ(dir_first[2].path, "C:\\A\\B");
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(dir_first[i].flags & DIR_FILTERED) << i;
+  int bat = 0, txt = 0;
+  for (FileEntry* f = file_first; f < file_end; ++f) {
+    if (std::string(f->ext, 3) == "bat") ++bat;
+    if (std::string(f->ext, 3) == "txt") ++txt;
+  }
+  EXPECT_EQ(bat, 1);
+  EXPECT_EQ(txt, 0);
+  EXPECT_EQ(screen_text().find("Welcome"), std::string::npos);
+}
+
+TEST_F(StartUp, OldDosIsRefused) {
+  setenv("VELK_DOS_VERSION", "1.10", 1);
+  const int code = run({});
+  unsetenv("VELK_DOS_VERSION");
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(headless_take_stdout(), "Dos 2.x required");
+}
+
+}  // namespace
