@@ -54,5 +54,18 @@ extern ScreenSlot* slot_first;
 extern ScreenSlot* slot_last;
 extern ScreenSlot* slot_cur;
 
+// Command handlers given to the slots of plain files and of directories
+// (subdirectory entries and headers); null until the commands install them.
+extern SlotHandler file_command_handler;
+extern SlotHandler dir_command_handler;
+
 void repaint(int keep_top);
 ScreenSlot* slot_of_file(int32_t file_no);
+
+// The next record of the slot table to fill during a paint, cleared;
+// nullptr when the table is full.
+ScreenSlot* next_slot();
+// Header line text of a directory in the grouped list: its path, listed and
+// found file counts, byte total (and for a root the label and free space),
+// blank-filled to 119 characters.
+void dir_header_text(const DirEntry* dir, char out[160]);

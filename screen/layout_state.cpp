@@ -1,6 +1,5 @@
 // Display settings, layout and paint state, and the slot table.
 #include "screen/layout.h"
-#include "tables/tables.h"
 
 int16_t files_per_row = 4;
 int16_t by_dir = 1;
@@ -23,6 +22,7 @@ ScreenSlot* slot_first = nullptr;
 ScreenSlot* slot_last = nullptr;
 ScreenSlot* slot_cur = nullptr;
 
-char dir_summary_format[48] = " %-28s  %4d of %3d  Files    %7D Bytes";
 int16_t layout_kind = -1;
 char heading_text[81] = "";
+SlotHandler file_command_handler = nullptr;
+SlotHandler dir_command_handler = nullptr;

@@ -1,0 +1,81 @@
+// The prompt/help tables: entry 0 is the prompt line of row 24, the
+// following entries are the help screen of F1.
+#include "screen/topline.h"
+
+const char* const help_file[] = {
+    "Bkup Cpy Eras Form Group Jump Mov Renam Scroll Tag View F1,F2-Help F10-Quit",
+    "Functions for files:   (enter the first letter)",
+    "   Copy    - Copy a file, popup appears for destination",
+    "   Erase   - Erase file",
+    "   Form    - Change display format or sort sequence",
+    "   Move    - Move file to another directory, same drive",
+    "   View    - Browse the file, ASCII style",
+    "   Scroll  - Scroll down, placing this file at the top",
+    "   Tag     - Toggles marking this file for group action",
+    "   Jump    - Call Graphic Directory Tree",
+    "   Backup  - Copy to another drive, set archived bit",
+    "   Rename  - Rename file",
+    "   Group  -  Act on tagged files, popup appears for action",
+    "   F5 & F6   Move name to center (F6) or left (F5) of Top line ",
+    "   F7     -  Toggle directory index display",
+    "   F8     -  Refresh directories on the screen (Tags will be lost)",
+    "   F10    -  Quit, Return to DOS",
+    "     Top line help has program information.",
+    nullptr,
+};
+
+const char* const help_subdir[] = {
+    "Add-1  Form  Group  Jump  Include  Tag    Xclude  F1, F2 - Help  F10 - Quit ",
+    "Functions for sub-directories:   (enter the first letter)",
+    "   Add-1   -  Add files and Jump to this Directory",
+    "   Include -  Add this and its subdirectories",
+    "   Xclude  -  Remove dir (and all beneath) from VELK tables",
+    "               (does not change any disk files) ",
+    "   Jump    -  Call Graphic Directory Tree",
+    "   Tag     -  Toggles marking for group action (Add, Include, Xclude)",
+    "   Form    -  Change display format or sort sequence",
+    "   Group   -  Act on tagged",
+    "   F7     -   Toggle directory index display",
+    "   F8     -   Refresh directories on the screen (Tags will be lost)",
+    "   F10     -  Quit, Return to DOS",
+    nullptr,
+};
+
+const char* const help_dir[] = {
+    "Add Form Group Include Jump New Scroll Tag Xclude  F1, F2 - Help F10- Quit",
+    "Functions for directories:   (enter the first letter)",
+    "        If the cursor is on a file, press HOME twice to get these",
+    "    Tag    -  Mark member files, a popup will appear with options",
+    "    Scroll -  Scroll down making this first entry on the screen",
+    "                pgup and pgdn, TAB and shift-TAB also shift display",
+    "    Add    -  Use to update tables for this directory",
+    "    New    -  Add a drive, use when you **CHANGE** a floppy",
+    "    Include - Add this and its subdirectories",
+    "    Xclude -  Remove directory (and all beneath) from VELK tables",
+    "                 (disk files not affected)",
+    "    Jump   -  Call Graphic Directory Tree",
+    "    Group  -  Act on tagged files",
+    "    Form   -  Change display format or sort sequence",
+    "    F7     -  Toggle directory index display",
+    "    F8     -  Refresh directories on the screen (Tags will be lost)",
+    "    F10    -  Quit, Return to DOS",
+    "  Enter:  velk ? <cr> at DOS prompt for initial options.",
+    "     Top line help has program information.",
+    nullptr,
+};
+
+const char* const help_submit[] = {
+    "F1-Help;   <CR>-Submit;   F3-Submit, quit VELK;   F4-Submit and pause",
+    " ",
+    "Build a command line to submit to DOS, add names to SUBMIT line with:",
+    "    F5 - Left (command),  F6 - Center (file name)",
+    "     when the cursor is on a file name.",
+    "        (then edit the line if needed.)",
+    " ",
+    "   Then Submit to DOS with:",
+    "     <CR> - Submit and return to VELK",
+    "     F3   - Submit removing VELK from memory",
+    "     F4   - Submit, pause, return to VELK.",
+    " ",
+    nullptr,
+};

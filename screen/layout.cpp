@@ -1,0 +1,437 @@
+// The file list: choosing the layout, painting the screen image (directory
+// index, directory headers, entry blocks), filling the slot table and
+// putting the highlight back on the item under the cursor.
+#include "screen/layout.h"
+
+#include <cstring>
+
+#include "nav/cursor.h"
+#include "platform/dos.h"
+#include "screen/entry_format.h"
+#include "screen/screen.h"
+#include "screen/topline.h"
+#include "tables/sort.h"
+#include "tables/tables.h"
+#include "ui/sprnt.h"
+
+namespace {
+
+// Used when start-up has not handed the paint a slot table of its own.
+ScreenSlot own_slots[kSlotRecords];
+
+// Entry columns of the current layout (files_per_row unless that value has
+// no layout of its own).
+int16_t entry_columns = 4;
+uint16_t paint_today = 0;
+
+const uint8_t kSeparator = 0xB3;
+const uint8_t kTagMark = 0x10;
+
+bool is_subdir(const FileEntry* f) { return (f->attr & DOS_ATTR_DIR) != 0; }
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_path(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return false;
+  for (; *a != '\0' && *b != '\0'; a++, b++)
+    if (upper(*a) != upper(*b)) return false;
+  return *a == *b;
+}
+
+// Full path of a subdirectory entry listed in dir.
+void subdir_path(const DirEntry* dir, const FileEntry* f, char* out, size_t cap) {
+  size_t n = 0;
+  auto add = [&](char c) {
+    if (n + 1 < cap) out[n++] = c;
+  };
+  const char* p = dir->path != nullptr ? dir->path : "";
+  for (; *p != '\0'; p++) add(*p);
+  if (n == 0 || out[n - 1] != '\\') add('\\');
+  for (int i = 0; i < 8 && f->name[i] != '\0'; i++) add(f->name[i]);
+  if (f->ext[0] != ' ' && f->ext[0] != '\0') {
+    add('.');
+    for (int i = 0; i < 3 && f->ext[i] != '\0' && f->ext[i] != ' '; i++) add(f->ext[i]);
+  }
+  out[n] = '\0';
+}
+
+const DirEntry* dir_by_no(int32_t dir_no) {
+  for (const DirEntry* d = dir_first; d != nullptr && d < dir_end; d++)
+    if (d->dir_no == dir_no) return d;
+  return nullptr;
+}
+
+int32_t dir_no_of_path(const char* path) {
+  for (const DirEntry* d = dir_first; d != nullptr && d < dir_end; d++)
+    if (same_path(d->path, path)) return d->dir_no;
+  return 0;
+}
+
+// Sorts the file table when the sort key changed, keeping the place the
+// screen starts at on the same entry.
+void sort_if_needed() {
+  if (sort_key == sorted_by || file_first == nullptr) return;
+  int32_t start_no = 0;
+  if (file_cur != nullptr && file_cur != file_first && file_cur < file_end)
+    start_no = file_cur->file_no;
+  if (sort_files() != 0) return;
+  if (file_limit != nullptr && file_end != nullptr && file_end < file_limit)
+    memset(static_cast<void*>(file_end), 0,
+           static_cast<size_t>(file_limit - file_end) * sizeof(FileEntry));
+  if (start_no != 0) {
+    for (FileEntry* f = file_first; f < file_end; f++)
+      if (f->file_no == start_no) {
+        file_cur = f;
+        break;
+      }
+  }
+  top_file = file_cur;
+}
+
+void choose_layout() {
+  sort_if_needed();
+  if (by_dir == 0 && files_per_row == 6) files_per_row = 4;
+  if (layout_kind >= 0 && by_dir == layout_by_dir && files_per_row == layout_per_row) return;
+  layout_by_dir = by_dir;
+  layout_per_row = files_per_row;
+  int16_t kind = LAYOUT_GROUPED_4;
+  int16_t columns = 4;
+  if (by_dir == 1) {
+    switch (files_per_row) {
+      case 2: kind = LAYOUT_GROUPED_2; columns = 2; break;
+      case 3: kind = LAYOUT_GROUPED_3; columns = 3; break;
+      case 6: kind = LAYOUT_GROUPED_6; columns = 6; break;
+      default: break;
+    }
+  } else {
+    switch (files_per_row) {
+      case 2: kind = LAYOUT_MERGED_2; columns = 2; break;
+      case 3: kind = LAYOUT_MERGED_3; columns = 3; break;
+      case 4: kind = LAYOUT_MERGED_4; columns = 4; break;
+      default: break;
+    }
+  }
+  layout_kind = kind;
+  entry_columns = columns;
+  col_width = layout_col_width(kind);
+  layout_heading(kind, heading_text, sizeof heading_text);
+}
+
+// Paints the entries of one directory (grouped) or of the whole list
+// (merged, dir null) from file_cur on, column by column.
+void paint_entry_block(int32_t count, const DirEntry* dir) {
+  int32_t per = entry_columns;
+  int32_t rows = count / per + (count % per != 0 ? 1 : 0);
+  if (rows >= 24 - next_row) rows = 24 - next_row;
+  if (rows <= 0) return;
+  char line[80];
+  for (int32_t c = 0; c < per; c++) {
+    for (int32_t r = 0; r < rows && file_cur < file_end;) {
+      FileEntry* f = file_cur;
+      bool skip = f->erased != 0 ||
+                  (dir != nullptr ? f->dir_no != dir->dir_no : is_subdir(f));
+      if (skip) {
+        file_cur++;
+        continue;
+      }
+      format_entry(layout_kind, f, paint_today, line);
+      if (per == 6) {
+        if (c > 0) line[0] = static_cast<char>(kSeparator);
+      } else if (c < per - 1) {
+        size_t n = strlen(line);
+        if (n < sizeof line - 1) line[n] = static_cast<char>(kSeparator);
+      }
+      if (f->tagged) line[0] = static_cast<char>(kTagMark);
+      int pos = (next_row + r) * 80 + c * col_width + 1;
+      put_text(line, pos, attr_list, 0);
+      if (ScreenSlot* s = next_slot()) {
+        s->pos = static_cast<int16_t>(pos);
+        s->kind = 1;
+        s->file_no = f->file_no;
+        s->dir_no = f->dir_no;
+        if (is_subdir(f)) {
+          s->handler = dir_command_handler;
+          s->help_table = help_subdir;
+          s->flags = SLOT_ENTRY | SLOT_DIR;
+          const DirEntry* parent = dir != nullptr ? dir : dir_by_no(f->dir_no);
+          if (parent != nullptr) {
+            char path[kMaxPathLen + 32];
+            subdir_path(parent, f, path, sizeof path);
+            s->own_dir_no = dir_no_of_path(path);
+          }
+        } else {
+          s->handler = file_command_handler;
+          s->help_table = help_file;
+          s->flags = SLOT_ENTRY | SLOT_FILE;
+        }
+      }
+      if (first_shown_file == nullptr) {
+        first_shown_file = f;
+        first_shown_no = f->file_no;
+      }
+      last_shown_no = f->file_no;
+      file_cur++;
+      r++;
+    }
+  }
+  next_row = static_cast<int16_t>(next_row + rows);
+}
+
+// Header line of a directory in the grouped list; returns the number of its
+// entries to show from file_cur on.
+int32_t paint_dir_header(DirEntry* d) {
+  if (d->path_len < 4 && d->dir_no != start_dir_no) force_header = 1;
+  if (d->flags & DIR_DROPPED) return 0;
+  int32_t count = 0;
+  for (const FileEntry* f = file_cur; f < file_end; f++)
+    if (f->dir_no == d->dir_no && !f->erased) count++;
+  if (force_header == 0 && count == 0) return 0;
+  force_header = 0;
+  uint8_t marks = d->flags & DIR_VISIT_MARKS;
+  d->flags = static_cast<uint8_t>((d->flags & ~DIR_VISIT_MARKS) | (marks == 0 ? 1 : 3));
+
+  char text[160];
+  dir_header_text(d, text);
+  next_row++;
+  int row_pos = next_row * 80;
+  if (video_mode == 7) {
+    put_text(text, row_pos, attr_bar, 3);
+    put_text(text + 3, row_pos + 3, attr_underline, 65);
+    put_text(text + 68, row_pos + 68, attr_bar, 12);
+  } else {
+    put_text(text, row_pos, attr_bar, 79);
+  }
+  if (ScreenSlot* s = next_slot()) {
+    s->pos = static_cast<int16_t>(row_pos);
+    s->kind = 1;
+    s->own_dir_no = d->dir_no;
+    s->help_table = help_dir;
+    s->handler = dir_command_handler;
+    s->flags = SLOT_ENTRY | SLOT_DIR | SLOT_HEADER;
+  }
+  for (const FileEntry* f = file_first; f < file_cur; f++)
+    if (f->dir_no == d->dir_no && !f->erased) {
+      put_text("<cont>", row_pos + 70, attr_alert, 0);
+      break;
+    }
+  next_row++;
+  return count;
+}
+
+// The directory index: every directory with its number, in a grid when it
+// takes fewer than 10 lines, else packed into lines of pieces.
+void paint_dir_index() {
+  int32_t n = static_cast<int32_t>(dir_end - dir_first);
+  int longest = 0;
+  for (const DirEntry* d = dir_first; d < dir_end; d++)
+    if (d->path_len > longest) longest = d->path_len;
+  int w = longest + 2;
+  int cw = w + 4;
+  int k = 79 / cw;
+  if (k < 1) k = 1;
+  int lines = (n + k - 1) / k;
+  char text[kMaxPathLen + 96];
+  if (lines < 10) {
+    for (int32_t i = 0; i < n; i++) {
+      const DirEntry* d = dir_first + i;
+      sprnt(text, sizeof text, " <%d> %s", static_cast<int>(i + 1), d->path ? d->path : "");
+      put_text(text, (3 + i / k) * 80 + (i % k) * cw, attr_alert, cw > 80 ? 80 : cw);
+    }
+    next_row = static_cast<int16_t>(3 + lines);
+    return;
+  }
+  char line[200];
+  size_t len = 0;
+  int written = 0;
+  auto write_line = [&]() {
+    line[len > 80 ? 80 : len] = '\0';
+    put_text(line, (3 + written) * 80, attr_submit, 80);
+    written++;
+    len = 0;
+  };
+  for (int32_t i = 0; i < n && written < 20; i++) {
+    const DirEntry* d = dir_first + i;
+    sprnt(text, sizeof text, "<%d> %s,  ", static_cast<int>(i + 1), d->path ? d->path : "");
+    size_t piece = strlen(text);
+    if (len + piece >= 82 && len > 0) write_line();
+    memcpy(line + len, text, piece);
+    len += piece;
+    line[len] = '\0';
+    if (len >= 80) write_line();
+  }
+  if (len > 0) write_line();
+  next_row = static_cast<int16_t>(3 + written);
+}
+
+void sort_slots() {
+  size_t n = static_cast<size_t>(slot_last - slot_first);
+  sort_table(slot_first, n, sizeof(ScreenSlot), compare_slot);
+}
+
+void paint_screen() {
+  slot_cur = slot_first;
+  clear_rows(0);
+  choose_layout();
+  force_header = 1;
+  first_shown_no = 0;
+  read_today();
+  paint_today = today_date();
+  paint_top_rows();
+  first_shown_file = nullptr;
+  if (by_dir == 1) {
+    if (show_index) paint_dir_index();
+    while (next_row <= 21 && dir_cur < dir_end) {
+      int32_t count = paint_dir_header(dir_cur);
+      if (count > 0) paint_entry_block(count, dir_cur);
+      dir_cur++;
+      file_cur = file_first;
+    }
+  } else {
+    if (show_index) paint_dir_index();
+    for (const FileEntry* f = file_first; f < file_cur; f++)
+      if (!is_subdir(f) && !f->erased) {
+        put_text(" <cont> ", 230, attr_alert, 0);
+        break;
+      }
+    int32_t count = 0;
+    for (const FileEntry* f = file_cur; f < file_end; f++)
+      if (!is_subdir(f) && !f->erased) count++;
+    if (count > 0) paint_entry_block(count, nullptr);
+  }
+  slot_last = slot_cur;
+  sort_slots();
+  static const char* const kSortNames[5] = {"    ", "File", "Ext ", "Size", "Date"};
+  put_text(kSortNames[(sort_key >= 1 && sort_key <= 4) ? sort_key : 0], 51, attr_bar, 4);
+  show_screen(0);
+  prompt_shown = nullptr;
+}
+
+ScreenSlot* cursor_slot() {
+  if (cur_on_header == 1 && by_dir == 1) {
+    ScreenSlot* first_header = nullptr;
+    ScreenSlot* first_entry = nullptr;
+    for (ScreenSlot* s = slot_first; s < slot_last; s++) {
+      if (s->kind != 1) continue;
+      if (first_entry == nullptr) first_entry = s;
+      if (s->flags & SLOT_HEADER) {
+        if (s->own_dir_no == cur_item_no) return s;
+        if (first_header == nullptr) first_header = s;
+      }
+    }
+    if (first_header != nullptr) return first_header;
+    if (first_entry != nullptr) return first_entry;
+  } else {
+    ScreenSlot* s = slot_of_file(cur_item_no);
+    if (s != slot_last) return s;
+  }
+  // Nothing listed: the cursor goes to the submit line.
+  for (ScreenSlot* s = slot_first; s < slot_last; s++)
+    if (s->kind > 1) return s;
+  return nullptr;
+}
+
+// The tagged-count line on row 2.
+void draw_tag_line() {
+  char text[64];
+  sprnt(text, sizeof text, " %3D tagged,%5DK bytes ", static_cast<long long>(tagged_count),
+        static_cast<long long>(tagged_kb));
+  int len = static_cast<int>(strlen(text));
+  int col = 55;
+  if (col + len > 80) col = 80 - len;
+  if (col < 0) col = 0;
+  set_cursor(2, col);
+  write_at_cursor(text, attr_alert);
+  set_cursor(cursor_pos / 80, cursor_pos % 80);
+}
+
+void clamp_paint_start() {
+  if (file_cur == nullptr || file_cur < file_first || file_cur > file_end) file_cur = file_first;
+  if (dir_cur == nullptr || dir_cur < dir_first || dir_cur > dir_end) dir_cur = dir_first;
+}
+
+}  // namespace
+
+ScreenSlot* next_slot() {
+  if (slot_first == nullptr) slot_first = own_slots;
+  if (slot_cur == nullptr || slot_cur < slot_first || slot_cur >= slot_first + kSlotRecords)
+    return nullptr;
+  ScreenSlot* s = slot_cur++;
+  *s = ScreenSlot{};
+  return s;
+}
+
+void dir_header_text(const DirEntry* d, char out[160]) {
+  const char* path = d->path != nullptr ? d->path : "";
+  if (d->path_len < 4) {
+    char label[13];
+    uint64_t free_kb = 0;
+    label[0] = '\0';
+    if (d->drive >= 1 && d->drive < kDriveRecords && drive_table != nullptr) {
+      const DriveEntry& drv = drive_table[d->drive];
+      size_t i = 0;
+      for (; i < sizeof label - 1 && drv.label[i] != '\0'; i++) label[i] = drv.label[i];
+      label[i] = '\0';
+      free_kb = drv.free_bytes / 1024 + (drv.free_bytes % 1024 != 0 ? 1 : 0);
+    }
+    sprnt(out, 160, " %-6s %4D of %3D Files %8D Bytes,  Label: %s,  %DK  free", path,
+          static_cast<long long>(d->files_listed), static_cast<long long>(d->files_found),
+          static_cast<long long>(d->total_bytes), label, static_cast<long long>(free_kb));
+  } else {
+    // The path field is as wide as the longest path in the tables plus 4;
+    // the width kept in the shared summary format says how wide that is.
+    int width = max_path_len + 4;
+    if (dir_summary_format[3] >= '0' && dir_summary_format[3] <= '9' &&
+        dir_summary_format[4] >= '0' && dir_summary_format[4] <= '9')
+      width = (dir_summary_format[3] - '0') * 10 + (dir_summary_format[4] - '0');
+    char format[64];
+    sprnt(format, sizeof format, " %%-%02ds  %%4D of %%3D  Files    %%7D Bytes", width);
+    sprnt(out, 160, format, path, static_cast<long long>(d->files_listed),
+          static_cast<long long>(d->files_found), static_cast<long long>(d->total_bytes));
+  }
+  if (d->files_found < 0) {
+    const char* files = strstr(out, "Files");
+    if (files != nullptr && files - out >= 4) memcpy(out + (files - out) - 4, "???", 3);
+  }
+  size_t n = strlen(out);
+  for (; n < 119; n++) out[n] = ' ';
+  out[119] = '\0';
+}
+
+ScreenSlot* slot_of_file(int32_t file_no) {
+  if (file_no != 0)
+    for (ScreenSlot* s = slot_first; s < slot_last; s++)
+      if ((s->flags & SLOT_ENTRY) && !(s->flags & SLOT_HEADER) && s->file_no == file_no) return s;
+  for (ScreenSlot* s = slot_first; s < slot_last; s++)
+    if (s->flags & (SLOT_HEADER | SLOT_FILE | SLOT_DIR)) return s;
+  return slot_last;
+}
+
+void repaint(int keep_top) {
+  if (slot_first == nullptr) slot_first = own_slots;
+  if (keep_top == 1) {
+    top_file = file_cur;
+    top_dir = dir_cur;
+  } else {
+    file_cur = top_file;
+    dir_cur = top_dir;
+  }
+  clamp_paint_start();
+  if (keep_top == 1) {
+    top_file = file_cur;
+    top_dir = dir_cur;
+  }
+  paint_screen();
+
+  ScreenSlot* s = cursor_slot();
+  if (s != nullptr) {
+    slot_cur = s;
+    cursor_pos = s->pos;
+    move_highlight(s->pos);
+  }
+  draw_submit_line();
+  if (tagged_count > 0) draw_tag_line();
+  if (by_dir == 0 && s != nullptr && s->kind == 1) {
+    const DirEntry* d = dir_by_no(s->dir_no);
+    if (d != nullptr && d->path != nullptr) show_message(d->path);
+  }
+}

@@ -1,0 +1,169 @@
+// The three top rows of a paint, the prompt line of row 24, the message area
+// of row 1 and the submit line.
+#include "screen/topline.h"
+
+#include <cstring>
+
+#include "nav/cursor.h"
+#include "platform/dos.h"
+#include "screen/layout.h"
+#include "screen/screen.h"
+#include "submit/submit_line.h"
+#include "ui/sprnt.h"
+
+namespace {
+
+constexpr int kMessageCol = 48;
+constexpr int kMessageCells = 29;
+// Longest message text shown whole; longer ones keep their end.
+constexpr size_t kMessageMax = 33;
+
+// Leftmost column the last message reached (kMessageCol when it stayed in
+// the area).
+int message_left = kMessageCol;
+
+void cursor_back() { set_cursor(cursor_pos / 80, cursor_pos % 80); }
+
+// Writes the cells of row 1 from the screen image back onto the display,
+// columns from to to - 1.
+void restore_row1(int from, int to) {
+  char run[81];
+  int col = from;
+  while (col < to) {
+    uint8_t attr = screen_image[2 * (80 + col) + 1];
+    int start = col;
+    int n = 0;
+    while (col < to && screen_image[2 * (80 + col) + 1] == attr) {
+      char c = static_cast<char>(screen_image[2 * (80 + col)]);
+      run[n++] = c == '\0' ? ' ' : c;
+      col++;
+    }
+    run[n] = '\0';
+    set_cursor(1, start);
+    write_at_cursor(run, attr);
+  }
+}
+
+}  // namespace
+
+void title_date_text(unsigned year, unsigned month, unsigned day, char out[9]) {
+  unsigned yy = year >= 1900 ? (year - 1900) % 100 : year % 100;
+  sprnt(out, 9, "%2u-%02u-%02u", static_cast<int>(month), static_cast<int>(day),
+        static_cast<int>(yy));
+}
+
+void title_time_text(unsigned hour, unsigned minute, unsigned second, char out[9]) {
+  sprnt(out, 9, "%2u:%02u:%02u", static_cast<int>(hour), static_cast<int>(minute),
+        static_cast<int>(second));
+}
+
+void paint_top_rows() {
+  put_text("Quillbrook 1.4", 0, attr_list, 80);
+  put_text("SORT:", 45, attr_list, 0);
+  put_text(dos_prompt, 80, attr_bar, 80);
+  if (ScreenSlot* s = next_slot()) {
+    s->pos = 0;
+    s->kind = 0;
+  }
+
+  uint16_t year = 1980;
+  uint8_t month = 1, day = 1, weekday = 0;
+  dos_get_date(&year, &month, &day, &weekday);
+  uint8_t hour = 0, minute = 0, second = 0, hundredths = 0;
+  dos_get_time(&hour, &minute, &second, &hundredths);
+  char text[16];
+  title_date_text(year, month, day, text);
+  put_text(text, 60, attr_list, 0);
+  title_time_text(hour, minute, second, text);
+  put_text(text, 70, attr_list, 0);
+
+  if (ScreenSlot* s = next_slot()) {
+    s->pos = submit_pos;
+    s->kind = static_cast<int16_t>(159 - submit_pos);
+    s->help_table = help_submit;
+  }
+
+  put_text(heading_text, 160, attr_bar, 80);
+  if (ScreenSlot* s = next_slot()) {
+    s->pos = 160;
+    s->kind = 0;
+    s->flags = SLOT_HEADING;
+  }
+  next_row = 3;
+}
+
+void show_prompt_line() {
+  if (slot_cur == nullptr) return;
+  const char* const* table = slot_cur->help_table;
+  if (table == prompt_shown) return;
+  prompt_shown = table;
+  help_table_next = table != nullptr ? table + 1 : nullptr;
+  char line[81];
+  memset(line, ' ', 80);
+  line[80] = '\0';
+  if (table != nullptr && table[0] != nullptr) {
+    const char* t = table[0];
+    for (int i = 0; i < 79 && t[i] != '\0' && t[i] != '\n'; i++) line[1 + i] = t[i];
+  }
+  set_cursor(24, 0);
+  write_at_cursor(line, attr_alert);
+  cursor_back();
+}
+
+void show_message(const char* text) {
+  if (text == nullptr && message_left < kMessageCol) {
+    // The last message ran over the prompt and the submit line: put them
+    // back before the area is blanked.
+    restore_row1(message_left, kMessageCol);
+    draw_submit_line();
+  }
+  char blanks[kMessageCells + 1];
+  memset(blanks, ' ', kMessageCells);
+  blanks[kMessageCells] = '\0';
+  set_cursor(1, kMessageCol);
+  write_at_cursor(blanks, attr_bar);
+  message_left = kMessageCol;
+  if (text != nullptr) {
+    char shown[kMessageMax + 3];
+    size_t n = strlen(text);
+    size_t k = 0;
+    shown[k++] = ' ';
+    if (n > kMessageMax) {
+      memcpy(shown + k, "...", 3);
+      k += 3;
+      size_t keep = kMessageMax - 3;
+      memcpy(shown + k, text + n - keep, keep);
+      k += keep;
+      n = kMessageMax;
+    } else {
+      memcpy(shown + k, text, n);
+      k += n;
+    }
+    shown[k++] = ' ';
+    shown[k] = '\0';
+    int col = 75 - static_cast<int>(n);
+    set_cursor(1, col);
+    write_at_cursor(shown, attr_alert);
+    if (col < message_left) message_left = col;
+    message_shown = 1;
+  }
+  cursor_back();
+}
+
+void draw_submit_line() {
+  char line[81];
+  size_t n = strnlen(submit_text, sizeof submit_text);
+  if (n > 77) n = 77;
+  memcpy(line, submit_text, n);
+  for (; n < 77; n++) line[n] = ' ';
+  line[77] = '\0';
+  // Nothing is written past column 79 of row 1.
+  int col = submit_pos - 80;
+  if (col < 0) col = 0;
+  if (col > 79) col = 79;
+  int room = 80 - col;
+  if (room < 77) line[room] = '\0';
+  set_cursor(1, col);
+  write_at_cursor(line, attr_submit);
+  cursor_back();
+}
