@@ -1,0 +1,56 @@
+// A headless PC whose screen image holds a known pattern, shown on the
+// display, for the popup and line editor tests.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "nav/cursor.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "screen/screen.h"
+#include "ui/edit_line.h"
+
+// BIOS (scan code, character) pairs of the keys the tests type.
+struct Key {
+  uint8_t scan, ch;
+};
+constexpr Key kEnter{0x1C, 0x0D}, kEsc{0x01, 0x1B}, kBackspace{0x0E, 0x08}, kCtrlC{0x2E, 0x03},
+    kIns{0x52, 0}, kDel{0x53, 0}, kHome{0x47, 0}, kEnd{0x4F, 0}, kLeft{0x4B, 0}, kRight{0x4D, 0},
+    kCtrlLeft{0x73, 0}, kCtrlRight{0x74, 0}, kF1{0x3B, 0}, kF10{0x44, 0}, kUp{0x48, 0},
+    kPgDn{0x51, 0};
+
+inline void push(Key k) { headless_push_key(k.scan, k.ch); }
+
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform_start_headless();
+    get_video_mode();
+    // Every cell of the image differs from its neighbours, so that a cell
+    // restored from the wrong place shows.
+    for (int i = 0; i < 2000; ++i) {
+      screen_image[2 * i] = static_cast<uint8_t>('a' + i % 26);
+      screen_image[2 * i + 1] = static_cast<uint8_t>(0x10 + i % 7);
+    }
+    show_screen(0);
+    cursor_pos = 5 * 80 + 17;
+    edit_cursor = 0;
+    search_entry_mode = 0;
+  }
+  void TearDown() override { search_entry_mode = 0; }
+
+  static char cell(int row, int col) { return headless_row(row)[col]; }
+  static std::string text_at(int row, int col, int len) { return headless_row(row).substr(col, len); }
+  // True when the display shows the screen image in every cell.
+  static bool display_matches_image() {
+    for (int i = 0; i < 2000; ++i) {
+      if (static_cast<uint8_t>(cell(i / 80, i % 80)) != screen_image[2 * i] ||
+          headless_attr(i / 80, i % 80) != screen_image[2 * i + 1])
+        return false;
+    }
+    return true;
+  }
+};

@@ -1,0 +1,201 @@
+// The line input editor: edits a blank-padded field of a caller's buffer in
+// place, straight on the display, and hands back the key that ended the
+// edit. It serves the submit line, the Jump number field and every popup
+// input; on the submit line it also passes the first word on as the
+// command part.
+#include "ui/edit_line.h"
+
+#include <cstring>
+
+#include "screen/screen.h"
+#include "startup/startup.h"
+#include "submit/submit_line.h"
+#include "ui/popup.h"
+
+namespace {
+
+constexpr int kMostPlaces = 75;
+constexpr int kIndicatorPos = 56;  // column of "INS" on row 0
+constexpr int kCommandLook = 39;   // places of the submit line that hold the command word
+constexpr int kTidyLimit = 79;
+
+// The field of the edit in progress.
+struct EditField {
+  char* text;
+  int places;
+  int row;
+  int col;
+  uint8_t attr;
+  bool insert;
+};
+
+void draw_field(const EditField& f) {
+  if (f.places == 0) return;
+  hide_cursor();
+  set_cursor(f.row, f.col);
+  write_at_cursor(f.text, f.attr);
+  show_cursor();
+}
+
+void draw_indicator(bool insert) {
+  set_cursor(0, kIndicatorPos);
+  write_at_cursor(insert ? "INS" : "   ", insert ? attr_alert : attr_list);
+}
+
+bool is_submit_line(int pos) { return pos >= 80 && pos < 120; }
+
+// The first word of the field becomes the submit line's command part, or a
+// single blank when there is none.
+void take_command_part(const EditField& f) {
+  int look = f.places < kCommandLook ? f.places : kCommandLook;
+  int i = 0;
+  while (i < look && f.text[i] == ' ') ++i;
+  size_t n = 0;
+  while (i < look && f.text[i] != ' ' && n + 1 < sizeof submit_cmd) submit_cmd[n++] = f.text[i++];
+  if (n == 0) submit_cmd[n++] = ' ';
+  submit_cmd[n] = '\0';
+}
+
+int last_place(const EditField& f) { return f.places > 0 ? f.places - 1 : 0; }
+
+// Directly after the last non-blank character, on the last place when that
+// one is not blank, on place 1 of a blank field.
+int end_place(const EditField& f) {
+  int cur = last_place(f);
+  if (f.places == 0 || f.text[cur] != ' ') return cur;
+  while (cur > 1 && f.text[cur - 1] == ' ') --cur;
+  return cur;
+}
+
+void ask_terminate() {
+  uint8_t answer = popup_choice("Terminate program?\n   Yes\n   No", "YN");
+  if (answer != 'N') end_program();
+}
+
+}  // namespace
+
+uint8_t edit_line(char* buffer, int length, int pos, uint8_t attr) {
+  EditField f{buffer, length - 1, pos / 80, pos % 80, attr, false};
+  if (f.places > kMostPlaces) f.places = kMostPlaces;
+  if (f.places < 0 || pos < 0 || f.row >= 25) f.places = 0;
+  if (f.places > 80 - f.col) f.places = 80 - f.col;  // the field stays on its row
+  for (int i = 0; i < f.places; ++i) {
+    if (buffer[i] == '\0') buffer[i] = ' ';
+  }
+  if (length > 0) buffer[f.places] = '\0';
+  if (edit_cursor < 0) edit_cursor = 0;
+  if (edit_cursor > last_place(f)) edit_cursor = static_cast<int16_t>(last_place(f));
+
+  hide_cursor();
+  set_cursor(f.row, f.col);
+  if (f.places > 0) write_at_cursor(f.text, f.attr);
+
+  bool first = true;
+  bool ended = false;
+  uint8_t key;
+  for (;;) {
+    draw_indicator(f.insert);
+    set_cursor(f.row, f.col + edit_cursor);
+    show_cursor();
+    key = read_key();
+    if (first && key == KEY_ENTER && search_entry_mode) {
+      edit_cursor = static_cast<int16_t>(f.places);
+      return KEY_ENTER;
+    }
+    first = false;
+
+    int cur = edit_cursor;
+    if (key >= 0x20 && key <= 0x7E) {
+      if (f.places == 0) continue;
+      if (f.insert) std::memmove(f.text + cur + 1, f.text + cur, f.places - cur - 1);
+      f.text[cur] = static_cast<char>(key);
+      edit_cursor = static_cast<int16_t>(cur + 1);
+      draw_field(f);
+      if (edit_cursor >= f.places) break;
+      continue;
+    }
+    if (key == KEY_F10 || key == KEY_CTRL_C) {
+      ask_terminate();
+      draw_field(f);  // the question's box may have covered part of the field
+      continue;
+    }
+    if (key >= KEY_F1 && key <= KEY_F9) return key;
+
+    switch (key) {
+      case KEY_ESC:
+        if (is_submit_line(pos)) take_command_part(f);
+        return KEY_NONE;
+      case KEY_INS:
+        f.insert = !f.insert;
+        break;
+      case KEY_LEFT:
+        if (cur > 0) --cur;
+        break;
+      case KEY_RIGHT:
+        if (cur < last_place(f)) ++cur;
+        break;
+      case KEY_HOME:
+        cur = 0;
+        break;
+      case KEY_END:
+        cur = end_place(f);
+        break;
+      case KEY_CTRL_RIGHT:
+        while (cur < last_place(f) && f.text[cur] != ' ') ++cur;
+        while (cur < last_place(f) && f.text[cur] == ' ') ++cur;
+        break;
+      case KEY_CTRL_LEFT:
+        while (cur > 0 && f.text[cur] != ' ') --cur;
+        while (cur > 0 && f.text[cur] == ' ') --cur;
+        break;
+      case KEY_DEL:
+        if (f.places > 0) {
+          std::memmove(f.text + cur, f.text + cur + 1, f.places - cur - 1);
+          f.text[f.places - 1] = ' ';
+          draw_field(f);
+        }
+        break;
+      case KEY_BACKSPACE:
+        if (cur > 0) {
+          std::memmove(f.text + cur - 1, f.text + cur, f.places - cur);
+          f.text[f.places - 1] = ' ';
+          draw_field(f);
+          --cur;
+        }
+        break;
+      case KEY_ENTER:
+      case KEY_UP:
+      case KEY_DOWN:
+      case KEY_PGUP:
+      case KEY_PGDN:
+        ended = true;
+        break;
+      default:
+        break;
+    }
+    edit_cursor = static_cast<int16_t>(cur);
+    if (ended) break;
+  }
+  if (edit_cursor > last_place(f)) edit_cursor = static_cast<int16_t>(last_place(f));
+  if (is_submit_line(pos)) take_command_part(f);
+  return key;
+}
+
+void tidy_edited_text(char* buffer) {
+  size_t len = std::strlen(buffer);
+  if (search_entry_mode) {
+    if (edit_cursor >= 0 && static_cast<size_t>(edit_cursor) < len) buffer[edit_cursor] = '\0';
+    return;
+  }
+  if (len > kTidyLimit) {
+    len = kTidyLimit;
+    buffer[len] = '\0';
+  }
+  size_t first = 0;
+  while (first < len && buffer[first] == ' ') ++first;
+  if (first == len) return;  // nothing but blanks: left as it is
+  size_t end = len;
+  while (end > first && buffer[end - 1] == ' ') --end;
+  std::memmove(buffer, buffer + first, end - first);
+  buffer[end - first] = '\0';
+}
