@@ -21,7 +21,15 @@ HeadlessState headless;
 
 void present(const uint8_t*, int, int, bool) { ++headless.presents; }
 
+// A queue entry that is no key: the keys behind it are typed only once the
+// program waits for a key (see headless_push_pause).
+constexpr uint16_t kPause = 0xFFFF;
+
 int get_key(int timeout_ms, uint16_t* key) {
+  if (!headless.keys.empty() && headless.keys.front() == kPause) {
+    if (timeout_ms == 0) return 0;
+    while (!headless.keys.empty() && headless.keys.front() == kPause) headless.keys.pop_front();
+  }
   if (headless.keys.empty()) {
     if (timeout_ms == 0) return 0;
     throw KeysExhausted{};
@@ -59,7 +67,13 @@ void headless_push_text(const char* text) {
   for (; *text; ++text) headless.keys.push_back(pc_key_for_ascii(static_cast<uint8_t>(*text)));
 }
 
-int headless_keys_left() { return static_cast<int>(headless.keys.size()); }
+void headless_push_pause() { headless.keys.push_back(kPause); }
+
+int headless_keys_left() {
+  int n = 0;
+  for (uint16_t k : headless.keys) n += k != kPause;
+  return n;
+}
 
 std::string headless_row(int row) {
   if (row < 0 || row >= kScreenRows) return std::string();

@@ -13,6 +13,10 @@ struct ProgramExit {
 // Queue a BIOS key pair or the keys that type a text (printable ASCII).
 void headless_push_key(uint8_t scan, uint8_t ch);
 void headless_push_text(const char* text);
+// The keys queued after a pause are typed only when the program waits for a
+// key: until then nothing is waiting (for what a program throws away as keys
+// typed ahead before it asks).
+void headless_push_pause();
 // Number of keys still queued.
 int headless_keys_left();
 // Thrown when the program waits for a key and none is queued.
