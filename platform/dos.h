@@ -22,6 +22,7 @@ enum : int {
   DOS_ENMFILE = 0x12,       // no more files
   DOS_EGENERAL = 0x1F,      // general failure (after a critical error)
   DOS_EDISKFULL = 0x27,     // disk full
+  DOS_EEXIST = 0x50,        // file exists (create new)
 };
 
 // Critical error codes (interrupt 24h, low byte of DI).

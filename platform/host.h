@@ -2,19 +2,51 @@
 // wrappers, so that tests can inject faults (ENOSPC after N bytes, EIO,
 // EROFS, a vanished drive) without touching the code that calls them.
 #pragma once
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
+#include <time.h>
 #include <cstddef>
 
 // A fault plan: when armed, the wrapper of `call` fails with `err` after
 // `after` successful calls (for write: after `after` bytes have been written;
-// a write that crosses the limit is short).
+// a write that crosses the limit is short). Once it fires it keeps failing
+// until the faults are cleared. `any` matches every wrapper.
 enum class HostCall { open, read, write, close, stat, lstat, opendir, readdir, mkdir, rmdir,
-                      unlink, rename, chmod, getxattr, setxattr, statvfs, fsync, utime, any };
+                      unlink, rename, chmod, getxattr, setxattr, statvfs, fsync, utime,
+                      fstat, lseek, ftruncate, pread, closedir, access, getcwd, realpath, any };
 void host_fault(HostCall call, int err, long after);
 void host_clear_faults();
 
 int host_open(const char* path, int flags, mode_t mode);
 ssize_t host_read(int fd, void* buf, size_t n);
+ssize_t host_pread(int fd, void* buf, size_t n, off_t offset);
 ssize_t host_write(int fd, const void* buf, size_t n);
 int host_close(int fd);
 int host_fsync(int fd);
+int host_fstat(int fd, struct stat* st);
+off_t host_lseek(int fd, off_t offset, int whence);
+int host_ftruncate(int fd, off_t length);
+int host_futimens(int fd, const struct timespec times[2]);
+
+int host_stat(const char* path, struct stat* st);
+int host_lstat(const char* path, struct stat* st);
+int host_access(const char* path, int how);
+DIR* host_opendir(const char* path);
+// Returns nullptr at the end (errno untouched) or on failure (errno set).
+struct dirent* host_readdir(DIR* dir);
+int host_closedir(DIR* dir);
+int host_mkdir(const char* path, mode_t mode);
+int host_rmdir(const char* path);
+int host_unlink(const char* path);
+int host_rename(const char* from, const char* to);
+int host_chmod(const char* path, mode_t mode);
+// Size of the value (or -1); a value longer than n fails with ERANGE.
+ssize_t host_getxattr(const char* path, const char* name, void* value, size_t n);
+int host_setxattr(const char* path, const char* name, const void* value, size_t n);
+int host_statvfs(const char* path, struct statvfs* st);
+int host_utimensat(const char* path, const struct timespec times[2]);
+// Physical current directory / resolved path into out (size n); nullptr on failure.
+char* host_getcwd(char* out, size_t n);
+char* host_realpath(const char* path, char* out_path_max);

@@ -1,6 +1,7 @@
 // Bringing the emulated PC up and down.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 // Maps the drives (VELK_DRIVES or the default map) and makes the drive that
 // holds the host's current directory current. On a malformed VELK_DRIVES it
@@ -24,3 +25,11 @@ void platform_resume_terminal();
 // blanks, as DOS hands them over in the PSP).
 void platform_set_command_tail(int argc, char** argv);
 const char* platform_command_tail();
+
+// The floppy part of the equipment word: bit 0 and bits 6-7 (count - 1)
+// when drive A (and B) are mapped, else 0. For bios_equipment_word.
+uint16_t platform_floppy_bits();
+
+// The DOS path of a host directory inside a mapped drive (for PATH and the
+// command interpreter); false when no drive holds it or it does not fit.
+bool platform_dos_path(const char* host_path, char* out, size_t out_size);

@@ -1,0 +1,359 @@
+// File handles, delete, rename, attributes, file times, the verify flag and
+// make / remove directory.
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "platform/dos_internal.h"
+#include "platform/host.h"
+
+namespace {
+
+// What a resolved, existing target is on the host.
+enum class Kind { file, dir, other };
+
+int kind_of(const DosPath& r, Kind* kind, struct stat* st) {
+  struct stat lst;
+  if (host_lstat(r.host.c_str(), &lst) != 0) return dos_fail(errno, r.drive, ErrAt::last);
+  *st = lst;
+  if (S_ISLNK(lst.st_mode) && host_stat(r.host.c_str(), st) != 0) {
+    *kind = Kind::other;  // a broken link
+    *st = lst;
+    return DOS_OK;
+  }
+  *kind = S_ISREG(st->st_mode) ? Kind::file : S_ISDIR(st->st_mode) ? Kind::dir : Kind::other;
+  return DOS_OK;
+}
+
+OpenFile* file_of(int handle) {
+  if (handle < kFirstHandle || handle >= kFirstHandle + kHandleCount) return nullptr;
+  OpenFile* f = &dos_files[handle - kFirstHandle];
+  return f->used ? f : nullptr;
+}
+
+// Opens the host file of a target that is a regular file (FIFOs, sockets,
+// devices and broken links were refused before; O_NONBLOCK keeps a file
+// that became one meanwhile from blocking).
+int open_host(const DosPath& r, int flags, mode_t mode, int open_mode, int* handle, ErrAt at) {
+  int slot = -1;
+  for (int i = 0; i < kHandleCount && slot < 0; ++i)
+    if (!dos_files[i].used) slot = i;
+  if (slot < 0) return DOS_EMFILE;
+  int fd = host_open(r.host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) return dos_fail(errno, r.drive, at);
+  struct stat st;
+  if (host_fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    host_close(fd);
+    return DOS_EACCES;
+  }
+  int fl = fcntl(fd, F_GETFL);
+  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  dos_files[slot] = OpenFile{true, fd, r.drive, open_mode, false, {}};
+  *handle = slot + kFirstHandle;
+  return DOS_OK;
+}
+
+// Hidden, system and archive, then read-only (extended attributes need a
+// writable file, so the permission comes last).
+int apply_attr(const DosPath& r, bool is_dir, uint8_t attr, const struct stat& st) {
+  mode_t mode = st.st_mode & 07777;
+  bool writable = mode & S_IWUSR;
+  if (!writable && host_chmod(r.host.c_str(), mode | S_IWUSR) != 0)
+    return dos_fail(errno, r.drive, ErrAt::last);
+  int err = attr_set_hsa(r.host, is_dir, attr, r.drive);
+  mode_t final_mode = (attr & DOS_ATTR_READONLY) ? (mode & ~static_cast<mode_t>(S_IWUSR))
+                                                 : (mode | S_IWUSR);
+  if (err) final_mode = mode;
+  if ((final_mode != mode || !writable) && host_chmod(r.host.c_str(), final_mode) != 0 && !err)
+    err = dos_fail(errno, r.drive, ErrAt::last);
+  return err;
+}
+
+int create(const char* path, uint8_t attr, int* handle, bool only_new) {
+  if (attr & (DOS_ATTR_LABEL | DOS_ATTR_DIR | 0xC0)) return DOS_EACCES;
+  DosPath r;
+  int err = dos_resolve(path, &r);
+  if (err) return err;
+  if (r.at_root) return DOS_EACCES;
+  uint8_t want = static_cast<uint8_t>(attr | DOS_ATTR_ARCHIVE);
+  if (r.exists) {
+    if (only_new) return DOS_EEXIST;
+    Kind kind;
+    struct stat st;
+    if ((err = kind_of(r, &kind, &st))) return err;
+    if (kind != Kind::file || !(st.st_mode & S_IWUSR)) return DOS_EACCES;
+    if ((err = apply_attr(r, false, static_cast<uint8_t>(want & ~DOS_ATTR_READONLY), st)))
+      return err;
+    err = open_host(r, O_RDWR | O_TRUNC, 0, 2, handle, ErrAt::last);
+    if (!err && (attr & DOS_ATTR_READONLY)) host_chmod(r.host.c_str(), (st.st_mode & 07777) & ~S_IWUSR);
+    return err;
+  }
+  err = open_host(r, O_RDWR | O_CREAT | O_EXCL, 0666, 2, handle,
+                  only_new ? ErrAt::create_new : ErrAt::last);
+  if (err) return err;
+  names_note(r.dir, r.host_name, r.dos_name);
+  if (want != DOS_ATTR_ARCHIVE) {
+    struct stat st;
+    if (host_stat(r.host.c_str(), &st) != 0 || (err = apply_attr(r, false, want, st)) != 0) {
+      if (!err) err = dos_fail(errno, r.drive, ErrAt::last);
+      dos_close(*handle);
+      host_unlink(r.host.c_str());
+      names_forget(r.dir, r.host_name);
+      return err;
+    }
+  }
+  return DOS_OK;
+}
+
+int transfer_error(OpenFile* f, int err) { return dos_fail(err, f->drive, ErrAt::last); }
+
+// With verify on: the bytes just written reach stable storage and read back
+// the same.
+int verify_written(OpenFile* f, const uint8_t* data, size_t n, off_t at) {
+  if (host_fsync(f->fd) != 0) return transfer_error(f, errno);
+  uint8_t back[4096];
+  size_t done = 0;
+  while (done < n) {
+    size_t chunk = n - done < sizeof back ? n - done : sizeof back;
+    ssize_t got = host_pread(f->fd, back, chunk, at + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return transfer_error(f, errno);
+    if (got == 0 || memcmp(back, data + done, static_cast<size_t>(got)) != 0)
+      return transfer_error(f, EIO);
+    done += static_cast<size_t>(got);
+  }
+  return DOS_OK;
+}
+
+}  // namespace
+
+int dos_get_verify() { return dos_verify_on; }
+void dos_set_verify(int on) { dos_verify_on = on & 1; }
+
+int dos_create(const char* path, uint8_t attr, int* handle) {
+  return create(path, attr, handle, false);
+}
+
+int dos_create_new(const char* path, uint8_t attr, int* handle) {
+  return create(path, attr, handle, true);
+}
+
+int dos_open(const char* path, int mode, int* handle) {
+  int access = mode & 3;
+  if (access == 3) return DOS_EINVFN;
+  DosPath r;
+  int err = dos_resolve(path, &r);
+  if (err) return err;
+  if (r.at_root) return DOS_EACCES;
+  if (!r.exists) return dos_fail(ENOENT, r.drive, ErrAt::last);
+  Kind kind;
+  struct stat st;
+  if ((err = kind_of(r, &kind, &st))) return err;
+  if (kind != Kind::file) return DOS_EACCES;
+  // A read-only file is never opened for writing, whoever runs the program.
+  if (access != 0 && !(st.st_mode & S_IWUSR)) return DOS_EACCES;
+  int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
+  return open_host(r, flags, 0, access, handle, ErrAt::last);
+}
+
+int dos_read(int handle, void* buf, uint32_t count, uint32_t* done) {
+  *done = 0;
+  OpenFile* f = file_of(handle);
+  if (!f) return DOS_EBADF;
+  if (f->mode == 1) return DOS_EACCES;
+  uint8_t* p = static_cast<uint8_t*>(buf);
+  while (*done < count) {
+    ssize_t n = host_read(f->fd, p + *done, count - *done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return transfer_error(f, errno);
+    if (n == 0) break;
+    *done += static_cast<uint32_t>(n);
+  }
+  return DOS_OK;
+}
+
+int dos_write(int handle, const void* buf, uint32_t count, uint32_t* done) {
+  *done = 0;
+  if (handle == 1 || handle == 2) {
+    const char* p = static_cast<const char*>(buf);
+    for (uint32_t i = 0; i < count; ++i) dos_write_char(p[i]);
+    *done = count;
+    return DOS_OK;
+  }
+  OpenFile* f = file_of(handle);
+  if (!f) return DOS_EBADF;
+  if (f->mode == 0) return DOS_EACCES;
+  off_t start = host_lseek(f->fd, 0, SEEK_CUR);
+  if (start < 0) return transfer_error(f, errno);
+  if (count == 0) {
+    // A write of nothing sets the end of the file here.
+    if (host_ftruncate(f->fd, start) != 0) return transfer_error(f, errno);
+    return DOS_OK;
+  }
+  const uint8_t* p = static_cast<const uint8_t*>(buf);
+  while (*done < count) {
+    ssize_t n = host_write(f->fd, p + *done, count - *done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int err = n < 0 ? errno : ENOSPC;
+      // A full disk shows as a short write, as DOS reports it.
+      if (*done > 0 && (err == ENOSPC || err == EDQUOT)) break;
+      return transfer_error(f, err);
+    }
+    *done += static_cast<uint32_t>(n);
+  }
+  if (dos_verify_on) return verify_written(f, p, *done, start);
+  return DOS_OK;
+}
+
+int dos_seek(int handle, int64_t offset, int whence, int64_t* pos) {
+  OpenFile* f = file_of(handle);
+  if (!f) return DOS_EBADF;
+  if (whence < 0 || whence > 2) return DOS_EINVFN;
+  off_t at = host_lseek(f->fd, static_cast<off_t>(offset),
+                        whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END);
+  if (at < 0) return errno == EINVAL ? DOS_EINVFN : transfer_error(f, errno);
+  if (pos) *pos = at;
+  return DOS_OK;
+}
+
+int dos_close(int handle) {
+  OpenFile* f = file_of(handle);
+  if (!f) return DOS_EBADF;
+  int err = DOS_OK;
+  if (f->time_set) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, f->mtime};
+    if (host_futimens(f->fd, times) != 0) err = transfer_error(f, errno);
+  }
+  if (host_close(f->fd) != 0 && !err) err = transfer_error(f, errno);
+  f->used = false;
+  return err;
+}
+
+int dos_get_file_time(int handle, uint16_t* date, uint16_t* time) {
+  OpenFile* f = file_of(handle);
+  if (!f) return DOS_EBADF;
+  struct stat st;
+  if (host_fstat(f->fd, &st) != 0) return transfer_error(f, errno);
+  dos_pack_time(f->time_set ? f->mtime.tv_sec : st.st_mtime, date, time);
+  return DOS_OK;
+}
+
+int dos_set_file_time(int handle, uint16_t date, uint16_t time) {
+  OpenFile* f = file_of(handle);
+  if (!f) return DOS_EBADF;
+  struct tm tm = {};
+  tm.tm_year = 80 + (date >> 9);
+  tm.tm_mon = ((date >> 5) & 0x0F) - 1;
+  tm.tm_mday = date & 0x1F;
+  tm.tm_hour = time >> 11;
+  tm.tm_min = (time >> 5) & 0x3F;
+  tm.tm_sec = (time & 0x1F) * 2;
+  tm.tm_isdst = -1;
+  time_t t = mktime(&tm);
+  if (t == static_cast<time_t>(-1)) return DOS_EACCES;
+  struct timespec times[2] = {{0, UTIME_OMIT}, {t, 0}};
+  if (host_futimens(f->fd, times) != 0) return transfer_error(f, errno);
+  // Kept, so that the date stays when the file is closed after more writes.
+  f->time_set = true;
+  f->mtime = times[1];
+  return DOS_OK;
+}
+
+int dos_delete(const char* path) {
+  DosPath r;
+  int err = dos_resolve(path, &r);
+  if (err) return err;
+  if (r.at_root) return DOS_EACCES;
+  if (!r.exists) return dos_fail(ENOENT, r.drive, ErrAt::last);
+  Kind kind;
+  struct stat st;
+  if ((err = kind_of(r, &kind, &st))) return err;
+  if (kind == Kind::dir) return DOS_EACCES;
+  if (kind == Kind::file && !(st.st_mode & S_IWUSR)) return DOS_EACCES;  // read-only
+  if (host_unlink(r.host.c_str()) != 0) return dos_fail(errno, r.drive, ErrAt::last);
+  names_forget(r.dir, r.host_name);
+  return DOS_OK;
+}
+
+int dos_rename(const char* from, const char* to) {
+  DosPath a, b;
+  int err = dos_resolve(from, &a);
+  if (err) return err;
+  if ((err = dos_resolve(to, &b))) return err == DOS_ENOFILE ? DOS_ENOPATH : err;
+  if (a.drive != b.drive) return DOS_EXDEV;
+  if (a.at_root || b.at_root) return DOS_EACCES;
+  if (!a.exists) return dos_fail(ENOENT, a.drive, ErrAt::last);
+  if (b.exists) return DOS_EACCES;
+  Kind kind;
+  struct stat st;
+  if ((err = kind_of(a, &kind, &st))) return err;
+  // A directory keeps its parent, as on DOS.
+  if (kind == Kind::dir && a.dir != b.dir) return DOS_EACCES;
+  struct stat there;
+  if (host_lstat(b.host.c_str(), &there) == 0) return DOS_EACCES;  // never replace a host entry
+  if (host_rename(a.host.c_str(), b.host.c_str()) != 0) return dos_fail(errno, a.drive, ErrAt::last);
+  names_forget(a.dir, a.host_name);
+  names_note(b.dir, b.host_name, b.dos_name);
+  if (kind == Kind::dir) names_forget_dir(a.host);
+  return DOS_OK;
+}
+
+int dos_get_attr(const char* path, uint8_t* attr) {
+  DosPath r;
+  int err = dos_resolve(path, &r);
+  if (err) return err;
+  if (r.at_root) return DOS_ENOFILE;
+  if (!r.exists) return dos_fail(ENOENT, r.drive, ErrAt::last);
+  struct stat lst;
+  if (host_lstat(r.host.c_str(), &lst) != 0) return dos_fail(errno, r.drive, ErrAt::last);
+  *attr = host_dos_attr(r.host, r.host_name, lst, nullptr, nullptr);
+  return DOS_OK;
+}
+
+int dos_set_attr(const char* path, uint8_t attr) {
+  if (attr & ~(DOS_ATTR_READONLY | DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_ARCHIVE))
+    return DOS_EACCES;
+  DosPath r;
+  int err = dos_resolve(path, &r);
+  if (err) return err;
+  if (r.at_root) return DOS_EACCES;
+  if (!r.exists) return dos_fail(ENOENT, r.drive, ErrAt::last);
+  Kind kind;
+  struct stat st;
+  if ((err = kind_of(r, &kind, &st))) return err;
+  if (kind == Kind::other) return DOS_EACCES;
+  return apply_attr(r, kind == Kind::dir, attr, st);
+}
+
+int dos_mkdir(const char* path) {
+  DosPath r;
+  int err = dos_resolve(path, &r);
+  if (err) return err;
+  if (r.at_root || r.exists) return DOS_EACCES;
+  if (host_mkdir(r.host.c_str(), 0777) != 0) return dos_fail(errno, r.drive, ErrAt::make_dir);
+  names_note(r.dir, r.host_name, r.dos_name);
+  return DOS_OK;
+}
+
+int dos_rmdir(const char* path) {
+  DosPath r;
+  int err = dos_resolve(path, &r);
+  if (err) return err;
+  if (r.at_root) return DOS_EACCES;
+  if (!r.exists) return DOS_ENOPATH;
+  Kind kind;
+  struct stat st;
+  if ((err = kind_of(r, &kind, &st))) return err;
+  if (kind != Kind::dir) return DOS_ENOPATH;
+  std::string dos = r.dos_dir.empty() ? r.dos_name : r.dos_dir + "\\" + r.dos_name;
+  if (dos == dos_drives[r.drive].cwd) return DOS_ECURDIR;
+  struct stat lst;
+  if (host_lstat(r.host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) return DOS_EACCES;
+  if (host_rmdir(r.host.c_str()) != 0) return dos_fail(errno, r.drive, ErrAt::make_dir);
+  names_forget(r.dir, r.host_name);
+  names_forget_dir(r.host);
+  return DOS_OK;
+}

@@ -1,0 +1,163 @@
+// Find first / find next over the caller's 43-byte search area. The
+// reserved bytes hold the drive, the high half of the size, the search's
+// slot and generation and the position of the next entry; the slot holds
+// the directory's names in search order, taken at find first.
+#include <errno.h>
+#include <string.h>
+
+#include "platform/dos_internal.h"
+#include "platform/host.h"
+
+namespace {
+
+uint32_t g_generation = 0;
+uint64_t g_use_clock = 0;
+
+void put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint32_t get32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+int pick_slot() {
+  int best = 0;
+  for (int i = 0; i < kSearchSlots; ++i) {
+    if (!dos_searches[i].used) return i;
+    if (dos_searches[i].last_use < dos_searches[best].last_use) best = i;
+  }
+  return best;  // the search least recently used gives way
+}
+
+void free_slot(DirSearch& s) {
+  s.used = false;
+  s.names.clear();
+  s.names.shrink_to_fit();
+  s.dir.clear();
+}
+
+// What the search area shows for the label, "." and "..".
+int leading_entries(const DirSearch& s) {
+  if (!s.root) return 2;
+  return dos_drives[s.drive].label[0] ? 1 : 0;
+}
+
+void label_name(const char* label, char out[13]) {
+  size_t n = strlen(label);
+  if (n <= 8)
+    snprintf(out, 13, "%s", label);
+  else
+    snprintf(out, 13, "%.8s.%s", label, label + 8);
+}
+
+bool wanted(uint8_t attr, uint8_t mask) {
+  if (mask == DOS_ATTR_LABEL) return attr & DOS_ATTR_LABEL;  // the label alone
+  if (attr & DOS_ATTR_LABEL) return mask & DOS_ATTR_LABEL;
+  uint8_t special = attr & (DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_DIR);
+  return (special & ~mask) == 0;
+}
+
+// Fills the search area with entry `index` of the search when it is
+// wanted and matches; false to go on with the next one.
+bool take(DirSearch& s, uint32_t index, DosFindData* dta) {
+  char name[13];
+  uint8_t attr;
+  uint64_t size = 0;
+  struct stat st;
+  int lead = leading_entries(s);
+  if (static_cast<int>(index) < lead) {
+    if (s.root) {
+      label_name(dos_drives[s.drive].label, name);
+      attr = DOS_ATTR_LABEL;
+      if (host_stat(s.dir.c_str(), &st) != 0) return false;
+    } else {
+      snprintf(name, sizeof name, "%s", index == 0 ? "." : "..");
+      attr = DOS_ATTR_DIR;
+      std::string p = index == 0 ? s.dir : host_join(s.dir, "..");
+      if (host_stat(p.c_str(), &st) != 0) return false;
+    }
+  } else {
+    const NamePair& np = s.names[index - static_cast<uint32_t>(lead)];
+    memcpy(name, np.dos, sizeof name);
+    char fcb[11];
+    dos_fcb_form(name, fcb);
+    if (!dos_fcb_match(s.pattern, fcb)) return false;
+    std::string path = host_join(s.dir, np.host);
+    struct stat lst;
+    if (host_lstat(path.c_str(), &lst) != 0) return false;  // gone since find first
+    attr = host_dos_attr(path, np.host, lst, &st, &size);
+  }
+  if (!wanted(attr, s.mask)) return false;
+  if (static_cast<int>(index) < lead) {
+    char fcb[11];
+    dos_fcb_form(attr & DOS_ATTR_LABEL ? dos_drives[s.drive].label : name, fcb);
+    if (attr & DOS_ATTR_LABEL) {
+      // A label is matched as its 11 characters.
+      memset(fcb, ' ', 11);
+      memcpy(fcb, dos_drives[s.drive].label, strlen(dos_drives[s.drive].label));
+    }
+    if (!dos_fcb_match(s.pattern, fcb)) return false;
+  }
+  dta->attr = attr;
+  dos_pack_time(st.st_mtime, &dta->date, &dta->time);
+  dta->size = static_cast<uint32_t>(size);
+  put32(dta->reserved + 1, static_cast<uint32_t>(size >> 32));
+  memset(dta->name, 0, sizeof dta->name);
+  memcpy(dta->name, name, strlen(name));
+  return true;
+}
+
+int step(DirSearch& s, DosFindData* dta, uint32_t index) {
+  uint32_t total = static_cast<uint32_t>(s.names.size()) + static_cast<uint32_t>(leading_entries(s));
+  s.last_use = ++g_use_clock;
+  while (index < total) {
+    if (take(s, index++, dta)) {
+      put32(dta->reserved + 9, index);
+      return DOS_OK;
+    }
+  }
+  free_slot(s);
+  return DOS_ENMFILE;
+}
+
+}  // namespace
+
+uint64_t dos_find_size(const DosFindData* dta) {
+  return static_cast<uint64_t>(dta->size) | (static_cast<uint64_t>(get32(dta->reserved + 1)) << 32);
+}
+
+int dos_find_first(DosFindData* dta, const char* pattern, uint8_t attr_mask) {
+  DosPath r;
+  int err = dos_resolve(pattern, &r, true);
+  if (err) return err;
+  int slot = pick_slot();
+  DirSearch& s = dos_searches[slot];
+  free_slot(s);
+  err = names_listing(r.dir, &s.names);
+  if (err) {
+    free_slot(s);
+    return dos_fail(err, r.drive, ErrAt::parent);
+  }
+  s.used = true;
+  s.generation = ++g_generation;
+  s.drive = r.drive;
+  s.root = r.dos_dir.empty();
+  s.mask = attr_mask;
+  s.dir = r.dir;
+  dos_fcb_form(r.dos_name, s.pattern);
+  memset(dta->reserved, 0, sizeof dta->reserved);
+  dta->reserved[0] = static_cast<uint8_t>(r.drive + 1);
+  put32(dta->reserved + 5, static_cast<uint32_t>(slot) | (s.generation << 8));
+  dta->reserved[13] = attr_mask;
+  return step(s, dta, 0);
+}
+
+int dos_find_next(DosFindData* dta) {
+  uint32_t token = get32(dta->reserved + 5);
+  int slot = static_cast<int>(token & 0xFF);
+  if (slot >= kSearchSlots) return DOS_ENMFILE;
+  DirSearch& s = dos_searches[slot];
+  if (!s.used || (s.generation & 0xFFFFFF) != (token >> 8)) return DOS_ENMFILE;
+  return step(s, dta, get32(dta->reserved + 9));
+}

@@ -1,0 +1,123 @@
+// What the DOS side of the platform layer shares between its files: the
+// drive table, path resolution, the short-name tables and the one place
+// where host errors become DOS results. Not for code above platform/.
+#pragma once
+#include <limits.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+
+constexpr int kDriveCount = 26;
+constexpr int kCwdMax = 63;  // DOS current directory, without drive and leading backslash
+
+struct DosDrive {
+  bool mapped;
+  char root[PATH_MAX];  // host directory of the drive's root, no trailing '/' (except "/")
+  char label[12];       // volume label, "" when none
+  char cwd[kCwdMax + 1];  // current directory in DOS form ("" = root)
+};
+
+// The DOS layer's global state (defined in dos_state.cpp).
+extern DosDrive dos_drives[kDriveCount];
+extern int dos_cur_drive;  // 0 = A
+extern int dos_verify_on;
+extern CriticalHook dos_critical_hook;
+extern uint16_t dos_version_word;
+
+// Where a host error was met, for the meaning of ENOENT and EEXIST.
+enum class ErrAt { last, parent, make_dir, create_new };
+// The one mapping from errno to DOS: device errors (and a drive whose root
+// is gone or unreadable) call the critical-error hook and give
+// DOS_EGENERAL; everything else gives its DOS error code.
+int dos_fail(int err, int drive, ErrAt at);
+bool drive_root_ready(int drive);
+
+// A DOS path resolved to the host.
+struct DosPath {
+  int drive;               // 0 = A
+  std::string dir;         // host directory that holds the last component
+  std::string host;        // full host path of the target (a new lower-case name when missing)
+  std::string host_name;   // the target's name in dir ("" for the root)
+  std::string dos_dir;     // DOS components of the target's directory, joined by '\'
+  char dos_name[13];       // last component as NAME.EXT ("" for the root)
+  bool exists;
+  bool at_root;            // the path is the drive's root itself
+};
+// Resolves every component but the last, which may be missing. With
+// `pattern` the last component is kept as typed (wildcards allowed) and not
+// looked up. Returns 0 or a DOS error.
+int dos_resolve(const char* path, DosPath* out, bool pattern = false);
+// Joins a host directory and a name.
+std::string host_join(const std::string& dir, const std::string& name);
+
+// DOS name forms.
+// Parses one DOS path component into upper-case NAME.EXT (name cut at 8,
+// extension at 3, as DOS does); false when it holds an illegal character.
+bool dos_component(const char* begin, const char* end, char out[13], bool wildcards);
+// NAME.EXT as the 11 blank-padded bytes of a directory entry; a pattern's
+// '*' fills its field with '?'.
+void dos_fcb_form(const char* name, char out[11]);
+bool dos_fcb_match(const char pattern[11], const char name[11]);
+
+// Short names of a host directory (names.cpp).
+bool names_valid_83(const char* host_name);
+bool names_is_device(const char* name);
+// Reads the directory again, keeping every short name handed out. 0 or errno.
+int names_refresh(const std::string& dir);
+// The host name a DOS name stands for in dir: 0, ENOENT or the host's errno.
+int names_lookup(const std::string& dir, const char* dos_name, std::string* host_name);
+// Forgets every table (a new run).
+void names_reset();
+// The short name of a host entry of dir.
+bool names_short_of(const std::string& dir, const std::string& host_name, char out[13]);
+// The entries of dir (host name, short name) in byte order of host names.
+struct NamePair {
+  std::string host;
+  char dos[13];
+};
+int names_listing(const std::string& dir, std::vector<NamePair>* out);
+// An entry made or renamed through DOS, or removed through DOS.
+void names_note(const std::string& dir, const std::string& host_name, const char* dos_name);
+void names_forget(const std::string& dir, const std::string& host_name);
+// The whole table of dir moves with a renamed directory.
+void names_forget_dir(const std::string& dir);
+
+// Attributes and times (dos_attrs.cpp).
+// The DOS attribute byte of a host entry (st from lstat; follows links).
+uint8_t host_dos_attr(const std::string& path, const std::string& name, const struct stat& lst,
+                      struct stat* target, uint64_t* size);
+int attr_set_hsa(const std::string& path, bool is_dir, uint8_t attr, int drive);
+void dos_pack_time(time_t t, uint16_t* date, uint16_t* time);
+
+// Open files (dos_files.cpp); handles 0-4 are the standard devices.
+constexpr int kFirstHandle = 5;
+constexpr int kHandleCount = 20;
+struct OpenFile {
+  bool used;
+  int fd;
+  int drive;
+  int mode;          // 0 read, 1 write, 2 read/write
+  bool time_set;     // a date and time to keep at close
+  struct timespec mtime;
+};
+extern OpenFile dos_files[kHandleCount];
+
+// Directory searches in progress (dos_find.cpp); the search area names
+// one by slot and generation.
+constexpr int kSearchSlots = 32;
+struct DirSearch {
+  bool used;
+  uint32_t generation;
+  uint64_t last_use;
+  int drive;
+  bool root;
+  uint8_t mask;
+  char pattern[11];
+  std::string dir;
+  std::vector<NamePair> names;
+};
+extern DirSearch dos_searches[kSearchSlots];

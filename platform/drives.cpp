@@ -1,0 +1,435 @@
+// Drives: the map of drive letters to host directories, the current drive
+// and each drive's current directory, and DOS paths resolved to the host.
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "platform/dos_internal.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool legal_dos_char(unsigned char c, bool wildcards) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  if (wildcards && (c == '*' || c == '?')) return true;
+  return c != 0 && strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+void say(const char* text) {
+  size_t n = strlen(text);
+  while (n > 0) {
+    ssize_t done = host_write(2, text, n);
+    if (done <= 0) return;
+    text += done;
+    n -= static_cast<size_t>(done);
+  }
+}
+
+int bad_entry(const char* entry, size_t len, const char* why) {
+  char msg[512];
+  snprintf(msg, sizeof msg, "velk: VELK_DRIVES entry \"%.*s\": %s\n", static_cast<int>(len), entry,
+           why);
+  say(msg);
+  return 1;
+}
+
+void set_root(int drive, const char* path, size_t len) {
+  DosDrive& d = dos_drives[drive];
+  d.mapped = true;
+  snprintf(d.root, sizeof d.root, "%.*s", static_cast<int>(len), path);
+  size_t n = strlen(d.root);
+  while (n > 1 && d.root[n - 1] == '/') d.root[--n] = 0;
+  // The physical path, so that the start directory can be found in it.
+  char real[PATH_MAX];
+  if (host_realpath(d.root, real)) snprintf(d.root, sizeof d.root, "%s", real);
+  d.cwd[0] = 0;
+}
+
+// One VELK_DRIVES entry: L=HOSTPATH or L:LABEL=HOSTPATH.
+int parse_entry(const char* e, size_t len) {
+  const char* eq = static_cast<const char*>(memchr(e, '=', len));
+  if (!eq) return bad_entry(e, len, "no '=' (use L=HOSTPATH or L:LABEL=HOSTPATH)");
+  size_t left = static_cast<size_t>(eq - e);
+  char letter = left >= 1 ? upper(e[0]) : 0;
+  if (letter < 'A' || letter > 'Z' || (left > 1 && e[1] != ':'))
+    return bad_entry(e, len, "the drive letter must be one letter A to Z");
+  const char* label = left > 2 ? e + 2 : "";
+  size_t label_len = left > 2 ? left - 2 : 0;
+  if (label_len > 11) return bad_entry(e, len, "the label is longer than 11 characters");
+  const char* path = eq + 1;
+  size_t path_len = len - left - 1;
+  if (path_len == 0 || path[0] != '/') return bad_entry(e, len, "the host path must be absolute");
+  int drive = letter - 'A';
+  if (dos_drives[drive].mapped) return bad_entry(e, len, "the drive letter is given twice");
+  set_root(drive, path, path_len);
+  for (size_t i = 0; i < label_len; ++i) dos_drives[drive].label[i] = upper(label[i]);
+  dos_drives[drive].label[label_len] = 0;
+  return 0;
+}
+
+// Whether root is host_dir or one of its ancestors; the rest of host_dir below it.
+bool under_root(const char* root, const char* host_dir, const char** rest) {
+  size_t n = strlen(root);
+  if (!strcmp(root, "/")) {
+    *rest = host_dir + 1;
+    return true;
+  }
+  if (strncmp(root, host_dir, n) != 0 || (host_dir[n] != 0 && host_dir[n] != '/')) return false;
+  *rest = host_dir[n] ? host_dir + n + 1 : host_dir + n;
+  return true;
+}
+
+// The DOS form of a host directory below a drive's root; false when a
+// component has no short name or the result is longer than fits.
+bool dos_dir_of(int drive, const char* rest, char* out, size_t out_size) {
+  std::string host = dos_drives[drive].root;
+  std::string dos;
+  const char* p = rest;
+  while (*p) {
+    const char* slash = strchr(p, '/');
+    std::string comp = slash ? std::string(p, slash) : std::string(p);
+    p = slash ? slash + 1 : p + strlen(p);
+    if (comp.empty()) continue;
+    char short_name[13];
+    if (!names_short_of(host, comp, short_name)) return false;
+    if (!dos.empty()) dos += '\\';
+    dos += short_name;
+    host = host_join(host, comp);
+  }
+  if (dos.size() >= out_size) return false;
+  memcpy(out, dos.c_str(), dos.size() + 1);
+  return true;
+}
+
+// The mapped drive whose root is the deepest ancestor of host_dir, or -1.
+int drive_holding(const char* host_dir, const char** rest) {
+  int best = -1;
+  size_t best_len = 0;
+  for (int i = 0; i < kDriveCount; ++i) {
+    const char* r;
+    if (!dos_drives[i].mapped || !under_root(dos_drives[i].root, host_dir, &r)) continue;
+    size_t len = strlen(dos_drives[i].root);
+    if (best < 0 || len > best_len) {
+      best = i;
+      best_len = len;
+      *rest = r;
+    }
+  }
+  return best;
+}
+
+int drive_arg(uint8_t drive) {
+  int d = drive == 0 ? dos_cur_drive : drive - 1;
+  if (d < 0 || d >= kDriveCount || !dos_drives[d].mapped) return -1;
+  return d;
+}
+
+}  // namespace
+
+std::string host_join(const std::string& dir, const std::string& name) {
+  if (name.empty()) return dir;
+  if (!dir.empty() && dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+bool dos_component(const char* begin, const char* end, char out[13], bool wildcards) {
+  char name[9] = {0}, ext[4] = {0};
+  size_t nn = 0, ne = 0;
+  bool dot = false;
+  for (const char* p = begin; p < end; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '.') {
+      if (dot) return false;
+      dot = true;
+      continue;
+    }
+    if (!legal_dos_char(c, wildcards)) return false;
+    // DOS cuts a name at 8 and an extension at 3 characters.
+    if (!dot && nn < 8) name[nn++] = upper(static_cast<char>(c));
+    if (dot && ne < 3) ext[ne++] = upper(static_cast<char>(c));
+  }
+  if (nn == 0) return false;
+  snprintf(out, 13, ne ? "%s.%s" : "%s", name, ext);
+  return true;
+}
+
+void dos_fcb_form(const char* name, char out[11]) {
+  memset(out, ' ', 11);
+  if (!strcmp(name, ".") || !strcmp(name, "..")) {
+    memcpy(out, name, strlen(name));
+    return;
+  }
+  const char* p = name;
+  for (int i = 0; *p && *p != '.'; ++p) {
+    if (*p == '*') {
+      while (i < 8) out[i++] = '?';
+    } else if (i < 8) {
+      out[i++] = upper(*p);
+    }
+  }
+  if (*p == '.') ++p;
+  for (int i = 8; *p; ++p) {
+    if (*p == '*') {
+      while (i < 11) out[i++] = '?';
+    } else if (i < 11) {
+      out[i++] = upper(*p);
+    }
+  }
+}
+
+bool dos_fcb_match(const char pattern[11], const char name[11]) {
+  for (int i = 0; i < 11; ++i)
+    if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+  return true;
+}
+
+int dos_resolve(const char* path, DosPath* out, bool pattern) {
+  const char* p = path;
+  int drive = dos_cur_drive;
+  if (p[0] && p[1] == ':') {
+    char letter = upper(p[0]);
+    if (letter < 'A' || letter > 'Z') return DOS_ENOPATH;
+    drive = letter - 'A';
+    p += 2;
+  }
+  if (drive < 0 || drive >= kDriveCount || !dos_drives[drive].mapped) return DOS_ENOPATH;
+
+  // Raw components: the drive's current directory for a relative path,
+  // then the path's own.
+  std::vector<std::string> raw;
+  auto split = [&raw](const char* s) {
+    while (*s) {
+      const char* e = s;
+      while (*e && *e != '\\' && *e != '/') ++e;
+      if (e > s) raw.emplace_back(s, e);
+      s = *e ? e + 1 : e;
+    }
+  };
+  if (*p != '\\' && *p != '/') split(dos_drives[drive].cwd);
+  size_t own_start = raw.size();
+  split(p);
+  bool trailing_sep = *p && (p[strlen(p) - 1] == '\\' || p[strlen(p) - 1] == '/');
+
+  std::vector<std::string> comps;
+  std::string pattern_part;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const std::string& r = raw[i];
+    bool last = i + 1 == raw.size() && i >= own_start && !trailing_sep;
+    if (pattern && last) {
+      pattern_part = r;
+      break;
+    }
+    if (r == ".") continue;
+    if (r == "..") {
+      if (!comps.empty()) comps.pop_back();  // .. at the root stays at the root
+      continue;
+    }
+    char c[13];
+    if (!dos_component(r.data(), r.data() + r.size(), c, false)) return DOS_ENOPATH;
+    comps.emplace_back(c);
+  }
+  if (pattern) {
+    if (pattern_part.empty()) return DOS_ENOFILE;
+    if (pattern_part != "." && pattern_part != "..") {
+      char c[13];
+      if (!dos_component(pattern_part.data(), pattern_part.data() + pattern_part.size(), c, true))
+        return DOS_ENOFILE;
+      pattern_part = c;
+    }
+  }
+
+  // Walk down the directories.
+  std::string host = dos_drives[drive].root;
+  std::string dos_dir;
+  size_t dirs = pattern ? comps.size() : (comps.empty() ? 0 : comps.size() - 1);
+  for (size_t i = 0; i < dirs; ++i) {
+    std::string name;
+    int err = names_lookup(host, comps[i].c_str(), &name);
+    if (err) return dos_fail(err, drive, ErrAt::parent);
+    std::string next = host_join(host, name);
+    struct stat st;
+    if (host_stat(next.c_str(), &st) != 0) return dos_fail(errno, drive, ErrAt::parent);
+    if (!S_ISDIR(st.st_mode)) return dos_fail(ENOTDIR, drive, ErrAt::parent);
+    host = next;
+    if (!dos_dir.empty()) dos_dir += '\\';
+    dos_dir += comps[i];
+  }
+  out->drive = drive;
+  out->dir = host;
+  out->dos_dir = dos_dir;
+  out->exists = true;
+  out->at_root = false;
+  if (pattern) {
+    snprintf(out->dos_name, sizeof out->dos_name, "%s", pattern_part.c_str());
+    out->host = host;
+    out->host_name.clear();
+    return 0;
+  }
+  if (comps.empty()) {
+    out->at_root = true;
+    out->host = host;
+    out->host_name.clear();
+    out->dos_name[0] = 0;
+    return 0;
+  }
+  snprintf(out->dos_name, sizeof out->dos_name, "%s", comps.back().c_str());
+  std::string name;
+  int err = names_lookup(host, out->dos_name, &name);
+  if (err == ENOENT) {
+    // Missing: a new entry made through DOS gets the name in lower case.
+    out->exists = false;
+    name = out->dos_name;
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  } else if (err) {
+    return dos_fail(err, drive, ErrAt::parent);
+  }
+  out->host_name = name;
+  out->host = host_join(host, name);
+  return 0;
+}
+
+int platform_init_drives() {
+  for (DosDrive& d : dos_drives) d = DosDrive{};
+  names_reset();
+  const char* spec = getenv("VELK_DRIVES");
+  bool any = false;
+  if (spec) {
+    const char* p = spec;
+    while (*p) {
+      const char* e = strchr(p, ',');
+      size_t len = e ? static_cast<size_t>(e - p) : strlen(p);
+      if (len > 0) {
+        if (parse_entry(p, len) != 0) {
+          for (DosDrive& d : dos_drives) d = DosDrive{};
+          return 1;
+        }
+        any = true;
+      }
+      p += len;
+      if (*p == ',') ++p;
+    }
+  }
+  if (!any) {
+    const char* home = getenv("HOME");
+    if (home && home[0] == '/') set_root(2, home, strlen(home));
+    set_root(25, "/", 1);
+  }
+
+  char start[PATH_MAX];
+  dos_cur_drive = -1;
+  if (host_getcwd(start, sizeof start)) {
+    const char* rest = "";
+    int d = drive_holding(start, &rest);
+    if (d >= 0 && dos_dir_of(d, rest, dos_drives[d].cwd, sizeof dos_drives[d].cwd)) {
+      dos_cur_drive = d;
+    } else {
+      if (d >= 0) dos_drives[d].cwd[0] = 0;
+      for (int i = 3; i < kDriveCount; ++i) {
+        if (dos_drives[i].mapped) continue;
+        set_root(i, start, strlen(start));
+        dos_cur_drive = i;
+        break;
+      }
+      if (dos_cur_drive < 0) dos_cur_drive = d;
+    }
+  }
+  if (dos_cur_drive < 0) {
+    for (int i = 0; i < kDriveCount && dos_cur_drive < 0; ++i)
+      if (dos_drives[i].mapped) dos_cur_drive = i;
+  }
+  if (dos_cur_drive < 0) dos_cur_drive = 2;
+  return 0;
+}
+
+uint16_t platform_floppy_bits() {
+  int count = (dos_drives[0].mapped ? 1 : 0) + (dos_drives[1].mapped ? 1 : 0);
+  if (count == 0) return 0;
+  return static_cast<uint16_t>(0x0001 | ((count - 1) << 6));
+}
+
+bool platform_dos_path(const char* host_path, char* out, size_t out_size) {
+  if (out_size) out[0] = 0;
+  char real[PATH_MAX];
+  if (!host_realpath(host_path, real)) return false;
+  const char* rest = "";
+  int d = drive_holding(real, &rest);
+  char dir[PATH_MAX];
+  if (d < 0 || !dos_dir_of(d, rest, dir, sizeof dir)) return false;
+  int n = snprintf(out, out_size, "%c:\\%s", 'A' + d, dir);
+  return n >= 0 && static_cast<size_t>(n) < out_size;
+}
+
+uint16_t dos_version() {
+  const char* v = getenv("VELK_DOS_VERSION");
+  if (v && v[0] >= '1' && v[0] <= '9' && v[1] == '.' && v[2] >= '0' && v[2] <= '9') {
+    int major = v[0] - '0';
+    int minor = (v[2] - '0') * 10;
+    if (v[3] >= '0' && v[3] <= '9' && v[4] == 0)
+      minor += v[3] - '0';
+    else if (v[3] != 0)
+      return dos_version_word;
+    return static_cast<uint16_t>(major | (minor << 8));
+  }
+  return dos_version_word;
+}
+
+uint8_t dos_get_drive() { return static_cast<uint8_t>(dos_cur_drive); }
+
+int dos_set_drive(uint8_t drive) {
+  if (drive >= kDriveCount || !dos_drives[drive].mapped) return DOS_EINVDRV;
+  dos_cur_drive = drive;
+  return DOS_OK;
+}
+
+int dos_get_cwd(uint8_t drive, char out[64]) {
+  int d = drive_arg(drive);
+  if (d < 0) return DOS_EINVDRV;
+  snprintf(out, 64, "%s", dos_drives[d].cwd);
+  return DOS_OK;
+}
+
+int dos_chdir(const char* path) {
+  DosPath r;
+  int err = dos_resolve(path, &r);
+  if (err) return err;
+  if (!r.at_root) {
+    if (!r.exists) return DOS_ENOPATH;
+    struct stat st;
+    if (host_stat(r.host.c_str(), &st) != 0) return dos_fail(errno, r.drive, ErrAt::parent);
+    if (!S_ISDIR(st.st_mode)) return DOS_ENOPATH;
+  }
+  if (host_access(r.host.c_str(), X_OK) != 0) return dos_fail(errno, r.drive, ErrAt::parent);
+  std::string cwd = r.dos_dir;
+  if (!r.at_root) cwd += (cwd.empty() ? "" : "\\") + std::string(r.dos_name);
+  if (cwd.size() > static_cast<size_t>(kCwdMax)) return DOS_ENOPATH;
+  snprintf(dos_drives[r.drive].cwd, sizeof dos_drives[r.drive].cwd, "%s", cwd.c_str());
+  return DOS_OK;
+}
+
+int dos_free_space(uint8_t drive, uint64_t* free_bytes, uint32_t* bytes_per_cluster,
+                   uint64_t* total_bytes) {
+  int d = drive_arg(drive);
+  if (d < 0) return DOS_EINVDRV;
+  struct statvfs st;
+  if (host_statvfs(dos_drives[d].root, &st) != 0) return dos_fail(errno, d, ErrAt::parent);
+  uint64_t unit = st.f_frsize ? st.f_frsize : st.f_bsize;
+  if (free_bytes) *free_bytes = static_cast<uint64_t>(st.f_bavail) * unit;
+  if (total_bytes) *total_bytes = static_cast<uint64_t>(st.f_blocks) * unit;
+  if (bytes_per_cluster) *bytes_per_cluster = unit > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(unit);
+  return DOS_OK;
+}
+
+bool dos_host_path(const char* dos_path, char* out, size_t out_size) {
+  if (out_size) out[0] = 0;
+  DosPath r;
+  if (dos_resolve(dos_path, &r) != 0) return false;
+  if (r.host.size() >= out_size) return false;
+  memcpy(out, r.host.c_str(), r.host.size() + 1);
+  return true;
+}

@@ -1,0 +1,211 @@
+// The host wrappers and their fault plans.
+#include "platform/host.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+struct FaultPlan {
+  bool armed;
+  HostCall call;
+  int err;
+  long after;  // calls (or bytes, for write) still allowed
+};
+
+constexpr int kMaxFaults = 8;
+FaultPlan g_faults[kMaxFaults];
+
+FaultPlan* plan_for(HostCall call) {
+  for (FaultPlan& f : g_faults)
+    if (f.armed && (f.call == call || f.call == HostCall::any)) return &f;
+  return nullptr;
+}
+
+// True when the call must fail now (errno is set); counts the call otherwise.
+bool faulted(HostCall call) {
+  FaultPlan* f = plan_for(call);
+  if (!f) return false;
+  if (f->after > 0) {
+    f->after--;
+    return false;
+  }
+  errno = f->err;
+  return true;
+}
+
+}  // namespace
+
+void host_fault(HostCall call, int err, long after) {
+  for (FaultPlan& f : g_faults) {
+    if (!f.armed || f.call == call) {
+      f = FaultPlan{true, call, err, after < 0 ? 0 : after};
+      return;
+    }
+  }
+}
+
+void host_clear_faults() {
+  for (FaultPlan& f : g_faults) f.armed = false;
+}
+
+int host_open(const char* path, int flags, mode_t mode) {
+  if (faulted(HostCall::open)) return -1;
+  return ::open(path, flags, mode);
+}
+
+ssize_t host_read(int fd, void* buf, size_t n) {
+  if (faulted(HostCall::read)) return -1;
+  return ::read(fd, buf, n);
+}
+
+ssize_t host_pread(int fd, void* buf, size_t n, off_t offset) {
+  if (faulted(HostCall::pread)) return -1;
+  return ::pread(fd, buf, n, offset);
+}
+
+ssize_t host_write(int fd, const void* buf, size_t n) {
+  FaultPlan* f = plan_for(HostCall::write);
+  if (f) {
+    // The budget of a write plan is in bytes: a write that crosses it is
+    // short, the next one fails.
+    if (f->after <= 0) {
+      errno = f->err;
+      return -1;
+    }
+    if (static_cast<long>(n) > f->after) n = static_cast<size_t>(f->after);
+    ssize_t done = ::write(fd, buf, n);
+    if (done > 0) f->after -= done;
+    return done;
+  }
+  return ::write(fd, buf, n);
+}
+
+int host_close(int fd) {
+  if (faulted(HostCall::close)) {
+    int saved = errno;
+    ::close(fd);  // the descriptor is gone either way, as with a real failure
+    errno = saved;
+    return -1;
+  }
+  return ::close(fd);
+}
+
+int host_fsync(int fd) {
+  if (faulted(HostCall::fsync)) return -1;
+  return ::fsync(fd);
+}
+
+int host_fstat(int fd, struct stat* st) {
+  if (faulted(HostCall::fstat)) return -1;
+  return ::fstat(fd, st);
+}
+
+off_t host_lseek(int fd, off_t offset, int whence) {
+  if (faulted(HostCall::lseek)) return -1;
+  return ::lseek(fd, offset, whence);
+}
+
+int host_ftruncate(int fd, off_t length) {
+  if (faulted(HostCall::ftruncate)) return -1;
+  return ::ftruncate(fd, length);
+}
+
+int host_futimens(int fd, const struct timespec times[2]) {
+  if (faulted(HostCall::utime)) return -1;
+  return ::futimens(fd, times);
+}
+
+int host_stat(const char* path, struct stat* st) {
+  if (faulted(HostCall::stat)) return -1;
+  return ::stat(path, st);
+}
+
+int host_lstat(const char* path, struct stat* st) {
+  if (faulted(HostCall::lstat)) return -1;
+  return ::lstat(path, st);
+}
+
+int host_access(const char* path, int how) {
+  if (faulted(HostCall::access)) return -1;
+  return ::access(path, how);
+}
+
+DIR* host_opendir(const char* path) {
+  if (faulted(HostCall::opendir)) return nullptr;
+  return ::opendir(path);
+}
+
+struct dirent* host_readdir(DIR* dir) {
+  if (faulted(HostCall::readdir)) return nullptr;
+  return ::readdir(dir);
+}
+
+int host_closedir(DIR* dir) {
+  if (faulted(HostCall::closedir)) {
+    int saved = errno;
+    ::closedir(dir);
+    errno = saved;
+    return -1;
+  }
+  return ::closedir(dir);
+}
+
+int host_mkdir(const char* path, mode_t mode) {
+  if (faulted(HostCall::mkdir)) return -1;
+  return ::mkdir(path, mode);
+}
+
+int host_rmdir(const char* path) {
+  if (faulted(HostCall::rmdir)) return -1;
+  return ::rmdir(path);
+}
+
+int host_unlink(const char* path) {
+  if (faulted(HostCall::unlink)) return -1;
+  return ::unlink(path);
+}
+
+int host_rename(const char* from, const char* to) {
+  if (faulted(HostCall::rename)) return -1;
+  return ::rename(from, to);
+}
+
+int host_chmod(const char* path, mode_t mode) {
+  if (faulted(HostCall::chmod)) return -1;
+  return ::chmod(path, mode);
+}
+
+ssize_t host_getxattr(const char* path, const char* name, void* value, size_t n) {
+  if (faulted(HostCall::getxattr)) return -1;
+  return ::getxattr(path, name, value, n);
+}
+
+int host_setxattr(const char* path, const char* name, const void* value, size_t n) {
+  if (faulted(HostCall::setxattr)) return -1;
+  return ::setxattr(path, name, value, n, 0);
+}
+
+int host_statvfs(const char* path, struct statvfs* st) {
+  if (faulted(HostCall::statvfs)) return -1;
+  return ::statvfs(path, st);
+}
+
+int host_utimensat(const char* path, const struct timespec times[2]) {
+  if (faulted(HostCall::utime)) return -1;
+  return ::utimensat(AT_FDCWD, path, times, 0);
+}
+
+char* host_getcwd(char* out, size_t n) {
+  if (faulted(HostCall::getcwd)) return nullptr;
+  return ::getcwd(out, n);
+}
+
+char* host_realpath(const char* path, char* out_path_max) {
+  if (faulted(HostCall::realpath)) return nullptr;
+  return ::realpath(path, out_path_max);
+}

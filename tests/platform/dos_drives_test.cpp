@@ -1,0 +1,180 @@
+// Drive mapping, the current drive and directory, free space and the
+// directory search over real temporary directories.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+namespace {
+
+std::vector<std::string> list(const std::string& pattern, uint8_t mask) {
+  std::vector<std::string> out;
+  DosFindData dta;
+  for (int err = dos_find_first(&dta, pattern.c_str(), mask); err == 0; err = dos_find_next(&dta))
+    out.push_back(dta.name);
+  return out;
+}
+
+std::string cwd_of(uint8_t drive) {
+  char buf[64];
+  if (dos_get_cwd(drive, buf) != 0) return "<invalid>";
+  return buf;
+}
+
+TEST(DosDrives, StartDirectoryPicksDeepestDriveAndItsPath) {
+  TempDir t;
+  make_host_dir(t.sub("home/projects/app"));
+  std::string spec = "C=" + t.sub("home") + ",Z=" + t.path + ",A=" + t.sub("home/projects");
+  ASSERT_EQ(start_headless_pc(spec, t.sub("home/projects/app")), 0);
+  EXPECT_EQ(dos_get_drive(), 0);  // A: is the deepest ancestor
+  EXPECT_EQ(cwd_of(1), "APP");
+  EXPECT_EQ(cwd_of(3), "");          // other drives stand at their root
+  EXPECT_EQ(cwd_of(26), "");
+  EXPECT_EQ(cwd_of(4), "<invalid>");  // D: not mapped
+  EXPECT_EQ(platform_floppy_bits(), 0x0001);
+
+  ASSERT_EQ(start_headless_pc("B=" + t.sub("home") + ",A=" + t.path, t.sub("home/projects")), 0);
+  EXPECT_EQ(dos_get_drive(), 1);
+  EXPECT_EQ(cwd_of(0), "PROJECTS");
+  EXPECT_EQ(platform_floppy_bits(), 0x0041);
+}
+
+TEST(DosDrives, StartOutsideEveryDriveOrTooDeepMapsD) {
+  TempDir t;
+  make_host_dir(t.sub("a"));
+  make_host_dir(t.sub("elsewhere"));
+  ASSERT_EQ(start_headless_pc("C=" + t.sub("a"), t.sub("elsewhere")), 0);
+  EXPECT_EQ(dos_get_drive(), 3);
+  EXPECT_EQ(cwd_of(0), "");
+  char host[4096];
+  ASSERT_TRUE(dos_host_path("D:\\", host, sizeof host));
+  EXPECT_EQ(std::string(host), t.sub("elsewhere"));
+
+  // A DOS path of more than 63 characters: the start directory becomes D:.
+  std::string deep = t.sub("a");
+  for (int i = 0; i < 8; ++i) deep += "/dir" + std::to_string(i) + "xxxx";
+  make_host_dir(deep);
+  ASSERT_EQ(start_headless_pc("C=" + t.sub("a") + ",D=" + t.path, deep), 0);
+  EXPECT_EQ(dos_get_drive(), 4);  // D: taken, so E:
+  ASSERT_TRUE(dos_host_path("E:\\", host, sizeof host));
+  EXPECT_EQ(std::string(host), deep);
+}
+
+TEST(DosDrives, DefaultMapIsHomeAndRoot) {
+  TempDir t;
+  make_host_dir(t.sub("sub"));
+  unsetenv("VELK_DRIVES");
+  std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+  setenv("HOME", t.path.c_str(), 1);
+  ASSERT_EQ(chdir(t.sub("sub").c_str()), 0);
+  ASSERT_EQ(platform_init_drives(), 0);
+  setenv("HOME", old_home.c_str(), 1);
+  EXPECT_EQ(dos_get_drive(), 2);
+  EXPECT_EQ(cwd_of(0), "SUB");
+  char host[4096];
+  ASSERT_TRUE(dos_host_path("Z:\\", host, sizeof host));
+  EXPECT_EQ(std::string(host), "/");
+  EXPECT_EQ(platform_floppy_bits(), 0);
+}
+
+TEST(DosDrives, MalformedEntriesAreRefused) {
+  TempDir t;
+  const char* bad[] = {"C/x", "1=/x", "CC=/x", "C=relative", "C=/x,C=/y", "C:TWELVECHARSX=/x", "C="};
+  for (const char* b : bad) {
+    std::string spec = b;
+    if (spec.find("/x") != std::string::npos)
+      spec.replace(spec.find("/x"), 2, t.path);
+    EXPECT_EQ(start_headless_pc(spec, t.path), 1) << b;
+  }
+  EXPECT_EQ(start_headless_pc("C:ELEVENCHARS=" + t.path, t.path), 0);
+}
+
+TEST(DosDrives, ChdirStaysOnItsDriveAndPerDrive) {
+  TempDir t;
+  make_host_dir(t.sub("c/one/two"));
+  make_host_dir(t.sub("d/x"));
+  ASSERT_EQ(start_headless_pc("C=" + t.sub("c") + ",D=" + t.sub("d"), t.sub("c")), 0);
+  EXPECT_EQ(dos_chdir("ONE\\TWO"), 0);
+  EXPECT_EQ(cwd_of(0), "ONE\\TWO");
+  EXPECT_EQ(dos_chdir("..\\..\\..\\..\\ONE"), 0);  // .. at the root stays there
+  EXPECT_EQ(cwd_of(3), "ONE");
+  EXPECT_EQ(dos_chdir("D:X"), 0);  // another drive's directory; current drive unchanged
+  EXPECT_EQ(dos_get_drive(), 2);
+  EXPECT_EQ(cwd_of(4), "X");
+  EXPECT_EQ(cwd_of(3), "ONE");
+  EXPECT_EQ(dos_chdir("C:\\NOPE"), DOS_ENOPATH);
+  EXPECT_EQ(dos_set_drive(3), 0);
+  EXPECT_EQ(dos_get_drive(), 3);
+  EXPECT_EQ(dos_set_drive(7), DOS_EINVDRV);
+}
+
+TEST(DosDrives, FreeSpaceIsSixtyFourBitAndInvalidDriveRefused) {
+  TempDir t;
+  ASSERT_EQ(start_headless_pc("C=" + t.path, t.path), 0);
+  uint64_t free_bytes = 0, total = 0;
+  uint32_t cluster = 0;
+  ASSERT_EQ(dos_free_space(0, &free_bytes, &cluster, &total), 0);
+  EXPECT_GT(total, 0u);
+  EXPECT_LE(free_bytes, total);
+  EXPECT_GT(cluster, 0u);
+  EXPECT_EQ(dos_free_space(5, &free_bytes, &cluster, &total), DOS_EINVDRV);
+}
+
+TEST(DosFind, OrderDotsLabelAndMask) {
+  TempDir t;
+  make_host_dir(t.sub("sub"));
+  write_host_file(t.sub("b.txt"), "bb");
+  write_host_file(t.sub("A.TXT"), "a");
+  write_host_file(t.sub("sub/z"), "zzz");
+  write_host_file(t.sub(".hidden"), "");
+  ASSERT_EQ(start_headless_pc("C:MY LABEL=" + t.path, t.path), 0);
+  EXPECT_EQ(list("C:\\*.*", 0xFF),
+            (std::vector<std::string>{"MY LABEL", "HIDDEN~1", "A.TXT", "B.TXT", "SUB"}));
+  EXPECT_EQ(list("C:\\*.*", 0x00), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+  EXPECT_EQ(list("C:\\*.*", 0x10), (std::vector<std::string>{"A.TXT", "B.TXT", "SUB"}));
+  EXPECT_EQ(list("C:\\*.*", 0x08), (std::vector<std::string>{"MY LABEL"}));
+  EXPECT_EQ(list("C:\\SUB\\*.*", 0xFF), (std::vector<std::string>{".", "..", "Z"}));
+  EXPECT_EQ(list("C:\\SUB\\*.*", 0x00), (std::vector<std::string>{"Z"}));
+  EXPECT_EQ(list("C:\\?.TXT", 0x00), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+  EXPECT_EQ(list("C:\\*", 0x00), (std::vector<std::string>{}));
+  EXPECT_EQ(list("C:\\SUB\\???", 0x10), (std::vector<std::string>{".", "..", "Z"}));
+  EXPECT_EQ(list("C:\\B*.T?T", 0x00), (std::vector<std::string>{"B.TXT"}));
+
+  DosFindData dta;
+  ASSERT_EQ(dos_find_first(&dta, "C:\\B.TXT", 0), 0);
+  EXPECT_EQ(dta.size, 2u);
+  EXPECT_EQ(dta.attr, DOS_ATTR_ARCHIVE);
+  EXPECT_EQ(dos_find_next(&dta), DOS_ENMFILE);
+  EXPECT_EQ(dos_find_first(&dta, "C:\\NONE\\*.*", 0xFF), DOS_ENOPATH);
+  EXPECT_NE(dos_find_first(&dta, "C:\\*.DOC", 0xFF), 0);
+}
+
+TEST(DosFiles, OpenReadSeekClose) {
+  TempDir t;
+  write_host_file(t.sub("data.bin"), "hello world");
+  ASSERT_EQ(start_headless_pc("C=" + t.path, t.path), 0);
+  int h = -1;
+  ASSERT_EQ(dos_open("data.bin", 0, &h), 0);
+  char buf[32] = {0};
+  uint32_t done = 0;
+  ASSERT_EQ(dos_read(h, buf, 5, &done), 0);
+  EXPECT_EQ(std::string(buf, done), "hello");
+  int64_t pos = 0;
+  ASSERT_EQ(dos_seek(h, -5, 2, &pos), 0);
+  EXPECT_EQ(pos, 6);
+  ASSERT_EQ(dos_read(h, buf, sizeof buf, &done), 0);
+  EXPECT_EQ(std::string(buf, done), "world");
+  EXPECT_EQ(dos_write(h, "x", 1, &done), DOS_EACCES);
+  EXPECT_EQ(dos_close(h), 0);
+  EXPECT_EQ(dos_close(h), DOS_EBADF);
+  EXPECT_EQ(dos_open("C:\\MISSING.TXT", 0, &h), DOS_ENOFILE);
+  EXPECT_EQ(dos_open("C:\\NODIR\\MISSING.TXT", 0, &h), DOS_ENOPATH);
+}
+
+}  // namespace
