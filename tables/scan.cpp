@@ -32,11 +32,16 @@ void tables_filled(int bit) {
   if (first) popup_message(kTablesFilled);
 }
 
+// Drives that have directories in the table (distinct drive letters).
 void count_drives() {
+  uint32_t seen = 0;
+  for (const DirEntry* d = dir_first; d && d < dir_end; ++d) {
+    if (!d->path || (d->flags & DIR_DROPPED)) continue;
+    char c = upper(d->path[0]);
+    if (c >= 'A' && c <= 'Z') seen |= 1u << (c - 'A');
+  }
   int n = 0;
-  if (drive_table)
-    for (int d = 1; d < kDriveRecords; ++d)
-      if (drive_table[d].drive_no) ++n;
+  for (; seen; seen &= seen - 1) ++n;
   drives_in_use = static_cast<int16_t>(n);
 }
 
@@ -196,6 +201,7 @@ int add_directory_term(char* term) {
   ++dir_count;
   dir_end = d + 1;
   dir_cur = dir_end;
+  count_drives();
   return 0;
 }
 

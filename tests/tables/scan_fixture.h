@@ -1,0 +1,84 @@
+// A headless PC over a temporary host directory mapped as drive C, with
+// fresh tables, for the directory-reading tests.
+#pragma once
+// Before any system header: <signal.h> defines si_ptr as a macro, which
+// would rewrite a field of the register image.
+#include "fileops/dos_services.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "startup/startup.h"
+#include "submit/submit_line.h"
+#include "support/test_support.h"
+#include "tables/afn.h"
+#include "tables/scan.h"
+#include "tables/tables.h"
+
+struct ScanTest : ::testing::Test {
+  TempDir tmp;
+
+  // Maps the temporary directory (with an optional volume label) as C:,
+  // current, at its root, and clears the tables and switches.
+  void start(const std::string& label = "") {
+    std::string spec = label.empty() ? "C=" + tmp.path : "C:" + label + "=" + tmp.path;
+    ASSERT_EQ(start_headless_pc(spec, tmp.path), 0);
+    allocate_tables();
+    std::memset(afn_table, 0, sizeof afn_table);
+    afn_count = 0;
+    opt_backup = 0;
+    take_all = 0;
+    this_dir_only = 0;
+    cur_drive = 3;
+    std::strcpy(cur_drive_text, "C:");
+    drive_error = 255;
+    ASSERT_EQ(read_drive_info(3), 0);
+  }
+
+  std::string host(const std::string& rel) const { return tmp.sub(rel); }
+
+  // Adds a directory term; the record it made, or nullptr when not taken.
+  DirEntry* term(const char* text) {
+    char buf[128];
+    std::strncpy(buf, text, sizeof buf - 1);
+    buf[sizeof buf - 1] = '\0';
+    DirEntry* before = dir_end;
+    if (add_directory_term(buf) != 0) return nullptr;
+    return dir_end > before ? dir_end - 1 : nullptr;
+  }
+
+  static DirEntry* dir_at(const std::string& path) {
+    for (DirEntry* d = dir_first; d < dir_end; ++d)
+      if (d->path && path == d->path) return d;
+    return nullptr;
+  }
+
+  // The entries of a directory as "Name.ext" (no period without an
+  // extension), in table order.
+  static std::vector<std::string> names_of(const DirEntry* dir) {
+    std::vector<std::string> out;
+    for (FileEntry* f = file_first; f < file_end; ++f) {
+      if (f->dir_no != dir->dir_no || f->erased) continue;
+      std::string n(f->name, strnlen(f->name, 8));
+      std::string e(f->ext, strnlen(f->ext, 3));
+      if (e != "   ") n += "." + e;
+      out.push_back(n);
+    }
+    return out;
+  }
+
+  static FileEntry* entry(const DirEntry* dir, const std::string& shown) {
+    for (FileEntry* f = file_first; f < file_end; ++f) {
+      if (f->dir_no != dir->dir_no || f->erased) continue;
+      std::string n(f->name, strnlen(f->name, 8));
+      std::string e(f->ext, strnlen(f->ext, 3));
+      if (e != "   ") n += "." + e;
+      if (n == shown) return f;
+    }
+    return nullptr;
+  }
+};
