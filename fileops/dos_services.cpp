@@ -162,7 +162,7 @@ uint16_t call_dos(int interrupt_no, DosRegs* r) {
     case 0x47: {
       char dir[64] = "";
       int rc = dos_get_cwd(lo(r->dx), dir);
-      if (rc == DOS_OK && r->si_ptr) std::memcpy(r->si_ptr, dir, sizeof dir);
+      if (rc == DOS_OK && r->si_buf) std::memcpy(r->si_buf, dir, sizeof dir);
       return result(r, rc);
     }
     case 0x4C:
@@ -279,7 +279,7 @@ int read_drive_info(int drive) {
   char dir[64] = "";
   DosRegs r = regs_for(0x47);
   r.dx = static_cast<uint16_t>(drive);
-  r.si_ptr = dir;
+  r.si_buf = dir;
   uint16_t flags = call_dos(0x21, &r);
   if (drive_error != 255) {
     report_drive_error(drive);

@@ -7,12 +7,13 @@
 
 struct DirEntry;
 
-// Register image; pointer arguments travel in the ptr fields beside the
-// 16-bit registers they stand for (DS:DX, DS:SI, ES:DI).
+// Register image; pointer arguments travel in the fields beside the 16-bit
+// registers they stand for (DS:DX, DS:SI, ES:DI). The DS:SI field is not
+// called si_ptr: <signal.h> defines that name as a macro.
 struct DosRegs {
   uint16_t ax, bx, cx, dx, si, di, ds, es;
   const void* dx_ptr;
-  void* si_ptr;
+  void* si_buf;
   void* di_ptr;
 };
 uint16_t call_dos(int interrupt_no, DosRegs* regs);

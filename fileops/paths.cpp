@@ -117,7 +117,7 @@ int directory_exists(const char* path) {
   DosRegs r{};
   r.ax = 0x4700;
   r.dx = static_cast<uint16_t>(drive);
-  r.si_ptr = back + 3;
+  r.si_buf = back + 3;
   if (call_dos(0x21, &r) & 1) {
     const char* cwd = drive_table ? drive_table[drive].cwd : nullptr;
     if (!cwd) return 0;

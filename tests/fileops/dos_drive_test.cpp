@@ -1,0 +1,202 @@
+// Drive information, drive errors, the directory search and the copy/view
+// buffer over real temporary drives.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "fileops/dos_services.h"
+#include "platform/dos.h"
+#include "platform/headless.h"
+#include "submit/submit_line.h"
+#include "support/test_support.h"
+#include "tables/tables.h"
+
+namespace {
+
+// Drive C is a temporary directory holding EMPTY (nothing in it) and
+// FULL\A.TXT; drive E's host directory is missing, so E is not ready.
+class Drives : public ::testing::Test {
+ protected:
+  TempDir c, e;
+  void SetUp() override {
+    make_host_dir(c.sub("empty"));
+    make_host_dir(c.sub("full"));
+    write_host_file(c.sub("full/a.txt"), std::string(1500, 'a'));
+    ASSERT_EQ(start_headless_pc("C=" + c.path + ",E=" + e.sub("missing"), c.path), 0);
+    allocate_tables();
+    install_critical_hook();
+    drive_error = 255;
+    cur_drive = 3;
+    cur_drive_text[0] = 'C';
+    cur_drive_text[1] = ':';
+  }
+  void TearDown() override { remove_critical_hook(); }
+};
+
+TEST_F(Drives, ReadingADriveStoresItsFreeSpaceAndCurrentDirectory) {
+  ASSERT_EQ(read_drive_info(3), 0);
+  EXPECT_EQ(drive_table[3].drive_no, 3);
+  EXPECT_STREQ(drive_table[3].cwd, "C:\\");
+  uint64_t free_bytes = 0, total = 0;
+  uint32_t cluster = 0;
+  ASSERT_EQ(dos_free_space(3, &free_bytes, &cluster, &total), DOS_OK);
+  // The same 64-bit figure (another writer on the host may move it a little).
+  uint64_t diff = free_bytes > drive_table[3].free_bytes ? free_bytes - drive_table[3].free_bytes
+                                                          : drive_table[3].free_bytes - free_bytes;
+  EXPECT_LT(diff, uint64_t{64} << 20);
+  EXPECT_GT(drive_table[3].free_bytes, 0u);
+}
+
+TEST_F(Drives, RereadingADriveReusesItsStringInThePool) {
+  ASSERT_EQ(read_drive_info(3), 0);
+  char* place = drive_table[3].cwd;
+  char* next = pool_next;
+  ASSERT_EQ(dos_chdir("C:\\FULL"), DOS_OK);
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(read_drive_info(3), 0);
+  EXPECT_EQ(pool_next, next);
+  EXPECT_EQ(drive_table[3].cwd, place);
+  EXPECT_STREQ(drive_table[3].cwd, "C:\\FULL");
+  ASSERT_EQ(dos_chdir("C:\\"), DOS_OK);
+  ASSERT_EQ(read_drive_info(3), 0);
+  EXPECT_STREQ(drive_table[3].cwd, "C:\\");
+}
+
+TEST_F(Drives, AnUnmappedLetterIsInvalidAndLeavesItsRecordAlone) {
+  DriveEntry before;
+  std::memset(static_cast<void*>(&before), 0x5A, sizeof before);
+  std::memcpy(static_cast<void*>(&drive_table[17]), &before, sizeof before);
+  EXPECT_EQ(read_drive_info(17), 1);  // Q:
+  EXPECT_EQ(std::memcmp(&drive_table[17], &before, sizeof before), 0);
+  EXPECT_EQ(read_drive_info(0), 1);
+  EXPECT_EQ(read_drive_info(27), 1);
+  EXPECT_EQ(headless_keys_left(), 0);
+}
+
+TEST_F(Drives, ADriveThatIsNotReadyIsReportedAndCleared) {
+  headless_push_key(0x1C, 0x0D);  // closes the popup
+  EXPECT_EQ(read_drive_info(5), 1);
+  EXPECT_EQ(headless_keys_left(), 0);  // a popup waited for the key
+  EXPECT_EQ(drive_error, 255);
+  EXPECT_EQ(drive_table[5].drive_no, 0);
+  EXPECT_EQ(drive_table[5].cwd, nullptr);
+}
+
+TEST_F(Drives, TheHookRecordsTheCodeThatNamesTheError) {
+  // A request on the drive that is not ready: the hook records code 2.
+  EXPECT_EQ(directory_exists("E:\\"), 0);
+  EXPECT_EQ(drive_error, CRIT_NOT_READY);
+  EXPECT_STREQ(drive_error_name(), "Drive Not Ready");
+  struct Case {
+    int16_t code;
+    const char* name;
+  };
+  const Case cases[] = {{0, "Write Protected"},
+                        {7, "Unformatted Diskette  ?"},
+                        {0x0C, "Diskette Error"},
+                        {5, "Diskette Error"}};
+  for (const Case& k : cases) {
+    drive_error = k.code;
+    EXPECT_STREQ(drive_error_name(), k.name) << k.code;
+  }
+  drive_error = 255;
+}
+
+TEST_F(Drives, ASearchToItsEndMarksTheDirectoryRead) {
+  DirEntry full{}, empty{}, missing{};
+  full.flags = empty.flags = missing.flags = DIR_UNREAD | DIR_FILTERED;
+
+  ASSERT_EQ(find_first(&full, "C:\\FULL\\*.*"), 1);
+  int names = 0;
+  bool saw_file = false;
+  do {
+    ++names;
+    EXPECT_TRUE(full.flags & DIR_UNREAD);
+    if (std::strcmp(search_area.name, "A.TXT") == 0) {
+      saw_file = true;
+      EXPECT_EQ(dos_find_size(&search_area), 1500u);
+      EXPECT_EQ(search_area.attr & DOS_ATTR_DIR, 0);
+    }
+  } while (find_next(&full));
+  EXPECT_TRUE(saw_file);
+  EXPECT_EQ(names, 3);  // ., .. and the file: hidden and directory entries too
+  EXPECT_EQ(full.flags, DIR_FILTERED);
+
+  // EMPTY reports only . and ..; a search for a name that is not there ends
+  // at once.
+  ASSERT_EQ(find_first(&empty, "C:\\EMPTY\\*.TXT"), 0);
+  EXPECT_EQ(empty.flags, DIR_FILTERED);
+  ASSERT_EQ(find_first(&missing, "C:\\GONE\\*.*"), 0);
+  EXPECT_EQ(missing.flags, DIR_FILTERED);
+}
+
+TEST_F(Drives, ASearchCutShortByADriveErrorLeavesTheDirectoryUnread) {
+  DirEntry dir{};
+  dir.flags = DIR_UNREAD;
+  EXPECT_EQ(find_first(&dir, "E:\\*.*"), 0);
+  EXPECT_NE(drive_error, 255);
+  EXPECT_EQ(dir.flags, DIR_UNREAD);
+  drive_error = 255;
+}
+
+TEST_F(Drives, PlainFileFunctionsCreateWriteReadRenameDelete) {
+  int h = file_create("C:\\NEW.TXT");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(file_write(h, "hello", 5), 5);
+  EXPECT_EQ(set_file_time(h, 0x5A21, 0x6000), 1);
+  EXPECT_EQ(file_close(h), 0);
+  EXPECT_EQ(file_rename("C:\\NEW.TXT", "C:\\OLD.TXT"), 0);
+  EXPECT_EQ(file_open_read("C:\\NEW.TXT"), -1);
+  h = file_open_read("C:\\OLD.TXT");
+  ASSERT_GE(h, 0);
+  char buf[16] = {};
+  EXPECT_EQ(file_read(h, buf, sizeof buf), 5);
+  EXPECT_STREQ(buf, "hello");
+  uint16_t date = 0, time = 0;
+  ASSERT_EQ(dos_get_file_time(h, &date, &time), DOS_OK);
+  EXPECT_EQ(date, 0x5A21);
+  EXPECT_EQ(time, 0x6000);
+  EXPECT_EQ(file_close(h), 0);
+  EXPECT_EQ(file_close(h), -1);
+  EXPECT_EQ(set_attributes("C:\\OLD.TXT", DOS_ATTR_READONLY), 1);
+  uint8_t attr = 0;
+  ASSERT_EQ(dos_get_attr("C:\\OLD.TXT", &attr), DOS_OK);
+  EXPECT_TRUE(attr & DOS_ATTR_READONLY);
+  EXPECT_EQ(set_attributes("C:\\OLD.TXT", 0), 1);
+  EXPECT_EQ(file_delete("C:\\OLD.TXT"), 0);
+  EXPECT_EQ(file_delete("C:\\OLD.TXT"), -1);
+  EXPECT_EQ(set_attributes("C:\\OLD.TXT", 0), 0);
+}
+
+TEST_F(Drives, VerifyFollowsBitZeroOnly) {
+  set_verify(3);
+  EXPECT_EQ(dos_get_verify(), 1);
+  set_verify(2);
+  EXPECT_EQ(dos_get_verify(), 0);
+}
+
+TEST(CopyBuffer, BorrowsTheFreeTailButKeepsAWholeZeroRecord) {
+  static_assert(sizeof(FileEntry) == 40, "cases below count 40-byte records");
+  struct Case {
+    int free_records;  // records from the table's end to its limit
+    uint32_t extra;
+  };
+  const Case cases[] = {
+      {75, 2048},   // 3000 bytes
+      {25, 0},      // 1000 bytes: under 1 KB, the I/O buffer alone
+      {128, 4608},  // exactly 5 KB: the whole of it would leave no record
+      {26, 512},    // 1040 bytes: 1 KB would leave less than one record
+      {kFileRecords, static_cast<uint32_t>(kFileRecords * sizeof(FileEntry) / 1024 * 1024)},
+  };
+  for (const Case& k : cases) {
+    allocate_tables();
+    file_end = file_limit - k.free_records;
+    EXPECT_EQ(size_io_buffer(), k.extra) << k.free_records;
+    EXPECT_EQ(copy_buffer_len, 4096 + k.extra);
+    EXPECT_EQ(copy_buffer, io_buffer - k.extra);
+    EXPECT_GE(copy_buffer, reinterpret_cast<uint8_t*>(file_end + 1)) << k.free_records;
+    EXPECT_LE(copy_buffer + copy_buffer_len, io_buffer + kIoBufferBytes);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// Paths over real temporary drives: tidying, joining, resolving a typed
+// target, testing for a directory and making directories with their
+// parents.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "fileops/dos_services.h"
+#include "platform/dos.h"
+#include "platform/headless.h"
+#include "submit/submit_line.h"
+#include "support/test_support.h"
+#include "tables/tables.h"
+
+namespace {
+
+bool host_is_dir(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string tidied(std::string in) {
+  std::vector<char> buf(in.begin(), in.end());
+  buf.push_back('\0');
+  tidy_path(buf.data());
+  return buf.data();
+}
+
+TEST(TidyPath, CutsBlanksDoubledAndTrailingMarksButKeepsARoot) {
+  const std::string a70(70, 'A');
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"C:\\", "C:\\"},
+      {"C:\\.", "C:\\"},
+      {"C:\\DOS\\", "C:\\DOS"},
+      {"C:\\DOS\\..", "C:\\DOS"},
+      {"C:\\ D O S \\ . ", "C:\\DOS"},
+      {"C:\\\\\\DOS\\\\SUB", "C:\\DOS\\SUB"},
+      {"C:", "C:"},
+      {"", ""},
+      {"C:\\" + std::string(77, 'B'), "C:\\" + std::string(71, 'B')},
+      // Cut at 74 before anything else: what lay behind is gone even though
+      // the blanks taken out later would have made room for it.
+      {"C:\\" + a70 + "\\ BCDEF", "C:\\" + a70},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tidied(c.in), c.out) << c.in;
+}
+
+TEST(JoinPath, JoinsFixedWidthNameFields) {
+  struct Fields {
+    char name[8];
+    char ext[3];
+    char after[5];
+  };
+  const Fields full = {{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}, {'T', 'X', 'T'}, "JUNK"};
+  EXPECT_STREQ(join_path("C:\\", "A", "   "), "C:\\A");
+  EXPECT_STREQ(join_path("C:\\DOS", "Format", "   "), "C:\\DOS\\Format");
+  EXPECT_STREQ(join_path("c:\\dos", "Readme", "txt"), "C:\\dos\\Readme.txt");
+  EXPECT_STREQ(join_path("C:\\D", full.name, full.ext), "C:\\D\\ABCDEFGH.TXT");
+  EXPECT_STREQ(join_path("C:\\DOS", "*", "*"), "C:\\DOS\\*.*");
+  // An overlong directory cannot push the result past the path limit.
+  std::string deep = "C:\\" + std::string(120, 'X');
+  EXPECT_EQ(std::string(join_path(deep.c_str(), "NAME", "EXT")).size(), size_t{kMaxPathLen});
+}
+
+// Drive C is a temporary directory with SUB\DEEP and a file; the program
+// stands in C:\SUB. Drive D is a second, empty directory; drive E's host
+// directory does not exist (a drive that is not ready).
+class PathsOnDrives : public ::testing::Test {
+ protected:
+  TempDir c, d;
+  void SetUp() override {
+    make_host_dir(c.sub("sub/deep"));
+    write_host_file(c.sub("file.txt"), "x");
+    ASSERT_EQ(start_headless_pc("C=" + c.path + ",D=" + d.path + ",E=" + d.sub("missing"),
+                                c.sub("sub")),
+              0);
+    allocate_tables();
+    install_critical_hook();
+    drive_error = 255;
+    cur_drive = 3;
+    cur_drive_text[0] = 'C';
+    cur_drive_text[1] = ':';
+    ASSERT_EQ(read_drive_info(3), 0);
+    ASSERT_STREQ(drive_table[3].cwd, "C:\\SUB");
+  }
+  void TearDown() override { remove_critical_hook(); }
+
+  std::string dos_cwd(int drive) {
+    char out[64] = "?";
+    dos_get_cwd(static_cast<uint8_t>(drive), out);
+    return out;
+  }
+};
+
+TEST_F(PathsOnDrives, ResolveTargetGivesFullPathsAndTellsDirectoriesApart) {
+  struct Case {
+    std::string text;
+    int result;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"\\", 0, "C:\\"},
+      {"\\SUB\\DEEP", 0, "C:\\SUB\\DEEP"},
+      {"DEEP", 0, "C:\\SUB\\DEEP"},
+      {"deep\\", 0, "C:\\SUB\\DEEP"},
+      {"C:", 0, "C:\\SUB"},
+      {"C:DEEP", 0, "C:\\SUB\\DEEP"},
+      {"c:\\", 0, "C:\\"},
+      {"..", 0, "C:\\SUB"},
+      {"D:", 0, "D:\\"},
+      {"D:\\NONE", -2, "D:\\NONE"},
+      {"\\FILE.TXT", -2, "C:\\FILE.TXT"},
+      {"Q:\\X", -1, ""},
+      {"1:X", -1, ""},
+      // Blanks go before the length is judged: nothing behind them is cut.
+      {"DEEP" + std::string(70, ' ') + "\\MISSING", -2, "C:\\SUB\\DEEP\\MISSING"},
+      // Longer than any path: refused, not cut down to one that exists.
+      {"DEEP\\" + std::string(70, 'X'), -1, ""},
+      {std::string(300, 'Y'), -1, ""},
+  };
+  for (const Case& k : cases) {
+    char out[kMaxPathLen + 1] = "junk";
+    EXPECT_EQ(resolve_target(k.text.c_str(), out), k.result) << k.text;
+    if (k.result != -1) {
+      EXPECT_EQ(std::string(out), k.out) << k.text;
+    }
+  }
+  // Testing the targets left every drive where it stood.
+  EXPECT_EQ(dos_cwd(3), "SUB");
+  EXPECT_EQ(dos_cwd(4), "");
+  EXPECT_STREQ(drive_table[4].cwd, "D:\\");
+}
+
+TEST_F(PathsOnDrives, DirectoryExistsOnlyForDirectories) {
+  EXPECT_EQ(directory_exists("C:\\SUB\\DEEP"), 1);
+  EXPECT_EQ(directory_exists("C:\\"), 1);
+  EXPECT_EQ(directory_exists("C:\\FILE.TXT"), 0);
+  EXPECT_EQ(directory_exists("C:\\NOPE"), 0);
+  EXPECT_EQ(directory_exists("Q:\\"), 0);
+  EXPECT_EQ(dos_cwd(3), "SUB");
+}
+
+TEST_F(PathsOnDrives, MakeDirectoryPathMakesEveryMissingParentAndListsThem) {
+  DirEntry* root = dir_end++;
+  char root_path[] = "D:\\";
+  root->path = pool_add(root_path, 1);
+  root->path_len = 3;
+  root->drive = 4;
+  root->dir_no = ++last_dir_no;
+  dir_count = 1;
+
+  EXPECT_EQ(make_directory_path("D:\\A\\B\\C"), 1);
+  EXPECT_TRUE(host_is_dir(d.sub("a/b/c")));
+  std::vector<std::string> listed;
+  for (DirEntry* e = dir_first; e < dir_end; ++e) listed.push_back(e->path);
+  EXPECT_EQ(listed, (std::vector<std::string>{"D:\\", "D:\\A", "D:\\A\\B", "D:\\A\\B\\C"}));
+  for (DirEntry* e = dir_first + 1; e < dir_end; ++e) {
+    EXPECT_EQ(e->files_found, -2);
+    EXPECT_TRUE(e->flags & DIR_UNREAD);
+  }
+}
+
+TEST_F(PathsOnDrives, MakeDirectoryPathStopsAtANameInUseAsAFile) {
+  write_host_file(d.sub("a"), "not a directory");
+  EXPECT_EQ(make_directory_path("D:\\A\\B\\C"), 0);
+  EXPECT_FALSE(host_is_dir(d.sub("a")));
+  EXPECT_EQ(dir_end, dir_first);
+}
+
+TEST_F(PathsOnDrives, MakeOneDirectoryEntersAnUnlistedParentsChildByItsFullPath) {
+  EXPECT_EQ(make_one_directory("D:\\NEW.DIR"), 0);
+  ASSERT_EQ(dir_end - dir_first, 1);
+  EXPECT_STREQ(dir_first->path, "D:\\NEW.DIR");
+  EXPECT_EQ(make_one_directory("D:\\NEW.DIR"), DOS_EACCES);
+  EXPECT_EQ(make_one_directory("D:\\NO\\SUCH"), DOS_ENOPATH);
+  EXPECT_EQ(dir_end - dir_first, 1);
+}
+
+TEST_F(PathsOnDrives, MakeOneDirectoryWithoutABackslashIsAnInternalError) {
+  // DOS takes a bare name relative to the current directory; having made
+  // it, the program cannot enter it and stops.
+  try {
+    make_one_directory("D:BARE");
+    ADD_FAILURE() << "no end";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+}
+
+}  // namespace

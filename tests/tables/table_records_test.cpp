@@ -1,0 +1,256 @@
+// Records of the file and directory tables: sizes, lookups, squeezing out
+// dropped entries, making room and the display anchors across a re-read.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "nav/cursor.h"
+#include "screen/layout.h"
+#include "tables/table_fixture.h"
+#include "tables/tables.h"
+
+namespace {
+
+class TableRecords : public ::testing::Test {
+ protected:
+  void SetUp() override { allocate_tables(); }
+};
+
+TEST_F(TableRecords, SizesRoundUpToKilobytesAndComeBackExact) {
+  struct Case {
+    uint64_t bytes, kb, rem;
+  };
+  const Case cases[] = {
+      {0, 0, 0},
+      {1, 1, 1},
+      {1023, 1, 1023},
+      {1024, 1, 0},
+      {1025, 2, 1},
+      {5ull * 1024 * 1024 * 1024 + 7, 5ull * 1024 * 1024 + 1, 7},  // above 4 GB
+      {(1ull << 40), (1ull << 30), 0},
+  };
+  for (const Case& c : cases) {
+    FileEntry f{};
+    set_size(&f, c.bytes);
+    EXPECT_EQ(f.size_kb, c.kb) << c.bytes;
+    EXPECT_EQ(f.size_rem, c.rem) << c.bytes;
+    EXPECT_EQ(exact_size(&f), c.bytes);
+    // A size never reads as a dead or tagged record.
+    EXPECT_EQ(f.erased, 0);
+    EXPECT_EQ(f.tagged, 0);
+  }
+}
+
+TEST_F(TableRecords, LookupsFallBackToTheFirstRecord) {
+  DirEntry* a = put_dir("C:\\A");
+  DirEntry* b = put_dir("C:\\B");
+  FileEntry* f1 = put_file(a, "One", "txt");
+  FileEntry* f2 = put_file(b, "Two", "txt");
+  FileEntry* f3 = put_file(b, "Three", "txt");
+
+  EXPECT_EQ(find_file(f3->file_no), f3);
+  EXPECT_EQ(find_file(9999), file_first);
+  EXPECT_EQ(find_dir(b->dir_no), b);
+  EXPECT_EQ(find_dir(9999), dir_first);
+  EXPECT_EQ(find_dir(0), dir_first);
+
+  EXPECT_EQ(select_dir(b), b);
+  EXPECT_EQ(file_cur, f2);
+  EXPECT_EQ(cur_item_no, b->dir_no);
+  EXPECT_EQ(cur_on_header, 1);
+
+  // 1: first entry of a known directory, 2: a later entry, 0: no directory.
+  dir_cur = a;
+  EXPECT_EQ(dir_of_file(f2), 1);
+  EXPECT_EQ(dir_cur, b);
+  EXPECT_EQ(dir_of_file(f3), 2);
+  f1->dir_no = 77;
+  dir_cur = b;
+  EXPECT_EQ(dir_of_file(f1), 0);
+  EXPECT_EQ(dir_cur, b);
+
+  // A directory without entries selects the first record.
+  DirEntry* empty = put_dir("C:\\EMPTY");
+  select_dir(empty);
+  EXPECT_EQ(file_cur, file_first);
+}
+
+TEST_F(TableRecords, DropThenCompactKeepsLiveEntriesInOrder) {
+  DirEntry* a = put_dir("C:\\A");
+  DirEntry* b = put_dir("C:\\B");
+  put_file(a, "A1", "");
+  FileEntry* b1 = put_file(b, "B1", "", 3000);
+  put_file(a, "A2", "");
+  put_file(b, "B2", "", 5000);
+  put_file(a, "A3", "");
+  b1->tagged = 1;
+  tagged_count = 1;
+  tagged_kb = b1->size_kb;
+  file_cur = file_first + 4;  // A3
+  tables_full = 3;
+
+  drop_files(b);
+  EXPECT_EQ(b->files_listed, 0);
+  EXPECT_EQ(b->total_bytes, 0);
+  EXPECT_TRUE(b->flags & DIR_UNREAD);
+  EXPECT_EQ(tagged_count, 0);
+  EXPECT_EQ(tagged_kb, 0u);
+  EXPECT_TRUE(file_first[1].erased);
+  EXPECT_EQ(std::string(file_first[1].name, 8), "~erased~");
+  EXPECT_EQ(file_first[1].ext[0], '~');
+  EXPECT_EQ(file_first[2].erased, 0);
+
+  compact_files();
+  ASSERT_EQ(file_end - file_first, 3);
+  EXPECT_EQ(file_count, 3);
+  std::vector<std::string> names;
+  for (FileEntry* f = file_first; f < file_end; ++f) names.push_back(name_of(f));
+  EXPECT_EQ(names, (std::vector<std::string>{"A1", "A2", "A3"}));
+  EXPECT_EQ(file_cur, file_first + 2);  // still on A3
+  EXPECT_EQ(tables_full, 1);            // the file table's bit only
+  // Everything behind the used part is zero again.
+  const unsigned char* tail = reinterpret_cast<const unsigned char*>(file_end);
+  for (size_t i = 0; i < 4 * sizeof(FileEntry); ++i) ASSERT_EQ(tail[i], 0) << i;
+}
+
+TEST_F(TableRecords, MakeRoomDropsTheFirstDirectoryThatMaySpareItsEntries) {
+  struct Case {
+    const char* what;
+    uint8_t flags;
+    int files;
+    bool subdir;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"plain, 10 files", 0, 10, false, true},
+      {"9 files", 0, 9, false, false},
+      {"visited", 0x01, 12, false, false},
+      {"shown twice", 0x03, 12, false, false},
+      {"holds a subdirectory entry", 0, 12, true, false},
+      {"not read to its end", DIR_UNREAD, 12, false, false},
+  };
+  for (const Case& c : cases) {
+    allocate_tables();
+    DirEntry* cand = put_dir("C:\\CAND", c.flags);
+    DirEntry* keep = put_dir("C:\\KEEP", 0x01);
+    for (int i = 0; i < c.files; ++i) put_file(cand, ("F" + std::to_string(i)).c_str(), "dat");
+    if (c.subdir) put_file(cand, "SUB", "", 0, 0x10);
+    for (int i = 0; i < 12; ++i) put_file(keep, ("K" + std::to_string(i)).c_str(), "dat");
+    FileEntry* old_end = file_end;
+
+    FileEntry* room = make_room();
+    if (c.taken) {
+      EXPECT_EQ(room, file_end) << c.what;
+      EXPECT_EQ(file_end - file_first, 12) << c.what;
+      for (FileEntry* f = file_first; f < file_end; ++f) EXPECT_EQ(f->dir_no, keep->dir_no);
+    } else {
+      EXPECT_EQ(room, nullptr) << c.what;
+      EXPECT_EQ(file_end, old_end) << c.what;
+      EXPECT_FALSE(file_first[0].erased) << c.what;
+    }
+  }
+}
+
+TEST_F(TableRecords, PathWidthFollowsTheLongestPath) {
+  update_path_width();
+  EXPECT_EQ(std::string(dir_summary_format).substr(0, 6), " %-04s");
+  put_dir("C:\\AB");  // 5 characters
+  update_path_width();
+  EXPECT_EQ(max_path_len, 5);
+  EXPECT_EQ(std::string(dir_summary_format).substr(0, 6), " %-09s");
+  put_dir("C:\\LONGER\\PATH");  // 14
+  update_path_width();
+  EXPECT_EQ(std::string(dir_summary_format), " %-18s  %4d of %3d  Files    %7D Bytes");
+}
+
+// A re-read as the commands do it: the directory's entries dropped and
+// squeezed out, then read again with new numbers (here in another order).
+void reread(DirEntry* d, const std::vector<const char*>& names) {
+  drop_files(d);
+  compact_files();
+  for (const char* n : names) put_file(d, n, "txt");
+}
+
+FileEntry* entry(const char* name) {
+  for (FileEntry* f = file_first; f < file_end; ++f)
+    if (!f->erased && name_of(f) == name) return f;
+  return nullptr;
+}
+
+TEST_F(TableRecords, AnchorsAreFoundAgainByNameAfterARereadInAnotherOrder) {
+  DirEntry* a = put_dir("C:\\A");
+  DirEntry* b = put_dir("C:\\B");
+  put_file(a, "Alpha", "txt");
+  put_file(b, "Beta", "txt");
+  put_file(b, "Gamma", "txt");
+  put_file(b, "Delta", "txt");
+  first_shown_no = entry("Beta")->file_no;
+  cur_item_no = entry("Delta")->file_no;
+  cur_on_header = 0;
+  int32_t old_delta = cur_item_no;
+
+  remember_positions();
+  reread(b, {"Delta", "Gamma", "Beta"});
+  FileEntry* first = restore_positions();
+
+  ASSERT_NE(entry("Delta"), nullptr);
+  EXPECT_NE(entry("Delta")->file_no, old_delta);
+  EXPECT_EQ(cur_item_no, entry("Delta")->file_no);
+  EXPECT_EQ(first_shown_no, entry("Beta")->file_no);
+  EXPECT_EQ(first, entry("Beta"));
+  EXPECT_EQ(cur_on_header, 0);
+}
+
+TEST_F(TableRecords, AnchorsFallBackWhenEntriesAreGone) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> after;
+    const char* cursor;  // expected entry under the cursor
+    const char* first;   // expected first painted entry
+  };
+  const Case cases[] = {
+      {"cursor entry gone", {"Beta", "Gamma"}, "Beta", "Beta"},
+      {"first entry gone", {"Gamma", "Delta"}, "Delta", "Delta"},
+      {"both gone", {"Gamma"}, "Alpha", "Alpha"},
+  };
+  for (const Case& c : cases) {
+    allocate_tables();
+    DirEntry* a = put_dir("C:\\A");
+    DirEntry* b = put_dir("C:\\B");
+    put_file(a, "Alpha", "txt");
+    put_file(b, "Beta", "txt");
+    put_file(b, "Delta", "txt");
+    first_shown_no = entry("Beta")->file_no;
+    cur_item_no = entry("Delta")->file_no;
+    cur_on_header = 0;
+    remember_positions();
+    reread(b, c.after);
+    FileEntry* first = restore_positions();
+    EXPECT_EQ(cur_item_no, entry(c.cursor)->file_no) << c.what;
+    EXPECT_EQ(first_shown_no, entry(c.first)->file_no) << c.what;
+    EXPECT_EQ(first, entry(c.first)) << c.what;
+  }
+}
+
+TEST_F(TableRecords, ACursorOnAHeaderStaysOnThatHeader) {
+  DirEntry* a = put_dir("C:\\A");
+  DirEntry* b = put_dir("C:\\B");
+  put_file(a, "Alpha", "txt");
+  put_file(b, "Beta", "txt");
+  first_shown_no = entry("Alpha")->file_no;
+  // The header's dir_no is also the file_no of Beta: it must not be taken
+  // for that file.
+  ASSERT_EQ(b->dir_no, entry("Beta")->file_no);
+  cur_item_no = b->dir_no;
+  cur_on_header = 1;
+  remember_positions();
+  reread(a, {"Alpha"});
+  restore_positions();
+  EXPECT_EQ(cur_on_header, 1);
+  EXPECT_EQ(cur_item_no, b->dir_no);
+  EXPECT_EQ(first_shown_no, entry("Alpha")->file_no);
+}
+
+}  // namespace
