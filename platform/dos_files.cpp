@@ -76,7 +76,7 @@ int create(const char* path, uint8_t attr, int* handle, bool only_new) {
   DosPath r;
   int err = dos_resolve(path, &r);
   if (err) return err;
-  if (r.at_root) return DOS_EACCES;
+  if (r.at_root || (!r.exists && names_is_device(r.dos_name))) return DOS_EACCES;
   uint8_t want = static_cast<uint8_t>(attr | DOS_ATTR_ARCHIVE);
   if (r.exists) {
     if (only_new) return DOS_EEXIST;
@@ -286,7 +286,7 @@ int dos_rename(const char* from, const char* to) {
   if (a.drive != b.drive) return DOS_EXDEV;
   if (a.at_root || b.at_root) return DOS_EACCES;
   if (!a.exists) return dos_fail(ENOENT, a.drive, ErrAt::last);
-  if (b.exists) return DOS_EACCES;
+  if (b.exists || names_is_device(b.dos_name)) return DOS_EACCES;
   Kind kind;
   struct stat st;
   if ((err = kind_of(a, &kind, &st))) return err;
@@ -332,7 +332,7 @@ int dos_mkdir(const char* path) {
   DosPath r;
   int err = dos_resolve(path, &r);
   if (err) return err;
-  if (r.at_root || r.exists) return DOS_EACCES;
+  if (r.at_root || r.exists || names_is_device(r.dos_name)) return DOS_EACCES;
   if (host_mkdir(r.host.c_str(), 0777) != 0) return dos_fail(errno, r.drive, ErrAt::make_dir);
   names_note(r.dir, r.host_name, r.dos_name);
   return DOS_OK;

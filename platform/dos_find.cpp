@@ -134,7 +134,20 @@ int dos_find_first(DosFindData* dta, const char* pattern, uint8_t attr_mask) {
   int slot = pick_slot();
   DirSearch& s = dos_searches[slot];
   free_slot(s);
-  err = names_listing(r.dir, &s.names);
+  dos_fcb_form(r.dos_name, s.pattern);
+  if (!memchr(s.pattern, '?', sizeof s.pattern) && strcmp(r.dos_name, ".") && strcmp(r.dos_name, "..")) {
+    // One name: looked up in the directory's table instead of a full reading.
+    NamePair one;
+    err = names_lookup(r.dir, r.dos_name, &one.host);
+    if (err == 0) {
+      memcpy(one.dos, r.dos_name, sizeof one.dos);
+      s.names.push_back(one);
+    } else if (err == ENOENT) {
+      err = 0;
+    }
+  } else {
+    err = names_listing(r.dir, &s.names);
+  }
   if (err) {
     free_slot(s);
     return dos_fail(err, r.drive, ErrAt::parent);
@@ -145,7 +158,6 @@ int dos_find_first(DosFindData* dta, const char* pattern, uint8_t attr_mask) {
   s.root = r.dos_dir.empty();
   s.mask = attr_mask;
   s.dir = r.dir;
-  dos_fcb_form(r.dos_name, s.pattern);
   memset(dta->reserved, 0, sizeof dta->reserved);
   dta->reserved[0] = static_cast<uint8_t>(r.drive + 1);
   put32(dta->reserved + 5, static_cast<uint32_t>(slot) | (s.generation << 8));
