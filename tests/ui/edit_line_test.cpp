@@ -178,6 +178,40 @@ TEST_F(EditLine, SubmitLineHandsItsFirstWordToTheCommandPart) {
   EXPECT_STREQ(submit_cmd, "OLD");
 }
 
+TEST_F(EditLine, TerminateQuestionNContinuesTheEdit) {
+  // The field lies under the question's box; it is shown again afterwards.
+  char buf[8] = "ABCD";
+  edit_cursor = 2;
+  push(kF10);
+  headless_push_pause();
+  push({0x31, 'n'});
+  push(kEnter);
+  EXPECT_EQ(edit_line(buf, 5, 10 * 80 + 56, 0x07), KEY_ENTER);
+  EXPECT_STREQ(buf, "ABCD");
+  EXPECT_EQ(edit_cursor, 2);
+  EXPECT_EQ(text_at(10, 56, 4), "ABCD");
+}
+
+TEST_F(EditLine, TerminateQuestionYesOrEscEndsTheProgram) {
+  const Key ask[] = {kF10, kCtrlC, kF10};
+  const Key answer[] = {kEsc, {0x15, 'y'}, {0x15, 'Y'}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    platform_start_headless();
+    char buf[8] = "ABCD";
+    push(ask[i]);
+    headless_push_pause();
+    push(answer[i]);
+    int code = -1;
+    try {
+      edit_line(buf, 5, kPos, 0x07);
+    } catch (const ProgramExit& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, 0);
+  }
+}
+
 TEST(TidyEditedText, BlanksAroundTheTextGo) {
   struct Case {
     std::string in, out;

@@ -44,9 +44,10 @@ class UiTest : public ::testing::Test {
 
   static char cell(int row, int col) { return headless_row(row)[col]; }
   static std::string text_at(int row, int col, int len) { return headless_row(row).substr(col, len); }
-  // True when the display shows the screen image in every cell.
-  static bool display_matches_image() {
-    for (int i = 0; i < 2000; ++i) {
+  // True when the display shows the screen image in every cell from
+  // first_row on.
+  static bool display_matches_image(int first_row = 0) {
+    for (int i = first_row * 80; i < 2000; ++i) {
       if (static_cast<uint8_t>(cell(i / 80, i % 80)) != screen_image[2 * i] ||
           headless_attr(i / 80, i % 80) != screen_image[2 * i + 1])
         return false;
