@@ -61,7 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   text.resize(std::strlen(text.c_str()));
   // A drive error would wait for a key to close its popup: keep one queued.
-  if (headless_keys_left() == 0) headless_push_key(0x1C, 0x0D);
+  if (headless_keys_left() == 0) {
+    headless_push_pause();
+    headless_push_key(0x1C, 0x0D);
+  }
   char out[kMaxPathLen + 1];
   std::memset(out, 'Z', sizeof out);
   out[sizeof out - 1] = '\0';

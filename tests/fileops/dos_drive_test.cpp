@@ -74,6 +74,7 @@ TEST_F(Drives, AnUnmappedLetterIsInvalidAndLeavesItsRecordAlone) {
 }
 
 TEST_F(Drives, ADriveThatIsNotReadyIsReportedAndCleared) {
+  headless_push_pause();  // a popup throws away keys typed before it
   headless_push_key(0x1C, 0x0D);  // closes the popup
   EXPECT_EQ(read_drive_info(5), 1);
   EXPECT_EQ(headless_keys_left(), 0);  // a popup waited for the key

@@ -119,6 +119,7 @@ TEST_F(PoolWithPc, TheLargestTablesAlwaysFit) {
 }
 
 TEST_F(PoolWithPc, AnExhaustedPoolEndsTheProgramWithCodeOne) {
+  headless_push_pause();  // a popup throws away keys typed before it
   headless_push_key(0x1C, 0x0D);  // the key that closes the popup
   std::string p = path_of(1, kMaxPathLen);
   int added = 0;
