@@ -116,6 +116,7 @@ long leading_number(const char* p) {
 }  // namespace
 
 int open_macro_file() {
+  macro_path[0] = '\0';
   char candidate[sizeof macro_path];
   candidate[0] = '\0';
   size_t n = strlen(dos_prompt);

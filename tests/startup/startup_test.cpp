@@ -26,6 +26,7 @@ struct StartUp : HeadlessDriveC {
 
 TEST_F(StartUp, NoTermsListsTheCurrentDirectoryAndWelcomes) {
   write_host_file(root.sub("readme.txt"), "hello");
+  headless_push_pause();
   headless_push_key(0x1C, 0x0D);  // closes "Macro file not found ..."
   EXPECT_EQ(run({}), -1);
   const std::string out = headless_take_stdout();

@@ -101,7 +101,7 @@ TEST_F(MacroFileOnPath, FoundInTheFirstPathDirectoryThatHoldsIt) {
 TEST_F(MacroFileOnPath, CurrentDirectoryComesFirstEvenWhenDeep) {
   // Current directory of 63 characters: the file's path is then longer than
   // a directory path may be, and must still be found.
-  std::string rel = "aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/ggggggg";
+  std::string rel = "aaaaaaa/bbbbbbb/ccccccc/ddddddd/eeeeeee/fffffff/ggggggg/hhhhhhh";
   make_host_dir(root.sub(rel));
   make_host_dir(root.sub("util"));
   write_host_file(root.sub("util/VELK.MAC"), "u dir\n");

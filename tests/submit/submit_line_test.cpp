@@ -31,7 +31,7 @@ TEST_F(SubmitLine, TextIsBuiltFromBothPartsAndHeldToSeventySevenPlaces) {
   strcpy(submit_name, "C:\\DOC\\A.TXT");
   build_submit_line();
   EXPECT_STREQ(submit_text, "copy              C:\\DOC\\A.TXT ");
-  EXPECT_EQ(headless_row(1).substr(4, 31), "copy              C:\\DOC\\A.TXT");
+  EXPECT_EQ(headless_row(1).substr(4, 30), "copy              C:\\DOC\\A.TXT");
 
   memset(submit_cmd, 'c', 80);
   submit_cmd[80] = '\0';
@@ -52,7 +52,10 @@ TEST_F(SubmitLine, UnreadableCurrentDriveEndsTheProgram) {
   // the program waits in the popup that names the failure.
   bool shown = false;
   for (int keys = 0; keys < 3 && !shown; ++keys) {
-    for (int i = 0; i < keys; ++i) headless_push_key(0x1C, 0x0D);
+    for (int i = 0; i < keys; ++i) {
+      headless_push_pause();
+      headless_push_key(0x1C, 0x0D);
+    }
     try {
       update_dos_prompt();
     } catch (const KeysExhausted&) {
@@ -63,7 +66,10 @@ TEST_F(SubmitLine, UnreadableCurrentDriveEndsTheProgram) {
   }
   EXPECT_TRUE(shown) << screen_text();
   int code = -1;
-  for (int i = 0; i < 3; ++i) headless_push_key(0x1C, 0x0D);
+  for (int i = 0; i < 3; ++i) {
+    headless_push_pause();
+    headless_push_key(0x1C, 0x0D);
+  }
   try {
     update_dos_prompt();
   } catch (const ProgramExit& e) {
