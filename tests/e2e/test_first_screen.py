@@ -1,0 +1,794 @@
+#!/usr/bin/env python3
+"""End to end: velk in tmux at 80x25 over directory trees made here.
+
+Usage: python3 test_first_screen.py path/to/velk
+
+Every expected screen is worked out below from the display rules (title
+row, heading, directory headers, entry formats, column order, directory
+index, popups), from the names, sizes and dates of the files this test
+writes; nothing is taken from the program's own output.
+"""
+import calendar
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ROWS, COLS = 25, 80
+CLOCK = "2026-03-04 05:06:07"
+TODAY = (2026, 3, 4)
+TITLE = "Quillbrook 1.4"
+SEP = "\u2502"  # the column separator, 0xB3 of code page 437
+
+PROMPT_FILE = "Bkup Cpy Eras Form Group Jump Mov Renam Scroll Tag View F1,F2-Help F10-Quit"
+PROMPT_DIR = "Add Form Group Include Jump New Scroll Tag Xclude  F1, F2 - Help F10- Quit"
+PROMPT_SUBMIT = "F1-Help;   <CR>-Submit;   F3-Submit, quit VELK;   F4-Submit and pause"
+
+HELP_FILE = [
+    "Functions for files:   (enter the first letter)",
+    "   Copy    - Copy a file, popup appears for destination",
+    "   Erase   - Erase file",
+    "   Form    - Change display format or sort sequence",
+    "   Move    - Move file to another directory, same drive",
+    "   View    - Browse the file, ASCII style",
+    "   Scroll  - Scroll down, placing this file at the top",
+    "   Tag     - Toggles marking this file for group action",
+    "   Jump    - Call Graphic Directory Tree",
+    "   Backup  - Copy to another drive, set archived bit",
+    "   Rename  - Rename file",
+    "   Group  -  Act on tagged files, popup appears for action",
+    "   F5 & F6   Move name to center (F6) or left (F5) of Top line ",
+    "   F7     -  Toggle directory index display",
+    "   F8     -  Refresh directories on the screen (Tags will be lost)",
+    "   F10    -  Quit, Return to DOS",
+    "     Top line help has program information.",
+]
+
+FORM_LINES = [
+    "Change the display format:",
+    "  Select from: ",
+    "   Files per row - (2), (3), (4), (6)",
+    "   Sort By Directory  - (y)es, (n)o",
+    "   Sort sequence:",
+    "      (f)ile, (e)xtension, (d)ate, (s)ize",
+    "            ESC for no change",
+]
+
+NO_MACRO_FILE = "Macro file not found ..."
+TABLES_FILLED = ["Tables filled,", " search halted."]
+WELCOME_LINES = [
+    "  * Easy  - Great Point and Shoot  (press F2)",
+    "  * Safe  - Prompts before Overwriting Data",
+    "  * Quick - Range easily over multiple drives.",
+    "  * Power - With optional start-up macros.",
+]
+
+MONTHS = ["", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
+
+
+# --------------------------------------------------------------------------
+# The trees
+
+class Node:
+    """One file or directory the test writes, with what the list shows."""
+
+    def __init__(self, host, size=0, when=None, is_dir=False, archive=True):
+        self.host = host
+        self.size = size
+        self.when = when or (2026, 2, 10, 12, 0, 0)
+        self.is_dir = is_dir
+        self.archive = archive
+        base, _, ext = host.upper().partition(".")
+        if is_dir:
+            self.name, self.ext = base, ext
+        else:
+            self.name = base[:1] + base[1:].lower()
+            self.ext = ext.lower()
+
+    @property
+    def kb(self):
+        return (self.size + 1023) // 1024
+
+    def sort_name(self):
+        return (self.name.encode(), self.ext.ljust(3).encode())
+
+    def stamp(self):
+        y, m, d, hh, mm, _ = self.when
+        if (y, m, d) == TODAY:
+            return "%2d:%02d" % (hh, mm)
+        if y != TODAY[0]:
+            return "%3s%2.2d" % (MONTHS[m], 80 + y - 1980)
+        return "%2d/%02d" % (m, d)
+
+    def date_key(self):
+        y, m, d, hh, mm, ss = self.when
+        return (((y - 1980) << 9) | (m << 5) | d, (hh << 11) | (mm << 5) | (ss // 2))
+
+
+def stamp_time(path, when):
+    t = calendar.timegm(when + (0, 0, 0))
+    os.utime(path, (t, t))
+
+
+class Dir:
+    def __init__(self, path, nodes):
+        self.path = path  # DOS path, upper case
+        self.nodes = nodes
+
+    def files(self):
+        return [n for n in self.nodes if not n.is_dir]
+
+
+def write_tree(root, rel, nodes):
+    """Writes nodes into root/rel; directories get their time last."""
+    base = os.path.join(root, rel)
+    os.makedirs(base, exist_ok=True)
+    for n in nodes:
+        p = os.path.join(base, n.host)
+        if n.is_dir:
+            os.makedirs(p, exist_ok=True)
+        else:
+            with open(p, "wb") as f:
+                f.write(b"x" * n.size)
+            if not n.archive:
+                os.setxattr(p, "user.DOSATTRIB", b"0x0")
+    for n in nodes:
+        stamp_time(os.path.join(base, n.host), n.when)
+
+
+# --------------------------------------------------------------------------
+# The screen rules
+
+def put(row, col, text):
+    row[col:col + len(text)] = list(text)
+
+
+def blank_screen():
+    return [[" "] * COLS for _ in range(ROWS)]
+
+
+def title_row(sort_name):
+    row = [" "] * COLS
+    put(row, 0, TITLE)
+    put(row, 45, "SORT:")
+    put(row, 51, sort_name)
+    y, m, d = TODAY
+    date = "%02d-%02d-%02d" % (m, d, y % 100)
+    hh, mm, ss = (int(x) for x in CLOCK.split()[1].split(":"))
+    clock = "%02d:%02d:%02d" % (hh, mm, ss)
+    # A leading 0 of the month and of the hour shows as a blank.
+    put(row, 60, " " + date[1:] if date[0] == "0" else date)
+    put(row, 70, " " + clock[1:] if clock[0] == "0" else clock)
+    return row
+
+
+SORT_NAMES = {1: "File", 2: "Ext ", 3: "Size", 4: "Date"}
+
+# per row -> (heading format prefix, heading piece, column width)
+GROUPED = {
+    2: ("  ", "  Filename Ext   Date   Time    Size  ", 38),
+    3: (" ", "   Filename  Ext Time Sz-K", 26),
+    4: ("  ", "Filename Ext  Sz-K ", 19),
+    6: ("  ", " Filename Ext", 13),
+}
+MERGED = {
+    2: ("  ", " Dir    Filename Ext    Date    Size  ", 38),
+    3: ("  ", "  Dir    Filename Ext Sz-K", 26),
+    4: ("   ", "Dir  Filename Ext  ", 19),
+}
+
+
+def grouped_entry(n, per_row, c):
+    if per_row == 4:
+        s = list("  %-8.8s.%-3.3s%4d" % (n.name, n.ext, n.kb & 0x3FFF))
+        if n.ext[:1] in ("", " "):
+            s[10] = " "
+        if n.is_dir:
+            s[1] = "\\"
+            s[14:18] = list(" <D>")
+    elif per_row == 6:
+        s = list(" %-8.8s.%-3.3s" % (n.name, n.ext))
+        if n.ext[:1] in ("", " "):
+            s[9] = " "
+        if n.is_dir:
+            if n.ext[:1] in ("", " "):
+                s[10:13] = list("<D>")
+            else:
+                s[9] = "\\"
+    else:
+        raise ValueError(per_row)
+    if per_row == 6:
+        if c > 0:
+            s[0] = SEP
+    elif c < per_row - 1:
+        s.append(SEP)
+    return "".join(s)
+
+
+def merged_entry(n, per_row, c, dir_number):
+    num = " %3.3d>" % dir_number
+    if per_row == 2:
+        s = list("%5s    %-8.8s.%-3.3s %8s%7d" % (num, n.name, n.ext, n.stamp(), n.size))
+        if n.archive:
+            s[5] = "a"
+    elif per_row == 4:
+        s = list("%5s %-8.8s.%-3.3s" % (num, n.name, n.ext))
+    else:
+        raise ValueError(per_row)
+    if n.ext[:1] in ("", " "):
+        s[len(num) + (4 if per_row == 2 else 1) + 8] = " "
+    if c < per_row - 1:
+        s.append(SEP)
+    return "".join(s)
+
+
+def header_text(d, max_path_len):
+    listed = len([n for n in d.files() if n.shown])
+    found = len(d.files())
+    total = sum(n.size for n in d.files() if n.shown)
+    fmt = " %-" + "%02d" % (max_path_len + 4) + "s  %4d of %3d  Files    %7d Bytes"
+    return (fmt % (d.path, listed, found, total)).ljust(119)[:79]
+
+
+def index_lines(dirs):
+    """The directory index: grid form below 10 lines, else packed."""
+    w = max(len(d.path) for d in dirs) + 2
+    cw = w + 4
+    k = max(79 // cw, 1)
+    lines = (len(dirs) + k - 1) // k
+    if lines < 10:
+        out = [[" "] * COLS for _ in range(lines)]
+        for i, d in enumerate(dirs):
+            text = (" <%d> " % (i + 1) + d.path).ljust(cw)[:cw]
+            put(out[i // k], (i % k) * cw, text)
+        return ["".join(r) for r in out]
+    out, line = [], ""
+    for i, d in enumerate(dirs):
+        piece = "<%d> %s,  " % (i + 1, d.path)
+        n = len(line) + len(piece)
+        if n < 80:
+            line += piece
+        elif n <= 81:
+            out.append((line + piece)[:80])
+            line = ""
+        else:
+            out.append(line)
+            line = piece
+        if len(out) == 20:
+            break
+    if line and len(out) <= 20:
+        out.append(line)
+    return [l.ljust(80)[:80] for l in out]
+
+
+class Screen:
+    """An expected screen and where each item of the list stands."""
+
+    def __init__(self, rows, items, heading_row):
+        self.rows = rows
+        self.items = items  # key -> (pos, highlight width)
+        self.heading_row = heading_row
+
+    def text(self):
+        return ["".join(r) for r in self.rows]
+
+
+def sort_nodes(nodes, key):
+    if key == 1:
+        return sorted(nodes, key=lambda n: n.sort_name())
+    if key == 4:
+        return sorted(nodes, key=lambda n: (tuple(-x for x in n.date_key()), n.sort_name()))
+    raise ValueError(key)
+
+
+def expected_screen(dirs, all_dirs, prompt, per_row=4, by_dir=1, key=1, show_index=False,
+                    message=None):
+    """The whole screen as the painter composes it (rows 0-23), the submit
+    line blanks on row 1, and the prompt line on row 24 filled in later."""
+    scr = blank_screen()
+    scr[0] = title_row(SORT_NAMES[key])
+    put(scr[1], 0, prompt)
+    items = {}
+    max_path_len = max(len(d.path) for d in all_dirs)
+    next_row = 3
+    if by_dir:
+        prefix, piece, cw = GROUPED[per_row]
+    else:
+        if per_row == 6:
+            per_row = 4
+        prefix, piece, cw = MERGED[per_row]
+    put(scr[2], 0, prefix + piece * per_row)
+    if show_index:
+        for i, line in enumerate(index_lines(all_dirs)):
+            put(scr[3 + i], 0, line)
+            next_row += 1
+
+    def block(entries, make):
+        nonlocal next_row
+        count = len(entries)
+        rows = count // per_row + (1 if count % per_row else 0)
+        if rows >= 24 - next_row:
+            rows = 24 - next_row
+        i = 0
+        for c in range(per_row):
+            for r in range(rows):
+                if i >= count:
+                    break
+                pos = (next_row + r) * 80 + c * cw + 1
+                put(scr[pos // 80], pos % 80, make(entries[i], c))
+                items[entries[i].host] = (pos, (cw - 1) - (0 if per_row == 6 else 1))
+                i += 1
+        next_row += rows
+
+    if by_dir:
+        force_header = True
+        for d in dirs:
+            if next_row > 21:
+                break
+            shown = sort_nodes([n for n in d.nodes if n.shown], key)
+            if not force_header and not shown:
+                continue
+            force_header = False
+            next_row += 1
+            put(scr[next_row], 0, header_text(d, max_path_len))
+            items[d.path] = (next_row * 80, len(d.path) + (5 if per_row == 6 else 4))
+            next_row += 1
+            if shown:
+                block(shown, lambda n, c: grouped_entry(n, per_row, c))
+    else:
+        # Entries of every directory read, numbered by the directory's
+        # place in the directory table.
+        number = {d.path: i + 1 for i, d in enumerate(all_dirs)}
+        files = []
+        for d in dirs:
+            files += [(n, number[d.path]) for n in d.files() if n.shown]
+        order = sort_nodes([n for n, _ in files], key)
+        numbers = {id(n): k for n, k in files}
+        block(order, lambda n, c: merged_entry(n, per_row, c, numbers[id(n)]))
+    if message:
+        put(scr[1], 75 - len(message), " " + message + " ")
+    return Screen(scr, items, 2)
+
+
+def with_prompt(screen, prompt_text):
+    rows = [r[:] for r in screen.rows]
+    rows[24] = list((" " + prompt_text).ljust(COLS))
+    return rows
+
+
+def help_box(rows, lines):
+    """The help box drawn at the lower right over rows."""
+    out = [r[:] for r in rows]
+    w = 3 + max(len(l) for l in lines)
+    h = len(lines) + 3
+    top, left = 24 - h, 78 - w
+    shown = lines + ["    --  Press any key to continue  --"]
+    put(out[top], left, "\u2552" + "\u2550" * (w - 1) + "\u2555")
+    for i, l in enumerate(shown):
+        put(out[top + 1 + i], left, "\u2502" + (" " + l[:w - 2]).ljust(w - 1) + "\u2502")
+    put(out[top + h - 1], left, "\u2558" + "\u2550" * (w - 1) + "\u255b")
+    return out
+
+
+def prompt_box(rows, lines, last):
+    """A message, choice or input box over rows (top row 8, right edge at
+    column 78); last is the line under the text."""
+    out = [r[:] for r in rows]
+    shown = lines + [last]
+    w = 6 + max(max(len(l) for l in shown), 5)
+    left, top, h = 78 - w, 8, len(shown) + 2
+    put(out[top], left, "\u2552" + "\u2550" * (w - 1) + "\u2555")
+    for i, l in enumerate(shown):
+        put(out[top + 1 + i], left, "\u2502" + (" " + l).ljust(w - 1) + "\u2502")
+    put(out[top + h - 1], left, "\u2558" + "\u2550" * (w - 1) + "\u255b")
+    return out
+
+
+# --------------------------------------------------------------------------
+# tmux
+
+SGR = re.compile(r"\x1b\[([0-9;]*)m")
+
+
+class Tmux:
+    """One tmux server with one 80x25 pane running velk."""
+
+    def __init__(self, velk, work):
+        self.velk = velk
+        self.work = work
+        self.socket = "velk-e2e-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000)
+        self.runs = 0
+
+    def tmux(self, *args, check=True):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
+                              capture_output=True, text=True, check=check)
+
+    def start(self, drive_root, start_dir, args):
+        self.stop()
+        self.runs += 1
+        self.rc_file = os.path.join(self.work, "rc%d" % self.runs)
+        self.stty_before = os.path.join(self.work, "stty-before%d" % self.runs)
+        self.stty_after = os.path.join(self.work, "stty-after%d" % self.runs)
+        velk = " ".join([shlex.quote(self.velk)] + [shlex.quote(a) for a in args])
+        inner = ("stty -g > {b}; env VELK_DRIVES={drives} TZ=UTC LC_ALL=C.UTF-8 "
+                 "faketime {clock} {velk}; echo $? > {rc}; stty -g > {a}; sleep 600").format(
+                     b=shlex.quote(self.stty_before), a=shlex.quote(self.stty_after),
+                     drives=shlex.quote("C=" + drive_root), clock=shlex.quote(CLOCK),
+                     velk=velk, rc=shlex.quote(self.rc_file))
+        self.tmux("new-session", "-d", "-x", str(COLS), "-y", str(ROWS), "-c", start_dir,
+                  "sh -c " + shlex.quote(inner))
+
+    def stop(self):
+        self.tmux("kill-server", check=False)
+
+    def keys(self, *keys):
+        for k in keys:
+            if k.startswith("text:"):
+                self.tmux("send-keys", "-t", "0", "-l", k[5:])
+            else:
+                self.tmux("send-keys", "-t", "0", k)
+            time.sleep(0.12)
+
+    def capture(self, attrs=False):
+        args = ["capture-pane", "-p", "-t", "0"] + (["-e"] if attrs else [])
+        return self.tmux(*args).stdout
+
+    def text(self):
+        lines = self.capture().split("\n")[:ROWS]
+        lines += [""] * (ROWS - len(lines))
+        return [l.ljust(COLS)[:COLS] for l in lines]
+
+    def attrs(self):
+        """Per cell, the SGR state it is drawn with."""
+        grid = []
+        for line in self.capture(attrs=True).split("\n")[:ROWS]:
+            state, cells, i = (), [], 0
+            while i < len(line):
+                m = SGR.match(line, i)
+                if m:
+                    codes = m.group(1)
+                    state = () if codes in ("", "0") else state + (codes,)
+                    i = m.end()
+                    continue
+                cells.append(state)
+                i += 1
+            cells += [state] * (COLS - len(cells))
+            grid.append(cells[:COLS])
+        grid += [[()] * COLS for _ in range(ROWS - len(grid))]
+        return grid
+
+    def wait_for(self, test, timeout=10.0):
+        end = time.time() + timeout
+        rows = self.text()
+        while time.time() < end:
+            if test(rows):
+                return rows
+            time.sleep(0.05)
+            rows = self.text()
+        return rows if test(rows) else None
+
+    def wait_text(self, needle, timeout=10.0):
+        return self.wait_for(lambda rows: any(needle in r for r in rows), timeout)
+
+    def exit_code(self, timeout=10.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            if os.path.exists(self.stty_after):
+                with open(self.rc_file) as f:
+                    return int(f.read().strip())
+            time.sleep(0.05)
+        return None
+
+
+# --------------------------------------------------------------------------
+# Checks
+
+class Failures:
+    def __init__(self):
+        self.count = 0
+        self.scenario = ""
+
+    def fail(self, what, detail=""):
+        self.count += 1
+        print("FAIL [%s] %s" % (self.scenario, what))
+        if detail:
+            print(detail)
+
+    def screen(self, tm, expected, what, timeout=8.0):
+        want = ["".join(r).rstrip() for r in expected]
+        got = tm.wait_for(lambda rows: [r.rstrip() for r in rows] == want, timeout)
+        if got is None:
+            rows = [r.rstrip() for r in tm.text()]
+            diff = []
+            for i, (g, w) in enumerate(zip(rows, want)):
+                if g != w:
+                    diff.append("row %2d want |%s|\n       got  |%s|" % (i, w, g))
+            self.fail(what + ": screen differs", "\n".join(diff))
+            return False
+        return True
+
+
+def highlighted(grid, normal):
+    """Cells of the list rows (3-23) drawn otherwise than normal."""
+    return {r * 80 + c for r in range(3, 24) for c in range(COLS) if grid[r][c] != normal[r][c]}
+
+
+def span(item):
+    pos, width = item
+    return {pos + 1 + i for i in range(width)}
+
+
+# --------------------------------------------------------------------------
+# Scenarios
+
+def small_tree(root):
+    work = [
+        Node("alpha.txt", 100, (2026, 2, 10, 12, 0, 0)),
+        Node("beta.doc", 2000, (2026, 1, 5, 8, 30, 0), archive=False),
+        Node("delta.c", 5000, (2026, 3, 4, 1, 2, 0)),
+        Node("gamma", 1024, (2026, 1, 20, 18, 0, 0)),
+        Node("notes.txt", 0, (2026, 2, 28, 9, 15, 0), archive=False),
+        Node("sub", 0, (2026, 2, 1, 10, 0, 0), is_dir=True),
+    ]
+    sub = [Node("one.txt", 3000, (2026, 2, 2, 10, 0, 0)), Node("two.dat", 10, (2026, 2, 3, 10, 0, 0))]
+    write_tree(root, "work/sub", sub)
+    write_tree(root, "work", work)
+    for n in work + sub:
+        n.shown = True
+    return Dir("C:\\WORK", work), Dir("C:\\WORK\\SUB", sub)
+
+
+def run(velk):
+    checks = Failures()
+    tmp = tempfile.mkdtemp(prefix="velk-e2e-")
+    tm = Tmux(velk, tmp)
+    try:
+        drive = os.path.join(tmp, "c")
+        os.makedirs(drive)
+        work, sub = small_tree(drive)
+        start = os.path.join(drive, "work")
+        prompt = "C:\\WORK>"
+
+        def begin(args, expect_welcome=False):
+            tm.start(drive, start, args)
+            if tm.wait_text(NO_MACRO_FILE) is None:
+                checks.fail("the missing macro file is not reported")
+                return False
+            tm.keys("Space")
+            return True
+
+        # Unread subdirectories: listed as entries, no header of their own.
+        sub_unread = Dir(sub.path, [])
+        first = expected_screen([work, sub_unread], [work, sub], prompt)
+        first_rows = with_prompt(first, PROMPT_DIR)
+
+        scenarios = [
+            ("grouped 4 per row", [work.path], None),
+            ("grouped 6 per row", ["/6", work.path], None),
+        ]
+        for name, args, _ in scenarios:
+            checks.scenario = name
+            per_row = 6 if "/6" in args else 4
+            exp = expected_screen([work, sub_unread], [work, sub], prompt, per_row=per_row)
+            if not begin(args):
+                continue
+            if checks.screen(tm, with_prompt(exp, PROMPT_DIR), "first screen"):
+                # The header of the first directory carries the highlight.
+                grid = tm.attrs()
+                row = exp.items[work.path][0] // 80
+                inside = {grid[row][c] for c in range(1, 1 + exp.items[work.path][1])}
+                if len(inside) != 1 or grid[row][1] == grid[row][30]:
+                    checks.fail("the first header is not highlighted alone")
+
+        # Welcome popup only without terms.
+        checks.scenario = "no terms"
+        if begin([]):
+            if tm.wait_text(WELCOME_LINES[0]) is None:
+                checks.fail("no welcome popup on a start without terms")
+            else:
+                rows = tm.text()
+                for l in WELCOME_LINES:
+                    if not any(l in r for r in rows):
+                        checks.fail("welcome text missing: " + l)
+                if not any("Quillbrook" in r and "elcome" in r for r in rows):
+                    checks.fail("welcome line does not name Quillbrook")
+                tm.keys("Space")
+                checks.screen(tm, first_rows, "after the welcome popup")
+
+        # F7: the directory index in grid form, then back.
+        checks.scenario = "index grid"
+        if begin([work.path]):
+            checks.screen(tm, first_rows, "first screen")
+            tm.keys("F7")
+            exp = expected_screen([work, sub_unread], [work, sub], prompt, show_index=True)
+            checks.screen(tm, with_prompt(exp, PROMPT_DIR), "index shown")
+            tm.keys("F7")
+            checks.screen(tm, first_rows, "index hidden again")
+
+        # The packed index: 41 directories whose paths need 11 grid lines.
+        checks.scenario = "index packed"
+        many = [Node("dirnum%02d" % i, 0, (2026, 2, 1, 10, 0, 0), is_dir=True) for i in range(1, 41)]
+        write_tree(drive, "p", many)
+        for n in many:
+            n.shown = True
+        pdir = Dir("C:\\P", many)
+        psubs = [Dir("C:\\P\\" + n.name, []) for n in many]
+        tm.start(drive, os.path.join(drive, "p"), [])
+        if tm.wait_text(NO_MACRO_FILE) is not None:
+            tm.keys("Space")
+            if tm.wait_text(WELCOME_LINES[0]) is not None:
+                tm.keys("Space")
+            tm.keys("F7")
+            exp = expected_screen([pdir] + psubs, [pdir] + psubs, "C:\\P>", show_index=True)
+            checks.screen(tm, with_prompt(exp, PROMPT_DIR), "packed index")
+        else:
+            checks.fail("start in C:\\P failed")
+
+        # /i reads the subdirectory too: it gets its own header.
+        checks.scenario = "/i"
+        if begin(["/i", work.path]):
+            exp = expected_screen([work, sub], [work, sub], prompt)
+            checks.screen(tm, with_prompt(exp, PROMPT_DIR), "tree read")
+
+        # afns and /b: files_listed counts what is shown, files_found all.
+        for label, args, keep in [
+            ("afn *.txt", [work.path, "*.txt"], lambda n: n.is_dir or n.ext == "txt"),
+            ("/b", ["/b", work.path], lambda n: n.is_dir or n.archive),
+            ("/b with *.txt", ["/b", work.path, "*.txt"],
+             lambda n: n.is_dir or n.archive or n.ext == "txt"),
+        ]:
+            checks.scenario = label
+            for n in work.nodes:
+                n.shown = keep(n)
+            if begin(args):
+                exp = expected_screen([work, sub_unread], [work, sub], prompt)
+                checks.screen(tm, with_prompt(exp, PROMPT_DIR), "filtered list")
+            for n in work.nodes:
+                n.shown = True
+
+        # A directory table that fills: the popup comes once.
+        checks.scenario = "tables filled"
+        full = [Node("d%03d" % i, 0, is_dir=True) for i in range(1, 141)]
+        write_tree(drive, "full", full)
+        tm.start(drive, os.path.join(drive, "full"), ["C:\\FULL"])
+        if tm.wait_text(NO_MACRO_FILE) is not None:
+            tm.keys("Space")
+        got = tm.wait_for(lambda rows: any(TABLES_FILLED[0] in r for r in rows))
+        if got is None:
+            checks.fail("no 'Tables filled' popup")
+        else:
+            at = [i for i, r in enumerate(got) if TABLES_FILLED[0] in r][0]
+            if TABLES_FILLED[1] not in got[at + 1]:
+                checks.fail("popup text is not 'Tables filled,\\n search halted.'")
+            tm.keys("Space")
+            listed = tm.wait_text(PROMPT_DIR)
+            if listed is None:
+                checks.fail("no list after the popup")
+            else:
+                time.sleep(0.5)
+                if any(TABLES_FILLED[0] in r for r in tm.text()):
+                    checks.fail("'Tables filled' shown a second time")
+
+        # Cursor movement over entries and headers.
+        checks.scenario = "cursor"
+        if begin([work.path]):
+            checks.screen(tm, first_rows, "first screen")
+            normal = tm.attrs()
+            hrow = first.items[work.path][0] // 80
+            for c in range(1, 1 + first.items[work.path][1]):
+                normal[hrow][c] = normal[hrow][40]
+            moves = [
+                ("Down", "alpha.txt", PROMPT_FILE), ("Right", "delta.c", PROMPT_FILE),
+                ("Down", "gamma", PROMPT_FILE), ("Home", "beta.doc", PROMPT_FILE),
+                ("Home", work.path, PROMPT_DIR), ("End", "sub", None),
+                ("Up", "notes.txt", PROMPT_FILE), ("Enter", "sub", None),
+                ("Enter", "alpha.txt", PROMPT_FILE), ("Left", work.path, PROMPT_DIR),
+                ("Left", None, PROMPT_SUBMIT), ("Left", None, PROMPT_SUBMIT),
+                ("Escape", work.path, PROMPT_DIR), ("Escape", None, PROMPT_SUBMIT),
+                ("Escape", work.path, PROMPT_DIR), ("Right", "alpha.txt", PROMPT_FILE),
+                ("End", "notes.txt", PROMPT_FILE),
+            ]
+            sub_prompt = "Add-1  Form  Group  Jump  Include  Tag    Xclude  F1, F2 - Help  F10 - Quit "
+            for key, item, prompt_text in moves:
+                tm.keys(key)
+                if key == "Escape":
+                    time.sleep(0.2)
+                prompt_text = prompt_text or sub_prompt
+                want = span(first.items[item]) if item else set()
+                ok = tm.wait_for(lambda rows: rows[24].rstrip() == (" " + prompt_text).rstrip(), 3)
+                if ok is None:
+                    checks.fail("after %s the prompt line is not |%s|" % (key, prompt_text))
+                end = time.time() + 3
+                while True:
+                    got = highlighted(tm.attrs(), normal)
+                    if got == want or time.time() > end:
+                        break
+                    time.sleep(0.05)
+                if got != want:
+                    checks.fail("after %s the highlight is not on %s" % (key, item),
+                                "  cells %s" % sorted(got)[:20])
+
+        # Form: Esc changes nothing; 6yd; n6.
+        checks.scenario = "form"
+        if begin([work.path]):
+            checks.screen(tm, first_rows, "first screen")
+            tm.keys("text:f")
+            box = prompt_box(first_rows, FORM_LINES, ">")
+            checks.screen(tm, box, "form popup")
+            tm.keys("Escape")
+            time.sleep(0.2)
+            checks.screen(tm, first_rows, "Esc leaves the screen as it was")
+            tm.keys("text:f")
+            if tm.wait_text(FORM_LINES[0]) is not None:
+                tm.keys("text:6yd", "Enter")
+                exp = expected_screen([work, sub_unread], [work, sub], prompt, per_row=6, key=4)
+                checks.screen(tm, with_prompt(exp, PROMPT_DIR), "6yd: 6 per row by date")
+            tm.keys("text:f")
+            if tm.wait_text(FORM_LINES[0]) is not None:
+                tm.keys("text:n6", "Enter")
+                exp = expected_screen([work], [work, sub], prompt, per_row=4, by_dir=0, key=4,
+                                      message=work.path)
+                checks.screen(tm, with_prompt(exp, PROMPT_FILE), "n6: merged 4 per row")
+
+        # Merged 2 per row.
+        checks.scenario = "merged 2 per row"
+        if begin([work.path]):
+            tm.keys("Down", "text:f")
+            if tm.wait_text(FORM_LINES[0]) is not None:
+                tm.keys("text:n2", "Enter")
+                exp = expected_screen([work], [work, sub], prompt, per_row=2, by_dir=0,
+                                      message=work.path)
+                checks.screen(tm, with_prompt(exp, PROMPT_FILE), "merged 2 per row")
+
+        # F1 help of a file; the screen comes back after a key.
+        checks.scenario = "F1 help"
+        if begin([work.path]):
+            tm.keys("Down")
+            after_down = tm.wait_text(PROMPT_FILE)
+            tm.keys("F1")
+            if after_down is not None:
+                checks.screen(tm, help_box([list(r) for r in after_down], HELP_FILE), "file help")
+                tm.keys("Space")
+                checks.screen(tm, [list(r) for r in after_down], "help removed")
+
+        # F10 ends at once with exit code 0 and gives the terminal back.
+        checks.scenario = "F10"
+        if begin([work.path]):
+            checks.screen(tm, first_rows, "first screen")
+            tm.keys("F10")
+            rc = tm.exit_code()
+            if rc != 0:
+                checks.fail("exit code %r after F10" % rc)
+            else:
+                with open(tm.stty_before) as a, open(tm.stty_after) as b:
+                    if a.read() != b.read():
+                        checks.fail("terminal modes not restored")
+                rows = tm.text()
+                if rows[24].strip():
+                    checks.fail("prompt line not cleared at the end")
+                if first_rows[4] and "".join(first_rows[4]).rstrip() != rows[4].rstrip():
+                    checks.fail("the last screen does not stay on the terminal")
+    finally:
+        tm.stop()
+        shutil.rmtree(tmp, ignore_errors=True)
+    return checks.count
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: test_first_screen.py path/to/velk")
+        return 2
+    if shutil.which("tmux") is None or shutil.which("faketime") is None:
+        print("FAIL tmux and faketime are needed")
+        return 1
+    failures = run(os.path.abspath(sys.argv[1]))
+    print("%s: %d failure(s)" % ("FAIL" if failures else "OK", failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
