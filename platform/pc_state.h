@@ -62,7 +62,5 @@ uint8_t term_video_mode();
 // Microseconds between reading the first byte of the last key delivered and
 // its delivery (for the probe and the benchmark).
 long term_last_key_latency_us();
-// Bytes written to the terminal so far.
-long term_bytes_written();
 // Ring the bell.
 void term_beep();
