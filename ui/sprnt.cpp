@@ -77,7 +77,7 @@ struct FormatReader {
   }
 };
 
-struct Spec {
+struct Conversion {
   bool left = false;
   bool centre = false;
   bool zero = false;
@@ -88,16 +88,16 @@ struct Spec {
 
 // Puts len characters of value into a field: the precision (when given)
 // limits and widens, the width widens.
-void place(Output& out, const char* value, int len, const Spec& spec) {
-  int w = spec.width;
-  int p = spec.precision;
+void place(Output& out, const char* value, int len, const Conversion& conv) {
+  int w = conv.width;
+  int p = conv.precision;
   if (p == 0) p = len;
   if (w < p) w = p;
   if (len > p) len = p;
   int start = w - len;
-  if (spec.left) {
+  if (conv.left) {
     start = 0;
-  } else if (spec.centre) {
+  } else if (conv.centre) {
     start = (w - p) / 2;
   }
   for (int i = 0; i < w && out.pos + i + 1 < out.cap; ++i) {
@@ -110,24 +110,24 @@ void place(Output& out, const char* value, int len, const Spec& spec) {
 // Decimal digits of a magnitude, the zero fill and the sign, built from the
 // right end of buf; returns the index of the first character.
 int decimal_text(char (&buf)[kDigitBuffer], unsigned long long magnitude, bool negative,
-                 const Spec& spec) {
+                 const Conversion& conv) {
   int at = kDigitBuffer;
   do {
     buf[--at] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0 && at > 0);
   int room = kDigitBuffer - (negative ? 1 : 0);
-  if (spec.zero) {
-    while (kDigitBuffer - at < spec.width && kDigitBuffer - at < room) buf[--at] = '0';
+  if (conv.zero) {
+    while (kDigitBuffer - at < conv.width && kDigitBuffer - at < room) buf[--at] = '0';
   }
   if (negative && at > 0) buf[--at] = '-';
   return at;
 }
 
-int hex_text(char (&buf)[kDigitBuffer], unsigned value, const Spec& spec) {
+int hex_text(char (&buf)[kDigitBuffer], unsigned value, const Conversion& conv) {
   static const char digits[] = "0123456789ABCDEF";
   int at = kDigitBuffer;
-  int minimum = spec.zero ? 4 : 2;
+  int minimum = conv.zero ? 4 : 2;
   int shown = 0;
   do {
     buf[--at] = digits[value & 0xF];
@@ -138,14 +138,14 @@ int hex_text(char (&buf)[kDigitBuffer], unsigned value, const Spec& spec) {
 }
 
 // Three octal digits per byte, low byte last; zero alone is "00".
-int octal_text(char (&buf)[kDigitBuffer], unsigned value, const Spec& spec) {
+int octal_text(char (&buf)[kDigitBuffer], unsigned value, const Conversion& conv) {
   int at = kDigitBuffer;
-  if (value == 0 && !spec.zero) {
+  if (value == 0 && !conv.zero) {
     buf[--at] = '0';
     buf[--at] = '0';
     return at;
   }
-  int bytes = (value >= 256 || spec.zero) ? 2 : 1;
+  int bytes = (value >= 256 || conv.zero) ? 2 : 1;
   for (int b = 0; b < bytes; ++b) {
     unsigned byte = (value >> (8 * b)) & 0xFF;
     buf[--at] = static_cast<char>('0' + (byte & 7));
@@ -187,14 +187,14 @@ char* build(char* tgt, size_t cap, const char* fmt, ArgSource& src) {
       store(out, out.pos++, '%');
       continue;
     }
-    Spec spec;
+    Conversion conv;
     if (c == '+' || c == '-') {
-      spec.centre = c == '+';
-      spec.left = c == '-';
+      conv.centre = c == '+';
+      conv.left = c == '-';
       c = in.next();
     }
     if (c == '0') {
-      spec.zero = true;
+      conv.zero = true;
       c = in.next();
     }
     bool dot = false;
@@ -202,14 +202,14 @@ char* build(char* tgt, size_t cap, const char* fmt, ArgSource& src) {
       if (c == '.') {
         dot = true;
       } else {
-        int& n = dot ? spec.precision : spec.width;
+        int& n = dot ? conv.precision : conv.width;
         n = n * 10 + (c - '0');
         if (n > kFieldLimit) n = kFieldLimit;
       }
       c = in.next();
     }
     while (c == 'l' || c == 'L') {
-      spec.longer = true;
+      conv.longer = true;
       c = in.next();
     }
     if (c < 0) {
@@ -224,31 +224,31 @@ char* build(char* tgt, size_t cap, const char* fmt, ArgSource& src) {
         const char* text = take_text(src);
         int len = 0;
         while (len < kStringLimit && text[len] != '\0') ++len;
-        place(out, text, len, spec);
+        place(out, text, len, conv);
         break;
       }
       case 'd':
       case 'D': {
-        long long v = (c == 'D' || spec.longer) ? take_long(src)
+        long long v = (c == 'D' || conv.longer) ? take_long(src)
                                                 : static_cast<int16_t>(take_word(src));
         bool negative = v < 0;
         unsigned long long magnitude =
             negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-        at = decimal_text(buf, magnitude, negative, spec);
-        place(out, buf + at, kDigitBuffer - at, spec);
+        at = decimal_text(buf, magnitude, negative, conv);
+        place(out, buf + at, kDigitBuffer - at, conv);
         break;
       }
       case 'u':
-        at = decimal_text(buf, static_cast<uint16_t>(take_word(src)), false, spec);
-        place(out, buf + at, kDigitBuffer - at, spec);
+        at = decimal_text(buf, static_cast<uint16_t>(take_word(src)), false, conv);
+        place(out, buf + at, kDigitBuffer - at, conv);
         break;
       case 'x':
-        at = hex_text(buf, static_cast<uint16_t>(take_word(src)), spec);
-        place(out, buf + at, kDigitBuffer - at, spec);
+        at = hex_text(buf, static_cast<uint16_t>(take_word(src)), conv);
+        place(out, buf + at, kDigitBuffer - at, conv);
         break;
       case 'o':
-        at = octal_text(buf, static_cast<uint16_t>(take_word(src)), spec);
-        place(out, buf + at, kDigitBuffer - at, spec);
+        at = octal_text(buf, static_cast<uint16_t>(take_word(src)), conv);
+        place(out, buf + at, kDigitBuffer - at, conv);
         break;
       case 'c':
         store(out, out.pos++, static_cast<char>(take_word(src) & 0xFF));

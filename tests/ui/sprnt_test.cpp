@@ -109,7 +109,7 @@ TEST(Sprnt, FormatIsReadForAtMost300Characters) {
   EXPECT_EQ(std::string(sprnt(out, sizeof out, cut.c_str(), 7)), std::string(298, 'b'));
 }
 
-TEST(Sprnt, CutOffSpecificationEndsTheBuild) {
+TEST(Sprnt, CutOffConversionEndsTheBuild) {
   char out[32];
   EXPECT_STREQ(sprnt(out, sizeof out, "AB%"), "AB");
   EXPECT_STREQ(sprnt(out, sizeof out, "AB%-05.3l"), "AB");
