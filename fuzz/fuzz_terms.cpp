@@ -22,6 +22,13 @@
 
 namespace {
 
+std::string drive_root;
+
+void remove_drive() {
+  std::error_code ec;
+  std::filesystem::remove_all(drive_root, ec);
+}
+
 std::string make_drive() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "velk-fuzz-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) abort();
@@ -56,6 +63,8 @@ void fresh_tables() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::string root = make_drive();
+  drive_root = root;
+  atexit(remove_drive);
   const std::string spec = "C=" + root + ",D=" + root + "/not-there";
   setenv("VELK_DRIVES", spec.c_str(), 1);
   if (chdir(root.c_str()) != 0) abort();
