@@ -98,6 +98,10 @@ bool is_above(const DirEntry* a, const DirEntry* d) {
   return a->path[n - 1] == '\\' || d->path[n] == '\\';
 }
 
+// Levels of the same one-entry listing above a directory before it counts as
+// a link back up the tree.
+constexpr int kSingleEntryRepeats = 3;
+
 // True when d, just read, lists exactly the same entries as a directory
 // above it that was read to its end: d is that directory again, reached
 // through a link, and following it would repeat the tree without end.
@@ -131,10 +135,14 @@ bool repeats_a_parent(const DirEntry* d) {
     l->mix ^= entry_hash(e, 0x84222325CBF29CE4ULL);
   }
   if (mine.count == 0) return false;
+  int same = 0;
   for (int i = 0; i < n_above; ++i)
     if (above[i].count == mine.count && above[i].sum == mine.sum && above[i].mix == mine.mix)
-      return true;
-  return false;
+      ++same;
+  // A listing of one entry can honestly repeat (a/a/a made in one go shows
+  // the same single entry at each level); only a chain of such repeats is
+  // taken for a link. Two entries or more repeat only through a link.
+  return same >= (mine.count >= 2 ? 1 : kSingleEntryRepeats);
 }
 
 // Takes back the reading of d: its entries leave the file table and the
@@ -207,9 +215,14 @@ int add_directory_term(char* term) {
 
 void read_directory(DirEntry* dir) {
   if (!dir || !dir->path || !file_first) return;
-  char pattern[sizeof joined_path];
-  std::strncpy(pattern, join_path(dir->path, "*", "*"), sizeof pattern - 1);
-  pattern[sizeof pattern - 1] = '\0';
+  // The search pattern is the path and \*.* in full: a pattern cut to the
+  // longest path would name the directory itself rather than its entries.
+  char pattern[kMaxPathLen + 8];
+  size_t n = strnlen(dir->path, kMaxPathLen);
+  std::memcpy(pattern, dir->path, n);
+  if (n == 0 || pattern[n - 1] != '\\') pattern[n++] = '\\';
+  std::memcpy(pattern + n, "*.*", 4);
+  pattern[0] = upper(pattern[0]);
 
   dir->files_found = 0;
   dir->total_bytes = 0;

@@ -41,6 +41,13 @@ struct ScanTest : ::testing::Test {
 
   std::string host(const std::string& rel) const { return tmp.sub(rel); }
 
+  // Writes a host file below the temporary directory, making its parents.
+  void put(const std::string& rel, const std::string& content) {
+    size_t slash = rel.rfind('/');
+    if (slash != std::string::npos) make_host_dir(host(rel.substr(0, slash)));
+    write_host_file(host(rel), content);
+  }
+
   // Adds a directory term; the record it made, or nullptr when not taken.
   DirEntry* term(const char* text) {
     char buf[128];

@@ -14,10 +14,10 @@ Names sorted(Names v) {
 }
 
 TEST_F(ScanTest, EntersNamesSizesAndCounters) {
-  write_host_file(host("readme.txt"), "hello");
-  write_host_file(host("makefile"), std::string(1025, 'x'));
-  write_host_file(host("empty.c"), "");
-  write_host_file(host("exactly8.abc"), std::string(1024, 'y'));
+  put("readme.txt", "hello");
+  put("makefile", std::string(1025, 'x'));
+  put("empty.c", "");
+  put("exactly8.abc", std::string(1024, 'y'));
   make_host_dir(host("dos"));
   start("MYDISK");
 
@@ -107,10 +107,10 @@ bool set_archive(const char* dos_path, bool on) {
 }
 
 TEST_F(ScanTest, AfnAndBackupFilters) {
-  write_host_file(host("a.txt"), "1");
-  write_host_file(host("b.txt"), "22");
-  write_host_file(host("c.doc"), "333");
-  write_host_file(host("d.doc"), "4444");
+  put("a.txt", "1");
+  put("b.txt", "22");
+  put("c.doc", "333");
+  put("d.doc", "4444");
   make_host_dir(host("sub"));
   start();
   bool attrs = set_archive("C:\\B.TXT", false) && set_archive("C:\\D.DOC", false);
@@ -168,7 +168,7 @@ TEST_F(ScanTest, AfnAndBackupFilters) {
 
 TEST_F(ScanTest, DirectoryTerms) {
   make_host_dir(host("sub/deeper"));
-  write_host_file(host("file.txt"), "x");
+  put("file.txt", "x");
   start();
 
   struct Case {

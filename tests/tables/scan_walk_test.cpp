@@ -26,15 +26,19 @@ Names table_paths() {
   return out;
 }
 
-void press_a_key() { headless_push_key(0x1C, 0x0D); }
+// A key typed once the program waits for one (a popup discards type-ahead).
+void press_a_key() {
+  headless_push_pause();
+  headless_push_key(0x1C, 0x0D);
+}
 
 TEST_F(ScanTest, WalkReadsEveryDirectoryOfTheTree) {
-  write_host_file(host("top.txt"), "t");
+  put("top.txt", "t");
   make_host_dir(host("a/b/c"));
-  write_host_file(host("a/one.txt"), "1");
-  write_host_file(host("a/b/c/deep.txt"), "deep");
+  put("a/one.txt", "1");
+  put("a/b/c/deep.txt", "deep");
   make_host_dir(host("x/y"));
-  write_host_file(host("x/two.txt"), "22");
+  put("x/two.txt", "22");
   // A link to a directory elsewhere in the tree is an ordinary directory.
   fs::create_directory_symlink("../a", host("x/ln_a"));
   start();
@@ -64,8 +68,8 @@ TEST_F(ScanTest, WalkReadsEveryDirectoryOfTheTree) {
 }
 
 TEST_F(ScanTest, LinksBackUpTheTreeAreNotFollowed) {
-  write_host_file(host("top/file.txt"), "f");
-  write_host_file(host("top/kid/k.txt"), "k");
+  put("top/file.txt", "f");
+  put("top/kid/k.txt", "k");
   fs::create_directory_symlink(".", host("top/l1"));
   fs::create_directory_symlink(".", host("top/l2"));
   fs::create_directory_symlink("..", host("top/kid/up"));
@@ -98,17 +102,38 @@ TEST_F(ScanTest, LinksBackUpTheTreeAreNotFollowed) {
   EXPECT_EQ(sorted(names_of(l1)), (Names{"File.txt", "KID", "L1", "L2"}));
 }
 
+TEST_F(ScanTest, OneEntryListingsRepeatHonestlyButALinkChainEnds) {
+  // Made in one go, each level lists one entry with the same name and time.
+  put("rep/rep/rep/end.txt", "e");
+  fs::create_directory_symlink(".", host("solo"));  // solo lists only itself
+  make_host_dir(host("box"));
+  fs::rename(host("solo"), host("box/me"));
+  start();
+  ASSERT_NE(term("C:\\REP"), nullptr);
+  ASSERT_NE(term("C:\\BOX"), nullptr);
+  walk_directories(dir_first);
+
+  EXPECT_EQ(names_of(dir_at("C:\\REP\\REP\\REP")), Names{"End.txt"});
+  // A link that is a directory's only entry repeats a few levels, then stops.
+  int below = 0;
+  for (DirEntry* d = dir_first; d < dir_end; ++d)
+    if (std::string(d->path).rfind("C:\\BOX\\", 0) == 0) ++below;
+  EXPECT_GE(below, 1);
+  EXPECT_LE(below, 4);
+  EXPECT_EQ(tables_full, 0);
+}
+
 TEST_F(ScanTest, NamesDosCouldNotHoldAreReadSafely) {
   const Names host_names = {"My Documents.html", "\xC3\x84\xC3\x96\xC3\x9C.txt",
                             "Case.txt",          "case.TXT",
                             "a.b.c.d",           std::string(200, 'L') + ".log",
                             "con",               " lead space"};
-  for (const std::string& n : host_names) write_host_file(host("bad/" + n), "z");
+  for (const std::string& n : host_names) put("bad/" + n, "z");
   ASSERT_EQ(mkfifo(host("bad/pipe").c_str(), 0644), 0);
-  write_host_file(host("bad/locked/inside.txt"), "i");
+  put("bad/locked/inside.txt", "i");
   fs::permissions(host("bad/locked"), fs::perms::none);
   make_host_dir(host("many"));
-  for (int i = 0; i < 3000; ++i) write_host_file(host("many/f" + std::to_string(i) + ".dat"), "");
+  for (int i = 0; i < 3000; ++i) put("many/f" + std::to_string(i) + ".dat", "");
   start();
   ASSERT_NE(term("C:\\"), nullptr);
   walk_directories(dir_first);
@@ -146,20 +171,25 @@ TEST_F(ScanTest, NamesDosCouldNotHoldAreReadSafely) {
 
 TEST_F(ScanTest, PathsThatWouldBeCutAreNotAdded) {
   std::string rel;
-  for (int level = 0; level < 10; ++level) rel += (level ? "/" : "") + std::string("abcdefgh");
+  for (int level = 0; level < 10; ++level)
+    rel += (level ? "/" : "") + std::string("abcdefg") + std::to_string(level);
   make_host_dir(host(rel));
   start();
   ASSERT_NE(term("C:\\"), nullptr);
   walk_directories(dir_first);
 
   std::string deepest = "C:";
-  for (int level = 0; level < 8; ++level) deepest += "\\ABCDEFGH";
+  for (int level = 0; level < 8; ++level) deepest += "\\ABCDEFG" + std::to_string(level);
   ASSERT_EQ(deepest.size(), 74u);
-  EXPECT_NE(dir_at(deepest), nullptr);
+  ASSERT_NE(dir_at(deepest), nullptr);
+  // The deepest directory lists the one below it, which is not a record.
+  EXPECT_EQ(names_of(dir_at(deepest)), Names{"ABCDEFG8"});
   EXPECT_EQ(dir_count, 9);
   for (DirEntry* d = dir_first; d < dir_end; ++d) {
     EXPECT_LE(d->path_len, 74) << d->path;
-    EXPECT_EQ(directory_exists(d->path), 1) << d->path;
+    char host_dir[4096];
+    ASSERT_TRUE(dos_host_path(d->path, host_dir, sizeof host_dir)) << d->path;
+    EXPECT_TRUE(fs::is_directory(host_dir)) << d->path;
   }
   EXPECT_EQ(tables_full, 0);
 }
@@ -170,7 +200,7 @@ TEST_F(ScanTest, DirectoryTableFillsWithOnePopup) {
     std::snprintf(n, sizeof n, "d%03d", i);
     make_host_dir(host(n));
   }
-  write_host_file(host("zzz.txt"), "z");
+  put("zzz.txt", "z");
   start();
   ASSERT_NE(term("C:\\"), nullptr);
   press_a_key();
@@ -203,8 +233,8 @@ TEST_F(ScanTest, DirectoryTableFillsWithOnePopup) {
 
 TEST_F(ScanTest, FileTableFillsWithOnePopupAndKeepsWhatWasRead) {
   make_host_dir(host("aaa"));
-  for (int i = 0; i < 5; ++i) write_host_file(host("aaa/g" + std::to_string(i)), "g");
-  for (int i = 0; i < 40; ++i) write_host_file(host("f" + std::to_string(10 + i)), "f");
+  for (int i = 0; i < 5; ++i) put("aaa/g" + std::to_string(i), "g");
+  for (int i = 0; i < 40; ++i) put("f" + std::to_string(10 + i), "f");
   start();
   file_limit = file_first + 30;
   ASSERT_NE(term("C:\\"), nullptr);
@@ -227,8 +257,8 @@ TEST_F(ScanTest, FileTableFillsWithOnePopupAndKeepsWhatWasRead) {
 }
 
 TEST_F(ScanTest, FullFileTableMakesRoomFromADirectoryReadEarlier) {
-  for (int i = 0; i < 15; ++i) write_host_file(host("big/b" + std::to_string(i)), "b");
-  for (int i = 0; i < 25; ++i) write_host_file(host("r" + std::to_string(10 + i)), "r");
+  for (int i = 0; i < 15; ++i) put("big/b" + std::to_string(i), "b");
+  for (int i = 0; i < 25; ++i) put("r" + std::to_string(10 + i), "r");
   start();
   file_limit = file_first + 30;
   DirEntry* big = term("C:\\BIG");
