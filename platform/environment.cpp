@@ -1,0 +1,60 @@
+// The program's environment block: the host environment, with PATH given in
+// DOS form (each host PATH directory that lies inside a mapped drive becomes
+// its DOS path; the others are left out).
+#include <cstring>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/platform.h"
+
+extern char** environ;
+
+namespace {
+
+std::string env_block;
+
+std::string dos_path_list(const char* host_list) {
+  std::string out;
+  const char* p = host_list;
+  while (*p) {
+    const char* end = std::strchr(p, ':');
+    size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
+    std::string dir(p, len);
+    char dos[128];
+    if (!dir.empty() && platform_dos_path(dir.c_str(), dos, sizeof dos)) {
+      if (!out.empty()) out += ';';
+      out += dos;
+    }
+    p += len;
+    if (*p == ':') ++p;
+  }
+  return out;
+}
+
+void build_block() {
+  env_block.clear();
+  bool have_path = false;
+  for (char** e = environ; e && *e; ++e) {
+    if (std::strncmp(*e, "PATH=", 5) == 0) {
+      env_block += "PATH=" + dos_path_list(*e + 5);
+      have_path = true;
+    } else {
+      env_block += *e;
+    }
+    env_block += '\0';
+  }
+  if (!have_path) {
+    env_block += "PATH=";
+    env_block += '\0';
+  }
+  env_block += '\0';
+}
+
+}  // namespace
+
+// Built anew at every call, so that it follows the drive map; the text stays
+// valid until the next call.
+const char* dos_environment() {
+  build_block();
+  return env_block.data();
+}
