@@ -142,7 +142,7 @@ int dos_find_first(DosFindData* dta, const char* pattern, uint8_t attr_mask) {
     if (err == 0) {
       memcpy(one.dos, r.dos_name, sizeof one.dos);
       s.names.push_back(one);
-    } else if (err == ENOENT) {
+    } else if (err < 0) {
       err = 0;
     }
   } else {

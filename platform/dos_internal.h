@@ -68,7 +68,8 @@ bool names_valid_83(const char* host_name);
 bool names_is_device(const char* name);
 // Reads the directory again, keeping every short name handed out. 0 or errno.
 int names_refresh(const std::string& dir);
-// The host name a DOS name stands for in dir: 0, ENOENT or the host's errno.
+// The host name a DOS name stands for in dir: 0, -1 when there is none, or
+// the host's errno when the directory cannot be read.
 int names_lookup(const std::string& dir, const char* dos_name, std::string* host_name);
 // Forgets every table (a new run).
 void names_reset();

@@ -250,7 +250,7 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
   for (size_t i = 0; i < dirs; ++i) {
     std::string name;
     int err = names_lookup(host, comps[i].c_str(), &name);
-    if (err) return dos_fail(err, drive, ErrAt::parent);
+    if (err) return dos_fail(err < 0 ? ENOENT : err, drive, ErrAt::parent);
     std::string next = host_join(host, name);
     struct stat st;
     if (host_stat(next.c_str(), &st) != 0) return dos_fail(errno, drive, ErrAt::parent);
@@ -280,7 +280,7 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
   snprintf(out->dos_name, sizeof out->dos_name, "%s", comps.back().c_str());
   std::string name;
   int err = names_lookup(host, out->dos_name, &name);
-  if (err == ENOENT) {
+  if (err < 0) {
     // Missing: a new entry made through DOS gets the name in lower case.
     out->exists = false;
     name = out->dos_name;

@@ -185,7 +185,7 @@ void names_reset() { g_tables.clear(); }
 int names_lookup(const std::string& dir, const char* dos_name, std::string* host_name) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     DirNames* t = table_of(dir);
-    if (!t) return errno ? errno : ENOENT;
+    if (!t) return errno ? errno : EIO;
     auto it = t->by_dos.find(dos_name);
     if (it != t->by_dos.end()) {
       const NameRec& r = t->recs[it->second];
@@ -202,7 +202,7 @@ int names_lookup(const std::string& dir, const char* dos_name, std::string* host
       if (err) return err;
     }
   }
-  return ENOENT;
+  return -1;
 }
 
 bool names_short_of(const std::string& dir, const std::string& host_name, char out[13]) {

@@ -148,7 +148,7 @@ TEST(DosFind, OrderDotsLabelAndMask) {
 
   DosFindData dta;
   ASSERT_EQ(dos_find_first(&dta, "C:\\B.TXT", 0), 0);
-  EXPECT_EQ(dta.size, 2u);
+  EXPECT_EQ(+dta.size, 2u);
   EXPECT_EQ(dta.attr, DOS_ATTR_ARCHIVE);
   EXPECT_EQ(dos_find_next(&dta), DOS_ENMFILE);
   EXPECT_EQ(dos_find_first(&dta, "C:\\NONE\\*.*", 0xFF), DOS_ENOPATH);
