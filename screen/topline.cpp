@@ -131,10 +131,14 @@ void show_message(const char* text) {
     if (n > kMessageMax) {
       memcpy(shown + k, "...", 3);
       k += 3;
-      size_t keep = kMessageMax - 3;
-      memcpy(shown + k, text + n - keep, keep);
+      // Keep the end, from a path separator when there is one in it.
+      const char* tail = text + n - (kMessageMax - 3);
+      const char* sep = strchr(tail, '\\');
+      if (sep != nullptr && sep != tail) tail = sep;
+      size_t keep = strlen(tail);
+      memcpy(shown + k, tail, keep);
       k += keep;
-      n = kMessageMax;
+      n = 3 + keep;
     } else {
       memcpy(shown + k, text, n);
       k += n;
