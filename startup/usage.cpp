@@ -1,7 +1,6 @@
 // Texts of start-up: the usage screen, the welcome popup, and the fatal end.
 #include "platform/dos.h"
 #include "startup/startup.h"
-#include "ui/sprnt.h"
 
 static const char* const usage_lines[] = {
     "\n  Quillbrook",
@@ -37,15 +36,26 @@ void show_usage() {
   dos_exit(1);
 }
 
+static const char* const welcome_parts[] = {
+    "   Welcome to Quillbrook\n\n",
+    "  * Easy  - Great Point and Shoot  (press F2)\n"
+    "  * Safe  - Prompts before Overwriting Data\n",
+    "  * Quick - Range easily over multiple drives.\n",
+    "  * Power - With optional start-up macros.\n\n",
+    "  The bottom (Prompt) line shows functions\n"
+    "  for this cursor position (Press F1 for HELP).\n"
+    "  Use the cursor pad and watch it change.\n"
+    "      -- Enjoy --\n\n",
+    nullptr,
+};
+
+// The parts are joined as they are: they are longer than the formatted
+// builder takes from one string.
 char* build_welcome_text(char* buffer, size_t cap) {
-  return sprnt(buffer, cap, "%s%s%s%s%s",
-               "   Welcome to Quillbrook\n\n",
-               "  * Easy  - Great Point and Shoot  (press F2)\n"
-               "  * Safe  - Prompts before Overwriting Data\n",
-               "  * Quick - Range easily over multiple drives.\n",
-               "  * Power - With optional start-up macros.\n\n",
-               "  The bottom (Prompt) line shows functions\n"
-               "  for this cursor position (Press F1 for HELP).\n"
-               "  Use the cursor pad and watch it change.\n"
-               "      -- Enjoy --\n\n");
+  if (cap == 0) return buffer;
+  size_t used = 0;
+  for (const char* const* part = welcome_parts; *part; ++part)
+    for (const char* c = *part; *c && used + 1 < cap; ++c) buffer[used++] = *c;
+  buffer[used] = '\0';
+  return buffer;
 }

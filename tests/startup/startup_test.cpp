@@ -38,7 +38,11 @@ TEST_F(StartUp, NoTermsListsTheCurrentDirectoryAndWelcomes) {
   EXPECT_EQ(start_dir_no, dir_first->dir_no);
   EXPECT_STREQ(dir_first->path, "C:\\");
   EXPECT_EQ(file_count, 1);
-  EXPECT_NE(screen_text().find("Welcome to Quillbrook"), std::string::npos) << screen_text();
+  const std::string screen = screen_text();
+  for (const char* line : {"Welcome to Quillbrook", "  * Safe  - Prompts before Overwriting Data ",
+                           "  * Quick - Range easily over multiple drives. ",
+                           "  for this cursor position (Press F1 for HELP). ", "-- Enjoy --"})
+    EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
 }
 
 TEST_F(StartUp, UnknownOptionIsReportedThenThePopupWaits) {
