@@ -24,14 +24,15 @@ int drive_of(const char* path) {
   return (cur_drive >= 1 && cur_drive <= 26) ? cur_drive : 0;
 }
 
-// Blanks and doubled backslashes out; then trailing blanks, periods and
-// backslashes, keeping the first three characters (the backslash of a root).
+// Blanks and doubled backslashes out (also those that meet once the blanks
+// between them are gone); then trailing blanks, periods and backslashes,
+// keeping the first three characters (the backslash of a root).
 void squeeze(char* path) {
   size_t len = 0;
   for (size_t i = 0; path[i]; ++i) {
     char c = path[i];
     if (c == ' ') continue;
-    if (c == '\\' && path[i + 1] == '\\') continue;
+    if (c == '\\' && len > 0 && path[len - 1] == '\\') continue;
     path[len++] = c;
   }
   path[len] = '\0';

@@ -41,6 +41,7 @@ TEST(TidyPath, CutsBlanksDoubledAndTrailingMarksButKeepsARoot) {
       {"C:\\DOS\\..", "C:\\DOS"},
       {"C:\\ D O S \\ . ", "C:\\DOS"},
       {"C:\\\\\\DOS\\\\SUB", "C:\\DOS\\SUB"},
+      {"C:\\ \\DOS\\ \\ \\SUB", "C:\\DOS\\SUB"},
       {"C:", "C:"},
       {"", ""},
       {"C:\\" + std::string(77, 'B'), "C:\\" + std::string(71, 'B')},
