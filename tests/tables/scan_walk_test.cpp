@@ -231,6 +231,29 @@ TEST_F(ScanTest, DirectoryTableFillsWithOnePopup) {
   EXPECT_EQ(tables_full, 0);
 }
 
+TEST_F(ScanTest, BothTablesFillingShowOnePopup) {
+  for (int i = 0; i < 140; ++i) {
+    char n[8];
+    std::snprintf(n, sizeof n, "d%03d", i);
+    make_host_dir(host(n));
+  }
+  TempDir other;
+  write_host_file(other.sub("a.txt"), "a");
+  start("", "D=" + other.path);
+  ASSERT_NE(term("C:\\"), nullptr);
+  ASSERT_NE(term("D:\\"), nullptr);
+  // C:\ lists 136 subdirectories before the directory table is full (two
+  // records are the terms); the file table has room for them and no more.
+  file_limit = file_first + 137;
+  press_a_key();
+  walk_directories(dir_first);  // a second popup would find no key
+  EXPECT_EQ(headless_keys_left(), 0);
+  EXPECT_EQ(tables_full, 3);
+  EXPECT_EQ(file_count, 136);
+  EXPECT_TRUE(names_of(dir_at("D:\\")).empty());
+  EXPECT_EQ(dir_at("D:\\")->files_found, -1);
+}
+
 TEST_F(ScanTest, FileTableFillsWithOnePopupAndKeepsWhatWasRead) {
   make_host_dir(host("aaa"));
   for (int i = 0; i < 5; ++i) put("aaa/g" + std::to_string(i), "g");
