@@ -62,25 +62,30 @@ bool wanted(uint8_t attr, uint8_t mask) {
 // wanted and matches; false to go on with the next one.
 bool take(DirSearch& s, uint32_t index, DosFindData* dta) {
   char name[13];
+  char fcb[11];
   uint8_t attr;
   uint64_t size = 0;
   struct stat st;
   int lead = leading_entries(s);
-  if (static_cast<int>(index) < lead) {
-    if (s.root) {
-      label_name(dos_drives[s.drive].label, name);
-      attr = DOS_ATTR_LABEL;
-      if (host_stat(s.dir.c_str(), &st) != 0) return false;
-    } else {
-      snprintf(name, sizeof name, "%s", index == 0 ? "." : "..");
-      attr = DOS_ATTR_DIR;
-      std::string p = index == 0 ? s.dir : host_join(s.dir, "..");
-      if (host_stat(p.c_str(), &st) != 0) return false;
-    }
+  if (static_cast<int>(index) < lead && s.root) {
+    // The volume label, matched as its 11 characters.
+    const char* label = dos_drives[s.drive].label;
+    memset(fcb, ' ', sizeof fcb);
+    memcpy(fcb, label, strlen(label));
+    if (!dos_fcb_match(s.pattern, fcb)) return false;
+    label_name(label, name);
+    attr = DOS_ATTR_LABEL;
+    if (host_stat(s.dir.c_str(), &st) != 0) return false;
+  } else if (static_cast<int>(index) < lead) {
+    snprintf(name, sizeof name, "%s", index == 0 ? "." : "..");
+    dos_fcb_form(name, fcb);
+    if (!dos_fcb_match(s.pattern, fcb)) return false;
+    attr = DOS_ATTR_DIR;
+    std::string p = index == 0 ? s.dir : host_join(s.dir, "..");
+    if (host_stat(p.c_str(), &st) != 0) return false;
   } else {
     const NamePair& np = s.names[index - static_cast<uint32_t>(lead)];
     memcpy(name, np.dos, sizeof name);
-    char fcb[11];
     dos_fcb_form(name, fcb);
     if (!dos_fcb_match(s.pattern, fcb)) return false;
     std::string path = host_join(s.dir, np.host);
@@ -89,16 +94,6 @@ bool take(DirSearch& s, uint32_t index, DosFindData* dta) {
     attr = host_dos_attr(path, np.host, lst, &st, &size);
   }
   if (!wanted(attr, s.mask)) return false;
-  if (static_cast<int>(index) < lead) {
-    char fcb[11];
-    dos_fcb_form(attr & DOS_ATTR_LABEL ? dos_drives[s.drive].label : name, fcb);
-    if (attr & DOS_ATTR_LABEL) {
-      // A label is matched as its 11 characters.
-      memset(fcb, ' ', 11);
-      memcpy(fcb, dos_drives[s.drive].label, strlen(dos_drives[s.drive].label));
-    }
-    if (!dos_fcb_match(s.pattern, fcb)) return false;
-  }
   dta->attr = attr;
   dos_pack_time(st.st_mtime, &dta->date, &dta->time);
   dta->size = static_cast<uint32_t>(size);

@@ -114,6 +114,27 @@ TEST(DosDrives, ChdirStaysOnItsDriveAndPerDrive) {
   EXPECT_EQ(dos_set_drive(7), DOS_EINVDRV);
 }
 
+TEST(DosDrives, HostAndDosPathsStayOnTheirDrive) {
+  TempDir t;
+  make_host_dir(t.sub("c/Program Files/app"));
+  ASSERT_EQ(start_headless_pc("C=" + t.sub("c") + ",Z=" + t.path, t.sub("c")), 0);
+  char host[4096];
+  ASSERT_TRUE(dos_host_path("C:\\..\\..\\PROGRA~1\\..\\..\\PROGRA~1\\APP", host, sizeof host));
+  EXPECT_EQ(std::string(host), t.sub("c/Program Files/app"));
+  ASSERT_TRUE(dos_host_path("C:\\PROGRA~1\\NEW.TXT", host, sizeof host));  // missing: lower case
+  EXPECT_EQ(std::string(host), t.sub("c/Program Files/new.txt"));
+  EXPECT_FALSE(dos_host_path("C:\\NOWHERE\\NEW.TXT", host, sizeof host));
+  EXPECT_FALSE(dos_host_path("Q:\\", host, sizeof host));
+  EXPECT_FALSE(dos_host_path("C:\\PROGRA~1", host, 8));  // does not fit
+
+  char dos[128];
+  ASSERT_TRUE(platform_dos_path(t.sub("c/Program Files/app").c_str(), dos, sizeof dos));
+  EXPECT_STREQ(dos, "C:\\PROGRA~1\\APP");
+  ASSERT_TRUE(platform_dos_path(t.path.c_str(), dos, sizeof dos));
+  EXPECT_STREQ(dos, "Z:\\");
+  EXPECT_FALSE(platform_dos_path("/", dos, sizeof dos));
+}
+
 TEST(DosDrives, FreeSpaceIsSixtyFourBitAndInvalidDriveRefused) {
   TempDir t;
   ASSERT_EQ(start_headless_pc("C=" + t.path, t.path), 0);
