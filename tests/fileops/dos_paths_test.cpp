@@ -5,12 +5,14 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "fileops/dos_services.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "screen/layout.h"
 #include "submit/submit_line.h"
 #include "support/test_support.h"
 #include "tables/tables.h"
@@ -192,6 +194,68 @@ TEST_F(PathsOnDrives, MakeOneDirectoryWithoutABackslashIsAnInternalError) {
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 1);
   }
+}
+
+TEST_F(PathsOnDrives, EntryPathNamesTheFileOrDirectoryUnderTheCursor) {
+  char root_path[] = "C:\\", sub_path[] = "C:\\SUB";
+  DirEntry* root = dir_end++;
+  root->path = pool_add(root_path, 1);
+  root->dir_no = ++last_dir_no;
+  DirEntry* sub = dir_end++;
+  sub->path = pool_add(sub_path, 1);
+  sub->dir_no = ++last_dir_no;
+  FileEntry* f = file_end++;
+  f->dir_no = sub->dir_no;
+  f->file_no = ++last_file_no;
+  std::memcpy(f->name, "Longname", 8);  // no NUL: all 8 places used
+  std::memcpy(f->ext, "txt", 3);
+  FileEntry* g = file_end++;
+  g->dir_no = sub->dir_no;
+  g->file_no = ++last_file_no;
+  std::memcpy(g->name, "Bare", 5);
+  std::memcpy(g->ext, "   ", 3);
+
+  char buf[kMaxPathLen + 1];
+  slot_cur = slot_first;
+  slot_cur->flags = SLOT_FILE;
+  file_cur = f;
+  EXPECT_STREQ(entry_path(buf), "C:\\SUB\\Longname.txt");
+  file_cur = g;
+  EXPECT_STREQ(entry_path(buf), "C:\\SUB\\Bare");
+  // A header or subdirectory slot names the directory it stands for.
+  slot_cur->flags = SLOT_HEADER;
+  slot_cur->own_dir_no = sub->dir_no;
+  EXPECT_STREQ(entry_path(buf), "C:\\SUB");
+  slot_cur->own_dir_no = 99;
+  EXPECT_STREQ(entry_path(buf), "C:\\");
+}
+
+TEST_F(PathsOnDrives, RegisterCallCarriesResultsAndRefusals) {
+  DosRegs r{};
+  r.ax = 0x1900;
+  EXPECT_EQ(call_dos(0x21, &r) & 1, 0);
+  EXPECT_EQ(r.ax & 0xFF, 2);  // C:, counted from A = 0
+  char dir[64] = "?";
+  r = DosRegs{};
+  r.ax = 0x4700;
+  r.dx = 3;
+  r.si_buf = dir;
+  EXPECT_EQ(call_dos(0x21, &r) & 1, 0);
+  EXPECT_STREQ(dir, "SUB");
+  r = DosRegs{};
+  r.ax = 0x3B00;
+  r.dx_ptr = "C:\\NOWHERE";
+  EXPECT_EQ(call_dos(0x21, &r) & 1, 1);
+  EXPECT_EQ(r.ax, DOS_ENOPATH);
+  r = DosRegs{};
+  r.ax = 0x3600;
+  r.dx = 17;  // Q: is not mapped
+  call_dos(0x21, &r);
+  EXPECT_EQ(r.ax, 0xFFFF);
+  r = DosRegs{};
+  r.ax = 0x6C00;  // a function this program never asks for
+  EXPECT_EQ(call_dos(0x21, &r) & 1, 1);
+  EXPECT_EQ(r.ax, DOS_EINVFN);
 }
 
 }  // namespace
