@@ -347,6 +347,9 @@ void draw_tag_line() {
 void clamp_paint_start() {
   if (file_cur == nullptr || file_cur < file_first || file_cur > file_end) file_cur = file_first;
   if (dir_cur == nullptr || dir_cur < dir_first || dir_cur > dir_end) dir_cur = dir_first;
+  // A start at the end of the directory table would show an empty list
+  // (a paint leaves dir_cur there); the list then starts at the beginning.
+  if (dir_cur == dir_end) dir_cur = dir_first;
 }
 
 }  // namespace

@@ -262,6 +262,66 @@ TEST_F(LayoutPaintTest, ContinuedDirectoryAndSortKeepingTheFirstEntry) {
   EXPECT_EQ(row(0).substr(51, 4), "Size");
 }
 
+TEST_F(LayoutPaintTest, StartAtTheEndOfTheDirectoryTableShowsTheList) {
+  fill_tree();
+  repaint(1);  // leaves dir_cur behind the last directory painted
+  EXPECT_EQ(dir_cur, dir_end);
+  repaint(1);
+  EXPECT_EQ(row(4).substr(0, 9), " C:\\WORK ");
+  EXPECT_EQ(top_dir, dir_first);
+}
+
+TEST_F(LayoutPaintTest, FormatWithoutALayoutOfItsOwnUsesFourColumns) {
+  fill_tree();
+  files_per_row = 5;
+  repaint(1);
+  EXPECT_EQ(files_per_row, 5);
+  EXPECT_EQ(col_width, 19);
+  // Ten entries in four columns of three rows, nothing beyond column 77.
+  EXPECT_EQ(row(5).substr(58, 18), " \\SRC          <D>");
+  EXPECT_EQ(row(5).substr(76), "    ");
+  EXPECT_EQ(row(8), blank());
+}
+
+TEST_F(LayoutPaintTest, TaggedCountLineShowsTheTrueTotal) {
+  fill_tree();
+  const struct {
+    int32_t count;
+    uint64_t kb;
+    int col;
+    const char* text;
+  } cases[] = {
+      {2, 7, 55, "   2 tagged,    7K bytes "},
+      {1, 40000, 55, "   1 tagged,40000K bytes "},  // beyond 16 bits signed
+      {3, 5242880, 53, "   3 tagged,5242880K bytes "},
+  };
+  for (const auto& c : cases) {
+    tagged_count = c.count;
+    tagged_kb = c.kb;
+    repaint(0);
+    EXPECT_EQ(row(2).substr(static_cast<size_t>(c.col)), c.text) << c.kb;
+    EXPECT_EQ(headless_attr(2, c.col), attr_alert) << c.kb;
+  }
+  tagged_count = 0;
+  repaint(0);
+  EXPECT_EQ(row(2), line("  Filename Ext  Sz-K Filename Ext  Sz-K Filename Ext  Sz-K Filename Ext  Sz-K"));
+}
+
+TEST_F(LayoutPaintTest, MonochromeHeaderUnderlinesItsMiddle) {
+  fill_tree();
+  headless_set_video_mode(7);
+  get_video_mode();
+  repaint(1);
+  cur_item_no = by_name("Alpha")->file_no;
+  cur_on_header = 0;
+  repaint(0);
+  EXPECT_EQ(headless_attr(4, 2), attr_bar);
+  EXPECT_EQ(headless_attr(4, 3), attr_underline);
+  EXPECT_EQ(headless_attr(4, 67), attr_underline);
+  EXPECT_EQ(headless_attr(4, 68), attr_bar);
+  EXPECT_EQ(headless_attr(4, 79), attr_bar);
+}
+
 TEST_F(LayoutPaintTest, EmptyDirectoriesGetHeadersOnlyWhereNeeded) {
   // Nothing listed anywhere: the first directory still gets its header, a
   // root other than the start-up directory too, an empty subdirectory not.
