@@ -34,6 +34,8 @@ TEST(AfnStore, PatternsArePreExpandedIntoFixedPlaces) {
       {"readme", "README  |   "},
       {".c", "        |C  "},
       {"x.abcd", "X       |ABC"},
+      {"a*bc", "A???????|   "},          // nothing after a star is read
+      {"abcdefghij", "ABCDEFGH|   "},
   };
   for (const Case& c : cases) {
     clear_afns();
@@ -111,6 +113,10 @@ TEST(AfnStore, FifteenthAndLaterShareTheLastPlace) {
   EXPECT_EQ(afn_match("F16.X", 0), 1);
   EXPECT_EQ(afn_match("F14.X", 0), 0);
   EXPECT_EQ(afn_match("F15.X", 0), 0);
+  // With every command-line record in use, the work pattern still is not one.
+  add_afn("W*.*", 1);
+  EXPECT_EQ(afn_match("WORK.X", 0), 0);
+  EXPECT_EQ(afn_match("WORK.X", 1), 1);
 }
 
 TEST(AfnMatch, LongAndOddNamesStayInTheirPlaces) {
