@@ -207,38 +207,36 @@ DosRegs regs_for(uint8_t function, uint8_t al = 0) {
   return r;
 }
 
-// The search came to its end (or found nothing there). A search cut short
-// by a drive error does not count: its directory was not read to the end.
-void search_ended(DirEntry* dir) {
-  if (dir && drive_error == 255) dir->flags &= static_cast<uint8_t>(~DIR_UNREAD);
+// One search request over the search area. When it reports no (more)
+// entries, the directory counts as read to its end, unless the request met
+// a drive error: then its listing was cut short. A code recorded before the
+// request stays recorded for the next check.
+int search(DirEntry* dir, DosRegs* request) {
+  DosRegs r = regs_for(0x1A);
+  r.dx_ptr = &search_area;
+  call_dos(0x21, &r);
+  int16_t pending = drive_error;
+  drive_error = 255;
+  uint16_t flags = call_dos(0x21, request);
+  bool device_failed = drive_error != 255;
+  if (!device_failed) drive_error = pending;
+  if (!(flags & kCarry)) return 1;
+  if (dir && !device_failed) dir->flags &= static_cast<uint8_t>(~DIR_UNREAD);
+  return 0;
 }
 
 }  // namespace
 
 int find_first(DirEntry* dir, const char* pattern) {
-  DosRegs r = regs_for(0x1A);
-  r.dx_ptr = &search_area;
-  call_dos(0x21, &r);
-  r = regs_for(0x4E);
+  DosRegs r = regs_for(0x4E);
   r.cx = 0xFF;
   r.dx_ptr = pattern;
-  if (call_dos(0x21, &r) & kCarry) {
-    search_ended(dir);
-    return 0;
-  }
-  return 1;
+  return search(dir, &r);
 }
 
 int find_next(DirEntry* dir) {
-  DosRegs r = regs_for(0x1A);
-  r.dx_ptr = &search_area;
-  call_dos(0x21, &r);
-  r = regs_for(0x4F);
-  if (call_dos(0x21, &r) & kCarry) {
-    search_ended(dir);
-    return 0;
-  }
-  return 1;
+  DosRegs r = regs_for(0x4F);
+  return search(dir, &r);
 }
 
 int set_file_time(int handle, uint16_t date, uint16_t time) {

@@ -129,6 +129,16 @@ TEST_F(Drives, ASearchToItsEndMarksTheDirectoryRead) {
   EXPECT_EQ(empty.flags, DIR_FILTERED);
   ASSERT_EQ(find_first(&missing, "C:\\GONE\\*.*"), 0);
   EXPECT_EQ(missing.flags, DIR_FILTERED);
+
+  // A drive error recorded earlier and not yet reported does not make a
+  // complete search look cut short, and stays recorded for its check.
+  DirEntry again{};
+  again.flags = DIR_UNREAD;
+  drive_error = CRIT_NOT_READY;
+  EXPECT_EQ(find_first(&again, "C:\\EMPTY\\*.TXT"), 0);
+  EXPECT_EQ(again.flags, 0);
+  EXPECT_EQ(drive_error, CRIT_NOT_READY);
+  drive_error = 255;
 }
 
 TEST_F(Drives, ASearchCutShortByADriveErrorLeavesTheDirectoryUnread) {
