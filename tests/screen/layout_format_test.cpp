@@ -156,6 +156,31 @@ TEST_F(LayoutFormatTest, DateTimeAndShortStampTexts) {
   }
 }
 
+TEST_F(LayoutFormatTest, HeadingsLineUpWithTheirColumns) {
+  const struct {
+    int layout;
+    const char* lead;
+    const char* piece;
+    int columns, width;
+  } cases[] = {
+      {LAYOUT_GROUPED_2, "  ", "  Filename Ext   Date   Time    Size  ", 2, 38},
+      {LAYOUT_GROUPED_3, " ", "   Filename  Ext Time Sz-K", 3, 26},
+      {LAYOUT_GROUPED_4, "  ", "Filename Ext  Sz-K ", 4, 19},
+      {LAYOUT_GROUPED_6, "  ", " Filename Ext", 6, 13},
+      {LAYOUT_MERGED_2, "  ", " Dir    Filename Ext    Date    Size  ", 2, 38},
+      {LAYOUT_MERGED_3, "  ", "  Dir    Filename Ext Sz-K", 3, 26},
+      {LAYOUT_MERGED_4, "   ", "Dir  Filename Ext  ", 4, 19},
+  };
+  for (const auto& c : cases) {
+    std::string expected = c.lead;
+    for (int i = 0; i < c.columns; i++) expected += c.piece;
+    char out[81];
+    layout_heading(c.layout, out, sizeof out);
+    EXPECT_EQ(out, expected) << c.layout;
+    EXPECT_EQ(layout_col_width(c.layout), c.width) << c.layout;
+  }
+}
+
 TEST_F(LayoutFormatTest, DirectoryNumberColumn) {
   add_dir("C:\\WORK\\SRC");
   DirEntry* other = add_dir("D:\\DATA");
