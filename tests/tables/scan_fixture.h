@@ -25,9 +25,9 @@ struct ScanTest : ::testing::Test {
   // Maps the temporary directory (with an optional volume label) as C:,
   // current, at its root, and clears the tables and switches.
   void start(const std::string& label = "", const std::string& more_drives = "") {
-    std::string spec = label.empty() ? "C=" + tmp.path : "C:" + label + "=" + tmp.path;
-    if (!more_drives.empty()) spec += "," + more_drives;
-    ASSERT_EQ(start_headless_pc(spec, tmp.path), 0);
+    std::string drives = label.empty() ? "C=" + tmp.path : "C:" + label + "=" + tmp.path;
+    if (!more_drives.empty()) drives += "," + more_drives;
+    ASSERT_EQ(start_headless_pc(drives, tmp.path), 0);
     allocate_tables();
     std::memset(afn_table, 0, sizeof afn_table);
     afn_count = 0;
