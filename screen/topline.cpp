@@ -111,9 +111,9 @@ void show_prompt_line() {
 }
 
 void show_message(const char* text) {
-  if (text == nullptr && message_left < kMessageCol) {
+  if (message_left < kMessageCol) {
     // The last message ran over the prompt and the submit line: put them
-    // back before the area is blanked.
+    // back before the area is written again.
     restore_row1(message_left, kMessageCol);
     draw_submit_line();
   }

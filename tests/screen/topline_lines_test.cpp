@@ -123,6 +123,10 @@ TEST_F(ToplineTest, LongMessagesGiveBackTheSubmitLine) {
   show_message(nullptr);
   EXPECT_EQ(row(1).substr(0, 48), long_prompt.substr(0, 48));
   EXPECT_EQ(headless_attr(1, 42), attr_bar);  // the ">" of the prompt
+  // A short message that follows a long one leaves nothing of it behind.
+  show_message("C:\\WORK\\PROJECTS\\QUILLBROOK\\SCR33");
+  show_message("Copy done");
+  EXPECT_EQ(row(1).substr(0, 48), long_prompt.substr(0, 48));
   // Longer texts keep their end.
   show_message("C:\\WORK\\PROJECTS\\QUILLBROOK\\SCREEN\\TESTS");
   EXPECT_EQ(cells(1, 48, 29), " ...\\QUILLBROOK\\SCREEN\\TESTS ");
