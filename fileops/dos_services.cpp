@@ -22,11 +22,21 @@ constexpr uint16_t kCarry = 0x0001;
 // The disk transfer area that 4Eh and 4Fh fill (set with 1Ah).
 DosFindData* transfer_area = &search_area;
 
-uint8_t hi(uint16_t r) { return static_cast<uint8_t>(r >> 8); }
-uint8_t lo(uint16_t r) { return static_cast<uint8_t>(r & 0xFF); }
-void set_lo(uint16_t* r, uint8_t v) { *r = static_cast<uint16_t>((*r & 0xFF00) | v); }
-uint16_t word(uint8_t high, uint8_t low) { return static_cast<uint16_t>(high << 8 | low); }
-const char* text_at(const void* p) { return static_cast<const char*>(p); }
+uint8_t hi(uint16_t r) {
+  return static_cast<uint8_t>(r >> 8);
+}
+uint8_t lo(uint16_t r) {
+  return static_cast<uint8_t>(r & 0xFF);
+}
+void set_lo(uint16_t* r, uint8_t v) {
+  *r = static_cast<uint16_t>((*r & 0xFF00) | v);
+}
+uint16_t word(uint8_t high, uint8_t low) {
+  return static_cast<uint16_t>(high << 8 | low);
+}
+const char* text_at(const void* p) {
+  return static_cast<const char*>(p);
+}
 
 // Result of a request that gives only done or an error code.
 uint16_t result(DosRegs* r, int rc) {
@@ -41,7 +51,9 @@ uint16_t handle_result(DosRegs* r, int rc, int handle) {
   return 0;
 }
 
-void critical_hook(int code, int /*drive*/) { drive_error = static_cast<int16_t>(code & 0xFF); }
+void critical_hook(int code, int /*drive*/) {
+  drive_error = static_cast<int16_t>(code & 0xFF);
+}
 
 }  // namespace
 
@@ -330,9 +342,13 @@ int report_drive_error(int /*drive*/) {
   return -1;
 }
 
-void install_critical_hook() { dos_set_critical_hook(critical_hook); }
+void install_critical_hook() {
+  dos_set_critical_hook(critical_hook);
+}
 
-void remove_critical_hook() { dos_set_critical_hook(nullptr); }
+void remove_critical_hook() {
+  dos_set_critical_hook(nullptr);
+}
 
 int file_create(const char* path) {
   DosRegs r = regs_for(0x3C);

@@ -3,6 +3,7 @@
 // directories, the copy/view buffer and drive errors.
 #pragma once
 #include <cstdint>
+
 #include "platform/dos.h"
 
 struct DirEntry;

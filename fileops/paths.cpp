@@ -12,7 +12,9 @@
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Drive number (1 = A) of a path with a drive letter, else the current drive;
 // 0 when the letter is no drive letter.
@@ -148,8 +150,9 @@ int resolve_target(const char* text, char* out) {
       fits = append(buf, sizeof buf, &len, text);
     } else {
       fits = append(buf, sizeof buf, &len, cwd);
-      if (text[2]) fits = fits && append(buf, sizeof buf, &len, "\\") &&
-                          append(buf, sizeof buf, &len, text + 2);
+      if (text[2])
+        fits =
+            fits && append(buf, sizeof buf, &len, "\\") && append(buf, sizeof buf, &len, text + 2);
     }
   } else {
     const char* cwd = known_cwd(drive_of(""));

@@ -16,13 +16,17 @@ constexpr size_t kPlace = kMaxPathLen + 1;
 // is no part of the pool, so that it never names another directory.
 char removed_path[2];
 
-char* places() { return pool_limit; }
+char* places() {
+  return pool_limit;
+}
 
 bool in_places(const char* s) {
   return s && s >= places() && s < places() + kDriveRecords * kPlace;
 }
 
-bool in_strings(const char* s) { return s && s >= path_pool && s < pool_next; }
+bool in_strings(const char* s) {
+  return s && s >= path_pool && s < pool_next;
+}
 
 }  // namespace
 

@@ -42,7 +42,9 @@ struct Anchor {
 Anchor cursor_anchor;
 Anchor first_anchor;
 
-bool same_name(const char* a, const char* b, size_t n) { return std::strncmp(a, b, n) == 0; }
+bool same_name(const char* a, const char* b, size_t n) {
+  return std::strncmp(a, b, n) == 0;
+}
 
 void copy_path(char* to, const char* from) {
   size_t i = 0;
@@ -198,11 +200,13 @@ void remember_positions() {
       copy_path(cursor_anchor.path, d->path);
     }
   }
+  bool look_for_cursor = !cur_on_header;
   for (FileEntry* f = file_first; f < file_end; ++f) {
     if (f->erased) continue;
-    if (!cursor_anchor.found && f->file_no == cur_item_no) save_anchor(&cursor_anchor, f);
+    if (look_for_cursor && !cursor_anchor.found && f->file_no == cur_item_no)
+      save_anchor(&cursor_anchor, f);
     if (!first_anchor.found && f->file_no == first_shown_no) save_anchor(&first_anchor, f);
-    if (cursor_anchor.found && first_anchor.found) break;
+    if ((cursor_anchor.found || !look_for_cursor) && first_anchor.found) break;
   }
 }
 

@@ -43,7 +43,7 @@ TEST_F(Drives, ReadingADriveStoresItsFreeSpaceAndCurrentDirectory) {
   ASSERT_EQ(dos_free_space(3, &free_bytes, &cluster, &total), DOS_OK);
   // The same 64-bit figure (another writer on the host may move it a little).
   uint64_t diff = free_bytes > drive_table[3].free_bytes ? free_bytes - drive_table[3].free_bytes
-                                                          : drive_table[3].free_bytes - free_bytes;
+                                                         : drive_table[3].free_bytes - free_bytes;
   EXPECT_LT(diff, uint64_t{64} << 20);
   EXPECT_GT(drive_table[3].free_bytes, 0u);
 }
@@ -74,7 +74,7 @@ TEST_F(Drives, AnUnmappedLetterIsInvalidAndLeavesItsRecordAlone) {
 }
 
 TEST_F(Drives, ADriveThatIsNotReadyIsReportedAndCleared) {
-  headless_push_pause();  // a popup throws away keys typed before it
+  headless_push_pause();          // a popup throws away keys typed before it
   headless_push_key(0x1C, 0x0D);  // closes the popup
   EXPECT_EQ(read_drive_info(5), 1);
   EXPECT_EQ(headless_keys_left(), 0);  // a popup waited for the key

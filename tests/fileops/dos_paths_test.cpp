@@ -2,7 +2,6 @@
 // target, testing for a directory and making directories with their
 // parents.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstring>
@@ -80,9 +79,9 @@ class PathsOnDrives : public ::testing::Test {
   void SetUp() override {
     make_host_dir(c.sub("sub/deep"));
     write_host_file(c.sub("file.txt"), "x");
-    ASSERT_EQ(start_headless_pc("C=" + c.path + ",D=" + d.path + ",E=" + d.sub("missing"),
-                                c.sub("sub")),
-              0);
+    ASSERT_EQ(
+        start_headless_pc("C=" + c.path + ",D=" + d.path + ",E=" + d.sub("missing"), c.sub("sub")),
+        0);
     allocate_tables();
     install_critical_hook();
     drive_error = 255;

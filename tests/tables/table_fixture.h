@@ -20,8 +20,8 @@ inline DirEntry* put_dir(const std::string& path, uint8_t flags = 0) {
   return d;
 }
 
-inline FileEntry* put_file(DirEntry* d, const char* name, const char* ext,
-                           uint64_t bytes = 100, uint8_t attr = 0x20) {
+inline FileEntry* put_file(DirEntry* d, const char* name, const char* ext, uint64_t bytes = 100,
+                           uint8_t attr = 0x20) {
   FileEntry* f = file_end++;
   std::memset(static_cast<void*>(f), 0, sizeof *f);
   std::strncpy(f->name, name, sizeof f->name);
@@ -38,4 +38,6 @@ inline FileEntry* put_file(DirEntry* d, const char* name, const char* ext,
   return f;
 }
 
-inline std::string name_of(const FileEntry* f) { return std::string(f->name, strnlen(f->name, 8)); }
+inline std::string name_of(const FileEntry* f) {
+  return std::string(f->name, strnlen(f->name, 8));
+}

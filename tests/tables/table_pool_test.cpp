@@ -108,7 +108,8 @@ TEST_F(PoolWithPc, TheLargestTablesAlwaysFit) {
   }
   for (int i = 0; i < kDirRecords; ++i) put_dir(path_of(i, kMaxPathLen));
 
-  for (int i = 0; i < kDirRecords; ++i) ASSERT_EQ(std::string(dir_first[i].path), path_of(i, kMaxPathLen));
+  for (int i = 0; i < kDirRecords; ++i)
+    ASSERT_EQ(std::string(dir_first[i].path), path_of(i, kMaxPathLen));
   for (int d = 1; d < kDriveRecords; ++d)
     ASSERT_EQ(std::string(drive_table[d].cwd), path_of(d, kMaxPathLen));
   const char* s = path_pool;
@@ -119,7 +120,7 @@ TEST_F(PoolWithPc, TheLargestTablesAlwaysFit) {
 }
 
 TEST_F(PoolWithPc, AnExhaustedPoolEndsTheProgramWithCodeOne) {
-  headless_push_pause();  // a popup throws away keys typed before it
+  headless_push_pause();          // a popup throws away keys typed before it
   headless_push_key(0x1C, 0x0D);  // the key that closes the popup
   std::string p = path_of(1, kMaxPathLen);
   int added = 0;
