@@ -167,13 +167,22 @@ short curses_colour(int pc) {
   return kMap[pc & 7];
 }
 
-// Colour pair numbers: pair 0 is curses' white on black, PC 0x07.
+// Colour pair numbers: 1 + background x foregrounds + foreground. Pair 0
+// stays the terminal's own colours, so that ending the screen leaves the
+// last line alone. An eight-colour terminal has one pair too few: its last
+// combination, grey on grey, takes black on grey.
+int colour_pair(int fg, int bg) {
+  const int fgs = tstate.colours16 ? 16 : 8;
+  const int pair = 1 + bg * fgs + (fg & (fgs - 1));
+  return pair < COLOR_PAIRS ? pair : 1 + bg * fgs;
+}
+
 void init_colour_pairs() {
   const int fgs = tstate.colours16 ? 16 : 8;
   for (int bg = 0; bg < 8; ++bg) {
     for (int fg = 0; fg < fgs; ++fg) {
-      const int pair = bg * fgs + (fg ^ 7);
-      if (pair == 0) continue;
+      const int pair = 1 + bg * fgs + fg;
+      if (pair >= COLOR_PAIRS) continue;
       const short cfg = static_cast<short>(curses_colour(fg) + (fg & 8));
       init_pair(static_cast<short>(pair), cfg, curses_colour(bg));
     }
@@ -203,12 +212,8 @@ void cell_rendition(uint8_t attr, attr_t* a, short* pair, bool* invisible) {
   const int fg = attr & 0x0F;
   const int bg = (attr >> 4) & 0x07;
   if (attr & 0x80) *a |= A_BLINK;
-  if (tstate.colours16) {
-    *pair = static_cast<short>(bg * 16 + (fg ^ 7));
-  } else {
-    *pair = static_cast<short>(bg * 8 + ((fg & 7) ^ 7));
-    if (fg & 8) *a |= A_BOLD;
-  }
+  *pair = static_cast<short>(colour_pair(fg, bg));
+  if (!tstate.colours16 && (fg & 8)) *a |= A_BOLD;
 }
 
 void draw_cell(int row, int col, uint8_t ch, uint8_t attr) {
@@ -851,7 +856,8 @@ int term_start(char* msg, int msg_size) {
   tstate.colour = has_colors() && !(no_color && *no_color);
   if (tstate.colour) {
     start_color();
-    tstate.colours16 = COLORS >= 16 && COLOR_PAIRS >= 128;
+    use_default_colors();
+    tstate.colours16 = COLORS >= 16 && COLOR_PAIRS > 128;
     if (!tstate.colours16 && COLOR_PAIRS < 64) tstate.colour = false;
     if (tstate.colour) init_colour_pairs();
   }

@@ -1,0 +1,310 @@
+#!/usr/bin/env python3
+"""The terminal backend in tmux at 80x25, driven through its probe program.
+
+Usage: python3 test_terminal.py path/to/term_probe
+
+Checks the code page 437 glyphs and the PC attributes on the screen, every
+key of the program's key table arriving as the right key code, a lone Esc
+delivered in time and Esc followed at once by a key taken as Alt, the notice
+of a too small window and the repaint after it, the terminal given back and
+taken again around a command, no alternate screen, sane terminal settings
+after the end and after SIGTERM, monochrome with NO_COLOR, and standard
+output redirected to a file while the screen stays on the terminal.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+PROBE = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
+SOCKET = "velk-term-%d" % os.getpid()
+ENV = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+for _name in ("ESCDELAY", "NO_COLOR", "TMUX"):
+    ENV.pop(_name, None)
+failures = []
+
+
+def check(cond, what):
+    if not cond:
+        failures.append(what)
+        print("FAIL:", what)
+    return cond
+
+
+def tmux(*args):
+    return subprocess.run(["tmux", "-L", SOCKET, "-f", "/dev/null", *args], env=ENV,
+                          capture_output=True, text=True).stdout
+
+
+def screen(target, escapes=False):
+    args = ["capture-pane", "-p", "-t", target] + (["-e"] if escapes else [])
+    return tmux(*args).split("\n")
+
+
+def wait_for(pred, timeout=5.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = pred()
+        if value:
+            return value
+        time.sleep(0.05)
+    return pred()
+
+
+def screen_has(target, text):
+    return wait_for(lambda: any(text in line for line in screen(target)))
+
+
+# ------------------------------------------------------------ glyphs
+
+LOW_GLYPHS = (" \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b\u263c"
+              "\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc")
+
+
+def glyph(i):
+    if i < 0x20:
+        return LOW_GLYPHS[i]
+    if i == 0x7F:
+        return "\u2302"
+    if i == 0xFF:
+        return " "
+    return bytes([i]).decode("cp437")
+
+
+def glyph_row(r):
+    run = "".join(glyph(r * 32 + c) for c in range(32))
+    return (run + " " * 8 + run).rstrip()
+
+
+def glyph_rows_shown(lines, first=0):
+    return all(any(line.rstrip() == glyph_row(r) for line in lines) for r in range(first, 8))
+
+
+# ------------------------------------------------------------ attributes
+
+def parse_screen(text):
+    """Rows of cells with their rendition (dicts); tmux carries the
+    rendition from one line to the next."""
+    state = {"fg": None, "bg": None, "bold": False, "blink": False, "reverse": False,
+             "underline": False}
+    rows = [[]]
+    i = 0
+    while i < len(text):
+        m = re.match(r"\x1b\[([0-9;:]*)m", text[i:])
+        if m:
+            codes = [int(c) if c else 0 for c in re.split("[;:]", m.group(1))] or [0]
+            j = 0
+            while j < len(codes):
+                c = codes[j]
+                if c == 0:
+                    state = {k: (None if k in ("fg", "bg") else False) for k in state}
+                elif c == 1:
+                    state["bold"] = True
+                elif c == 4:
+                    state["underline"] = True
+                elif c == 5:
+                    state["blink"] = True
+                elif c == 7:
+                    state["reverse"] = True
+                elif 30 <= c <= 37:
+                    state["fg"] = c - 30
+                elif 90 <= c <= 97:
+                    state["fg"] = c - 90 + 8
+                elif 40 <= c <= 47:
+                    state["bg"] = c - 40
+                elif 100 <= c <= 107:
+                    state["bg"] = c - 100 + 8
+                elif c == 39:
+                    state["fg"] = None
+                elif c == 49:
+                    state["bg"] = None
+                elif c in (38, 48) and j + 2 < len(codes) and codes[j + 1] == 5:
+                    state["fg" if c == 38 else "bg"] = codes[j + 2]
+                    j += 2
+                j += 1
+            i += m.end()
+            continue
+        if text[i] == "\n":
+            rows.append([])
+        elif text[i] != "\x1b":
+            rows[-1].append(dict(state, ch=text[i]))
+        i += 1
+    return rows
+
+
+ANSI = [0, 4, 2, 6, 1, 5, 3, 7]  # PC colour -> terminal colour
+
+
+def fg_matches(cell, pc):
+    want = ANSI[pc & 7] + (8 if pc & 8 else 0)
+    if cell["fg"] == want:
+        return True
+    if pc & 8 and cell["fg"] == want - 8 and cell["bold"]:
+        return True  # eight-colour terminal: bright is bold
+    return pc == 7 and cell["fg"] is None
+
+
+def bg_matches(cell, pc):
+    return cell["bg"] == ANSI[pc & 7] or (pc == 0 and cell["bg"] is None)
+
+
+# ------------------------------------------------------------ keys
+
+def log_lines(path):
+    try:
+        with open(path) as f:
+            return [l.split() for l in f if l.startswith("key ")]
+    except OSError:
+        return []
+
+
+KEYS = [("Up", 0x1E), ("Down", 0x1F), ("Left", 0x1D), ("Right", 0x1C), ("Home", 0xC8),
+        ("End", 0xC9), ("PPage", 0xCA), ("NPage", 0xCB), ("IC", 0xCE), ("DC", 0xCF),
+        ("C-Left", 0xD1), ("C-Right", 0xD0), ("BTab", 0xDC), ("Enter", 0x0D), ("Tab", 0x09),
+        ("BSpace", 0x08), ("C-c", 0x03), ("C-s", 0x13), ("C-q", 0x11), ("a", 0x61),
+        ("C-\\", 0x1C), ("C-]", 0x1D)]
+KEYS += [("F%d" % n, 0xD1 + n) for n in range(1, 11)]
+KEYS += [("M-F%d" % n, 0x9F + n) for n in range(1, 11)]
+for row, first in (("qwertyuiop", 0xAA), ("asdfghjkl", 0xB4), ("zxcvbnm", 0xBD)):
+    KEYS += [("M-" + letter, first + i) for i, letter in enumerate(row)]
+
+
+def send_and_read(target, log, send):
+    before = len(log_lines(log))
+    send()
+    wait_for(lambda: len(log_lines(log)) > before, 3.0)
+    time.sleep(0.08)  # anything more that arrives would be a split key
+    return log_lines(log)[before:]
+
+
+def keys_arrive(target, log):
+    for name, code in KEYS:
+        got = send_and_read(target, log, lambda: tmux("send-keys", "-t", target, name))
+        check(len(got) == 1 and int(got[0][3], 16) == code,
+              "key %s gives code %02x (got %s)" % (name, code, got))
+    # A lone Esc, delivered within 50 ms of its byte arriving.
+    got = send_and_read(target, log, lambda: tmux("send-keys", "-t", target, "Escape"))
+    check(len(got) == 1 and int(got[0][3], 16) == 0x1B, "lone Esc arrives (got %s)" % got)
+    if got:
+        check(int(got[0][5]) < 50000, "lone Esc delivered within 50 ms (%s us)" % got[0][5])
+    # Esc followed at once by a key: Alt with that key.
+    for hexes, code, what in ((["1b", "78"], 0xBE, "Esc x"), (["1b", "1b", "4f", "50"], 0xA0, "Esc F1")):
+        got = send_and_read(target, log, lambda: tmux("send-keys", "-t", target, "-H", *hexes))
+        check(len(got) == 1 and int(got[0][3], 16) == code, "%s is Alt (got %s)" % (what, got))
+
+
+# ------------------------------------------------------------ runs
+
+def colour_run(work):
+    log = os.path.join(work, "keys.log")
+    cmd = ("stty -g > {w}/before; '{p}' {w}/keys.log; echo rc=$? > {w}/rc; stty -g > {w}/after; "
+           "printf SHELL-PROMPT-HERE; sleep 600").format(w=work, p=PROBE)
+    tmux("new-session", "-d", "-s", "colour", "-x", "80", "-y", "25", cmd)
+    t = "colour"
+    if not check(screen_has(t, "PROBE READY"), "probe shows its screen"):
+        return
+    check(screen_has(t, "MODE 3"), "colour terminal gives video mode 3")
+    lines = screen(t)
+    for r in range(8):
+        check(lines[r].rstrip() == glyph_row(r), "glyph row %d: %r" % (r, lines[r]))
+
+    rows = parse_screen("\n".join(screen(t, escapes=True)))
+    for i in range(16):
+        check(fg_matches(rows[9][i], i), "foreground %d shown as %s" % (i, rows[9][i]))
+    for i in range(8):
+        check(bg_matches(rows[10][i], i) and fg_matches(rows[10][i], 15),
+              "background %d shown as %s" % (i, rows[10][i]))
+    blink, inverse, red = rows[11][0], rows[11][1], rows[11][5]
+    check(blink["blink"] and fg_matches(blink, 14), "0x8E blinks in yellow: %s" % blink)
+    check(fg_matches(inverse, 0) and bg_matches(inverse, 7), "0x70 black on grey: %s" % inverse)
+    check(fg_matches(red, 14) and bg_matches(red, 4), "0x4E yellow on red: %s" % red)
+    check(bg_matches(rows[0][40], 1) and fg_matches(rows[0][40], 15), "0x1F white on blue")
+
+    keys_arrive(t, log)
+
+    # Too small, then large enough again: the whole screen comes back.
+    tmux("resize-window", "-t", t, "-x", "70", "-y", "20")
+    check(screen_has(t, "needs a window of at least 80 x 25"), "too small window gets a notice")
+    tmux("resize-window", "-t", t, "-x", "80", "-y", "25")
+    check(wait_for(lambda: glyph_rows_shown(screen(t)) and "PROBE READY" in screen(t)[24]),
+          "screen repainted after the resize")
+
+    # Given back around a command, taken again when the program draws.
+    tmux("send-keys", "-t", t, "S")
+    check(screen_has(t, "outside the screen"), "text written while the terminal is given back")
+    tmux("send-keys", "-t", t, "x")
+    check(wait_for(lambda: "KEY 2D78" in screen(t)[22] and glyph_rows_shown(screen(t))),
+          "screen taken back and repainted")
+
+    tmux("send-keys", "-t", t, "Q")
+    rc = wait_for(lambda: os.path.exists(os.path.join(work, "after")) and open(os.path.join(work, "rc")).read())
+    check(rc and rc.strip() == "rc=0", "probe ends with code 0 (%r)" % rc)
+    check(wait_for(lambda: open(os.path.join(work, "before")).read() == open(os.path.join(work, "after")).read()),
+          "terminal settings given back after the end")
+    lines = wait_for(lambda: [l for l in screen(t)] if screen_has(t, "SHELL-PROMPT-HERE") else None)
+    # The shell's prompt follows below the last screen: at 25 lines the
+    # screen moves up by one and its top row leaves the window.
+    check(lines and glyph_rows_shown(lines, 1), "last screen stays in the terminal")
+    if lines:
+        done = [i for i, l in enumerate(lines) if "PROBE DONE" in l]
+        prompt = [i for i, l in enumerate(lines) if "SHELL-PROMPT-HERE" in l]
+        check(done and prompt and prompt[0] > done[0], "shell continues below the last screen")
+
+
+def mono_signal_run(work):
+    log = os.path.join(work, "keys2.log")
+    cmd = ("stty -g > {w}/before2; NO_COLOR=1 '{p}' {w}/keys2.log > {w}/out.txt; echo rc=$? > {w}/rc2; "
+           "stty -g > {w}/after2; sleep 600").format(w=work, p=PROBE)
+    tmux("new-session", "-d", "-s", "mono", "-x", "80", "-y", "25", cmd)
+    t = "mono"
+    if not check(screen_has(t, "PROBE READY"), "probe with redirected output shows its screen"):
+        return
+    check(screen_has(t, "MODE 7"), "NO_COLOR gives video mode 7")
+    with open(os.path.join(work, "out.txt"), "rb") as f:
+        check(f.read() == b"probe started\r\n", "standard output went to the file")
+    rows = parse_screen("\n".join(screen(t, escapes=True)))
+    s = rows[11]
+    check(s[1]["reverse"], "0x70 is reverse: %s" % s[1])
+    check(s[2]["underline"] and not s[2]["bold"], "0x01 is underlined: %s" % s[2])
+    check(s[3]["underline"] and s[3]["bold"], "0x09 is bright underlined: %s" % s[3])
+    check(s[4]["ch"] == " ", "0x00 is invisible: %s" % s[4])
+    check(s[0]["bold"] and s[0]["blink"] and not s[0]["reverse"], "0x8E is bright blinking: %s" % s[0])
+    check(all(c["fg"] is None and c["bg"] is None for c in s[:6]), "no colours in mode 7")
+    got = send_and_read(t, log, lambda: tmux("send-keys", "-t", t, "F5"))
+    check(len(got) == 1 and int(got[0][3], 16) == 0xD6, "F5 arrives with output redirected")
+
+    with open(log) as f:
+        pid = int(f.readline().split()[1])
+    os.kill(pid, 15)
+    rc = wait_for(lambda: os.path.exists(os.path.join(work, "after2")) and open(os.path.join(work, "rc2")).read())
+    check(rc and rc.strip() == "rc=143", "SIGTERM ends the probe by the signal (%r)" % rc)
+    check(wait_for(lambda: open(os.path.join(work, "before2")).read() == open(os.path.join(work, "after2")).read()),
+          "terminal settings given back after SIGTERM")
+
+
+def main():
+    if not PROBE or not os.access(PROBE, os.X_OK):
+        print("usage: test_terminal.py path/to/term_probe")
+        return 2
+    if not shutil.which("tmux"):
+        print("tmux is missing")
+        return 2
+    work = tempfile.mkdtemp(prefix="velk-term-")
+    try:
+        colour_run(work)
+        mono_signal_run(work)
+    finally:
+        tmux("kill-server")
+        shutil.rmtree(work, ignore_errors=True)
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print("terminal checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
