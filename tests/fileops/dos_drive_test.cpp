@@ -81,6 +81,14 @@ TEST_F(Drives, ADriveThatIsNotReadyIsReportedAndCleared) {
   EXPECT_EQ(drive_error, 255);
   EXPECT_EQ(drive_table[5].drive_no, 0);
   EXPECT_EQ(drive_table[5].cwd, nullptr);
+
+  // While it waits, the popup names the error and asks for the drive.
+  EXPECT_THROW(read_drive_info(5), KeysExhausted);
+  std::string screen;
+  for (int row = 0; row < 25; ++row) screen += headless_row(row) + "\n";
+  EXPECT_NE(screen.find("  Drive Not Ready "), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" Ready drive and retry. "), std::string::npos) << screen;
+  drive_error = 255;
 }
 
 TEST_F(Drives, TheHookRecordsTheCodeThatNamesTheError) {

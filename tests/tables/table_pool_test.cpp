@@ -138,6 +138,16 @@ TEST_F(PoolWithPc, AnExhaustedPoolEndsTheProgramWithCodeOne) {
   EXPECT_LT(pool_limit - pool_next, static_cast<ptrdiff_t>(p.size() + 1));
   EXPECT_EQ(added, (pool_limit - path_pool) / static_cast<ptrdiff_t>(p.size() + 1));
   EXPECT_EQ(headless_keys_left(), 0);
+
+  // While it waits, the popup shows the two lines of its text.
+  headless_push_pause();
+  std::vector<char> more(p.begin(), p.end());
+  more.push_back('\0');
+  EXPECT_THROW(pool_add(more.data(), 0), KeysExhausted);
+  std::string screen;
+  for (int row = 0; row < 25; ++row) screen += headless_row(row) + "\n";
+  EXPECT_NE(screen.find("Path pool "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  EXHAUSTED"), std::string::npos) << screen;
 }
 
 }  // namespace
