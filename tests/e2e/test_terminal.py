@@ -285,6 +285,22 @@ def mono_signal_run(work):
           "terminal settings given back after SIGTERM")
 
 
+def refusal_run(work):
+    """No controlling terminal, or a terminal type nobody knows: one line and code 1."""
+    r = subprocess.run([PROBE, os.path.join(work, "keys3.log")], env=dict(ENV, TERM="xterm"),
+                       stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                       start_new_session=True, timeout=20)
+    check(r.returncode == 1 and r.stderr.count("\n") == 1 and "terminal" in r.stderr,
+          "without a terminal: one line and code 1 (%d, %r)" % (r.returncode, r.stderr))
+    cmd = ("TERM=velk-no-such-terminal '{p}' {w}/keys4.log 2> {w}/err4; echo rc=$? > {w}/rc4; "
+           "sleep 600").format(w=work, p=PROBE)
+    tmux("new-session", "-d", "-s", "unknown", "-x", "80", "-y", "25", cmd)
+    rc = wait_for(lambda: os.path.exists(os.path.join(work, "rc4")) and open(os.path.join(work, "rc4")).read())
+    err = open(os.path.join(work, "err4")).read() if rc else ""
+    check(rc and rc.strip() == "rc=1" and err.count("\n") == 1 and "velk-no-such-terminal" in err,
+          "unknown terminal type: one line and code 1 (%r, %r)" % (rc, err))
+
+
 def main():
     if not PROBE or not os.access(PROBE, os.X_OK):
         print("usage: test_terminal.py path/to/term_probe")
@@ -296,6 +312,7 @@ def main():
     try:
         colour_run(work)
         mono_signal_run(work)
+        refusal_run(work)
     finally:
         tmux("kill-server")
         shutil.rmtree(work, ignore_errors=True)
