@@ -105,7 +105,7 @@ void start_program() {
   layout_per_row = -1;
   layout_by_dir = -1;
   sorted_by = -1;
-  select_dir(dir_first);
+  dir_cur = select_dir(dir_first);
   repaint(1);
   top_pos = submit_pos;
 

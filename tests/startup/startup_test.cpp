@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include "nav/cursor.h"
 #include "startup_fixture.h"
 
 namespace {
@@ -38,6 +39,10 @@ TEST_F(StartUp, NoTermsListsTheCurrentDirectoryAndWelcomes) {
   EXPECT_EQ(start_dir_no, dir_first->dir_no);
   EXPECT_STREQ(dir_first->path, "C:\\");
   EXPECT_EQ(file_count, 1);
+  // The first directory is current: its header is painted and highlighted.
+  EXPECT_EQ(headless_row(4).rfind(" C:\\ ", 0), 0u) << headless_row(4);
+  EXPECT_EQ(cur_on_header, 1);
+  EXPECT_EQ(cur_item_no, dir_first->dir_no);
   const std::string screen = screen_text();
   for (const char* line : {"Welcome to Quillbrook", "  * Safe  - Prompts before Overwriting Data ",
                            "  * Quick - Range easily over multiple drives. ",
@@ -81,7 +86,10 @@ TEST_F(StartUp, StartupLineActsAsTypedTermsAndShowsNoWelcome) {
   }
   EXPECT_EQ(bat, 1);
   EXPECT_EQ(txt, 0);
-  EXPECT_EQ(screen_text().find("Welcome"), std::string::npos);
+  const std::string screen = screen_text();
+  EXPECT_EQ(screen.find("Welcome"), std::string::npos);
+  EXPECT_NE(screen.find(" C:\\A\\B "), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" X       .bat"), std::string::npos) << screen;
 }
 
 TEST_F(StartUp, OldDosIsRefused) {
