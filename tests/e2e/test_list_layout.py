@@ -167,6 +167,7 @@ def main():
             }, "index")
     finally:
         s.close()
+        shutil.rmtree(tmp, ignore_errors=True)
     if failures:
         print("%d check(s) failed" % len(failures))
         return 1
