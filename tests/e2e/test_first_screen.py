@@ -99,10 +99,10 @@ class Node:
     def stamp(self):
         y, m, d, hh, mm, _ = self.when
         if (y, m, d) == TODAY:
-            return "%2d:%02d" % (hh, mm)
+            return sprnt("%2d:%02d", hh, mm)
         if y != TODAY[0]:
-            return "%3s%2.2d" % (MONTHS[m], 80 + y - 1980)
-        return "%2d/%02d" % (m, d)
+            return sprnt("%3s%2.2d", MONTHS[m], 80 + y - 1980)
+        return sprnt("%2d/%02d", m, d)
 
     def date_key(self):
         y, m, d, hh, mm, ss = self.when
@@ -142,6 +142,47 @@ def write_tree(root, rel, nodes):
 
 # --------------------------------------------------------------------------
 # The screen rules
+
+SPEC = re.compile(r"%([-+]?)(0?)(\d*)(?:\.(\d*))?[lL]*([sdDuc%])")
+
+
+def sprnt(fmt, *args):
+    """The program's string builder: a precision is both the most and the
+    fewest columns a value takes; the zero flag fills digits to the width."""
+    out, args, i = [], list(args), 0
+    for m in SPEC.finditer(fmt):
+        out.append(fmt[i:m.start()])
+        i = m.end()
+        flag, zero, width, prec, conv = m.groups()
+        if conv == "%":
+            out.append("%")
+            continue
+        value = args.pop(0)
+        if conv == "c":
+            out.append(value)
+            continue
+        w, p = int(width or 0), int(prec or 0)
+        if conv == "s":
+            text = value[:80]
+        else:
+            digits = str(abs(value))
+            if zero:
+                digits = digits.rjust(w, "0")
+            text = ("-" if value < 0 else "") + digits
+        if p == 0:
+            p = len(text)
+        w = max(w, p)
+        text = text[:p]
+        if flag == "-":
+            out.append(text.ljust(w))
+        elif flag == "+":
+            lead = (w - p) // 2
+            out.append((" " * lead + text).ljust(w))
+        else:
+            out.append(text.rjust(w))
+    out.append(fmt[i:])
+    return "".join(out)
+
 
 def put(row, col, text):
     row[col:col + len(text)] = list(text)
@@ -184,14 +225,14 @@ MERGED = {
 
 def grouped_entry(n, per_row, c):
     if per_row == 4:
-        s = list("  %-8.8s.%-3.3s%4d" % (n.name, n.ext, n.kb & 0x3FFF))
+        s = list(sprnt("  %-8.8s.%-3.3s%4d", n.name, n.ext.ljust(3), n.kb & 0x3FFF))
         if n.ext[:1] in ("", " "):
             s[10] = " "
         if n.is_dir:
             s[1] = "\\"
             s[14:18] = list(" <D>")
     elif per_row == 6:
-        s = list(" %-8.8s.%-3.3s" % (n.name, n.ext))
+        s = list(sprnt(" %-8.8s.%-3.3s", n.name, n.ext.ljust(3)))
         if n.ext[:1] in ("", " "):
             s[9] = " "
         if n.is_dir:
@@ -210,13 +251,14 @@ def grouped_entry(n, per_row, c):
 
 
 def merged_entry(n, per_row, c, dir_number):
-    num = " %3.3d>" % dir_number
+    num = sprnt(" %3.3d>", dir_number)
     if per_row == 2:
-        s = list("%5s    %-8.8s.%-3.3s %8s%7d" % (num, n.name, n.ext, n.stamp(), n.size))
+        s = list(sprnt("%5s    %-8.8s.%-3.3s %8s%7ld", num, n.name, n.ext.ljust(3), n.stamp(),
+                       n.size))
         if n.archive:
             s[5] = "a"
     elif per_row == 4:
-        s = list("%5s %-8.8s.%-3.3s" % (num, n.name, n.ext))
+        s = list(sprnt("%5s %-8.8s.%-3.3s", num, n.name, n.ext.ljust(3)))
     else:
         raise ValueError(per_row)
     if n.ext[:1] in ("", " "):
@@ -230,8 +272,8 @@ def header_text(d, max_path_len):
     listed = len([n for n in d.files() if n.shown])
     found = len(d.files())
     total = sum(n.size for n in d.files() if n.shown)
-    fmt = " %-" + "%02d" % (max_path_len + 4) + "s  %4d of %3d  Files    %7d Bytes"
-    return (fmt % (d.path, listed, found, total)).ljust(119)[:79]
+    fmt = " %-" + "%02d" % (max_path_len + 4) + "s  %4d of %3d  Files    %7D Bytes"
+    return sprnt(fmt, d.path, listed, found, total).ljust(119)[:79]
 
 
 def index_lines(dirs):
@@ -243,12 +285,12 @@ def index_lines(dirs):
     if lines < 10:
         out = [[" "] * COLS for _ in range(lines)]
         for i, d in enumerate(dirs):
-            text = (" <%d> " % (i + 1) + d.path).ljust(cw)[:cw]
+            text = (sprnt(" <%d> ", i + 1) + d.path).ljust(cw)[:cw]
             put(out[i // k], (i % k) * cw, text)
         return ["".join(r) for r in out]
     out, line = [], ""
     for i, d in enumerate(dirs):
-        piece = "<%d> %s,  " % (i + 1, d.path)
+        piece = sprnt("<%d> %s,  ", i + 1, d.path)
         n = len(line) + len(piece)
         if n < 80:
             line += piece
@@ -394,6 +436,48 @@ def prompt_box(rows, lines, last):
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 
+def sgr_apply(state, params):
+    """The terminal state after one SGR sequence."""
+    state = dict(state)
+    codes = [int(c) if c else 0 for c in params.split(";")] if params else [0]
+    i = 0
+    while i < len(codes):
+        c = codes[i]
+        if c == 0:
+            state = {"fg": None, "bg": None, "bold": False, "rev": False, "blink": False,
+                     "ul": False}
+        elif c == 1:
+            state["bold"] = True
+        elif c == 22:
+            state["bold"] = False
+        elif c == 4:
+            state["ul"] = True
+        elif c == 24:
+            state["ul"] = False
+        elif c == 5:
+            state["blink"] = True
+        elif c == 25:
+            state["blink"] = False
+        elif c == 7:
+            state["rev"] = True
+        elif c == 27:
+            state["rev"] = False
+        elif 30 <= c <= 37 or 90 <= c <= 97:
+            state["fg"] = c
+        elif 40 <= c <= 47 or 100 <= c <= 107:
+            state["bg"] = c
+        elif c == 39:
+            state["fg"] = None
+        elif c == 49:
+            state["bg"] = None
+        elif c in (38, 48) and i + 1 < len(codes):
+            n = 3 if codes[i + 1] == 5 else 5
+            state["fg" if c == 38 else "bg"] = tuple(codes[i:i + n])
+            i += n - 1
+        i += 1
+    return state
+
+
 class Tmux:
     """One tmux server with one 80x25 pane running velk."""
 
@@ -415,15 +499,25 @@ class Tmux:
         self.stty_after = os.path.join(self.work, "stty-after%d" % self.runs)
         velk = " ".join([shlex.quote(self.velk)] + [shlex.quote(a) for a in args])
         inner = ("stty -g > {b}; env VELK_DRIVES={drives} TZ=UTC LC_ALL=C.UTF-8 "
-                 "faketime {clock} {velk}; echo $? > {rc}; stty -g > {a}; sleep 600").format(
+                 "NO_FAKE_STAT=1 faketime {clock} {velk}; echo $? > {rc}; stty -g > {a}; sleep 600").format(
                      b=shlex.quote(self.stty_before), a=shlex.quote(self.stty_after),
                      drives=shlex.quote("C=" + drive_root), clock=shlex.quote(CLOCK),
                      velk=velk, rc=shlex.quote(self.rc_file))
-        self.tmux("new-session", "-d", "-x", str(COLS), "-y", str(ROWS), "-c", start_dir,
-                  "sh -c " + shlex.quote(inner))
+        # A server that was just killed may still hold the socket.
+        for _ in range(50):
+            r = self.tmux("new-session", "-d", "-x", str(COLS), "-y", str(ROWS), "-c", start_dir,
+                          "sh -c " + shlex.quote(inner), check=False)
+            if r.returncode == 0:
+                return
+            time.sleep(0.1)
+        raise RuntimeError("tmux new-session failed: " + r.stderr)
 
     def stop(self):
         self.tmux("kill-server", check=False)
+        for _ in range(50):
+            if self.tmux("has-session", check=False).returncode != 0:
+                break
+            time.sleep(0.05)
 
     def keys(self, *keys):
         for k in keys:
@@ -443,20 +537,21 @@ class Tmux:
         return [l.ljust(COLS)[:COLS] for l in lines]
 
     def attrs(self):
-        """Per cell, the SGR state it is drawn with."""
+        """Per cell, the colours and modes it is drawn with."""
         grid = []
+        # tmux sends only changes: the state runs on from line to line.
+        state = sgr_apply({}, "0")
         for line in self.capture(attrs=True).split("\n")[:ROWS]:
-            state, cells, i = (), [], 0
+            cells, i = [], 0
             while i < len(line):
                 m = SGR.match(line, i)
                 if m:
-                    codes = m.group(1)
-                    state = () if codes in ("", "0") else state + (codes,)
+                    state = sgr_apply(state, m.group(1))
                     i = m.end()
                     continue
-                cells.append(state)
+                cells.append(tuple(sorted(state.items())))
                 i += 1
-            cells += [state] * (COLS - len(cells))
+            cells += [tuple(sorted(state.items()))] * (COLS - len(cells))
             grid.append(cells[:COLS])
         grid += [[()] * COLS for _ in range(ROWS - len(grid))]
         return grid
@@ -500,9 +595,9 @@ class Failures:
 
     def screen(self, tm, expected, what, timeout=8.0):
         want = ["".join(r).rstrip() for r in expected]
-        got = tm.wait_for(lambda rows: [r.rstrip() for r in rows] == want, timeout)
+        got = tm.wait_for(lambda rows: same_clock(rows) == want, timeout)
         if got is None:
-            rows = [r.rstrip() for r in tm.text()]
+            rows = same_clock(tm.text())
             diff = []
             for i, (g, w) in enumerate(zip(rows, want)):
                 if g != w:
@@ -510,6 +605,19 @@ class Failures:
             self.fail(what + ": screen differs", "\n".join(diff))
             return False
         return True
+
+
+CLOCK_FIELD = re.compile(r" 5:(0[6-9]|1[0-9]):[0-5][0-9]")
+
+
+def same_clock(rows):
+    """The rows with the title's time of day taken as the start time when
+    it lies within the first minutes after it (the clock runs on)."""
+    out = [r.rstrip() for r in rows]
+    field = rows[0][70:78]
+    if CLOCK_FIELD.fullmatch(field) and field >= " 5:06:07":
+        out[0] = (rows[0][:70] + "".join(title_row("File")[70:78]) + rows[0][78:]).rstrip()
+    return out
 
 
 def highlighted(grid, normal):
@@ -748,12 +856,12 @@ def run(velk):
         checks.scenario = "F1 help"
         if begin([work.path]):
             tm.keys("Down")
-            after_down = tm.wait_text(PROMPT_FILE)
-            tm.keys("F1")
-            if after_down is not None:
-                checks.screen(tm, help_box([list(r) for r in after_down], HELP_FILE), "file help")
+            on_file = with_prompt(first, PROMPT_FILE)
+            if checks.screen(tm, on_file, "cursor on a file"):
+                tm.keys("F1")
+                checks.screen(tm, help_box(on_file, HELP_FILE), "file help")
                 tm.keys("Space")
-                checks.screen(tm, [list(r) for r in after_down], "help removed")
+                checks.screen(tm, on_file, "help removed")
 
         # F10 ends at once with exit code 0 and gives the terminal back.
         checks.scenario = "F10"
