@@ -42,7 +42,7 @@ enum class Phase {
   off,        // never taken
   active,     // shows video memory
   suspended,  // given back (a command runs, or the program ended)
-  pending,    // taken back for keys; the screen is repainted once video memory changes
+  pending,    // taken for keys; the screen is drawn once video memory changes
 };
 
 struct TermState {
@@ -873,7 +873,14 @@ int term_start(char* msg, int msg_size) {
   read_size();
   resize_term(tstate.rows, tstate.cols);
   build_reset_sequence();
-  tstate.phase = Phase::active;
+  // Nothing is drawn until the program puts something into video memory
+  // (which starts blank): text written before that, or a run that only
+  // writes to standard output, leaves the terminal as it was.
+  for (int i = 0; i < kCells; ++i) {
+    tstate.snapshot[2 * i] = ' ';
+    tstate.snapshot[2 * i + 1] = 0x07;
+  }
+  tstate.phase = Phase::pending;
   tstate.shadow_valid = false;
   atexit(restore_at_exit);
   return 0;
