@@ -70,11 +70,15 @@ int chdir_to(const char* path) {
 }  // namespace
 
 void tidy_path(char* path) {
+  if (!path) return;
   if (std::strlen(path) > kMaxPathLen) path[kMaxPathLen] = '\0';
   squeeze(path);
 }
 
 char* join_path(const char* dir, const char* name, const char* ext) {
+  if (!dir) dir = "";
+  if (!name) name = "";
+  if (!ext) ext = "";
   size_t len = 0;
   joined_path[0] = '\0';
   append(joined_path, sizeof joined_path, &len, dir);
