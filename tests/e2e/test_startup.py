@@ -210,8 +210,10 @@ def patched_files_per_row(velk, work, drive):
             screen = s.wait_for(lambda t: "F01" in t)
             check(screen is not None, "file list painted (%d per row)" % per_row, s.screen())
             if screen:
+                # Entries run down the columns; the first row of the
+                # block has one entry in every column, split by bars.
                 row = next(l for l in screen.split("\n") if "F01" in l)
-                found = len(re.findall(r"F\d\d", row))
+                found = row.count("\u2502") + 1
                 check(found == per_row, "%d files per row from the patched block" % per_row,
                       screen)
             s.keys("F10")
