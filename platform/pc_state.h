@@ -53,7 +53,9 @@ const Backend* term_backend();
 // Takes the controlling terminal; 0 when done, else 1 with a one-line
 // message in msg.
 int term_start(char* msg, int msg_size);
-// True while the terminal shows video memory (not given back for a command).
+// True while DOS standard output on the terminal belongs to the screen (not
+// while the terminal is given back, nor after a command until the program
+// draws again).
 bool term_owns_screen();
 // True when fd refers to the terminal the screen is on.
 bool term_is_screen_fd(int fd);

@@ -47,6 +47,10 @@ enum class Phase {
 
 struct TermState {
   Phase phase = Phase::off;
+  // Taken at start and nothing drawn yet: standard output still belongs to
+  // the screen (after a command it belongs to the terminal until the
+  // program draws).
+  bool fresh = false;
   int fd = -1;
   FILE* out = nullptr;
   FILE* in = nullptr;
@@ -298,6 +302,7 @@ void present(const uint8_t* video, int row, int col, bool cursor_on) {
     // draws something of its own.
     if (memcmp(video, tstate.snapshot, kVideoBytes) == 0) return;
     tstate.phase = Phase::active;
+    tstate.fresh = false;
     tstate.shadow_valid = false;
     tstate.cursor_visibility = -1;
     clearok(curscr, TRUE);
@@ -741,15 +746,17 @@ int row_below_display() {
 
 void restore() {
   if (tstate.phase == Phase::off || tstate.phase == Phase::suspended) return;
-  if (tstate.phase == Phase::pending) {
-    tcsetattr(tstate.fd, TCSADRAIN, &tstate.shell_modes);
-    tstate.phase = Phase::suspended;
-    return;
-  }
+  // What the program drew last is shown first.
   int row, col;
   bool visible;
   bios_cursor_state(&row, &col, &visible);
   present(bios_video_memory(), row, col, visible);
+  if (tstate.phase == Phase::pending) {
+    tcsetattr(tstate.fd, TCSADRAIN, &tstate.shell_modes);
+    tstate.phase = Phase::suspended;
+    tstate.fresh = false;
+    return;
+  }
   const int below = tstate.too_small ? 2 : row_below_display();
   endwin();
   char buf[64];
@@ -873,20 +880,23 @@ int term_start(char* msg, int msg_size) {
   read_size();
   resize_term(tstate.rows, tstate.cols);
   build_reset_sequence();
-  // Nothing is drawn until the program puts something into video memory
-  // (which starts blank): text written before that, or a run that only
-  // writes to standard output, leaves the terminal as it was.
+  // Nothing is drawn until something is put into video memory (which
+  // starts blank): a run whose standard output goes elsewhere leaves the
+  // terminal as it was.
   for (int i = 0; i < kCells; ++i) {
     tstate.snapshot[2 * i] = ' ';
     tstate.snapshot[2 * i + 1] = 0x07;
   }
   tstate.phase = Phase::pending;
+  tstate.fresh = true;
   tstate.shadow_valid = false;
   atexit(restore_at_exit);
   return 0;
 }
 
-bool term_owns_screen() { return tstate.phase == Phase::active; }
+bool term_owns_screen() {
+  return tstate.phase == Phase::active || (tstate.phase == Phase::pending && tstate.fresh);
+}
 
 bool term_is_screen_fd(int fd) {
   // The screen is the controlling terminal; an fd is on it when it is a
