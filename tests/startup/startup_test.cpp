@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "nav/cursor.h"
+#include "screen/screen.h"
 #include "startup_fixture.h"
 
 namespace {
@@ -90,6 +91,24 @@ TEST_F(StartUp, StartupLineActsAsTypedTermsAndShowsNoWelcome) {
   EXPECT_EQ(screen.find("Welcome"), std::string::npos);
   EXPECT_NE(screen.find(" C:\\A\\B "), std::string::npos) << screen;
   EXPECT_NE(screen.find(" X       .bat"), std::string::npos) << screen;
+}
+
+TEST_F(StartUp, FloppiesFromTheEquipmentWordAndOptionMTakesMonochrome) {
+  write_host_file(root.sub("VELK.MAC"), "; no macros\n");
+  TempDir a, b;
+  const std::pair<std::string, int16_t> cases[] = {
+      {"C=" + root.path, 0},
+      {"A=" + a.path + ",C=" + root.path, 1},
+      {"A=" + a.path + ",B=" + b.path + ",C=" + root.path, 2},
+  };
+  for (const auto& [drives, floppies] : cases) {
+    reset_startup_state();
+    ASSERT_EQ(start_headless_pc(drives, root.path), 0);
+    EXPECT_EQ(run({"c:\\", "/m"}), -1) << drives;
+    EXPECT_EQ(floppy_count, floppies) << drives;
+    EXPECT_EQ(attr_list, 0x07);
+    EXPECT_EQ(attr_cursor, 0x70);
+  }
 }
 
 TEST_F(StartUp, OldDosIsRefused) {
