@@ -5,6 +5,7 @@
 // the same directory gives the same names.
 #include <errno.h>
 #include <string.h>
+#include <time.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -25,6 +26,11 @@ struct DirNames {
   std::unordered_map<std::string, int> by_dos;
   std::unordered_map<std::string, int> by_host;
   bool loaded = false;
+  // The directory's modification time at the last reading, and whether it
+  // was old enough then that a later change must show in it. While both
+  // hold, a name missing from the table is missing from the directory.
+  struct timespec mtime = {};
+  bool settled = false;
 };
 
 std::unordered_map<std::string, DirNames> g_tables;
@@ -128,6 +134,8 @@ bool names_valid_83(const char* name) {
 int names_refresh(const std::string& dir) {
   DIR* d = host_opendir(dir.c_str());
   if (!d) return errno;
+  struct stat dst;
+  bool dated = host_fstat(dirfd(d), &dst) == 0;
   std::vector<std::string> names;
   errno = 0;
   for (;;) {
@@ -144,6 +152,8 @@ int names_refresh(const std::string& dir) {
 
   DirNames& t = g_tables[dir];
   t.loaded = true;
+  t.mtime = dated ? dst.st_mtim : timespec{};
+  t.settled = dated && dst.st_mtim.tv_sec + 2 < time(nullptr);
   for (NameRec& r : t.recs) r.present = false;
   std::vector<std::string> fresh;
   std::unordered_map<std::string, int> case_count;
@@ -169,22 +179,41 @@ int names_refresh(const std::string& dir) {
   return 0;
 }
 
-static DirNames* table_of(const std::string& dir) {
+static DirNames* table_of(const std::string& dir, bool* fresh) {
   auto it = g_tables.find(dir);
+  *fresh = false;
   if (it != g_tables.end() && it->second.loaded) return &it->second;
   int err = names_refresh(dir);
   if (err != 0) {
     errno = err;
     return nullptr;
   }
+  *fresh = true;
   return &g_tables[dir];
+}
+
+// Whether the directory is known not to have changed since it was read.
+static bool unchanged(const std::string& dir, const DirNames& t) {
+  struct stat st;
+  return t.settled && host_stat(dir.c_str(), &st) == 0 && st.st_mtim.tv_sec == t.mtime.tv_sec &&
+         st.st_mtim.tv_nsec == t.mtime.tv_nsec;
+}
+
+// After a change made through DOS the table is up to date again.
+static void note_own_change(const std::string& dir, DirNames& t) {
+  struct stat st;
+  if (host_stat(dir.c_str(), &st) == 0)
+    t.mtime = st.st_mtim;
+  else
+    t.settled = false;
 }
 
 void names_reset() { g_tables.clear(); }
 
 int names_lookup(const std::string& dir, const char* dos_name, std::string* host_name) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    DirNames* t = table_of(dir);
+  bool fresh = false;
+  DirNames* t = table_of(dir, &fresh);
+  for (;;) {
     if (!t) return errno ? errno : EIO;
     auto it = t->by_dos.find(dos_name);
     if (it != t->by_dos.end()) {
@@ -197,26 +226,26 @@ int names_lookup(const std::string& dir, const char* dos_name, std::string* host
       if (errno != ENOENT) return errno;
     }
     // Not known, or gone since: the directory may have changed on the host.
-    if (attempt == 0) {
-      int err = names_refresh(dir);
-      if (err) return err;
-    }
+    if (fresh || unchanged(dir, *t)) return -1;
+    int err = names_refresh(dir);
+    if (err) return err;
+    fresh = true;
   }
-  return -1;
 }
 
 bool names_short_of(const std::string& dir, const std::string& host_name, char out[13]) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    DirNames* t = table_of(dir);
+  bool fresh = false;
+  DirNames* t = table_of(dir, &fresh);
+  for (;;) {
     if (!t) return false;
     auto it = t->by_host.find(host_name);
     if (it != t->by_host.end()) {
       memcpy(out, t->recs[it->second].dos, 13);
       return true;
     }
-    if (attempt == 0 && names_refresh(dir) != 0) return false;
+    if (fresh || names_refresh(dir) != 0) return false;
+    fresh = true;
   }
-  return false;
 }
 
 int names_listing(const std::string& dir, std::vector<NamePair>* out) {
@@ -243,6 +272,7 @@ void names_note(const std::string& dir, const std::string& host_name, const char
   auto h = t.by_host.find(host_name);
   if (h != t.by_host.end()) {
     t.recs[h->second].present = true;
+    note_own_change(dir, t);
     return;
   }
   auto d = t.by_dos.find(dos_name);
@@ -254,9 +284,11 @@ void names_note(const std::string& dir, const std::string& host_name, const char
     r.host = host_name;
     r.present = true;
     t.by_host[host_name] = d->second;
+    note_own_change(dir, t);
     return;
   }
   add_rec(t, host_name, dos_name);
+  note_own_change(dir, t);
 }
 
 void names_forget(const std::string& dir, const std::string& host_name) {
@@ -273,6 +305,7 @@ void names_forget(const std::string& dir, const std::string& host_name) {
   r.dos[0] = 0;
   t.by_host.erase(h);
   r.host.clear();
+  note_own_change(dir, t);
 }
 
 void names_forget_dir(const std::string& dir) {
