@@ -650,6 +650,269 @@ def small_tree(root):
     return Dir("C:\\WORK", work), Dir("C:\\WORK\\SUB", sub)
 
 
+class Context:
+    """What every scenario uses: the tmux pane, the checks, the small tree
+    and its expected first screen."""
+
+    def __init__(self, tm, checks, drive):
+        self.tm, self.checks, self.drive = tm, checks, drive
+        self.work, self.sub = small_tree(drive)
+        self.start_dir = os.path.join(drive, "work")
+        self.prompt = "C:\\WORK>"
+        # Without /i the subdirectory is known but not read: it is listed
+        # as an entry and gets no header of its own.
+        self.sub_unread = Dir(self.sub.path, [])
+        self.first = self.expect()
+        self.first_rows = with_prompt(self.first, PROMPT_DIR)
+
+    def expect(self, read=None, **layout):
+        dirs = read or [self.work, self.sub_unread]
+        return expected_screen(dirs, [self.work, self.sub], self.prompt, **layout)
+
+    def begin(self, args, start_dir=None):
+        """Starts velk and closes the missing-macro-file popup."""
+        self.tm.start(self.drive, start_dir or self.start_dir, args)
+        if self.tm.wait_text(NO_MACRO_FILE) is None:
+            self.checks.fail("the missing macro file is not reported")
+            return False
+        self.tm.keys("Space")
+        return True
+
+
+def grouped_first_screen(ctx, per_row):
+    args = ([] if per_row == 4 else ["/%d" % per_row]) + [ctx.work.path]
+    exp = ctx.expect(per_row=per_row)
+    if not ctx.begin(args):
+        return
+    if ctx.checks.screen(ctx.tm, with_prompt(exp, PROMPT_DIR), "first screen"):
+        # The header of the first directory carries the highlight.
+        grid = ctx.tm.attrs()
+        pos, width = exp.items[ctx.work.path]
+        row = pos // 80
+        inside = {grid[row][c] for c in range(1, 1 + width)}
+        if len(inside) != 1 or grid[row][1] == grid[row][30]:
+            ctx.checks.fail("the first header is not highlighted alone")
+
+
+def welcome_without_terms(ctx):
+    tm, checks = ctx.tm, ctx.checks
+    if not ctx.begin([]):
+        return
+    if tm.wait_text(WELCOME_LINES[0]) is None:
+        checks.fail("no welcome popup on a start without terms")
+        return
+    rows = tm.text()
+    for line in WELCOME_LINES:
+        if not any(line in r for r in rows):
+            checks.fail("welcome text missing: " + line)
+    if not any("Quillbrook" in r and "elcome" in r for r in rows):
+        checks.fail("welcome line does not name Quillbrook")
+    tm.keys("Space")
+    checks.screen(tm, ctx.first_rows, "after the welcome popup")
+
+
+def index_grid(ctx):
+    if not ctx.begin([ctx.work.path]):
+        return
+    ctx.checks.screen(ctx.tm, ctx.first_rows, "first screen")
+    ctx.tm.keys("F7")
+    ctx.checks.screen(ctx.tm, with_prompt(ctx.expect(show_index=True), PROMPT_DIR), "index shown")
+    ctx.tm.keys("F7")
+    ctx.checks.screen(ctx.tm, ctx.first_rows, "index hidden again")
+
+
+def index_packed(ctx):
+    # 41 directories whose paths would need 11 grid lines.
+    many = [Node("dirnum%02d" % i, 0, (2026, 2, 1, 10, 0, 0), is_dir=True) for i in range(1, 41)]
+    write_tree(ctx.drive, "p", many)
+    for n in many:
+        n.shown = True
+    dirs = [Dir("C:\\P", many)] + [Dir("C:\\P\\" + n.name, []) for n in many]
+    if not ctx.begin([], os.path.join(ctx.drive, "p")):
+        return
+    if ctx.tm.wait_text(WELCOME_LINES[0]) is not None:
+        ctx.tm.keys("Space")
+    ctx.tm.keys("F7")
+    exp = expected_screen(dirs, dirs, "C:\\P>", show_index=True)
+    ctx.checks.screen(ctx.tm, with_prompt(exp, PROMPT_DIR), "packed index")
+
+
+def include_subdirectories(ctx):
+    if ctx.begin(["/i", ctx.work.path]):
+        exp = ctx.expect(read=[ctx.work, ctx.sub])
+        ctx.checks.screen(ctx.tm, with_prompt(exp, PROMPT_DIR), "tree read")
+
+
+def filtered(args, keep):
+    """files_listed counts what is shown, files_found every plain file."""
+    def scenario(ctx):
+        for n in ctx.work.nodes:
+            n.shown = keep(n)
+        try:
+            if ctx.begin([ctx.work.path] + args):
+                ctx.checks.screen(ctx.tm, with_prompt(ctx.expect(), PROMPT_DIR), "filtered list")
+        finally:
+            for n in ctx.work.nodes:
+                n.shown = True
+    return scenario
+
+
+def tables_filled(ctx):
+    tm, checks = ctx.tm, ctx.checks
+    full = [Node("d%03d" % i, 0, is_dir=True) for i in range(1, 141)]
+    write_tree(ctx.drive, "full", full)
+    tm.start(ctx.drive, os.path.join(ctx.drive, "full"), ["C:\\FULL"])
+    if tm.wait_text(NO_MACRO_FILE) is not None:
+        tm.keys("Space")
+    got = tm.wait_for(lambda rows: any(TABLES_FILLED[0] in r for r in rows))
+    if got is None:
+        checks.fail("no 'Tables filled' popup")
+        return
+    at = [i for i, r in enumerate(got) if TABLES_FILLED[0] in r][0]
+    if TABLES_FILLED[1] not in got[at + 1]:
+        checks.fail("popup text is not 'Tables filled,\\n search halted.'")
+    tm.keys("Space")
+    if tm.wait_text(PROMPT_DIR) is None:
+        checks.fail("no list after the popup")
+        return
+    time.sleep(0.5)
+    if any(TABLES_FILLED[0] in r for r in tm.text()):
+        checks.fail("'Tables filled' shown a second time")
+
+
+SUB_PROMPT = "Add-1  Form  Group  Jump  Include  Tag    Xclude  F1, F2 - Help  F10 - Quit "
+
+# Key, the item the highlight is on afterwards (None: the submit line) and
+# the prompt line then shown.
+CURSOR_MOVES = [
+    ("Down", "alpha.txt", PROMPT_FILE), ("Right", "delta.c", PROMPT_FILE),
+    ("Down", "gamma", PROMPT_FILE), ("Home", "beta.doc", PROMPT_FILE),
+    ("Home", "C:\\WORK", PROMPT_DIR), ("End", "sub", SUB_PROMPT),
+    ("Up", "notes.txt", PROMPT_FILE), ("Enter", "sub", SUB_PROMPT),
+    ("Enter", "alpha.txt", PROMPT_FILE), ("Left", "C:\\WORK", PROMPT_DIR),
+    ("Left", None, PROMPT_SUBMIT), ("Left", None, PROMPT_SUBMIT),
+    ("Escape", "C:\\WORK", PROMPT_DIR), ("Escape", None, PROMPT_SUBMIT),
+    ("Escape", "C:\\WORK", PROMPT_DIR), ("Right", "alpha.txt", PROMPT_FILE),
+    ("End", "notes.txt", PROMPT_FILE),
+]
+
+
+def cursor_movement(ctx):
+    tm, checks, first = ctx.tm, ctx.checks, ctx.first
+    if not ctx.begin([ctx.work.path]):
+        return
+    checks.screen(tm, ctx.first_rows, "first screen")
+    # How every list cell looks without the highlight: the header's
+    # highlighted cells look like the rest of its row.
+    normal = tm.attrs()
+    pos, width = first.items[ctx.work.path]
+    for c in range(1, 1 + width):
+        normal[pos // 80][c] = normal[pos // 80][40]
+    for key, item, prompt_text in CURSOR_MOVES:
+        tm.keys(key)
+        if key == "Escape":
+            time.sleep(0.2)
+        want = span(first.items[item]) if item else set()
+        line = (" " + prompt_text).rstrip()
+        if tm.wait_for(lambda rows: rows[24].rstrip() == line, 3) is None:
+            checks.fail("after %s the prompt line is not |%s|" % (key, prompt_text))
+        end = time.time() + 3
+        while True:
+            got = highlighted(tm.attrs(), normal)
+            if got == want or time.time() > end:
+                break
+            time.sleep(0.05)
+        if got != want:
+            checks.fail("after %s the highlight is not on %s" % (key, item),
+                        "  cells %s" % sorted(got)[:20])
+
+
+def form(ctx):
+    tm, checks = ctx.tm, ctx.checks
+    if not ctx.begin([ctx.work.path]):
+        return
+    checks.screen(tm, ctx.first_rows, "first screen")
+    tm.keys("text:f")
+    checks.screen(tm, prompt_box(ctx.first_rows, FORM_LINES, ">"), "form popup")
+    tm.keys("Escape")
+    time.sleep(0.2)
+    checks.screen(tm, ctx.first_rows, "Esc leaves the screen as it was")
+    tm.keys("text:f")
+    if tm.wait_text(FORM_LINES[0]) is not None:
+        tm.keys("text:6yd", "Enter")
+        exp = ctx.expect(per_row=6, key=4)
+        checks.screen(tm, with_prompt(exp, PROMPT_DIR), "6yd: 6 per row by date")
+    tm.keys("text:f")
+    if tm.wait_text(FORM_LINES[0]) is not None:
+        tm.keys("text:n6", "Enter")
+        exp = ctx.expect(read=[ctx.work], per_row=4, by_dir=0, key=4, message=ctx.work.path)
+        checks.screen(tm, with_prompt(exp, PROMPT_FILE), "n6: merged 4 per row")
+
+
+def merged_two_per_row(ctx):
+    if not ctx.begin([ctx.work.path]):
+        return
+    ctx.tm.keys("Down", "text:f")
+    if ctx.tm.wait_text(FORM_LINES[0]) is not None:
+        ctx.tm.keys("text:n2", "Enter")
+        exp = ctx.expect(read=[ctx.work], per_row=2, by_dir=0, message=ctx.work.path)
+        ctx.checks.screen(ctx.tm, with_prompt(exp, PROMPT_FILE), "merged 2 per row")
+
+
+def file_help(ctx):
+    tm, checks = ctx.tm, ctx.checks
+    if not ctx.begin([ctx.work.path]):
+        return
+    tm.keys("Down")
+    on_file = with_prompt(ctx.first, PROMPT_FILE)
+    if checks.screen(tm, on_file, "cursor on a file"):
+        tm.keys("F1")
+        checks.screen(tm, help_box(on_file, HELP_FILE), "file help")
+        tm.keys("Space")
+        checks.screen(tm, on_file, "help removed")
+
+
+def quit_with_f10(ctx):
+    """F10 ends at once with exit code 0, gives the terminal back and
+    leaves the last screen with the prompt line cleared."""
+    tm, checks = ctx.tm, ctx.checks
+    if not ctx.begin([ctx.work.path]):
+        return
+    checks.screen(tm, ctx.first_rows, "first screen")
+    tm.keys("F10")
+    rc = tm.exit_code()
+    if rc != 0:
+        checks.fail("exit code %r after F10" % rc)
+        return
+    with open(tm.stty_before) as a, open(tm.stty_after) as b:
+        if a.read() != b.read():
+            checks.fail("terminal modes not restored")
+    rows = tm.text()
+    if rows[24].strip():
+        checks.fail("prompt line not cleared at the end")
+    if "".join(ctx.first_rows[4]).rstrip() != rows[4].rstrip():
+        checks.fail("the last screen does not stay on the terminal")
+
+
+SCENARIOS = [
+    ("grouped 4 per row", lambda ctx: grouped_first_screen(ctx, 4)),
+    ("grouped 6 per row", lambda ctx: grouped_first_screen(ctx, 6)),
+    ("no terms", welcome_without_terms),
+    ("index grid", index_grid),
+    ("index packed", index_packed),
+    ("/i", include_subdirectories),
+    ("afn *.txt", filtered(["*.txt"], lambda n: n.is_dir or n.ext == "txt")),
+    ("/b", filtered(["/b"], lambda n: n.is_dir or n.archive)),
+    ("/b with *.txt", filtered(["/b", "*.txt"], lambda n: n.is_dir or n.archive or n.ext == "txt")),
+    ("tables filled", tables_filled),
+    ("cursor", cursor_movement),
+    ("form", form),
+    ("merged 2 per row", merged_two_per_row),
+    ("F1 help", file_help),
+    ("F10", quit_with_f10),
+]
+
+
 def run(velk):
     checks = Failures()
     tmp = tempfile.mkdtemp(prefix="velk-e2e-")
@@ -657,229 +920,10 @@ def run(velk):
     try:
         drive = os.path.join(tmp, "c")
         os.makedirs(drive)
-        work, sub = small_tree(drive)
-        start = os.path.join(drive, "work")
-        prompt = "C:\\WORK>"
-
-        def begin(args, expect_welcome=False):
-            tm.start(drive, start, args)
-            if tm.wait_text(NO_MACRO_FILE) is None:
-                checks.fail("the missing macro file is not reported")
-                return False
-            tm.keys("Space")
-            return True
-
-        # Unread subdirectories: listed as entries, no header of their own.
-        sub_unread = Dir(sub.path, [])
-        first = expected_screen([work, sub_unread], [work, sub], prompt)
-        first_rows = with_prompt(first, PROMPT_DIR)
-
-        scenarios = [
-            ("grouped 4 per row", [work.path], None),
-            ("grouped 6 per row", ["/6", work.path], None),
-        ]
-        for name, args, _ in scenarios:
+        ctx = Context(tm, checks, drive)
+        for name, scenario in SCENARIOS:
             checks.scenario = name
-            per_row = 6 if "/6" in args else 4
-            exp = expected_screen([work, sub_unread], [work, sub], prompt, per_row=per_row)
-            if not begin(args):
-                continue
-            if checks.screen(tm, with_prompt(exp, PROMPT_DIR), "first screen"):
-                # The header of the first directory carries the highlight.
-                grid = tm.attrs()
-                row = exp.items[work.path][0] // 80
-                inside = {grid[row][c] for c in range(1, 1 + exp.items[work.path][1])}
-                if len(inside) != 1 or grid[row][1] == grid[row][30]:
-                    checks.fail("the first header is not highlighted alone")
-
-        # Welcome popup only without terms.
-        checks.scenario = "no terms"
-        if begin([]):
-            if tm.wait_text(WELCOME_LINES[0]) is None:
-                checks.fail("no welcome popup on a start without terms")
-            else:
-                rows = tm.text()
-                for l in WELCOME_LINES:
-                    if not any(l in r for r in rows):
-                        checks.fail("welcome text missing: " + l)
-                if not any("Quillbrook" in r and "elcome" in r for r in rows):
-                    checks.fail("welcome line does not name Quillbrook")
-                tm.keys("Space")
-                checks.screen(tm, first_rows, "after the welcome popup")
-
-        # F7: the directory index in grid form, then back.
-        checks.scenario = "index grid"
-        if begin([work.path]):
-            checks.screen(tm, first_rows, "first screen")
-            tm.keys("F7")
-            exp = expected_screen([work, sub_unread], [work, sub], prompt, show_index=True)
-            checks.screen(tm, with_prompt(exp, PROMPT_DIR), "index shown")
-            tm.keys("F7")
-            checks.screen(tm, first_rows, "index hidden again")
-
-        # The packed index: 41 directories whose paths need 11 grid lines.
-        checks.scenario = "index packed"
-        many = [Node("dirnum%02d" % i, 0, (2026, 2, 1, 10, 0, 0), is_dir=True) for i in range(1, 41)]
-        write_tree(drive, "p", many)
-        for n in many:
-            n.shown = True
-        pdir = Dir("C:\\P", many)
-        psubs = [Dir("C:\\P\\" + n.name, []) for n in many]
-        tm.start(drive, os.path.join(drive, "p"), [])
-        if tm.wait_text(NO_MACRO_FILE) is not None:
-            tm.keys("Space")
-            if tm.wait_text(WELCOME_LINES[0]) is not None:
-                tm.keys("Space")
-            tm.keys("F7")
-            exp = expected_screen([pdir] + psubs, [pdir] + psubs, "C:\\P>", show_index=True)
-            checks.screen(tm, with_prompt(exp, PROMPT_DIR), "packed index")
-        else:
-            checks.fail("start in C:\\P failed")
-
-        # /i reads the subdirectory too: it gets its own header.
-        checks.scenario = "/i"
-        if begin(["/i", work.path]):
-            exp = expected_screen([work, sub], [work, sub], prompt)
-            checks.screen(tm, with_prompt(exp, PROMPT_DIR), "tree read")
-
-        # afns and /b: files_listed counts what is shown, files_found all.
-        for label, args, keep in [
-            ("afn *.txt", [work.path, "*.txt"], lambda n: n.is_dir or n.ext == "txt"),
-            ("/b", ["/b", work.path], lambda n: n.is_dir or n.archive),
-            ("/b with *.txt", ["/b", work.path, "*.txt"],
-             lambda n: n.is_dir or n.archive or n.ext == "txt"),
-        ]:
-            checks.scenario = label
-            for n in work.nodes:
-                n.shown = keep(n)
-            if begin(args):
-                exp = expected_screen([work, sub_unread], [work, sub], prompt)
-                checks.screen(tm, with_prompt(exp, PROMPT_DIR), "filtered list")
-            for n in work.nodes:
-                n.shown = True
-
-        # A directory table that fills: the popup comes once.
-        checks.scenario = "tables filled"
-        full = [Node("d%03d" % i, 0, is_dir=True) for i in range(1, 141)]
-        write_tree(drive, "full", full)
-        tm.start(drive, os.path.join(drive, "full"), ["C:\\FULL"])
-        if tm.wait_text(NO_MACRO_FILE) is not None:
-            tm.keys("Space")
-        got = tm.wait_for(lambda rows: any(TABLES_FILLED[0] in r for r in rows))
-        if got is None:
-            checks.fail("no 'Tables filled' popup")
-        else:
-            at = [i for i, r in enumerate(got) if TABLES_FILLED[0] in r][0]
-            if TABLES_FILLED[1] not in got[at + 1]:
-                checks.fail("popup text is not 'Tables filled,\\n search halted.'")
-            tm.keys("Space")
-            listed = tm.wait_text(PROMPT_DIR)
-            if listed is None:
-                checks.fail("no list after the popup")
-            else:
-                time.sleep(0.5)
-                if any(TABLES_FILLED[0] in r for r in tm.text()):
-                    checks.fail("'Tables filled' shown a second time")
-
-        # Cursor movement over entries and headers.
-        checks.scenario = "cursor"
-        if begin([work.path]):
-            checks.screen(tm, first_rows, "first screen")
-            normal = tm.attrs()
-            hrow = first.items[work.path][0] // 80
-            for c in range(1, 1 + first.items[work.path][1]):
-                normal[hrow][c] = normal[hrow][40]
-            moves = [
-                ("Down", "alpha.txt", PROMPT_FILE), ("Right", "delta.c", PROMPT_FILE),
-                ("Down", "gamma", PROMPT_FILE), ("Home", "beta.doc", PROMPT_FILE),
-                ("Home", work.path, PROMPT_DIR), ("End", "sub", None),
-                ("Up", "notes.txt", PROMPT_FILE), ("Enter", "sub", None),
-                ("Enter", "alpha.txt", PROMPT_FILE), ("Left", work.path, PROMPT_DIR),
-                ("Left", None, PROMPT_SUBMIT), ("Left", None, PROMPT_SUBMIT),
-                ("Escape", work.path, PROMPT_DIR), ("Escape", None, PROMPT_SUBMIT),
-                ("Escape", work.path, PROMPT_DIR), ("Right", "alpha.txt", PROMPT_FILE),
-                ("End", "notes.txt", PROMPT_FILE),
-            ]
-            sub_prompt = "Add-1  Form  Group  Jump  Include  Tag    Xclude  F1, F2 - Help  F10 - Quit "
-            for key, item, prompt_text in moves:
-                tm.keys(key)
-                if key == "Escape":
-                    time.sleep(0.2)
-                prompt_text = prompt_text or sub_prompt
-                want = span(first.items[item]) if item else set()
-                ok = tm.wait_for(lambda rows: rows[24].rstrip() == (" " + prompt_text).rstrip(), 3)
-                if ok is None:
-                    checks.fail("after %s the prompt line is not |%s|" % (key, prompt_text))
-                end = time.time() + 3
-                while True:
-                    got = highlighted(tm.attrs(), normal)
-                    if got == want or time.time() > end:
-                        break
-                    time.sleep(0.05)
-                if got != want:
-                    checks.fail("after %s the highlight is not on %s" % (key, item),
-                                "  cells %s" % sorted(got)[:20])
-
-        # Form: Esc changes nothing; 6yd; n6.
-        checks.scenario = "form"
-        if begin([work.path]):
-            checks.screen(tm, first_rows, "first screen")
-            tm.keys("text:f")
-            box = prompt_box(first_rows, FORM_LINES, ">")
-            checks.screen(tm, box, "form popup")
-            tm.keys("Escape")
-            time.sleep(0.2)
-            checks.screen(tm, first_rows, "Esc leaves the screen as it was")
-            tm.keys("text:f")
-            if tm.wait_text(FORM_LINES[0]) is not None:
-                tm.keys("text:6yd", "Enter")
-                exp = expected_screen([work, sub_unread], [work, sub], prompt, per_row=6, key=4)
-                checks.screen(tm, with_prompt(exp, PROMPT_DIR), "6yd: 6 per row by date")
-            tm.keys("text:f")
-            if tm.wait_text(FORM_LINES[0]) is not None:
-                tm.keys("text:n6", "Enter")
-                exp = expected_screen([work], [work, sub], prompt, per_row=4, by_dir=0, key=4,
-                                      message=work.path)
-                checks.screen(tm, with_prompt(exp, PROMPT_FILE), "n6: merged 4 per row")
-
-        # Merged 2 per row.
-        checks.scenario = "merged 2 per row"
-        if begin([work.path]):
-            tm.keys("Down", "text:f")
-            if tm.wait_text(FORM_LINES[0]) is not None:
-                tm.keys("text:n2", "Enter")
-                exp = expected_screen([work], [work, sub], prompt, per_row=2, by_dir=0,
-                                      message=work.path)
-                checks.screen(tm, with_prompt(exp, PROMPT_FILE), "merged 2 per row")
-
-        # F1 help of a file; the screen comes back after a key.
-        checks.scenario = "F1 help"
-        if begin([work.path]):
-            tm.keys("Down")
-            on_file = with_prompt(first, PROMPT_FILE)
-            if checks.screen(tm, on_file, "cursor on a file"):
-                tm.keys("F1")
-                checks.screen(tm, help_box(on_file, HELP_FILE), "file help")
-                tm.keys("Space")
-                checks.screen(tm, on_file, "help removed")
-
-        # F10 ends at once with exit code 0 and gives the terminal back.
-        checks.scenario = "F10"
-        if begin([work.path]):
-            checks.screen(tm, first_rows, "first screen")
-            tm.keys("F10")
-            rc = tm.exit_code()
-            if rc != 0:
-                checks.fail("exit code %r after F10" % rc)
-            else:
-                with open(tm.stty_before) as a, open(tm.stty_after) as b:
-                    if a.read() != b.read():
-                        checks.fail("terminal modes not restored")
-                rows = tm.text()
-                if rows[24].strip():
-                    checks.fail("prompt line not cleared at the end")
-                if first_rows[4] and "".join(first_rows[4]).rstrip() != rows[4].rstrip():
-                    checks.fail("the last screen does not stay on the terminal")
+            scenario(ctx)
     finally:
         tm.stop()
         shutil.rmtree(tmp, ignore_errors=True)

@@ -119,6 +119,10 @@ TEST_F(CursorTest, HomeTwiceAndEndTwice) {
   move_highlight(1898);
   press(kEnd);
   expect_at(1898, "End on the last item of the screen stays");
+  move_highlight(1841);
+  press(kDown);
+  expect_at(1898, "Down on the last row: the last item, no scrolling");
+  EXPECT_EQ(first_shown_no, no_of("F01"));
 }
 
 TEST_F(CursorTest, EscJumpsToTheSubmitLineAndBack) {
