@@ -847,6 +847,11 @@ int term_start(char* msg, int msg_size) {
       wnoutrefresh(stdscr);
       doupdate();
       if (has_leave) write_tty(leave, strlen(leave));
+      // Leaving the alternate screen restores the character sets of
+      // before: enable the line-drawing set again.
+      char enacs[] = "enacs";
+      const char* ena = tigetstr(enacs);
+      if (ena && ena != reinterpret_cast<char*>(-1)) write_tty(ena, strlen(ena));
       *enter = '\0';
     }
     if (has_leave) *leave = '\0';

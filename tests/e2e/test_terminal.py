@@ -89,7 +89,7 @@ def parse_screen(text):
     """Rows of cells with their rendition (dicts); tmux carries the
     rendition from one line to the next."""
     state = {"fg": None, "bg": None, "bold": False, "blink": False, "reverse": False,
-             "underline": False}
+             "underline": False, "acs": False}
     rows = [[]]
     i = 0
     while i < len(text):
@@ -100,7 +100,8 @@ def parse_screen(text):
             while j < len(codes):
                 c = codes[j]
                 if c == 0:
-                    state = {k: (None if k in ("fg", "bg") else False) for k in state}
+                    state = dict(state, fg=None, bg=None, bold=False, blink=False,
+                                 reverse=False, underline=False)
                 elif c == 1:
                     state["bold"] = True
                 elif c == 4:
@@ -129,6 +130,8 @@ def parse_screen(text):
             continue
         if text[i] == "\n":
             rows.append([])
+        elif text[i] in "\x0e\x0f":  # into and out of the line-drawing set
+            state["acs"] = text[i] == "\x0e"
         elif text[i] != "\x1b":
             rows[-1].append(dict(state, ch=text[i]))
         i += 1
@@ -172,6 +175,18 @@ for row, first in (("qwertyuiop", 0xAA), ("asdfghjkl", 0xB4), ("zxcvbnm", 0xBD))
     KEYS += [("M-" + letter, first + i) for i, letter in enumerate(row)]
 
 
+# Sequences of other terminals (the Linux console, rxvt, older xterms) and
+# typed non-ASCII characters, sent as raw bytes.
+RAW_KEYS = [("1b5b5b41", 0xD2, "console F1"), ("1b5b5b45", 0xD6, "console F5"),
+            ("1b1b5b5b41", 0xA0, "console Esc F1 as Alt-F1"), ("1b4f64", 0xD1, "rxvt Ctrl-Left"),
+            ("1b4f63", 0xD0, "rxvt Ctrl-Right"), ("1b4f3544", 0xD1, "SS3 Ctrl-Left"),
+            ("1b5b357e", 0xCA, "PgUp"), ("1b5b377e", 0xC8, "rxvt Home"), ("1b5b387e", 0xC9, "rxvt End"),
+            ("1b5b317e", 0xC8, "VT Home"), ("1b5b347e", 0xC9, "VT End"), ("1b5b31317e", 0xD2, "VT F1"),
+            ("1b5b32317e", 0xDB, "VT F10"), ("1b5b32313b337e", 0xA9, "xterm Alt-F10"),
+            ("1b4f48", 0xC8, "SS3 Home"), ("1b4f46", 0xC9, "SS3 End"), ("7f", 0x08, "DEL byte"),
+            ("c3a9", 0x82, "UTF-8 e acute"), ("e29691", 0xB0, "UTF-8 light shade")]
+
+
 def send_and_read(target, log, send):
     before = len(log_lines(log))
     send()
@@ -185,6 +200,10 @@ def keys_arrive(target, log):
         got = send_and_read(target, log, lambda: tmux("send-keys", "-t", target, name))
         check(len(got) == 1 and int(got[0][3], 16) == code,
               "key %s gives code %02x (got %s)" % (name, code, got))
+    for hexes, code, what in RAW_KEYS:
+        pairs = [hexes[i:i + 2] for i in range(0, len(hexes), 2)]
+        got = send_and_read(target, log, lambda: tmux("send-keys", "-t", target, "-H", *pairs))
+        check(len(got) == 1 and int(got[0][3], 16) == code, "%s gives %02x (got %s)" % (what, code, got))
     # A lone Esc, delivered within 50 ms of its byte arriving.
     got = send_and_read(target, log, lambda: tmux("send-keys", "-t", target, "Escape"))
     check(len(got) == 1 and int(got[0][3], 16) == 0x1B, "lone Esc arrives (got %s)" % got)
@@ -285,6 +304,30 @@ def mono_signal_run(work):
           "terminal settings given back after SIGTERM")
 
 
+def plain_run(work):
+    """An eight-colour terminal type in a locale without UTF-8."""
+    log = os.path.join(work, "keys5.log")
+    cmd = "LC_ALL=C LANG=C TERM=screen '{p}' {w}/keys5.log; sleep 600".format(w=work, p=PROBE)
+    tmux("new-session", "-d", "-s", "plain", "-x", "80", "-y", "25", cmd)
+    t = "plain"
+    if not check(screen_has(t, "PROBE READY"), "probe on an eight-colour terminal shows its screen"):
+        return
+    # Accented letters fall back to ASCII, lines and corners to the
+    # terminal's line-drawing set.
+    rows = parse_screen("\n".join(screen(t, escapes=True)))
+    def text(r, a, b, acs):
+        return "".join(c["ch"] for c in rows[r][a:b] if c["acs"] == acs)
+    check(text(4, 0, 16, False) == "CueaaaaceeeiiiAA", "accented letters as ASCII: %r" % text(4, 0, 16, False))
+    check(text(6, 0, 6, True) == "mvwtqn", "corners, tees and lines drawn: %r" % rows[6][:6])
+    check(text(5, 19, 22, True) == "xuu", "vertical line and tees drawn: %r" % rows[5][19:22])
+    bright = rows[9][9]
+    check(bright["fg"] == 4 and bright["bold"], "bright blue is bold blue: %s" % bright)
+    check(bg_matches(rows[10][4], 4), "red background: %s" % rows[10][4])
+    got = send_and_read(t, log, lambda: tmux("send-keys", "-t", t, "F10"))
+    check(len(got) == 1 and int(got[0][3], 16) == 0xDB, "F10 on screen's key sequences")
+    tmux("send-keys", "-t", t, "Q")
+
+
 def refusal_run(work):
     """No controlling terminal, or a terminal type nobody knows: one line and code 1."""
     r = subprocess.run([PROBE, os.path.join(work, "keys3.log")], env=dict(ENV, TERM="xterm"),
@@ -312,6 +355,7 @@ def main():
     try:
         colour_run(work)
         mono_signal_run(work)
+        plain_run(work)
         refusal_run(work)
     finally:
         tmux("kill-server")
