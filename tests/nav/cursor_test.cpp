@@ -210,6 +210,18 @@ TEST_F(CursorTest, ScrollPutsTheItemFirst) {
   expect_at(320, "the header keeps the cursor");
 }
 
+TEST_F(CursorTest, FirstEntryAndSubmitLineOnRequest) {
+  move_highlight(599);
+  cursor_to_submit_line();
+  expect_at(88, "the submit line");
+  EXPECT_EQ(prompt_shown, help_submit);
+  EXPECT_EQ(headless_attr(7, 40), attr_list) << "the entry is drawn normal";
+  highlight_first_entry();
+  expect_at(320, "the first list item");
+  EXPECT_EQ(list_pos, 320);
+  EXPECT_EQ(top_pos, 88);
+}
+
 TEST_F(CursorTest, EntryLookOfEntriesHeadersAndEmptyPlaces) {
   char text[80];
   EXPECT_EQ(entry_look(320, 1, text, sizeof text), attr_dir_cursor);

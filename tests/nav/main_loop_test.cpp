@@ -41,6 +41,12 @@ TEST_F(LoopTest, F1ShowsTheHelpOfTheItemUnderTheCursor) {
   ASSERT_TRUE(pass_waits(kF1));
   EXPECT_TRUE(shows(help_file[1]));
   EXPECT_TRUE(shows(help_file[17]));
+
+  SetUp();
+  press(kEsc);  // the submit line: the editor hands F1 back
+  ASSERT_TRUE(pass_waits(kF1));
+  EXPECT_TRUE(shows(help_submit[2])) << screen();
+  EXPECT_FALSE(shows(help_dir[1]));
 }
 
 TEST_F(LoopTest, PromptLineIsRedrawnOnlyWhenTheKindOfItemChanges) {
@@ -81,6 +87,17 @@ TEST_F(LoopTest, F10AndCtrlCEndTheProgramWithExitCodeZero) {
     }
     EXPECT_EQ(headless_keys_left(), 0) << "waiting keys are discarded";
     EXPECT_EQ(row(24), std::string(80, ' '));
+  }
+}
+
+TEST_F(LoopTest, SubmitKeysInsAndUnknownKeysDoNothingInTheList) {
+  press(kDown);
+  const std::string before = screen();
+  for (BiosKey k : {BiosKey{0x3D, 0}, BiosKey{0x3E, 0}, BiosKey{0x52, 0}, BiosKey{0x02, '1'},
+                    BiosKey{0x24, 'j'}}) {
+    press(k);
+    EXPECT_EQ(screen(), before) << int(k.scan);
+    EXPECT_EQ(cur_item_no, no_of("F01"));
   }
 }
 
