@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::string root = make_drive();
   drive_root = root;
   atexit(remove_drive);
-  const std::string spec = "C=" + root + ",D=" + root + "/not-there";
-  setenv("VELK_DRIVES", spec.c_str(), 1);
+  const std::string drive_map = "C=" + root + ",D=" + root + "/not-there";
+  setenv("VELK_DRIVES", drive_map.c_str(), 1);
   if (chdir(root.c_str()) != 0) abort();
   platform_start_headless();
   if (platform_init_drives() != 0) abort();
