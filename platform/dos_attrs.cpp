@@ -88,12 +88,21 @@ bool parse_blob(Blob* b) {
   return parse_binary(b, 0);
 }
 
-// 1 read, 0 absent, -1 the file system keeps no extended attributes.
+// 1 read, 0 absent, -1 the file system keeps no extended attributes, -2
+// there is a value this layer cannot read (it is then never overwritten).
 int read_blob(const std::string& path, Blob* b) {
   ssize_t n = host_getxattr(path.c_str(), kDosAttrib, b->data, sizeof b->data);
-  if (n < 0) return errno == ENOTSUP ? -1 : 0;
+  if (n < 0) return errno == ENOTSUP ? -1 : errno == ENODATA ? 0 : -2;
   b->len = static_cast<size_t>(n);
-  return parse_blob(b) ? 1 : 0;
+  return parse_blob(b) ? 1 : -2;
+}
+
+// A new attribute value over an old one: the bits this layer keeps are
+// replaced, others stay; "normal" (0x80) goes once another bit is set.
+uint32_t merged(uint32_t old, uint32_t bits) {
+  uint32_t v = (old & ~0x37u) | bits;
+  if (v & 0x37u) v &= ~0x80u;
+  return v;
 }
 
 bool read_stamp(const std::string& path, char* out, size_t n) {
@@ -151,8 +160,7 @@ int attr_set_hsa(const std::string& path, bool is_dir, uint8_t attr, int drive) 
   if (have == 1 && b.binary) {
     // Change the attribute field of the binary value in place; a text
     // prefix is written again before it with the same layout rules.
-    uint32_t keep = b.attrib & ~static_cast<uint32_t>(0x37);
-    uint32_t v = keep | full;
+    uint32_t v = merged(b.attrib, full);
     if (!b.text) {
       memcpy(value, b.data, b.len);
       len = b.len;
@@ -176,13 +184,14 @@ int attr_set_hsa(const std::string& path, bool is_dir, uint8_t attr, int drive) 
       put32(value + info_new + (b.attr_at - b.info_at), v);
     }
   } else {
+    if (have == -2) return DOS_EACCES;  // a value of another kind: left alone
     if (have != 1) {
       uint8_t deflt = (is_dir ? 0 : DOS_ATTR_ARCHIVE) | (dot_name(name) ? DOS_ATTR_HIDDEN : 0);
       if (want == deflt) return DOS_OK;  // nothing to record
       if (have < 0) return DOS_EACCES;   // no extended attributes here: refused
     }
     len = static_cast<size_t>(snprintf(reinterpret_cast<char*>(value), sizeof value, "0x%x",
-                                       have == 1 ? ((b.attrib & ~0x37u) | full) : full));
+                                       have == 1 ? merged(b.attrib, full) : full));
   }
   if (!is_dir && !(want & DOS_ATTR_ARCHIVE)) {
     struct stat st;

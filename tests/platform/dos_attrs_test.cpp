@@ -124,6 +124,17 @@ TEST_F(DosAttrs, WritesTextFormOrPatchesBinaryInPlace) {
   EXPECT_EQ(raw(pre),
             (Bytes{'0', 'x', '2', '6', 0, 0, 4, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0x26, 0, 0, 0, 5, 5}));
   EXPECT_EQ(attr("C:\\PRE.A"), DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_ARCHIVE);
+
+  // A value of no known form is never overwritten; "normal" goes when a bit is set.
+  std::string odd = file("odd.a");
+  set_raw(odd, text("garbage"));
+  EXPECT_EQ(attr("C:\\ODD.A"), DOS_ATTR_ARCHIVE);
+  EXPECT_EQ(dos_set_attr("C:\\ODD.A", DOS_ATTR_HIDDEN), DOS_EACCES);
+  EXPECT_EQ(raw(odd), text("garbage"));
+  std::string normal = file("normal.a");
+  set_raw(normal, text("0x80"));
+  ASSERT_EQ(dos_set_attr("C:\\NORMAL.A", DOS_ATTR_ARCHIVE), 0);
+  EXPECT_EQ(raw(normal), text("0x20"));
 }
 
 TEST_F(DosAttrs, ReadOnlyIsTheOwnerWritePermission) {
