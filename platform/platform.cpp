@@ -150,7 +150,8 @@ const char* platform_command_tail() { return plat.tail; }
 
 void dos_write_char(char c) {
   stdout_char(c);
-  if (c == '\n') flush_stdout();
+  // Text for a terminal shows at once; a file or pipe gets whole lines.
+  if (c == '\n' || plat.route == StdoutRoute::screen) flush_stdout();
 }
 
 void dos_write_text(const char* text) {

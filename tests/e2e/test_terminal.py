@@ -304,6 +304,26 @@ def mono_signal_run(work):
           "terminal settings given back after SIGTERM")
 
 
+def crash_signal_run(work):
+    """A crash signal and a hang-up give the terminal back before the end."""
+    for sig, name in ((11, "SIGSEGV"), (1, "SIGHUP"), (3, "SIGQUIT")):
+        tag = "sig%d" % sig
+        cmd = ("ulimit -c 0; cd {w}; stty -g > {w}/{t}.before; '{p}' {w}/{t}.log; echo rc=$? > {w}/{t}.rc; "
+               "stty -g > {w}/{t}.after; sleep 600").format(w=work, p=PROBE, t=tag)
+        tmux("new-session", "-d", "-s", tag, "-x", "80", "-y", "25", cmd)
+        if not check(screen_has(tag, "PROBE READY"), "probe started for %s" % name):
+            continue
+        with open(os.path.join(work, tag + ".log")) as f:
+            pid = int(f.readline().split()[1])
+        os.kill(pid, sig)
+        after = os.path.join(work, tag + ".after")
+        rc = wait_for(lambda: os.path.exists(after) and open(os.path.join(work, tag + ".rc")).read())
+        check(rc and rc.strip() == "rc=%d" % (128 + sig), "%s ends the probe by the signal (%r)" % (name, rc))
+        check(wait_for(lambda: os.path.exists(after) and
+                       open(os.path.join(work, tag + ".before")).read() == open(after).read()),
+              "terminal settings given back after %s" % name)
+
+
 def plain_run(work):
     """An eight-colour terminal type in a locale without UTF-8."""
     log = os.path.join(work, "keys5.log")
@@ -355,6 +375,7 @@ def main():
     try:
         colour_run(work)
         mono_signal_run(work)
+        crash_signal_run(work)
         plain_run(work)
         refusal_run(work)
     finally:
