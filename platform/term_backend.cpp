@@ -606,6 +606,10 @@ int decode_key(long long now, uint16_t* key, long long* wait_until) {
       }
       continue;
     }
+    if (m == Match::none && b[1] == 0x1B && len == 2 && !timed_out) {
+      *wait_until = first + tstate.esc_delay_ns;  // Esc and a key's sequence may follow
+      return 0;
+    }
     if (m == Match::none && b[1] == 0x1B && len > 2) {
       m = match_sequence(b + 1, len - 1, &used, &k);
       if (m == Match::full) {
