@@ -35,7 +35,8 @@ OpenFile* file_of(int handle) {
 
 // Opens the host file of a target that is a regular file (FIFOs, sockets,
 // devices and broken links were refused before; O_NONBLOCK keeps a file
-// that became one meanwhile from blocking).
+// that became one meanwhile from blocking, and means nothing for a regular
+// file).
 int open_host(const DosPath& r, int flags, mode_t mode, int open_mode, int* handle, ErrAt at) {
   int slot = -1;
   for (int i = 0; i < kHandleCount && slot < 0; ++i)
@@ -48,8 +49,6 @@ int open_host(const DosPath& r, int flags, mode_t mode, int open_mode, int* hand
     host_close(fd);
     return DOS_EACCES;
   }
-  int fl = fcntl(fd, F_GETFL);
-  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   dos_files[slot] = OpenFile{true, fd, r.drive, open_mode, false, {}};
   *handle = slot + kFirstHandle;
   return DOS_OK;
