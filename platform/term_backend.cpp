@@ -158,7 +158,11 @@ void install_signals() {
   sigaction(SIGWINCH, &sa, nullptr);
   sa.sa_handler = on_fatal_signal;
   sa.sa_flags = SA_RESETHAND;
-  const int fatal[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+  // Every signal whose default action ends the process (commands run later
+  // start with the default actions again).
+  const int fatal[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,
+                       SIGILL,  SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGSYS,
+                       SIGTRAP};
   for (int s : fatal) sigaction(s, &sa, nullptr);
 }
 
