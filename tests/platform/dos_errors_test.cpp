@@ -190,6 +190,7 @@ TEST_F(DosErrors, SpecialFilesAreEmptySystemFilesThatNeverBlock) {
   alarm(20);  // a request that blocks ends the test program instead of hanging it
   ASSERT_EQ(mkfifo(t.sub("pipe").c_str(), 0644), 0);
   ASSERT_EQ(symlink(t.sub("nowhere").c_str(), t.sub("broken").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", t.sub("device").c_str()), 0);
   write_host_file(t.sub("target.txt"), "12345");
   ASSERT_EQ(symlink(t.sub("target.txt").c_str(), t.sub("link.txt").c_str()), 0);
   int sock = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -205,11 +206,12 @@ TEST_F(DosErrors, SpecialFilesAreEmptySystemFilesThatNeverBlock) {
   };
   std::vector<std::pair<std::string, Want>> want = {
       {"BROKEN", {DOS_ATTR_SYSTEM, 0}},
+      {"DEVICE", {DOS_ATTR_SYSTEM, 0}},
       {"LINK.TXT", {DOS_ATTR_ARCHIVE, 5}},
       {"PIPE", {DOS_ATTR_SYSTEM, 0}},
       {"TARGET.TXT", {DOS_ATTR_ARCHIVE, 5}},
   };
-  if (have_socket) want.insert(want.begin() + 3, {"SOCK", {DOS_ATTR_SYSTEM, 0}});
+  if (have_socket) want.insert(want.begin() + 4, {"SOCK", {DOS_ATTR_SYSTEM, 0}});
   DosFindData dta;
   size_t i = 0;
   for (int err = dos_find_first(&dta, "C:\\*.*", 0xFF); err == 0; err = dos_find_next(&dta), ++i) {
@@ -220,7 +222,7 @@ TEST_F(DosErrors, SpecialFilesAreEmptySystemFilesThatNeverBlock) {
   }
   EXPECT_EQ(i, want.size());
   int h = -1;
-  for (const char* name : {"C:\\PIPE", "C:\\BROKEN", "C:\\SOCK"}) {
+  for (const char* name : {"C:\\PIPE", "C:\\BROKEN", "C:\\DEVICE", "C:\\SOCK"}) {
     if (!have_socket && !strcmp(name, "C:\\SOCK")) continue;
     EXPECT_EQ(dos_open(name, 0, &h), DOS_EACCES) << name;
     EXPECT_EQ(dos_open(name, 1, &h), DOS_EACCES) << name;
