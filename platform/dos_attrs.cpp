@@ -206,6 +206,15 @@ int attr_set_hsa(const std::string& path, bool is_dir, uint8_t attr, int drive) 
   return DOS_OK;
 }
 
+void attr_note_written(const std::string& path, int drive) {
+  Blob b;
+  if (read_blob(path, &b) != 1 || (b.attrib & DOS_ATTR_ARCHIVE)) return;
+  struct stat st;
+  if (host_stat(path.c_str(), &st) != 0) return;
+  uint8_t ro = (st.st_mode & S_IWUSR) ? 0 : DOS_ATTR_READONLY;
+  attr_set_hsa(path, false, static_cast<uint8_t>((b.attrib & kHsa) | DOS_ATTR_ARCHIVE | ro), drive);
+}
+
 void dos_pack_time(time_t t, uint16_t* date, uint16_t* time) {
   struct tm tm;
   if (!localtime_r(&t, &tm)) {

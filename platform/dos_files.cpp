@@ -49,7 +49,7 @@ int open_host(const DosPath& r, int flags, mode_t mode, int open_mode, int* hand
     host_close(fd);
     return DOS_EACCES;
   }
-  dos_files[slot] = OpenFile{true, fd, r.drive, open_mode, false, {}};
+  dos_files[slot] = OpenFile{true, fd, r.drive, open_mode, false, {}, false, r.host};
   *handle = slot + kFirstHandle;
   return DOS_OK;
 }
@@ -186,6 +186,7 @@ int dos_write(int handle, const void* buf, uint32_t count, uint32_t* done) {
   if (f->mode == 0) return DOS_EACCES;
   off_t start = host_lseek(f->fd, 0, SEEK_CUR);
   if (start < 0) return transfer_error(f, errno);
+  f->written = true;
   if (count == 0) {
     // A write of nothing sets the end of the file here.
     if (host_ftruncate(f->fd, start) != 0) return transfer_error(f, errno);
@@ -227,7 +228,9 @@ int dos_close(int handle) {
     if (host_futimens(f->fd, times) != 0) err = transfer_error(f, errno);
   }
   if (host_close(f->fd) != 0 && !err) err = transfer_error(f, errno);
+  if (f->written) attr_note_written(f->host, f->drive);
   f->used = false;
+  f->host.clear();
   return err;
 }
 

@@ -92,6 +92,8 @@ void names_forget_dir(const std::string& dir);
 uint8_t host_dos_attr(const std::string& path, const std::string& name, const struct stat& lst,
                       struct stat* target, uint64_t* size);
 int attr_set_hsa(const std::string& path, bool is_dir, uint8_t attr, int drive);
+// A file written through DOS needs backing up: its archive bit is set.
+void attr_note_written(const std::string& path, int drive);
 void dos_pack_time(time_t t, uint16_t* date, uint16_t* time);
 
 // Open files (dos_files.cpp); handles 0-4 are the standard devices.
@@ -104,6 +106,8 @@ struct OpenFile {
   int mode;          // 0 read, 1 write, 2 read/write
   bool time_set;     // a date and time to keep at close
   struct timespec mtime;
+  bool written;
+  std::string host;  // host path, for the archive bit after writing
 };
 extern OpenFile dos_files[kHandleCount];
 

@@ -166,15 +166,19 @@ TEST_F(DosAttrs, ArchiveBitReturnsAfterAHostEdit) {
   ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), later, 0), 0);
   EXPECT_EQ(attr("C:\\BACKUP.TXT"), DOS_ATTR_ARCHIVE);
 
-  // Written through DOS: needs backing up again too.
-  ASSERT_EQ(dos_set_attr("C:\\BACKUP.TXT", 0), 0);
+  // Written through DOS: needs backing up again too, even when the time
+  // and size come out as they were.
+  ASSERT_EQ(dos_set_attr("C:\\BACKUP.TXT", DOS_ATTR_HIDDEN), 0);
+  struct stat before;
+  ASSERT_EQ(stat(f.c_str(), &before), 0);
   int h = -1;
   uint32_t done = 0;
   ASSERT_EQ(dos_open("C:\\BACKUP.TXT", 1, &h), 0);
-  ASSERT_EQ(dos_write(h, "more", 4, &done), 0);
-  ASSERT_EQ(dos_set_file_time(h, (30 << 9) | (1 << 5) | 1, 0), 0);
+  ASSERT_EQ(dos_write(h, "SECOND", 6, &done), 0);
   ASSERT_EQ(dos_close(h), 0);
-  EXPECT_EQ(attr("C:\\BACKUP.TXT"), DOS_ATTR_ARCHIVE);
+  struct timespec same[2] = {{0, UTIME_OMIT}, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), same, 0), 0);
+  EXPECT_EQ(attr("C:\\BACKUP.TXT"), DOS_ATTR_ARCHIVE | DOS_ATTR_HIDDEN);
 }
 
 TEST_F(DosAttrs, NoExtendedAttributesRefusesHiddenSystemArchive) {
