@@ -498,9 +498,13 @@ class Tmux:
         self.stty_before = os.path.join(self.work, "stty-before%d" % self.runs)
         self.stty_after = os.path.join(self.work, "stty-after%d" % self.runs)
         velk = " ".join([shlex.quote(self.velk)] + [shlex.quote(a) for a in args])
+        # A sanitizer build must accept faketime's library loaded before it.
+        asan = ":".join(o for o in [os.environ.get("ASAN_OPTIONS", ""),
+                                    "verify_asan_link_order=0"] if o)
         inner = ("stty -g > {b}; env VELK_DRIVES={drives} TZ=UTC LC_ALL=C.UTF-8 "
+                 "ASAN_OPTIONS={asan} "
                  "NO_FAKE_STAT=1 faketime {clock} {velk}; echo $? > {rc}; stty -g > {a}; sleep 600").format(
-                     b=shlex.quote(self.stty_before), a=shlex.quote(self.stty_after),
+                     b=shlex.quote(self.stty_before), asan=shlex.quote(asan), a=shlex.quote(self.stty_after),
                      drives=shlex.quote("C=" + drive_root), clock=shlex.quote(CLOCK),
                      velk=velk, rc=shlex.quote(self.rc_file))
         # A server that was just killed may still hold the socket.
