@@ -143,14 +143,14 @@ def write_tree(root, rel, nodes):
 # --------------------------------------------------------------------------
 # The screen rules
 
-SPEC = re.compile(r"%([-+]?)(0?)(\d*)(?:\.(\d*))?[lL]*([sdDuc%])")
+CONVERSION = re.compile(r"%([-+]?)(0?)(\d*)(?:\.(\d*))?[lL]*([sdDuc%])")
 
 
 def sprnt(fmt, *args):
     """The program's string builder: a precision is both the most and the
     fewest columns a value takes; the zero flag fills digits to the width."""
     out, args, i = [], list(args), 0
-    for m in SPEC.finditer(fmt):
+    for m in CONVERSION.finditer(fmt):
         out.append(fmt[i:m.start()])
         i = m.end()
         flag, zero, width, prec, conv = m.groups()
