@@ -139,6 +139,9 @@ void on_winch(int) {
 }
 
 void on_fatal_signal(int sig) {
+  // While the terminal is given back to a command, Ctrl-C and Ctrl-\ are
+  // the command's; the command itself starts with the default actions.
+  if ((sig == SIGINT || sig == SIGQUIT) && tstate.phase == Phase::suspended) return;
   if (!in_fatal_signal) {
     in_fatal_signal = 1;
     if (tstate.phase == Phase::active) write_tty(tstate.reset_seq, tstate.reset_len);
@@ -157,7 +160,7 @@ void install_signals() {
   sa.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &sa, nullptr);
   sa.sa_handler = on_fatal_signal;
-  sa.sa_flags = SA_RESETHAND;
+  sa.sa_flags = SA_RESTART;
   // Every signal whose default action ends the process (commands run later
   // start with the default actions again).
   const int fatal[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,

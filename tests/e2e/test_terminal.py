@@ -39,6 +39,14 @@ def tmux(*args):
                           capture_output=True, text=True).stdout
 
 
+def read(path):
+    try:
+        with open(path, newline="") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
 def screen(target, escapes=False):
     args = ["capture-pane", "-p", "-t", target] + (["-e"] if escapes else [])
     return tmux(*args).split("\n")
@@ -258,10 +266,17 @@ def colour_run(work):
     check(wait_for(lambda: "KEY 2D78" in screen(t)[22] and glyph_rows_shown(screen(t))),
           "screen taken back and repainted")
 
+    # Ctrl-C during a command stops the command, not the program.
+    tmux("send-keys", "-t", t, "C")
+    check(screen_has(t, "COMMAND RUNNING"), "command runs on the terminal given back")
+    tmux("send-keys", "-t", t, "C-c")
+    check(screen_has(t, "COMMAND ENDED BY SIGNAL"), "Ctrl-C ends the command and the program goes on")
+
     tmux("send-keys", "-t", t, "Q")
-    rc = wait_for(lambda: os.path.exists(os.path.join(work, "after")) and open(os.path.join(work, "rc")).read())
+    rc = wait_for(lambda: read(os.path.join(work, "after")) is not None and read(os.path.join(work, "rc")))
     check(rc and rc.strip() == "rc=0", "probe ends with code 0 (%r)" % rc)
-    check(wait_for(lambda: open(os.path.join(work, "before")).read() == open(os.path.join(work, "after")).read()),
+    check(wait_for(lambda: read(os.path.join(work, "after")) is not None and
+                   read(os.path.join(work, "before")) == read(os.path.join(work, "after"))),
           "terminal settings given back after the end")
     lines = wait_for(lambda: [l for l in screen(t)] if screen_has(t, "SHELL-PROMPT-HERE") else None)
     # The shell's prompt follows below the last screen: at 25 lines the
@@ -282,8 +297,8 @@ def mono_signal_run(work):
     if not check(screen_has(t, "PROBE READY"), "probe with redirected output shows its screen"):
         return
     check(screen_has(t, "MODE 7"), "NO_COLOR gives video mode 7")
-    with open(os.path.join(work, "out.txt"), "rb") as f:
-        check(f.read() == b"probe started\r\n", "standard output went to the file")
+    out = read(os.path.join(work, "out.txt"))
+    check(out == "probe started\r\n", "standard output went to the file (%r)" % out)
     rows = parse_screen("\n".join(screen(t, escapes=True)))
     s = rows[11]
     check(s[1]["reverse"], "0x70 is reverse: %s" % s[1])
@@ -298,9 +313,10 @@ def mono_signal_run(work):
     with open(log) as f:
         pid = int(f.readline().split()[1])
     os.kill(pid, 15)
-    rc = wait_for(lambda: os.path.exists(os.path.join(work, "after2")) and open(os.path.join(work, "rc2")).read())
+    rc = wait_for(lambda: read(os.path.join(work, "after2")) is not None and read(os.path.join(work, "rc2")))
     check(rc and rc.strip() == "rc=143", "SIGTERM ends the probe by the signal (%r)" % rc)
-    check(wait_for(lambda: open(os.path.join(work, "before2")).read() == open(os.path.join(work, "after2")).read()),
+    check(wait_for(lambda: read(os.path.join(work, "after2")) is not None and
+                   read(os.path.join(work, "before2")) == read(os.path.join(work, "after2"))),
           "terminal settings given back after SIGTERM")
 
 
@@ -317,10 +333,9 @@ def crash_signal_run(work):
             pid = int(f.readline().split()[1])
         os.kill(pid, sig)
         after = os.path.join(work, tag + ".after")
-        rc = wait_for(lambda: os.path.exists(after) and open(os.path.join(work, tag + ".rc")).read())
+        rc = wait_for(lambda: read(after) is not None and read(os.path.join(work, tag + ".rc")))
         check(rc and rc.strip() == "rc=%d" % (128 + sig), "%s ends the probe by the signal (%r)" % (name, rc))
-        check(wait_for(lambda: os.path.exists(after) and
-                       open(os.path.join(work, tag + ".before")).read() == open(after).read()),
+        check(wait_for(lambda: read(after) is not None and read(os.path.join(work, tag + ".before")) == read(after)),
               "terminal settings given back after %s" % name)
 
 
@@ -358,8 +373,8 @@ def refusal_run(work):
     cmd = ("TERM=velk-no-such-terminal '{p}' {w}/keys4.log 2> {w}/err4; echo rc=$? > {w}/rc4; "
            "sleep 600").format(w=work, p=PROBE)
     tmux("new-session", "-d", "-s", "unknown", "-x", "80", "-y", "25", cmd)
-    rc = wait_for(lambda: os.path.exists(os.path.join(work, "rc4")) and open(os.path.join(work, "rc4")).read())
-    err = open(os.path.join(work, "err4")).read() if rc else ""
+    rc = wait_for(lambda: read(os.path.join(work, "rc4")))
+    err = read(os.path.join(work, "err4")) or ""
     check(rc and rc.strip() == "rc=1" and err.count("\n") == 1 and "velk-no-such-terminal" in err,
           "unknown terminal type: one line and code 1 (%r, %r)" % (rc, err))
 

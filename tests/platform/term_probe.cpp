@@ -2,8 +2,10 @@
 // it shows all 256 characters in several attributes and writes every key it
 // receives (BIOS pair, key code, and the time from the key's first byte to
 // its delivery) to a log file. Q ends it; S gives the terminal back and
-// takes it again, as around a command.
+// takes it again, as around a command; C runs a command that waits to be
+// interrupted.
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -74,6 +76,20 @@ int main(int argc, char** argv) {
       platform_restore_terminal();
       dos_write_text("outside the screen\n");
       platform_resume_terminal();
+    }
+    if ((key & 0xFF) == 'C') {
+      // A command that runs until it is interrupted.
+      platform_restore_terminal();
+      const pid_t child = fork();
+      if (child == 0) {
+        execl("/bin/sh", "sh", "-c", "echo COMMAND RUNNING; sleep 30", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      int status = 0;
+      if (child > 0) waitpid(child, &status, 0);
+      platform_resume_terminal();
+      snprintf(line, sizeof line, "COMMAND ENDED %s", WIFSIGNALED(status) ? "BY SIGNAL" : "");
+      put_str(21, 0, line, 0x07);
     }
   }
   put_str(24, 0, "PROBE DONE ", 0x07);
