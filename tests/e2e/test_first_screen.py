@@ -310,13 +310,9 @@ def index_lines(dirs):
 class Screen:
     """An expected screen and where each item of the list stands."""
 
-    def __init__(self, rows, items, heading_row):
+    def __init__(self, rows, items):
         self.rows = rows
-        self.items = items  # key -> (pos, highlight width)
-        self.heading_row = heading_row
-
-    def text(self):
-        return ["".join(r) for r in self.rows]
+        self.items = items  # host name or directory path -> (pos, highlight width)
 
 
 def sort_nodes(nodes, key):
@@ -393,7 +389,7 @@ def expected_screen(dirs, all_dirs, prompt, per_row=4, by_dir=1, key=1, show_ind
         block(order, lambda n, c: merged_entry(n, per_row, c, numbers[id(n)]))
     if message:
         put(scr[1], 75 - len(message), " " + message + " ")
-    return Screen(scr, items, 2)
+    return Screen(scr, items)
 
 
 def with_prompt(screen, prompt_text):
