@@ -43,7 +43,14 @@ int open_host(const DosPath& r, int flags, mode_t mode, int open_mode, int* hand
     if (!dos_files[i].used) slot = i;
   if (slot < 0) return DOS_EMFILE;
   int fd = host_open(r.host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
-  if (fd < 0) return dos_fail(errno, r.drive, at);
+  if (fd < 0) {
+    int err = errno;
+    // A FIFO or device put there since it was looked at is refused, not a
+    // drive error.
+    struct stat st;
+    if (host_stat(r.host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return DOS_EACCES;
+    return dos_fail(err, r.drive, at);
+  }
   struct stat st;
   if (host_fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     host_close(fd);
