@@ -2,6 +2,7 @@
 // directory search over real temporary directories.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
@@ -174,6 +175,25 @@ TEST(DosFind, OrderDotsLabelAndMask) {
   EXPECT_EQ(dos_find_next(&dta), DOS_ENMFILE);
   EXPECT_EQ(dos_find_first(&dta, "C:\\NONE\\*.*", 0xFF), DOS_ENOPATH);
   EXPECT_NE(dos_find_first(&dta, "C:\\*.DOC", 0xFF), 0);
+}
+
+TEST(DosFind, InterleavedSearchesKeepTheirOwnPlace) {
+  TempDir t;
+  for (const char* n : {"a1", "a2", "a3", "b/x1", "b/x2"}) {
+    if (strchr(n, '/')) make_host_dir(t.sub("b"));
+    write_host_file(t.sub(n), "");
+  }
+  ASSERT_EQ(start_headless_pc("C=" + t.path, t.path), 0);
+  DosFindData outer, inner;
+  std::vector<std::string> seen;
+  for (int err = dos_find_first(&outer, "C:\\A*", 0); err == 0; err = dos_find_next(&outer)) {
+    seen.push_back(outer.name);
+    // Another search in between, run to its end, and a copy of it left half done.
+    for (int e = dos_find_first(&inner, "C:\\B\\*.*", 0); e == 0; e = dos_find_next(&inner))
+      seen.push_back(inner.name);
+    ASSERT_EQ(dos_find_first(&inner, "C:\\B\\*.*", 0), 0);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"A1", "X1", "X2", "A2", "X1", "X2", "A3", "X1", "X2"}));
 }
 
 TEST(DosFiles, OpenReadSeekClose) {
