@@ -297,10 +297,10 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
 int platform_init_drives() {
   for (DosDrive& d : dos_drives) d = DosDrive{};
   names_reset();
-  const char* spec = getenv("VELK_DRIVES");
+  const char* map = getenv("VELK_DRIVES");
   bool any = false;
-  if (spec) {
-    const char* p = spec;
+  if (map) {
+    const char* p = map;
     while (*p) {
       const char* e = strchr(p, ',');
       size_t len = e ? static_cast<size_t>(e - p) : strlen(p);

@@ -31,8 +31,8 @@ std::string cwd_of(uint8_t drive) {
 TEST(DosDrives, StartDirectoryPicksDeepestDriveAndItsPath) {
   TempDir t;
   make_host_dir(t.sub("home/projects/app"));
-  std::string spec = "C=" + t.sub("home") + ",Z=" + t.path + ",A=" + t.sub("home/projects");
-  ASSERT_EQ(start_headless_pc(spec, t.sub("home/projects/app")), 0);
+  std::string map = "C=" + t.sub("home") + ",Z=" + t.path + ",A=" + t.sub("home/projects");
+  ASSERT_EQ(start_headless_pc(map, t.sub("home/projects/app")), 0);
   EXPECT_EQ(dos_get_drive(), 0);  // A: is the deepest ancestor
   EXPECT_EQ(cwd_of(1), "APP");
   EXPECT_EQ(cwd_of(3), "");          // other drives stand at their root
@@ -88,10 +88,10 @@ TEST(DosDrives, MalformedEntriesAreRefused) {
   TempDir t;
   const char* bad[] = {"C/x", "1=/x", "CC=/x", "C=relative", "C=/x,C=/y", "C:TWELVECHARSX=/x", "C="};
   for (const char* b : bad) {
-    std::string spec = b;
-    if (spec.find("/x") != std::string::npos)
-      spec.replace(spec.find("/x"), 2, t.path);
-    EXPECT_EQ(start_headless_pc(spec, t.path), 1) << b;
+    std::string map = b;
+    if (map.find("/x") != std::string::npos)
+      map.replace(map.find("/x"), 2, t.path);
+    EXPECT_EQ(start_headless_pc(map, t.path), 1) << b;
   }
   EXPECT_EQ(start_headless_pc("C:ELEVENCHARS=" + t.path, t.path), 0);
 }
