@@ -54,8 +54,13 @@ def make_tree(root):
 class Session:
     def __init__(self, velk, root, start, args):
         self.socket = "velk-layout-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000)
-        inner = "env VELK_DRIVES=%s TZ=UTC LC_ALL=C.UTF-8 NO_FAKE_STAT=1 faketime %s %s; sleep 600" % (
-            shlex.quote("C=" + root), shlex.quote(CLOCK),
+        # The sanitizer runtime refuses to start behind faketime's preloaded
+        # library unless told not to check the link order.
+        asan = ":".join(o for o in [os.environ.get("ASAN_OPTIONS", ""),
+                                    "verify_asan_link_order=0"] if o)
+        inner = ("env VELK_DRIVES=%s ASAN_OPTIONS=%s TZ=UTC LC_ALL=C.UTF-8 NO_FAKE_STAT=1 "
+                 "faketime %s %s; sleep 600") % (
+            shlex.quote("C=" + root), shlex.quote(asan), shlex.quote(CLOCK),
             " ".join(shlex.quote(a) for a in [velk] + args))
         self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-c", start,
                   "sh -c " + shlex.quote(inner))
