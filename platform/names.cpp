@@ -31,6 +31,9 @@ struct DirNames {
   // hold, a name missing from the table is missing from the directory.
   struct timespec mtime = {};
   bool settled = false;
+  // Per name stem (base and extension of generated names): every number
+  // below this one is taken, so the next search starts there.
+  std::unordered_map<std::string, long> next_number;
 };
 
 std::unordered_map<std::string, DirNames> g_tables;
@@ -64,6 +67,19 @@ std::string legal_part(const char* begin, const char* end, size_t max) {
   return out;
 }
 
+// Whether a directory last changed at `mtime` is sure to show a later
+// change as a different time: the change must lie further back than the
+// file system's time step (a few milliseconds where times carry
+// nanoseconds, up to two seconds where they are whole seconds).
+bool settled_since(const struct timespec& mtime) {
+  struct timespec now;
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  long long window = mtime.tv_nsec != 0 ? 20000000LL : 3000000000LL;
+  long long age = (static_cast<long long>(now.tv_sec) - mtime.tv_sec) * 1000000000LL +
+                  (now.tv_nsec - mtime.tv_nsec);
+  return age > window;
+}
+
 void add_rec(DirNames& t, const std::string& host, const std::string& dos) {
   NameRec r;
   r.host = host;
@@ -76,7 +92,7 @@ void add_rec(DirNames& t, const std::string& host, const std::string& dos) {
 }
 
 // NAME~N.EXT for a host name, the lowest N not taken in the table.
-std::string generate(const DirNames& t, const std::string& host) {
+std::string generate(DirNames& t, const std::string& host) {
   const char* s = host.c_str();
   while (*s == '.') ++s;  // leading dots are skipped
   const char* end = s + strlen(s);
@@ -84,13 +100,17 @@ std::string generate(const DirNames& t, const std::string& host) {
   std::string base = legal_part(s, dot ? dot : end, 8);
   std::string ext = dot ? legal_part(dot + 1, end, 3) : std::string();
   if (base.empty()) base = "_";
-  for (long n = 1;; ++n) {
+  long& next = t.next_number[base + "." + ext];
+  for (long n = next > 0 ? next : 1;; ++n) {
     char num[24];
     snprintf(num, sizeof num, "~%ld", n);
     size_t keep = 8 - strlen(num);
     std::string cand = base.substr(0, std::min(keep, base.size())) + num;
     if (!ext.empty()) cand += "." + ext;
-    if (!t.by_dos.count(cand)) return cand;
+    if (!t.by_dos.count(cand)) {
+      next = n + 1;
+      return cand;
+    }
   }
 }
 
@@ -153,7 +173,7 @@ int names_refresh(const std::string& dir) {
   DirNames& t = g_tables[dir];
   t.loaded = true;
   t.mtime = dated ? dst.st_mtim : timespec{};
-  t.settled = dated && dst.st_mtim.tv_sec + 2 < time(nullptr);
+  t.settled = dated && settled_since(dst.st_mtim);
   for (NameRec& r : t.recs) r.present = false;
   std::vector<std::string> fresh;
   std::unordered_map<std::string, int> case_count;
@@ -305,6 +325,7 @@ void names_forget(const std::string& dir, const std::string& host_name) {
   r.dos[0] = 0;
   t.by_host.erase(h);
   r.host.clear();
+  t.next_number.clear();  // a number may be free again
   note_own_change(dir, t);
 }
 

@@ -2,7 +2,9 @@
 // numbered, that they stay put for a run and are the same in every run, and
 // that DOS operations on them reach the right host entries.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <string>
 #include <utility>
@@ -101,6 +103,25 @@ TEST(DosNames, StableWithinARunSameInTheNext) {
   EXPECT_EQ(names_in("C:\\*.*"), first);
   EXPECT_EQ(content_of("C:\\README~2.TXT"), "lower");
   EXPECT_EQ(content_of("C:\\LONGNA~2.TXT"), "1");
+}
+
+TEST(DosNames, HostChangesShowAfterAQuietSpellAndFreedNumbersAreReused) {
+  TempDir t;
+  write_host_file(t.sub("long name a.txt"), "a");
+  write_host_file(t.sub("long name b.txt"), "b");
+  // The directory has been quiet for an hour when it is read.
+  struct timespec old[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, t.path.c_str(), old, 0), 0);
+  ASSERT_EQ(start_headless_pc("C=" + t.path, t.path), 0);
+  EXPECT_EQ(names_in("C:\\*.*"), (std::vector<std::string>{"LONGNA~1.TXT", "LONGNA~2.TXT"}));
+  write_host_file(t.sub("late.txt"), "late");
+  EXPECT_EQ(content_of("C:\\LATE.TXT"), "late");
+  // A number given back through DOS is the lowest free one again.
+  ASSERT_EQ(dos_delete("C:\\LONGNA~1.TXT"), 0);
+  write_host_file(t.sub("long name c.txt"), "c");
+  EXPECT_EQ(content_of("C:\\LONGNA~1.TXT"), "c");
+  write_host_file(t.sub("long name d.txt"), "d");
+  EXPECT_EQ(content_of("C:\\LONGNA~3.TXT"), "d");
 }
 
 TEST(DosNames, EntriesMadeThroughDosAreLowerCase) {
