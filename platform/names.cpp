@@ -100,7 +100,8 @@ std::string generate(DirNames& t, const std::string& host) {
   std::string base = legal_part(s, dot ? dot : end, 8);
   std::string ext = dot ? legal_part(dot + 1, end, 3) : std::string();
   if (base.empty()) base = "_";
-  long& next = t.next_number[base + "." + ext];
+  // Candidates depend only on the first six characters and the extension.
+  long& next = t.next_number[base.substr(0, 6) + "." + ext];
   for (long n = next > 0 ? next : 1;; ++n) {
     char num[24];
     snprintf(num, sizeof num, "~%ld", n);
