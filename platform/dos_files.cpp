@@ -219,9 +219,20 @@ int dos_seek(int handle, int64_t offset, int whence, int64_t* pos) {
   OpenFile* f = file_of(handle);
   if (!f) return DOS_EBADF;
   if (whence < 0 || whence > 2) return DOS_EINVFN;
-  off_t at = host_lseek(f->fd, static_cast<off_t>(offset),
-                        whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END);
-  if (at < 0) return errno == EINVAL ? DOS_EINVFN : transfer_error(f, errno);
+  int64_t base = 0;
+  if (whence == 1) {
+    off_t cur = host_lseek(f->fd, 0, SEEK_CUR);
+    if (cur < 0) return transfer_error(f, errno);
+    base = cur;
+  } else if (whence == 2) {
+    struct stat st;
+    if (host_fstat(f->fd, &st) != 0) return transfer_error(f, errno);
+    base = st.st_size;
+  }
+  // A position before the start of the file is refused.
+  if (offset < -base) return DOS_EINVFN;
+  off_t at = host_lseek(f->fd, static_cast<off_t>(base + offset), SEEK_SET);
+  if (at < 0) return transfer_error(f, errno);
   if (pos) *pos = at;
   return DOS_OK;
 }

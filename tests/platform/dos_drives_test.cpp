@@ -211,6 +211,9 @@ TEST(DosFiles, OpenReadSeekClose) {
   EXPECT_EQ(pos, 6);
   ASSERT_EQ(dos_read(h, buf, sizeof buf, &done), 0);
   EXPECT_EQ(std::string(buf, done), "world");
+  EXPECT_EQ(dos_seek(h, -12, 2, &pos), DOS_EINVFN);
+  EXPECT_EQ(dos_seek(h, -3, 1, &pos), 0);
+  EXPECT_EQ(pos, 8);
   EXPECT_EQ(dos_write(h, "x", 1, &done), DOS_EACCES);
   EXPECT_EQ(dos_close(h), 0);
   EXPECT_EQ(dos_close(h), DOS_EBADF);
