@@ -188,7 +188,7 @@ int attr_set_hsa(const std::string& path, bool is_dir, uint8_t attr, int drive) 
     if (have != 1) {
       uint8_t deflt = (is_dir ? 0 : DOS_ATTR_ARCHIVE) | (dot_name(name) ? DOS_ATTR_HIDDEN : 0);
       if (want == deflt) return DOS_OK;  // nothing to record
-      if (have < 0) return DOS_EACCES;   // no extended attributes here: refused
+      if (have < 0) return dos_fail(ENOTSUP, drive, ErrAt::last);  // none kept here: refused
     }
     len = static_cast<size_t>(snprintf(reinterpret_cast<char*>(value), sizeof value, "0x%x",
                                        have == 1 ? merged(b.attrib, full) : full));
