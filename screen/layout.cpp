@@ -75,9 +75,7 @@ void sort_if_needed() {
   if (file_cur != nullptr && file_cur != file_first && file_cur < file_end)
     start_no = file_cur->file_no;
   if (sort_files() != 0) return;
-  if (file_limit != nullptr && file_end != nullptr && file_end < file_limit)
-    memset(static_cast<void*>(file_end), 0,
-           static_cast<size_t>(file_limit - file_end) * sizeof(FileEntry));
+  clear_free_records();
   if (start_no != 0) {
     for (FileEntry* f = file_first; f < file_end; f++)
       if (f->file_no == start_no) {

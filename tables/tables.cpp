@@ -3,8 +3,10 @@
 // the file table.
 #include "tables/tables.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "fileops/dos_services.h"
 #include "nav/cursor.h"
@@ -24,6 +26,7 @@ struct FileBlock {
 static_assert(offsetof(FileBlock, io) == sizeof(FileEntry) * kFileRecords + 2,
               "the I/O buffer lies 2 bytes behind the file table");
 
+static_assert(std::is_trivially_copyable_v<FileBlock>, "the file block is plain data");
 FileBlock* file_block = nullptr;
 ScreenSlot* slot_table = nullptr;
 DirEntry* dir_table = nullptr;
@@ -97,7 +100,9 @@ void allocate_tables() {
     slot_table = new (std::nothrow) ScreenSlot[kSlotRecords]();
     drive_table = new (std::nothrow) DriveEntry[kDriveRecords]();
     dir_table = new (std::nothrow) DirEntry[kDirRecords]();
-    file_block = new (std::nothrow) FileBlock();
+    // Zeroed pages straight from the system: the file table's unused tail
+    // costs no memory until records are written into it.
+    file_block = static_cast<FileBlock*>(std::calloc(1, sizeof(FileBlock)));
     path_pool = new (std::nothrow) char[kPathPoolBytes]();
     if (!slot_table || !drive_table || !dir_table || !file_block || !path_pool)
       fatal("allocation failed");
@@ -253,9 +258,18 @@ void compact_files() {
   file_end = write;
   file_cur = new_cur;
   file_count = static_cast<int32_t>(write - file_first);
-  std::memset(static_cast<void*>(write), 0,
-              sizeof(FileEntry) * static_cast<size_t>(file_limit - write));
+  clear_free_records();
   tables_full &= ~2;
+}
+
+void clear_free_records() {
+  if (!file_end || !file_limit) return;
+  // Only records that hold something are written: the never-used part of
+  // the table stays untouched and costs no memory.
+  static const FileEntry zero{};
+  for (FileEntry* f = file_end; f < file_limit; ++f)
+    if (std::memcmp(static_cast<const void*>(f), &zero, sizeof zero) != 0)
+      std::memset(static_cast<void*>(f), 0, sizeof *f);
 }
 
 void drop_files(DirEntry* dir) {

@@ -119,5 +119,7 @@ void update_path_width();
 void remember_positions();
 FileEntry* restore_positions();
 void compact_files();
+// Every record behind the end of the file table becomes zero again.
+void clear_free_records();
 void drop_files(DirEntry* dir);
 FileEntry* make_room();
