@@ -152,12 +152,15 @@ def usage_to_file(velk, work, drive):
 
 
 def unknown_option_then_f10(velk, work, drive):
-    s = Session(velk, work, [("C", drive)], ["/x"], "unknown")
+    # /x is no option; Q: is a drive that is not mapped.
+    s = Session(velk, work, [("C", drive)], ["/x", "q:\\"], "unknown")
     try:
         screen = s.wait_for(lambda t: "Unknown terms ignored" in t)
         check(screen is not None, "popup Unknown terms ignored", s.screen())
         check(screen is not None and "Term unknown: /x" in screen,
               "the Term unknown line for /x is on the screen", screen or "")
+        check(screen is not None and "Term unknown: Q:\\" in screen,
+              "the Term unknown line for the unmapped drive is on the screen", screen or "")
         s.keys("Enter")
         screen = s.wait_for(lambda t: "Macro file not found" in t)
         check(screen is not None, "popup Macro file not found", s.screen())
