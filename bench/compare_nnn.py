@@ -41,6 +41,10 @@ def ensure_nnn():
 
 def make_tree(root, count):
     os.makedirs(root, exist_ok=True)
+    # A macro file in the directory, so that velk starts without its
+    # "not found" notice and paints at once (both programs list it).
+    with open(os.path.join(root, "velk.mac"), "w") as f:
+        f.write("; no macros\n")
     for i in range(count):
         with open(os.path.join(root, "f%05d.txt" % i), "w") as f:
             f.write("x" * (i % 300))
@@ -113,7 +117,7 @@ def measure(cmd, cwd, env, marker, quit_keys, work):
     after = wait_quiet(out)
     hwm = vm_hwm_kb(pid)
     for k in quit_keys:
-        tmux("send-keys", "-t", "b", k)
+        tmux("send-keys", "-t", "b", k, check=False)
         time.sleep(0.1)
     time.sleep(0.3)
     tmux("kill-session", "-t", "b", check=False)
