@@ -5,6 +5,7 @@
 // a file at the moment its archive bit was cleared are kept beside it, so a
 // later change on the host makes the file need backing up again.
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
@@ -90,11 +91,27 @@ bool parse_blob(Blob* b) {
 
 // 1 read, 0 absent, -1 the file system keeps no extended attributes, -2
 // there is a value this layer cannot read (it is then never overwritten).
-int read_blob(const std::string& path, Blob* b) {
-  ssize_t n = host_getxattr(path.c_str(), kDosAttrib, b->data, sizeof b->data);
+int blob_result(ssize_t n, Blob* b) {
   if (n < 0) return errno == ENOTSUP ? -1 : errno == ENODATA ? 0 : -2;
   b->len = static_cast<size_t>(n);
   return parse_blob(b) ? 1 : -2;
+}
+
+int read_blob(const std::string& path, Blob* b) {
+  return blob_result(host_getxattr(path.c_str(), kDosAttrib, b->data, sizeof b->data), b);
+}
+
+// An entry asked for relative to a directory: by name in dir_fd, or by its
+// full path with AT_FDCWD.
+struct At {
+  int dir_fd;
+  const char* name;
+  const char* path;
+};
+
+int read_blob_at(const At& at, Blob* b) {
+  return blob_result(
+      host_getxattrat(at.dir_fd, at.name, at.path, kDosAttrib, b->data, sizeof b->data), b);
 }
 
 // A new attribute value over an old one: the bits this layer keeps are
@@ -105,8 +122,8 @@ uint32_t merged(uint32_t old, uint32_t bits) {
   return v;
 }
 
-bool read_stamp(const std::string& path, char* out, size_t n) {
-  ssize_t got = host_getxattr(path.c_str(), kArchiveStamp, out, n - 1);
+bool read_stamp(const At& at, char* out, size_t n) {
+  ssize_t got = host_getxattrat(at.dir_fd, at.name, at.path, kArchiveStamp, out, n - 1);
   if (got < 0) return false;
   out[got] = 0;
   return true;
@@ -117,15 +134,21 @@ void make_stamp(const struct stat& st, char* out, size_t n) {
            static_cast<long>(st.st_mtim.tv_nsec), static_cast<long long>(st.st_size));
 }
 
-bool dot_name(const std::string& name) { return !name.empty() && name[0] == '.'; }
+bool dot_name(const char* name) { return name[0] == '.'; }
 
 }  // namespace
 
 uint8_t host_dos_attr(const std::string& path, const std::string& name, const struct stat& lst,
                       struct stat* target, uint64_t* size) {
+  return host_dos_attr_at(AT_FDCWD, name.c_str(), path, lst, target, size);
+}
+
+uint8_t host_dos_attr_at(int dir_fd, const char* name, const std::string& path,
+                         const struct stat& lst, struct stat* target, uint64_t* size) {
+  At at = {dir_fd, dir_fd == AT_FDCWD ? path.c_str() : name, path.c_str()};
   struct stat st = lst;
   bool broken = false;
-  if (S_ISLNK(lst.st_mode) && host_stat(path.c_str(), &st) != 0) broken = true;
+  if (S_ISLNK(lst.st_mode) && host_fstatat(at.dir_fd, at.name, &st, 0) != 0) broken = true;
   if (target) *target = broken ? lst : st;
   if (size) *size = 0;
   uint8_t hidden = dot_name(name) ? DOS_ATTR_HIDDEN : 0;
@@ -136,13 +159,13 @@ uint8_t host_dos_attr(const std::string& path, const std::string& name, const st
   if (!(st.st_mode & S_IWUSR)) attr |= DOS_ATTR_READONLY;
   if (!dir && size) *size = static_cast<uint64_t>(st.st_size);
   Blob b;
-  if (read_blob(path, &b) == 1) {
+  if (read_blob_at(at, &b) == 1) {
     uint8_t hsa = static_cast<uint8_t>(b.attrib & kHsa);
     if (!dir && !(hsa & DOS_ATTR_ARCHIVE)) {
       // Changed on the host since the bit was cleared: needs backing up.
       char kept[64], now[64];
       make_stamp(st, now, sizeof now);
-      if (read_stamp(path, kept, sizeof kept) && strcmp(kept, now) != 0) hsa |= DOS_ATTR_ARCHIVE;
+      if (read_stamp(at, kept, sizeof kept) && strcmp(kept, now) != 0) hsa |= DOS_ATTR_ARCHIVE;
     }
     return attr | hsa;
   }
@@ -186,7 +209,7 @@ int attr_set_hsa(const std::string& path, bool is_dir, uint8_t attr, int drive) 
   } else {
     if (have == -2) return DOS_EACCES;  // a value of another kind: left alone
     if (have != 1) {
-      uint8_t deflt = (is_dir ? 0 : DOS_ATTR_ARCHIVE) | (dot_name(name) ? DOS_ATTR_HIDDEN : 0);
+      uint8_t deflt = (is_dir ? 0 : DOS_ATTR_ARCHIVE) | (dot_name(name.c_str()) ? DOS_ATTR_HIDDEN : 0);
       if (want == deflt) return DOS_OK;  // nothing to record
       if (have < 0) return dos_fail(ENOTSUP, drive, ErrAt::last);  // none kept here: refused
     }

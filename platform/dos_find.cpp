@@ -1,8 +1,11 @@
 // Find first / find next over the caller's 43-byte search area. The
 // reserved bytes hold the drive, the high half of the size, the search's
 // slot and generation and the position of the next entry; the slot holds
-// the directory's names in search order, taken at find first.
+// the search order of the directory's entries, taken at find first, as
+// record numbers of the directory's short-name table, and the directory
+// open, so that each entry is asked for by its name alone.
 #include <errno.h>
+#include <fcntl.h>
 #include <string.h>
 
 #include "platform/dos_internal.h"
@@ -32,9 +35,17 @@ int pick_slot() {
 
 void free_slot(DirSearch& s) {
   s.used = false;
-  s.names.clear();
-  s.names.shrink_to_fit();
+  std::vector<uint32_t>().swap(s.order);
+  std::string().swap(s.single_host);
+  std::string().swap(s.path);
+  s.single = false;
   s.dir.clear();
+  if (s.dir_fd >= 0) host_close(s.dir_fd);
+  s.dir_fd = -1;
+}
+
+uint32_t entry_count(const DirSearch& s) {
+  return s.single ? 1 : static_cast<uint32_t>(s.order.size());
 }
 
 // What the search area shows for the label, "." and "..".
@@ -84,14 +95,21 @@ bool take(DirSearch& s, uint32_t index, DosFindData* dta) {
     std::string p = index == 0 ? s.dir : host_join(s.dir, "..");
     if (host_stat(p.c_str(), &st) != 0) return false;
   } else {
-    const NamePair& np = s.names[index - static_cast<uint32_t>(lead)];
-    memcpy(name, np.dos, sizeof name);
+    uint32_t at = index - static_cast<uint32_t>(lead);
+    const char* host = s.single_host.c_str();
+    const char* dos = s.single_dos;
+    if (!s.single && !names_entry(s.dir, s.table, s.order[at], &host, &dos)) return false;
+    memcpy(name, dos, sizeof name);
     dos_fcb_form(name, fcb);
     if (!dos_fcb_match(s.pattern, fcb)) return false;
-    std::string path = host_join(s.dir, np.host);
+    s.path.assign(s.dir);  // the buffer is kept from entry to entry
+    if (s.path.empty() || s.path.back() != '/') s.path += '/';
+    s.path += host;
+    int fd = s.dir_fd >= 0 ? s.dir_fd : AT_FDCWD;
     struct stat lst;
-    if (host_lstat(path.c_str(), &lst) != 0) return false;  // gone since find first
-    attr = host_dos_attr(path, np.host, lst, &st, &size);
+    if (host_fstatat(fd, fd == AT_FDCWD ? s.path.c_str() : host, &lst, AT_SYMLINK_NOFOLLOW) != 0)
+      return false;  // gone since find first
+    attr = host_dos_attr_at(fd, host, s.path, lst, &st, &size);
   }
   if (!wanted(attr, s.mask)) return false;
   dta->attr = attr;
@@ -104,7 +122,7 @@ bool take(DirSearch& s, uint32_t index, DosFindData* dta) {
 }
 
 int step(DirSearch& s, DosFindData* dta, uint32_t index) {
-  uint32_t total = static_cast<uint32_t>(s.names.size()) + static_cast<uint32_t>(leading_entries(s));
+  uint32_t total = entry_count(s) + static_cast<uint32_t>(leading_entries(s));
   s.last_use = ++g_use_clock;
   while (index < total) {
     if (take(s, index++, dta)) {
@@ -132,16 +150,15 @@ int dos_find_first(DosFindData* dta, const char* pattern, uint8_t attr_mask) {
   dos_fcb_form(r.dos_name, s.pattern);
   if (!memchr(s.pattern, '?', sizeof s.pattern) && strcmp(r.dos_name, ".") && strcmp(r.dos_name, "..")) {
     // One name: looked up in the directory's table instead of a full reading.
-    NamePair one;
-    err = names_lookup(r.dir, r.dos_name, &one.host);
+    err = names_lookup(r.dir, r.dos_name, &s.single_host);
     if (err == 0) {
-      memcpy(one.dos, r.dos_name, sizeof one.dos);
-      s.names.push_back(one);
+      s.single = true;
+      memcpy(s.single_dos, r.dos_name, sizeof s.single_dos);
     } else if (err < 0) {
       err = 0;
     }
   } else {
-    err = names_listing(r.dir, &s.names);
+    err = names_listing(r.dir, &s.order, &s.table);
   }
   if (err) {
     free_slot(s);
@@ -153,6 +170,8 @@ int dos_find_first(DosFindData* dta, const char* pattern, uint8_t attr_mask) {
   s.root = r.dos_dir.empty();
   s.mask = attr_mask;
   s.dir = r.dir;
+  // The directory stays open for the search; without it, full paths serve.
+  if (entry_count(s) > 0) s.dir_fd = host_open(s.dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
   memset(dta->reserved, 0, sizeof dta->reserved);
   dta->reserved[0] = static_cast<uint8_t>(r.drive + 1);
   put32(dta->reserved + 5, static_cast<uint32_t>(slot) | (s.generation << 8));

@@ -75,12 +75,14 @@ int names_lookup(const std::string& dir, const char* dos_name, std::string* host
 void names_reset();
 // The short name of a host entry of dir.
 bool names_short_of(const std::string& dir, const std::string& host_name, char out[13]);
-// The entries of dir (host name, short name) in byte order of host names.
-struct NamePair {
-  std::string host;
-  char dos[13];
-};
-int names_listing(const std::string& dir, std::vector<NamePair>* out);
+// The entries of dir in byte order of host names, as record numbers of its
+// table, and the table's id.
+int names_listing(const std::string& dir, std::vector<uint32_t>* order, uint32_t* table);
+// The host and short name of record `rec` of dir's table `table`; false
+// when that table is gone or the entry was removed through DOS. The names
+// stay valid until the table next changes.
+bool names_entry(const std::string& dir, uint32_t table, uint32_t rec, const char** host,
+                 const char** dos);
 // An entry made or renamed through DOS, or removed through DOS.
 void names_note(const std::string& dir, const std::string& host_name, const char* dos_name);
 void names_forget(const std::string& dir, const std::string& host_name);
@@ -91,6 +93,10 @@ void names_forget_dir(const std::string& dir);
 // The DOS attribute byte of a host entry (st from lstat; follows links).
 uint8_t host_dos_attr(const std::string& path, const std::string& name, const struct stat& lst,
                       struct stat* target, uint64_t* size);
+// The same for entry `name` of the directory open as dir_fd, asked for
+// relative to it (with AT_FDCWD: by its full host path, `path`).
+uint8_t host_dos_attr_at(int dir_fd, const char* name, const std::string& path,
+                         const struct stat& lst, struct stat* target, uint64_t* size);
 int attr_set_hsa(const std::string& path, bool is_dir, uint8_t attr, int drive);
 // A file written through DOS needs backing up: its archive bit is set.
 void attr_note_written(const std::string& path, int drive);
@@ -123,6 +129,12 @@ struct DirSearch {
   uint8_t mask;
   char pattern[11];
   std::string dir;
-  std::vector<NamePair> names;
+  int dir_fd = -1;  // dir, for host calls relative to it (-1: full paths)
+  uint32_t table;   // the id of dir's short-name table the order refers to
+  std::vector<uint32_t> order;  // its records in search order
+  bool single;      // one name looked up: the entry is single_host
+  std::string single_host;
+  char single_dos[13];
+  std::string path;  // room for full host paths of the entries
 };
 extern DirSearch dos_searches[kSearchSlots];

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <stdint.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -130,6 +132,11 @@ int host_lstat(const char* path, struct stat* st) {
   return ::lstat(path, st);
 }
 
+int host_fstatat(int dir_fd, const char* name, struct stat* st, int flags) {
+  if (faulted(flags & AT_SYMLINK_NOFOLLOW ? HostCall::lstat : HostCall::stat)) return -1;
+  return ::fstatat(dir_fd, name, st, flags);
+}
+
 int host_access(const char* path, int how) {
   if (faulted(HostCall::access)) return -1;
   return ::access(path, how);
@@ -183,6 +190,36 @@ int host_chmod(const char* path, mode_t mode) {
 ssize_t host_getxattr(const char* path, const char* name, void* value, size_t n) {
   if (faulted(HostCall::getxattr)) return -1;
   return ::getxattr(path, name, value, n);
+}
+
+// getxattrat (Linux 6.13): one number on every architecture that shares
+// the common system call table.
+#if !defined(__NR_getxattrat) && defined(__linux__) &&                                   \
+    (defined(__x86_64__) || defined(__aarch64__) || defined(__i386__) || defined(__arm__) || \
+     defined(__riscv) || defined(__loongarch__) || defined(__s390x__) || defined(__powerpc64__))
+#define __NR_getxattrat 464
+#endif
+
+ssize_t host_getxattrat(int dir_fd, const char* name, const char* path, const char* attr,
+                        void* value, size_t n) {
+  if (faulted(HostCall::getxattr)) return -1;
+#ifdef __NR_getxattrat
+  static bool refused = false;  // an older kernel (or a filter) without the call
+  if (!refused && dir_fd != AT_FDCWD) {
+    struct {
+      uint64_t value;
+      uint32_t size;
+      uint32_t flags;
+    } args = {reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(n), 0};
+    long got = ::syscall(__NR_getxattrat, dir_fd, name, 0, attr, &args, sizeof args);
+    if (got >= 0 || (errno != ENOSYS && errno != EPERM)) return got;
+    refused = true;
+  }
+#else
+  (void)dir_fd;
+  (void)name;
+#endif
+  return ::getxattr(path, attr, value, n);
 }
 
 int host_setxattr(const char* path, const char* name, const void* value, size_t n) {

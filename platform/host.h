@@ -33,6 +33,9 @@ int host_futimens(int fd, const struct timespec times[2]);
 int host_stat(const char* path, struct stat* st);
 int host_lstat(const char* path, struct stat* st);
 int host_access(const char* path, int how);
+// stat (lstat with AT_SYMLINK_NOFOLLOW) of name in the directory dir_fd,
+// or of a full path with AT_FDCWD; fails as stat or lstat does.
+int host_fstatat(int dir_fd, const char* name, struct stat* st, int flags);
 DIR* host_opendir(const char* path);
 // Returns nullptr at the end (errno untouched) or on failure (errno set).
 struct dirent* host_readdir(DIR* dir);
@@ -44,6 +47,11 @@ int host_rename(const char* from, const char* to);
 int host_chmod(const char* path, mode_t mode);
 // Size of the value (or -1); a value longer than n fails with ERANGE.
 ssize_t host_getxattr(const char* path, const char* name, void* value, size_t n);
+// The same for name in the directory dir_fd (following links), without
+// walking the directory's path again where the host allows; path is the
+// entry's full path, for hosts that do not. Fails as getxattr does.
+ssize_t host_getxattrat(int dir_fd, const char* name, const char* path, const char* attr,
+                        void* value, size_t n);
 int host_setxattr(const char* path, const char* name, const void* value, size_t n);
 int host_statvfs(const char* path, struct statvfs* st);
 int host_utimensat(const char* path, const struct timespec times[2]);

@@ -3,6 +3,11 @@
 // a table so that a name once handed out stays the same for the whole run;
 // the numbering depends only on the directory's contents, so every run over
 // the same directory gives the same names.
+//
+// A table is kept compact, as big directories are common: the host names
+// sit one after another in one block of characters, each record holds the
+// offset of its host name and its short name, and the two indexes (by host
+// name and by short name) are open hash tables of record numbers.
 #include <errno.h>
 #include <string.h>
 #include <time.h>
@@ -15,16 +20,28 @@
 
 namespace {
 
+constexpr uint32_t kNoName = UINT32_MAX;  // host offset of a record removed through DOS
+
 struct NameRec {
-  std::string host;
+  uint32_t host;  // offset of the host name in the table's characters
   char dos[13];
   bool present;  // seen in the last reading (names of vanished entries stay reserved)
 };
 
+// Record numbers by key; a slot holds the record number + 1, 0 when empty,
+// kGone where a record was taken out.
+constexpr uint32_t kGone = UINT32_MAX;
+struct RecIndex {
+  std::vector<uint32_t> slots;
+  size_t filled = 0;  // slots not empty (live or gone)
+};
+
 struct DirNames {
+  std::vector<char> chars;  // the host names, each ended by a NUL
   std::vector<NameRec> recs;
-  std::unordered_map<std::string, int> by_dos;
-  std::unordered_map<std::string, int> by_host;
+  RecIndex by_dos;
+  RecIndex by_host;
+  uint32_t id = 0;  // tells a search that the table it walks is still this one
   bool loaded = false;
   // The directory's modification time at the last reading, and whether it
   // was old enough then that a later change must show in it. While both
@@ -37,6 +54,7 @@ struct DirNames {
 };
 
 std::unordered_map<std::string, DirNames> g_tables;
+uint32_t g_table_ids = 0;
 
 bool legal_char(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return true;
@@ -47,10 +65,72 @@ bool legal_char(unsigned char c) {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string upper_of(const std::string& s) {
-  std::string u = s;
-  for (char& c : u) c = upper(c);
-  return u;
+uint32_t hash_of(const char* s, bool fold) {
+  uint32_t h = 2166136261u;
+  for (; *s; ++s) {
+    h ^= static_cast<unsigned char>(fold ? upper(*s) : *s);
+    h *= 16777619u;
+  }
+  return h;
+}
+
+const char* host_of(const DirNames& t, uint32_t rec) { return t.chars.data() + t.recs[rec].host; }
+const char* key_of(const DirNames& t, const RecIndex& ix, uint32_t rec) {
+  return &ix == &t.by_host ? host_of(t, rec) : t.recs[rec].dos;
+}
+
+// The slot of key in ix: where its record sits, or the empty slot ending
+// the probe.
+size_t slot_of(const DirNames& t, const RecIndex& ix, const char* key) {
+  size_t mask = ix.slots.size() - 1;
+  for (size_t i = hash_of(key, false) & mask;; i = (i + 1) & mask) {
+    uint32_t v = ix.slots[i];
+    if (v == 0) return i;
+    if (v != kGone && strcmp(key_of(t, ix, v - 1), key) == 0) return i;
+  }
+}
+
+int find_rec(const DirNames& t, const RecIndex& ix, const char* key) {
+  if (ix.slots.empty()) return -1;
+  uint32_t v = ix.slots[slot_of(t, ix, key)];
+  return v == 0 ? -1 : static_cast<int>(v - 1);
+}
+
+void put_rec(DirNames& t, RecIndex& ix, uint32_t rec);
+
+// Keeps at most 3/4 of the slots filled (live or gone), so probes stay short.
+void make_room(DirNames& t, RecIndex& ix, size_t more) {
+  if ((ix.filled + more) * 4 <= ix.slots.size() * 3) return;
+  size_t live = 0;
+  for (uint32_t v : ix.slots)
+    if (v != 0 && v != kGone) ++live;
+  size_t size = 16;
+  while ((live + more) * 2 > size) size *= 2;
+  std::vector<uint32_t> old;
+  old.swap(ix.slots);
+  ix.slots.assign(size, 0);
+  ix.filled = 0;
+  for (uint32_t v : old)
+    if (v != 0 && v != kGone) put_rec(t, ix, v - 1);
+}
+
+void put_rec(DirNames& t, RecIndex& ix, uint32_t rec) {
+  make_room(t, ix, 1);
+  size_t i = slot_of(t, ix, key_of(t, ix, rec));
+  if (ix.slots[i] == 0) ++ix.filled;
+  ix.slots[i] = rec + 1;
+}
+
+void drop_rec(DirNames& t, RecIndex& ix, const char* key) {
+  if (ix.slots.empty()) return;
+  size_t i = slot_of(t, ix, key);
+  if (ix.slots[i] != 0) ix.slots[i] = kGone;
+}
+
+uint32_t add_chars(DirNames& t, const char* name) {
+  uint32_t at = static_cast<uint32_t>(t.chars.size());
+  t.chars.insert(t.chars.end(), name, name + strlen(name) + 1);
+  return at;
 }
 
 // Characters of a host name part for a generated name: letters upper-cased,
@@ -80,20 +160,22 @@ bool settled_since(const struct timespec& mtime) {
   return age > window;
 }
 
-void add_rec(DirNames& t, const std::string& host, const std::string& dos) {
+// A record for a host name already in t.chars at `host`.
+uint32_t add_rec(DirNames& t, uint32_t host, const char* dos) {
   NameRec r;
   r.host = host;
-  snprintf(r.dos, sizeof r.dos, "%s", dos.c_str());
+  snprintf(r.dos, sizeof r.dos, "%s", dos);
   r.present = true;
   t.recs.push_back(r);
-  int index = static_cast<int>(t.recs.size()) - 1;
-  t.by_host[host] = index;
-  t.by_dos[r.dos] = index;
+  uint32_t index = static_cast<uint32_t>(t.recs.size() - 1);
+  put_rec(t, t.by_host, index);
+  put_rec(t, t.by_dos, index);
+  return index;
 }
 
 // NAME~N.EXT for a host name, the lowest N not taken in the table.
-std::string generate(DirNames& t, const std::string& host) {
-  const char* s = host.c_str();
+std::string generate(DirNames& t, const char* host) {
+  const char* s = host;
   while (*s == '.') ++s;  // leading dots are skipped
   const char* end = s + strlen(s);
   const char* dot = strrchr(s, '.');
@@ -108,11 +190,173 @@ std::string generate(DirNames& t, const std::string& host) {
     size_t keep = 8 - strlen(num);
     std::string cand = base.substr(0, std::min(keep, base.size())) + num;
     if (!ext.empty()) cand += "." + ext;
-    if (!t.by_dos.count(cand)) {
+    if (find_rec(t, t.by_dos, cand.c_str()) < 0) {
       next = n + 1;
       return cand;
     }
   }
+}
+
+bool same_but_case(const char* a, const char* b) {
+  for (; *a && upper(*a) == upper(*b); ++a, ++b) {
+  }
+  return *a == 0 && *b == 0;
+}
+
+// Marks the names (offsets into chars) that have a twin differing from them
+// only in case. Only valid 8.3 names are asked about; a twin of one is one too.
+void mark_case_twins(const std::vector<char>& chars, const std::vector<uint32_t>& names,
+                     const std::vector<uint8_t>& valid, std::vector<uint8_t>* twin) {
+  size_t count = 0;
+  for (uint8_t v : valid) count += v;
+  twin->assign(names.size(), 0);
+  if (count < 2) return;
+  size_t size = 16;
+  while (count * 2 > size) size *= 2;
+  std::vector<uint32_t> slots(size, 0);  // position in names + 1
+  for (size_t n = 0; n < names.size(); ++n) {
+    if (!valid[n]) continue;
+    const char* name = chars.data() + names[n];
+    for (size_t i = hash_of(name, true) & (size - 1);; i = (i + 1) & (size - 1)) {
+      if (slots[i] == 0) {
+        slots[i] = static_cast<uint32_t>(n + 1);
+        break;
+      }
+      if (same_but_case(chars.data() + names[slots[i] - 1], name)) {
+        (*twin)[slots[i] - 1] = 1;
+        (*twin)[n] = 1;
+        break;
+      }
+    }
+  }
+}
+
+// Reads the directory's names into chars (each ended by a NUL) and their
+// offsets, in byte order. 0 or errno.
+int read_names(const std::string& dir, std::vector<char>* chars, std::vector<uint32_t>* names,
+               struct stat* dst, bool* dated) {
+  DIR* d = host_opendir(dir.c_str());
+  if (!d) return errno;
+  *dated = host_fstat(dirfd(d), dst) == 0;
+  for (;;) {
+    errno = 0;
+    struct dirent* e = host_readdir(d);
+    if (!e) break;
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    names->push_back(static_cast<uint32_t>(chars->size()));
+    chars->insert(chars->end(), n, n + strlen(n) + 1);
+  }
+  int err = errno;
+  host_closedir(d);
+  if (err) return err;
+  const char* base = chars->data();
+  std::sort(names->begin(), names->end(),
+            [base](uint32_t a, uint32_t b) { return strcmp(base + a, base + b) < 0; });
+  return 0;
+}
+
+// Reads the directory again, keeping every short name handed out; `order`
+// (when asked for) gets the records of the entries present, in byte order
+// of their host names.
+int refresh(const std::string& dir, std::vector<uint32_t>* order) {
+  std::vector<char> chars;
+  std::vector<uint32_t> names;
+  struct stat dst;
+  bool dated = false;
+  int err = read_names(dir, &chars, &names, &dst, &dated);
+  if (err) return err;
+
+  DirNames& t = g_tables[dir];
+  if (!t.loaded) t.id = ++g_table_ids;
+  t.loaded = true;
+  t.mtime = dated ? dst.st_mtim : timespec{};
+  t.settled = dated && settled_since(dst.st_mtim);
+  for (NameRec& r : t.recs) r.present = false;
+
+  // The record of each name read, or kNoName for a name new to the table.
+  std::vector<uint32_t> rec_of(names.size(), kNoName);
+  std::vector<uint8_t> valid(names.size(), 0);
+  size_t fresh = 0;
+  for (size_t n = 0; n < names.size(); ++n) {
+    const char* name = chars.data() + names[n];
+    valid[n] = names_valid_83(name);
+    int r = find_rec(t, t.by_host, name);
+    if (r >= 0) {
+      t.recs[static_cast<size_t>(r)].present = true;
+      rec_of[n] = static_cast<uint32_t>(r);
+    } else {
+      ++fresh;
+    }
+  }
+  if (fresh) {
+    std::vector<uint8_t> twin;
+    mark_case_twins(chars, names, valid, &twin);
+    // A table read for the first time takes the characters just read.
+    bool take_all = t.recs.empty() && t.chars.empty();
+    if (take_all) {
+      t.chars.swap(chars);
+      t.recs.reserve(names.size());
+    }
+    const char* from = take_all ? t.chars.data() : chars.data();
+    auto host_at = [&](size_t n) {
+      return take_all ? names[n] : add_chars(t, from + names[n]);
+    };
+    make_room(t, t.by_host, fresh);
+    make_room(t, t.by_dos, fresh);
+    // Valid names without a twin that differs only in case keep their own
+    // name, before any generated name is numbered around them.
+    std::vector<uint32_t> rest;
+    for (size_t n = 0; n < names.size(); ++n) {
+      if (rec_of[n] != kNoName) continue;
+      if (valid[n] && !twin[n]) {
+        char u[13];
+        snprintf(u, sizeof u, "%s", from + names[n]);
+        for (char* p = u; *p; ++p) *p = upper(*p);
+        if (find_rec(t, t.by_dos, u) < 0) {
+          rec_of[n] = add_rec(t, host_at(n), u);
+          continue;
+        }
+      }
+      rest.push_back(static_cast<uint32_t>(n));
+    }
+    for (uint32_t n : rest) {
+      uint32_t host = host_at(n);
+      std::string dos = generate(t, t.chars.data() + host);
+      rec_of[n] = add_rec(t, host, dos.c_str());
+    }
+  }
+  if (order) order->swap(rec_of);
+  return 0;
+}
+
+DirNames* table_of(const std::string& dir, bool* fresh) {
+  auto it = g_tables.find(dir);
+  *fresh = false;
+  if (it != g_tables.end() && it->second.loaded) return &it->second;
+  int err = refresh(dir, nullptr);
+  if (err != 0) {
+    errno = err;
+    return nullptr;
+  }
+  *fresh = true;
+  return &g_tables[dir];
+}
+
+// Whether the directory is known not to have changed since it was read.
+bool unchanged(const std::string& dir, const DirNames& t) {
+  struct stat st;
+  return t.settled && host_stat(dir.c_str(), &st) == 0 && st.st_mtim.tv_sec == t.mtime.tv_sec &&
+         st.st_mtim.tv_nsec == t.mtime.tv_nsec;
+}
+
+// After a change made through DOS the table is up to date again.
+void note_own_change(const std::string& dir, DirNames& t) {
+  struct stat st;
+  if (host_stat(dir.c_str(), &st) == 0)
+    t.mtime = st.st_mtim;
+  else
+    t.settled = false;
 }
 
 }  // namespace
@@ -152,82 +396,7 @@ bool names_valid_83(const char* name) {
   return !names_is_device(name);
 }
 
-int names_refresh(const std::string& dir) {
-  DIR* d = host_opendir(dir.c_str());
-  if (!d) return errno;
-  struct stat dst;
-  bool dated = host_fstat(dirfd(d), &dst) == 0;
-  std::vector<std::string> names;
-  errno = 0;
-  for (;;) {
-    errno = 0;
-    struct dirent* e = host_readdir(d);
-    if (!e) break;
-    if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
-    names.emplace_back(e->d_name);
-  }
-  int err = errno;
-  host_closedir(d);
-  if (err) return err;
-  std::sort(names.begin(), names.end());
-
-  DirNames& t = g_tables[dir];
-  t.loaded = true;
-  t.mtime = dated ? dst.st_mtim : timespec{};
-  t.settled = dated && settled_since(dst.st_mtim);
-  for (NameRec& r : t.recs) r.present = false;
-  std::vector<std::string> fresh;
-  std::unordered_map<std::string, int> case_count;
-  for (const std::string& n : names) case_count[upper_of(n)]++;
-  for (const std::string& n : names) {
-    auto it = t.by_host.find(n);
-    if (it != t.by_host.end())
-      t.recs[it->second].present = true;
-    else
-      fresh.push_back(n);
-  }
-  // Valid names without a twin that differs only in case keep their own
-  // name, before any generated name is numbered around them.
-  std::vector<std::string> rest;
-  for (const std::string& n : fresh) {
-    std::string u = upper_of(n);
-    if (names_valid_83(n.c_str()) && case_count[u] == 1 && !t.by_dos.count(u))
-      add_rec(t, n, u);
-    else
-      rest.push_back(n);
-  }
-  for (const std::string& n : rest) add_rec(t, n, generate(t, n));
-  return 0;
-}
-
-static DirNames* table_of(const std::string& dir, bool* fresh) {
-  auto it = g_tables.find(dir);
-  *fresh = false;
-  if (it != g_tables.end() && it->second.loaded) return &it->second;
-  int err = names_refresh(dir);
-  if (err != 0) {
-    errno = err;
-    return nullptr;
-  }
-  *fresh = true;
-  return &g_tables[dir];
-}
-
-// Whether the directory is known not to have changed since it was read.
-static bool unchanged(const std::string& dir, const DirNames& t) {
-  struct stat st;
-  return t.settled && host_stat(dir.c_str(), &st) == 0 && st.st_mtim.tv_sec == t.mtime.tv_sec &&
-         st.st_mtim.tv_nsec == t.mtime.tv_nsec;
-}
-
-// After a change made through DOS the table is up to date again.
-static void note_own_change(const std::string& dir, DirNames& t) {
-  struct stat st;
-  if (host_stat(dir.c_str(), &st) == 0)
-    t.mtime = st.st_mtim;
-  else
-    t.settled = false;
-}
+int names_refresh(const std::string& dir) { return refresh(dir, nullptr); }
 
 void names_reset() { g_tables.clear(); }
 
@@ -236,19 +405,19 @@ int names_lookup(const std::string& dir, const char* dos_name, std::string* host
   DirNames* t = table_of(dir, &fresh);
   for (;;) {
     if (!t) return errno ? errno : EIO;
-    auto it = t->by_dos.find(dos_name);
-    if (it != t->by_dos.end()) {
-      const NameRec& r = t->recs[it->second];
+    int r = find_rec(*t, t->by_dos, dos_name);
+    if (r >= 0) {
+      const char* host = host_of(*t, static_cast<uint32_t>(r));
       struct stat st;
-      if (host_lstat(host_join(dir, r.host).c_str(), &st) == 0) {
-        *host_name = r.host;
+      if (host_lstat(host_join(dir, host).c_str(), &st) == 0) {
+        *host_name = host;
         return 0;
       }
       if (errno != ENOENT) return errno;
     }
     // Not known, or gone since: the directory may have changed on the host.
     if (fresh || unchanged(dir, *t)) return -1;
-    int err = names_refresh(dir);
+    int err = refresh(dir, nullptr);
     if (err) return err;
     fresh = true;
   }
@@ -259,56 +428,58 @@ bool names_short_of(const std::string& dir, const std::string& host_name, char o
   DirNames* t = table_of(dir, &fresh);
   for (;;) {
     if (!t) return false;
-    auto it = t->by_host.find(host_name);
-    if (it != t->by_host.end()) {
-      memcpy(out, t->recs[it->second].dos, 13);
+    int r = find_rec(*t, t->by_host, host_name.c_str());
+    if (r >= 0) {
+      memcpy(out, t->recs[static_cast<size_t>(r)].dos, 13);
       return true;
     }
-    if (fresh || names_refresh(dir) != 0) return false;
+    if (fresh || refresh(dir, nullptr) != 0) return false;
     fresh = true;
   }
 }
 
-int names_listing(const std::string& dir, std::vector<NamePair>* out) {
-  int err = names_refresh(dir);
+int names_listing(const std::string& dir, std::vector<uint32_t>* order, uint32_t* table) {
+  int err = refresh(dir, order);
   if (err) return err;
-  DirNames& t = g_tables[dir];
-  out->clear();
-  for (const NameRec& r : t.recs) {
-    if (!r.present) continue;
-    NamePair p;
-    p.host = r.host;
-    memcpy(p.dos, r.dos, 13);
-    out->push_back(p);
-  }
-  std::sort(out->begin(), out->end(),
-            [](const NamePair& a, const NamePair& b) { return a.host < b.host; });
+  *table = g_tables[dir].id;
   return 0;
+}
+
+bool names_entry(const std::string& dir, uint32_t table, uint32_t rec, const char** host,
+                 const char** dos) {
+  auto it = g_tables.find(dir);
+  if (it == g_tables.end() || it->second.id != table) return false;
+  const DirNames& t = it->second;
+  if (rec >= t.recs.size() || t.recs[rec].host == kNoName) return false;  // removed through DOS
+  *host = host_of(t, rec);
+  *dos = t.recs[rec].dos;
+  return true;
 }
 
 void names_note(const std::string& dir, const std::string& host_name, const char* dos_name) {
   auto it = g_tables.find(dir);
   if (it == g_tables.end() || !it->second.loaded) return;  // read in full when first needed
   DirNames& t = it->second;
-  auto h = t.by_host.find(host_name);
-  if (h != t.by_host.end()) {
-    t.recs[h->second].present = true;
+  int h = find_rec(t, t.by_host, host_name.c_str());
+  if (h >= 0) {
+    t.recs[static_cast<size_t>(h)].present = true;
     note_own_change(dir, t);
     return;
   }
-  auto d = t.by_dos.find(dos_name);
-  if (d != t.by_dos.end()) {
+  int d = find_rec(t, t.by_dos, dos_name);
+  if (d >= 0) {
     // The name was held by an entry that is gone: it passes to the new one.
-    NameRec& r = t.recs[d->second];
+    uint32_t index = static_cast<uint32_t>(d);
+    NameRec& r = t.recs[index];
     if (r.present) return;  // held by a live entry: the next reading numbers the new one
-    t.by_host.erase(r.host);
-    r.host = host_name;
-    r.present = true;
-    t.by_host[host_name] = d->second;
+    if (r.host != kNoName) drop_rec(t, t.by_host, host_of(t, index));
+    t.recs[index].host = add_chars(t, host_name.c_str());
+    t.recs[index].present = true;
+    put_rec(t, t.by_host, index);
     note_own_change(dir, t);
     return;
   }
-  add_rec(t, host_name, dos_name);
+  add_rec(t, add_chars(t, host_name.c_str()), dos_name);
   note_own_change(dir, t);
 }
 
@@ -316,16 +487,17 @@ void names_forget(const std::string& dir, const std::string& host_name) {
   auto it = g_tables.find(dir);
   if (it == g_tables.end()) return;
   DirNames& t = it->second;
-  auto h = t.by_host.find(host_name);
-  if (h == t.by_host.end()) return;
+  int h = find_rec(t, t.by_host, host_name.c_str());
+  if (h < 0) return;
   // Removed through DOS: its short name is free again. Records are kept in
-  // place (indexes stay valid); the host name is cleared.
-  NameRec& r = t.recs[h->second];
-  t.by_dos.erase(r.dos);
+  // place (record numbers stay valid); the host name is cleared.
+  uint32_t index = static_cast<uint32_t>(h);
+  drop_rec(t, t.by_dos, t.recs[index].dos);
+  drop_rec(t, t.by_host, host_of(t, index));
+  NameRec& r = t.recs[index];
   r.present = false;
   r.dos[0] = 0;
-  t.by_host.erase(h);
-  r.host.clear();
+  r.host = kNoName;
   t.next_number.clear();  // a number may be free again
   note_own_change(dir, t);
 }
