@@ -1,7 +1,9 @@
 // The terminal backend: shows video memory on the controlling terminal with
-// ncursesw and turns the terminal's key sequences into the BIOS (scan code,
-// character) pairs of a PC keyboard. Input is read and decoded here, not by
-// ncurses, so that a lone Esc is told from Esc-prefixed keys in time.
+// the strings of its terminfo description (ncursesw) and turns the
+// terminal's key sequences into the BIOS (scan code, character) pairs of a
+// PC keyboard. Output and input are done here, not by curses: only the
+// cells that changed go out, and a lone Esc is told from Esc-prefixed keys
+// in time.
 #include <errno.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -21,7 +23,7 @@
 #include "platform/cp437.h"
 #include "platform/pc_state.h"
 
-// Last: tstate.h defines capability names as macros.
+// Last: term.h defines capability names as macros.
 #include <curses.h>
 #include <term.h>
 
@@ -45,6 +47,27 @@ enum class Phase {
   pending,    // taken for keys; the screen is drawn once video memory changes
 };
 
+// Attributes of a cell as the terminal shows them.
+constexpr uint8_t kBold = 1, kUnderline = 2, kBlink = 4, kReverse = 8;
+
+struct Rendition {
+  int8_t fg = -1, bg = -1;  // terminal colour numbers; -1 is the terminal's own
+  uint8_t flags = 0;
+};
+
+// What the terminal is known to be in: its attributes, its character set
+// and where its cursor stands, with the bytes buffered for it so far.
+struct Pen {
+  Rendition sgr;
+  bool sgr_known = false;
+  int8_t line_set = -1;  // the line-drawing set is on (1), off (0), unknown (-1)
+  int row = -1, col = -1;  // -1: unknown
+  // The last column was just written: the next character would go to the
+  // next line, so only absolute moves are safe.
+  bool wrap = false;
+  size_t len = 0;
+};
+
 struct TermState {
   Phase phase = Phase::off;
   // Taken at start and nothing drawn yet: standard output still belongs to
@@ -52,12 +75,14 @@ struct TermState {
   // program draws).
   bool fresh = false;
   int fd = -1;
-  FILE* out = nullptr;
-  FILE* in = nullptr;
-  SCREEN* screen = nullptr;
   bool utf8 = false;
   bool colour = false;
   bool colours16 = false;
+  // The attributes are plain ECMA-48 SGR numbers that combine into one
+  // sequence; otherwise the terminal's own strings are sent one by one.
+  bool sgr_numbers = false;
+  uint8_t usable_flags = 0;  // the attributes the terminal can show
+  char line_chars[128];      // line-drawing letter -> the terminal's character, 0 for none
   uint8_t mode = 7;
   int rows = 0, cols = 0;
   bool too_small = false;
@@ -67,9 +92,11 @@ struct TermState {
   bool shadow_valid = false;
   // Video memory when the terminal was taken back after a command.
   uint8_t snapshot[kVideoBytes];
-  int cursor_visibility = -1;  // last curs_set value sent
+  int cursor_visibility = -1;  // last visibility sent, -1 unknown
   int last_row = 0, last_col = 0;
   bool last_cursor_on = true;
+  Pen pen;
+  char out[16384];
   // Input bytes not yet decoded, with the time each arrived.
   unsigned char input[kInputSize];
   long long arrived[kInputSize];
@@ -78,14 +105,16 @@ struct TermState {
   KeySeq seqs[48];
   int seq_count = 0;
   long last_latency_us = 0;
-  // Terminal settings of the shell, and what a signal handler writes to
-  // give the terminal back.
+  // Terminal settings of the shell and the program's own (raw) ones, and
+  // what a signal handler writes to give the terminal back.
   struct termios shell_modes;
+  struct termios prog_modes;
   char reset_seq[160];
   size_t reset_len = 0;
   int winch_pipe[2] = {-1, -1};
 };
 TermState tstate;
+
 
 volatile sig_atomic_t winch_flag = 0;
 volatile sig_atomic_t in_fatal_signal = 0;
@@ -170,101 +199,448 @@ void install_signals() {
 }
 
 // ---------------------------------------------------------------- output
+//
+// Cells are sent by this file, not by curses: it keeps what the terminal
+// shows (the shadow, its attributes and its cursor) and sends only the cells
+// that differ, with the cheapest cursor moves the terminal's description
+// offers and one attribute sequence per run of cells.
 
-short curses_colour(int pc) {
-  // PC order is blue-green-red in the bits, curses order red-green-blue.
-  static const short kMap[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-  return kMap[pc & 7];
-}
+bool usable(const char* cap) { return cap && cap != reinterpret_cast<const char*>(-1) && *cap; }
 
-// Colour pair numbers: 1 + background x foregrounds + foreground. Pair 0
-// stays the terminal's own colours, so that ending the screen leaves the
-// last line alone. An eight-colour terminal has one pair too few: its last
-// combination, grey on grey, takes black on grey.
-int colour_pair(int fg, int bg) {
-  const int fgs = tstate.colours16 ? 16 : 8;
-  const int pair = 1 + bg * fgs + (fg & (fgs - 1));
-  return pair < COLOR_PAIRS ? pair : 1 + bg * fgs;
-}
+// A short sequence being put together.
+struct Seq {
+  char b[96];
+  int n = 0;
+};
 
-void init_colour_pairs() {
-  const int fgs = tstate.colours16 ? 16 : 8;
-  for (int bg = 0; bg < 8; ++bg) {
-    for (int fg = 0; fg < fgs; ++fg) {
-      const int pair = 1 + bg * fgs + fg;
-      if (pair >= COLOR_PAIRS) continue;
-      const short cfg = static_cast<short>(curses_colour(fg) + (fg & 8));
-      init_pair(static_cast<short>(pair), cfg, curses_colour(bg));
+// Appends a capability's string without its padding ("$<5>"): delays mean
+// nothing to a terminal emulator.
+void seq_cap(Seq* s, const char* cap) {
+  if (!cap) return;
+  for (const char* p = cap; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = strchr(p, '>');
+      if (end) {
+        p = end;
+        continue;
+      }
     }
+    if (s->n < static_cast<int>(sizeof s->b)) s->b[s->n++] = *p;
   }
 }
 
-void cell_rendition(uint8_t attr, attr_t* a, short* pair, bool* invisible) {
-  *a = A_NORMAL;
-  *pair = 0;
+void seq_text(Seq* s, const char* text) {
+  for (; *text && s->n < static_cast<int>(sizeof s->b); ++text) s->b[s->n++] = *text;
+}
+
+bool seq_is(const char* cap, const char* want) {
+  Seq s;
+  seq_cap(&s, cap);
+  return s.n == static_cast<int>(strlen(want)) && memcmp(s.b, want, static_cast<size_t>(s.n)) == 0;
+}
+
+void flush_output() {
+  if (tstate.pen.len) write_tty(tstate.out, tstate.pen.len);
+  tstate.pen.len = 0;
+}
+
+void put(const char* data, size_t n) {
+  if (tstate.pen.len + n > sizeof tstate.out) flush_output();
+  if (n > sizeof tstate.out) {
+    write_tty(data, n);
+    return;
+  }
+  memcpy(tstate.out + tstate.pen.len, data, n);
+  tstate.pen.len += n;
+}
+
+void put_seq(const Seq& s) { put(s.b, static_cast<size_t>(s.n)); }
+
+void put_cap(const char* cap) {
+  Seq s;
+  seq_cap(&s, cap);
+  put_seq(s);
+}
+
+// Nothing about the terminal is known any more (a resize, a command ran).
+void forget_terminal() {
+  tstate.pen.sgr_known = false;
+  tstate.pen.line_set = -1;
+  tstate.pen.row = tstate.pen.col = -1;
+  tstate.pen.wrap = false;
+  tstate.cursor_visibility = -1;
+  tstate.shadow_valid = false;
+}
+
+// ---- attributes
+
+// Terminal colour numbers of the PC colours (PC order is blue-green-red in
+// the bits, the terminal's red-green-blue).
+constexpr int8_t kTermColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+Rendition rendition_of(uint8_t attr, bool* invisible) {
+  Rendition r;
   *invisible = false;
   if (!tstate.colour) {
     // The monochrome adapter's rules.
     const int base = attr & 0x77;
     if (base == 0x00) {
       *invisible = true;
-      return;
+      return r;
     }
     if (base == 0x70) {
-      *a |= A_REVERSE;
+      r.flags |= kReverse;
     } else if (base == 0x01) {
-      *a |= A_UNDERLINE;
+      r.flags |= kUnderline;
     }
-    if (attr & 0x08) *a |= A_BOLD;
-    if (attr & 0x80) *a |= A_BLINK;
-    return;
+    if (attr & 0x08) r.flags |= kBold;
+  } else {
+    const int fg = attr & 0x0F;
+    r.fg = kTermColour[fg & 7];
+    if (fg & 8) {
+      // With only eight colours a bright foreground is bold.
+      if (tstate.colours16) {
+        r.fg = static_cast<int8_t>(r.fg + 8);
+      } else {
+        r.flags |= kBold;
+      }
+    }
+    r.bg = kTermColour[(attr >> 4) & 7];
   }
-  const int fg = attr & 0x0F;
-  const int bg = (attr >> 4) & 0x07;
-  if (attr & 0x80) *a |= A_BLINK;
-  *pair = static_cast<short>(colour_pair(fg, bg));
-  if (!tstate.colours16 && (fg & 8)) *a |= A_BOLD;
+  if (attr & 0x80) r.flags |= kBlink;
+  r.flags &= tstate.usable_flags;
+  return r;
 }
 
-void draw_cell(int row, int col, uint8_t ch, uint8_t attr) {
-  attr_t a;
-  short pair;
-  bool invisible;
-  cell_rendition(attr, &a, &pair, &invisible);
-  if (invisible) ch = ' ';
-  if (tstate.utf8) {
-    wchar_t wc[2] = {static_cast<wchar_t>(cp437_unicode[ch]), 0};
-    cchar_t cc;
-    setcchar(&cc, wc, a, pair, nullptr);
-    mvwadd_wch(stdscr, row, col, &cc);
-  } else {
-    chtype c = static_cast<unsigned char>(cp437_ascii(ch));
-    if (cp437_is_line_drawing(ch)) c = NCURSES_ACS(c);
-    mvwaddch(stdscr, row, col, c | a | static_cast<chtype>(COLOR_PAIR(pair)));
+bool same_rendition(const Rendition& a, const Rendition& b) {
+  return a.fg == b.fg && a.bg == b.bg && a.flags == b.flags;
+}
+
+void seq_number(Seq* s, int v, bool* first) {
+  char num[8];
+  snprintf(num, sizeof num, "%s%d", *first ? "" : ";", v);
+  *first = false;
+  seq_text(s, num);
+}
+
+// A colour as the terminal's own string (setaf, or setf, which counts in
+// the PC's order).
+void seq_colour_cap(Seq* s, int colour, bool background) {
+  const char* ansi = background ? set_a_background : set_a_foreground;
+  const char* old = background ? set_background : set_foreground;
+  if (usable(ansi)) {
+    seq_cap(s, tiparm(ansi, colour));
+  } else if (usable(old)) {
+    const int pc = (colour & 8) | ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2);
+    seq_cap(s, tiparm(old, pc));
   }
 }
+
+// Switches the terminal's attributes to want, by the fewest bytes: only
+// what differs, or everything after a reset when something must go off.
+void set_rendition(const Rendition& want) {
+  Pen& p = tstate.pen;
+  if (p.sgr_known && same_rendition(p.sgr, want)) return;
+  const bool reset = !p.sgr_known || (p.sgr.flags & ~want.flags) || (want.fg < 0 && p.sgr.fg >= 0) ||
+                     (want.bg < 0 && p.sgr.bg >= 0);
+  const Rendition from = reset ? Rendition{} : p.sgr;
+  const uint8_t add = static_cast<uint8_t>(want.flags & ~from.flags);
+  Seq s;
+  if (tstate.sgr_numbers) {
+    seq_text(&s, "\x1b[");
+    bool first = true;
+    if (reset) seq_number(&s, 0, &first);
+    if (add & kBold) seq_number(&s, 1, &first);
+    if (add & kUnderline) seq_number(&s, 4, &first);
+    if (add & kBlink) seq_number(&s, 5, &first);
+    if (add & kReverse) seq_number(&s, 7, &first);
+    if (want.fg != from.fg) seq_number(&s, want.fg < 8 ? 30 + want.fg : 90 + want.fg - 8, &first);
+    if (want.bg != from.bg) seq_number(&s, 40 + want.bg, &first);
+    seq_text(&s, "m");
+  } else {
+    if (reset) {
+      seq_cap(&s, exit_attribute_mode);
+      if (!tstate.utf8) p.line_set = -1;  // the reset may leave the line-drawing set too
+    }
+    if (add & kBold) seq_cap(&s, enter_bold_mode);
+    if (add & kUnderline) seq_cap(&s, enter_underline_mode);
+    if (add & kBlink) seq_cap(&s, enter_blink_mode);
+    if (add & kReverse) seq_cap(&s, enter_reverse_mode);
+    if (want.fg != from.fg) seq_colour_cap(&s, want.fg, false);
+    if (want.bg != from.bg) seq_colour_cap(&s, want.bg, true);
+  }
+  put_seq(s);
+  p.sgr = want;
+  p.sgr_known = true;
+}
+
+// Plain attributes in the terminal's own way (before a clear, and when
+// the terminal is given back).
+void reset_rendition() {
+  put_cap(exit_attribute_mode);
+  tstate.pen.sgr = Rendition{};
+  tstate.pen.sgr_known = true;
+  if (!tstate.utf8) tstate.pen.line_set = -1;
+}
+
+void set_line_set(bool on) {
+  if (tstate.pen.line_set == (on ? 1 : 0)) return;
+  put_cap(on ? enter_alt_charset_mode : exit_alt_charset_mode);
+  tstate.pen.line_set = on ? 1 : 0;
+}
+
+// ---- characters
+
+// What stands for a line-drawing letter where the terminal has no such
+// character.
+char line_fallback(char letter) {
+  switch (letter) {
+    case 'q': return '-';
+    case 'x': return '|';
+    case 'a': return ':';
+    case 'h': case '0': case 'g': return '#';
+    case 'y': return '<';
+    case 'z': return '>';
+    case 'f': return '\'';
+    case '~': return 'o';
+    default: return '+';
+  }
+}
+
+// The bytes that show a PC character; *line when they are of the
+// terminal's line-drawing set.
+int glyph_bytes(uint8_t ch, char* b, bool* line) {
+  *line = false;
+  if (tstate.utf8) {
+    const uint32_t cp = cp437_unicode[ch];
+    if (cp < 0x80) {
+      b[0] = static_cast<char>(cp);
+      return 1;
+    }
+    if (cp < 0x800) {
+      b[0] = static_cast<char>(0xC0 | (cp >> 6));
+      b[1] = static_cast<char>(0x80 | (cp & 0x3F));
+      return 2;
+    }
+    b[0] = static_cast<char>(0xE0 | (cp >> 12));
+    b[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    b[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  const char c = cp437_ascii(ch);
+  if (cp437_is_line_drawing(ch)) {
+    const char t = tstate.line_chars[c & 0x7F];
+    if (t) {
+      *line = true;
+      b[0] = t;
+    } else {
+      b[0] = line_fallback(c);
+    }
+    return 1;
+  }
+  b[0] = c;
+  return 1;
+}
+
+// ---- cursor moves
 
 void set_cursor_visibility(int v) {
   if (tstate.cursor_visibility == v) return;
   tstate.cursor_visibility = v;
-  curs_set(v);
+  put_cap(v ? cursor_normal : cursor_invisible);
+}
+
+void consider(Seq* best, const Seq& s) {
+  if (s.n > 0 && (best->n == 0 || s.n < best->n)) *best = s;
+}
+
+// The cheapest way along a row from column `from` (-1: unknown, or the
+// pending wrap that only absolute moves undo) to column `to`.
+Seq across(int from, int to, bool relative_ok) {
+  Seq best;
+  if (from == to && relative_ok) return best;
+  if (to == 0 && usable(carriage_return)) {
+    Seq s;
+    seq_cap(&s, carriage_return);
+    consider(&best, s);
+  }
+  if (usable(column_address)) {
+    Seq s;
+    seq_cap(&s, tiparm(column_address, to));
+    consider(&best, s);
+  }
+  if (relative_ok && from >= 0 && to > from) {
+    if (to == from + 1 && usable(cursor_right)) {
+      Seq s;
+      seq_cap(&s, cursor_right);
+      consider(&best, s);
+    }
+    if (usable(parm_right_cursor)) {
+      Seq s;
+      seq_cap(&s, tiparm(parm_right_cursor, to - from));
+      consider(&best, s);
+    }
+  }
+  return best;
+}
+
+// Puts the terminal's cursor at row, col by the fewest bytes: an absolute
+// address, a move along the row, or a few rows down or up and along.
+void move_to(int row, int col) {
+  Pen& p = tstate.pen;
+  if (p.row == row && p.col == col && !p.wrap) return;
+  Seq best;
+  if (usable(cursor_address)) seq_cap(&best, tiparm(cursor_address, row, col));
+  if (p.row == row && p.row >= 0) {
+    const Seq s = across(p.wrap ? -1 : p.col, col, !p.wrap);
+    if (s.n > 0) consider(&best, s);
+  }
+  // Line feeds (or cursor ups) and a move along the row.
+  const int down = row - p.row;
+  const char* vertical = down > 0 ? cursor_down : cursor_up;
+  const int steps = down > 0 ? down : -down;
+  if (p.row >= 0 && p.col >= 0 && steps > 0 && steps <= 4 && usable(vertical)) {
+    Seq s;
+    int from = p.col;
+    bool ok = true;
+    if (p.wrap) {
+      // A carriage return first leaves the pending wrap.
+      ok = usable(carriage_return);
+      seq_cap(&s, carriage_return);
+      from = 0;
+    }
+    for (int i = 0; i < steps; ++i) seq_cap(&s, vertical);
+    if (ok && from != col) {
+      const Seq along = across(from, col, true);
+      ok = along.n > 0 && s.n + along.n <= static_cast<int>(sizeof s.b);
+      if (ok) {
+        memcpy(s.b + s.n, along.b, static_cast<size_t>(along.n));
+        s.n += along.n;
+      }
+    }
+    if (ok) consider(&best, s);
+  }
+  put_seq(best);
+  p.row = row;
+  p.col = col;
+  p.wrap = false;
+}
+
+// ---- cells
+
+bool cell_unchanged(const uint8_t* video, int i) {
+  return tstate.shadow_valid && tstate.shadow[2 * i] == video[2 * i] && tstate.shadow[2 * i + 1] == video[2 * i + 1];
+}
+
+// Sends one cell where the cursor stands, which must be the cell's place.
+void emit_cell(const uint8_t* video, int i) {
+  Pen& p = tstate.pen;
+  uint8_t ch = video[2 * i];
+  const uint8_t attr = video[2 * i + 1];
+  bool invisible;
+  const Rendition want = rendition_of(attr, &invisible);
+  if (invisible) ch = ' ';
+  char g[4];
+  bool line;
+  const int n = glyph_bytes(ch, g, &line);
+  tstate.shadow[2 * i] = video[2 * i];
+  tstate.shadow[2 * i + 1] = attr;
+  const bool last_col = p.col == tstate.cols - 1;
+  // A terminal that wraps at once would scroll when its bottom right
+  // corner is written: write it with the margin off, or leave it.
+  const bool corner = last_col && p.row == tstate.rows - 1 && auto_right_margin && !eat_newline_glitch;
+  if (corner && !(usable(exit_am_mode) && usable(enter_am_mode))) return;
+  set_rendition(want);
+  if (!tstate.utf8) set_line_set(line);
+  if (corner) put_cap(exit_am_mode);
+  put(g, static_cast<size_t>(n));
+  if (corner) put_cap(enter_am_mode);
+  if (!last_col) {
+    ++p.col;
+  } else if (auto_right_margin && eat_newline_glitch && !corner) {
+    p.wrap = true;
+  } else {
+    p.row = p.col = -1;
+  }
+}
+
+// Longest run of unchanged cells sent again instead of moving over them.
+constexpr int kMaxBridge = 8;
+
+// Sends the cells that differ from the shadow, row by row. Where the cursor
+// is not yet at a changed cell, it either moves there or moves to a cell a
+// little before it and sends the cells in between again (they show what
+// they show already): a carriage return and a line feed with two cells
+// cost less than an absolute address. Each way is tried and the cheapest
+// taken.
+void draw_changes(const uint8_t* video) {
+  Pen& p = tstate.pen;
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenCols; ++c) {
+      const int i = r * kScreenCols + c;
+      if (cell_unchanged(video, i)) continue;
+      if (p.row != r || p.col != c || p.wrap) {
+        if (sizeof tstate.out - p.len < 4096) flush_output();
+        const Pen start = p;
+        int best_from = c;
+        size_t best_cost = 0;
+        for (int from = c; from >= 0 && from >= c - kMaxBridge; --from) {
+          move_to(r, from);
+          for (int k = from; k <= c; ++k) emit_cell(video, r * kScreenCols + k);
+          const size_t cost = p.len - start.len;
+          if (from == c || cost < best_cost) {
+            best_cost = cost;
+            best_from = from;
+          }
+          p = start;
+        }
+        move_to(r, best_from);
+        for (int k = best_from; k < c; ++k) emit_cell(video, r * kScreenCols + k);
+      }
+      emit_cell(video, i);
+    }
+  }
+}
+
+// Clears the whole terminal (a larger one shows the rest blank) before
+// everything is drawn again.
+void clear_terminal() {
+  reset_rendition();
+  put_cap(clear_screen);
+  tstate.pen.row = tstate.pen.col = 0;
+  tstate.pen.wrap = false;
+  // Blank cells of the monochrome screen are what the clear leaves; in
+  // colour every cell has colours of its own.
+  tstate.shadow_valid = !tstate.colour;
+  if (!tstate.colour) {
+    for (int i = 0; i < kCells; ++i) {
+      tstate.shadow[2 * i] = ' ';
+      tstate.shadow[2 * i + 1] = 0x07;
+    }
+  }
 }
 
 void show_too_small_notice() {
   if (tstate.notice_shown) return;
-  werase(stdscr);
   char line1[96], line2[96];
   snprintf(line1, sizeof line1, "VELK needs a window of at least %d x %d characters.", kScreenCols,
            kScreenRows);
   snprintf(line2, sizeof line2, "This one is %d x %d: please make it larger.", tstate.cols, tstate.rows);
-  mvwaddnstr(stdscr, 0, 0, line1, tstate.cols);
-  if (tstate.rows > 1) mvwaddnstr(stdscr, 1, 0, line2, tstate.cols);
   set_cursor_visibility(0);
-  wnoutrefresh(stdscr);
-  doupdate();
+  reset_rendition();
+  put_cap(clear_screen);
+  const char* lines_shown[2] = {line1, line2};
+  for (int r = 0; r < 2 && r < tstate.rows; ++r) {
+    put_cap(tiparm(cursor_address, r, 0));
+    const size_t len = strlen(lines_shown[r]);
+    // One column less than the window, so that nothing wraps.
+    const size_t room = tstate.cols > 1 ? static_cast<size_t>(tstate.cols - 1) : 0;
+    put(lines_shown[r], len < room ? len : room);
+  }
+  flush_output();
   tstate.notice_shown = true;
   tstate.shadow_valid = false;
+  tstate.pen.row = tstate.pen.col = -1;
 }
 
 void read_size() {
@@ -273,8 +649,8 @@ void read_size() {
     tstate.rows = ws.ws_row;
     tstate.cols = ws.ws_col;
   } else {
-    tstate.rows = LINES;
-    tstate.cols = COLS;
+    tstate.rows = lines > 0 ? lines : kScreenRows;
+    tstate.cols = columns > 0 ? columns : kScreenCols;
   }
   tstate.too_small = tstate.rows < kScreenRows || tstate.cols < kScreenCols;
 }
@@ -290,11 +666,8 @@ void handle_resize() {
   }
   read_size();
   if (tstate.phase != Phase::active) return;
-  resize_term(tstate.rows, tstate.cols);
   build_reset_sequence();
-  clearok(curscr, TRUE);
-  werase(stdscr);
-  tstate.shadow_valid = false;
+  forget_terminal();
   tstate.notice_shown = false;
   present(bios_video_memory(), tstate.last_row, tstate.last_col, tstate.last_cursor_on);
 }
@@ -310,12 +683,11 @@ void present(const uint8_t* video, int row, int col, bool cursor_on) {
     if (memcmp(video, tstate.snapshot, kVideoBytes) == 0) return;
     tstate.phase = Phase::active;
     tstate.fresh = false;
-    tstate.shadow_valid = false;
-    tstate.cursor_visibility = -1;
-    clearok(curscr, TRUE);
+    forget_terminal();
     read_size();
-    resize_term(tstate.rows, tstate.cols);
     build_reset_sequence();
+    // The line-drawing set may need enabling once.
+    if (!tstate.utf8) put_cap(ena_acs);
   }
   if (winch_flag) {
     handle_resize();
@@ -326,26 +698,23 @@ void present(const uint8_t* video, int row, int col, bool cursor_on) {
     return;
   }
   if (tstate.notice_shown) {
-    werase(stdscr);
     tstate.notice_shown = false;
     tstate.shadow_valid = false;
   }
-  for (int i = 0; i < kCells; ++i) {
-    const uint8_t ch = video[2 * i], attr = video[2 * i + 1];
-    if (tstate.shadow_valid && tstate.shadow[2 * i] == ch && tstate.shadow[2 * i + 1] == attr) continue;
-    draw_cell(i / kScreenCols, i % kScreenCols, ch, attr);
-    tstate.shadow[2 * i] = ch;
-    tstate.shadow[2 * i + 1] = attr;
-  }
+  if (!cursor_on) set_cursor_visibility(0);
+  if (!tstate.shadow_valid) clear_terminal();
+  draw_changes(video);
   tstate.shadow_valid = true;
-  if (row < 0) row = 0;
-  if (row >= kScreenRows) row = kScreenRows - 1;
-  if (col < 0) col = 0;
-  if (col >= kScreenCols) col = kScreenCols - 1;
-  set_cursor_visibility(cursor_on ? 1 : 0);
-  wmove(stdscr, row, col);
-  wnoutrefresh(stdscr);
-  doupdate();
+  if (cursor_on) {
+    // The cursor is placed only where it is seen.
+    if (row < 0) row = 0;
+    if (row >= kScreenRows) row = kScreenRows - 1;
+    if (col < 0) col = 0;
+    if (col >= kScreenCols) col = kScreenCols - 1;
+    move_to(row, col);
+    set_cursor_visibility(1);
+  }
+  flush_output();
 }
 
 // ---------------------------------------------------------------- input
@@ -768,35 +1137,82 @@ void restore() {
     tstate.fresh = false;
     return;
   }
+  // Plain attributes and character set, the cursor shown, and put on the
+  // line below the display.
   const int below = tstate.too_small ? 2 : row_below_display();
-  endwin();
-  char buf[64];
-  size_t n = 0;
+  if (!tstate.utf8 && tstate.pen.line_set != 0) put_cap(exit_alt_charset_mode);
+  reset_rendition();
+  put_cap(cursor_normal);
   if (below < tstate.rows) {
-    const char* cup = cursor_address ? tiparm(cursor_address, below, 0) : nullptr;
-    if (cup) n = static_cast<size_t>(snprintf(buf, sizeof buf, "%s", cup));
+    put_cap(tiparm(cursor_address, below, 0));
   } else {
-    const char* cup = cursor_address ? tiparm(cursor_address, tstate.rows - 1, 0) : nullptr;
-    if (cup) n = static_cast<size_t>(snprintf(buf, sizeof buf, "%s", cup));
-    for (int i = tstate.rows - 1; i < below && n + 2 < sizeof buf; ++i) {
-      buf[n++] = '\r';
-      buf[n++] = '\n';
-    }
+    put_cap(tiparm(cursor_address, tstate.rows - 1, 0));
+    for (int i = tstate.rows - 1; i < below; ++i) put("\r\n", 2);
   }
-  if (n >= sizeof buf) n = sizeof buf - 1;
-  write_tty(buf, n);
+  flush_output();
+  tcsetattr(tstate.fd, TCSADRAIN, &tstate.shell_modes);
+  forget_terminal();
   tstate.phase = Phase::suspended;
 }
 
 void resume() {
   if (tstate.phase != Phase::suspended) return;
-  reset_prog_mode();
+  tcsetattr(tstate.fd, TCSADRAIN, &tstate.prog_modes);
   memcpy(tstate.snapshot, bios_video_memory(), kVideoBytes);
   tstate.input_len = 0;
   tstate.phase = Phase::pending;
 }
 
 void restore_at_exit() { restore(); }
+
+// Raw mode: every key byte arrives as it is typed (Ctrl-C, Ctrl-S and
+// Ctrl-Q too), nothing is echoed, and output goes out untranslated (a line
+// feed only moves down).
+void make_prog_modes() {
+  struct termios t = tstate.shell_modes;
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  tstate.prog_modes = t;
+}
+
+// What the terminal's description offers for the output.
+void load_output_caps() {
+  const int colours = max_colors, pairs = max_pairs;
+  const bool can_colour = colours >= 8 && pairs >= 0 &&
+                          ((usable(set_a_foreground) && usable(set_a_background)) ||
+                           (usable(set_foreground) && usable(set_background)));
+  const char* no_color = getenv("NO_COLOR");
+  tstate.colours16 = colours >= 16 && pairs > 128;
+  tstate.colour = can_colour && !(no_color && *no_color) && (tstate.colours16 || pairs >= 64);
+  tstate.mode = tstate.colour ? 3 : 7;
+  tstate.usable_flags = 0;
+  if (usable(enter_bold_mode)) tstate.usable_flags |= kBold;
+  if (usable(enter_underline_mode)) tstate.usable_flags |= kUnderline;
+  if (usable(enter_blink_mode)) tstate.usable_flags |= kBlink;
+  if (usable(enter_reverse_mode)) tstate.usable_flags |= kReverse;
+  // One combined SGR sequence where every string the terminal names is the
+  // plain SGR number.
+  bool numbers = usable(exit_attribute_mode);
+  if (tstate.usable_flags & kBold) numbers = numbers && seq_is(enter_bold_mode, "\x1b[1m");
+  if (tstate.usable_flags & kUnderline) numbers = numbers && seq_is(enter_underline_mode, "\x1b[4m");
+  if (tstate.usable_flags & kBlink) numbers = numbers && seq_is(enter_blink_mode, "\x1b[5m");
+  if (tstate.usable_flags & kReverse) numbers = numbers && seq_is(enter_reverse_mode, "\x1b[7m");
+  if (tstate.colour) {
+    numbers = numbers && usable(set_a_foreground) && usable(set_a_background) &&
+              seq_is(tiparm(set_a_foreground, 1), "\x1b[31m") && seq_is(tiparm(set_a_background, 1), "\x1b[41m");
+    if (tstate.colours16) numbers = numbers && seq_is(tiparm(set_a_foreground, 9), "\x1b[91m");
+  }
+  tstate.sgr_numbers = numbers;
+  // The line-drawing characters: pairs of (letter, terminal character).
+  memset(tstate.line_chars, 0, sizeof tstate.line_chars);
+  if (usable(acs_chars) && usable(enter_alt_charset_mode) && usable(exit_alt_charset_mode)) {
+    for (const char* a = acs_chars; a[0] && a[1]; a += 2)
+      tstate.line_chars[a[0] & 0x7F] = static_cast<char>(a[1]);
+  }
+}
 
 const Backend kTerm = {present, get_key, restore, resume};
 
@@ -823,68 +1239,26 @@ int term_start(char* msg, int msg_size) {
     close(fd);
     return 1;
   }
-  del_curterm(cur_term);
+  if (!usable(cursor_address) || !usable(clear_screen) || tcgetattr(fd, &tstate.shell_modes) != 0) {
+    snprintf(msg, size, "velk: the terminal '%s' cannot be used for the screen", name);
+    del_curterm(cur_term);
+    close(fd);
+    return 1;
+  }
   setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   tstate.utf8 = codeset && (strcmp(codeset, "UTF-8") == 0 || strcmp(codeset, "utf8") == 0);
-  tcgetattr(fd, &tstate.shell_modes);
   tstate.fd = fd;
   if (pipe(tstate.winch_pipe) == 0) {
     fcntl(tstate.winch_pipe[0], F_SETFL, O_NONBLOCK);
     fcntl(tstate.winch_pipe[1], F_SETFL, O_NONBLOCK);
   }
   install_signals();
-  tstate.out = fdopen(dup(fd), "w");
-  tstate.in = fdopen(dup(fd), "r");
-  use_tioctl(TRUE);
-  tstate.screen = tstate.out && tstate.in ? newterm(name, tstate.out, tstate.in) : nullptr;
-  if (!tstate.screen) {
-    snprintf(msg, size, "velk: the terminal '%s' cannot be used for the screen", name);
-    close(fd);
-    tstate.fd = -1;
-    return 1;
-  }
-  set_term(tstate.screen);
-  // The program's screen stays in the terminal when it ends: leave the
-  // alternate screen that starting up entered, and never enter it again
-  // (the strings are emptied where ncurses keeps them).
-  {
-    char smcup[] = "smcup", rmcup[] = "rmcup";
-    char* enter = tigetstr(smcup);
-    char* leave = tigetstr(rmcup);
-    const bool has_enter = enter && enter != reinterpret_cast<char*>(-1) && *enter;
-    const bool has_leave = leave && leave != reinterpret_cast<char*>(-1) && *leave;
-    if (has_enter) {
-      wnoutrefresh(stdscr);
-      doupdate();
-      if (has_leave) write_tty(leave, strlen(leave));
-      // Leaving the alternate screen restores the character sets of
-      // before: enable the line-drawing set again.
-      char enacs[] = "enacs";
-      const char* ena = tigetstr(enacs);
-      if (ena && ena != reinterpret_cast<char*>(-1)) write_tty(ena, strlen(ena));
-      *enter = '\0';
-    }
-    if (has_leave) *leave = '\0';
-    clearok(curscr, TRUE);
-  }
-  raw();
-  noecho();
-  nonl();
-  typeahead(-1);
-  intrflush(stdscr, FALSE);
-  leaveok(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
-  const char* no_color = getenv("NO_COLOR");
-  tstate.colour = has_colors() && !(no_color && *no_color);
-  if (tstate.colour) {
-    start_color();
-    use_default_colors();
-    tstate.colours16 = COLORS >= 16 && COLOR_PAIRS > 128;
-    if (!tstate.colours16 && COLOR_PAIRS < 64) tstate.colour = false;
-    if (tstate.colour) init_colour_pairs();
-  }
-  tstate.mode = tstate.colour ? 3 : 7;
+  // The program's screen stays in the terminal when it ends: the alternate
+  // screen is never entered.
+  make_prog_modes();
+  tcsetattr(fd, TCSADRAIN, &tstate.prog_modes);
+  load_output_caps();
   const char* delay = getenv("ESCDELAY");
   if (delay && *delay) {
     char* end = nullptr;
@@ -892,9 +1266,7 @@ int term_start(char* msg, int msg_size) {
     if (end && *end == '\0' && ms >= 0 && ms < 10000) tstate.esc_delay_ns = ms * kMs;
   }
   load_key_sequences();
-  def_prog_mode();
   read_size();
-  resize_term(tstate.rows, tstate.cols);
   build_reset_sequence();
   // Nothing is drawn until something is put into video memory (which
   // starts blank): a run whose standard output goes elsewhere leaves the
@@ -905,7 +1277,7 @@ int term_start(char* msg, int msg_size) {
   }
   tstate.phase = Phase::pending;
   tstate.fresh = true;
-  tstate.shadow_valid = false;
+  forget_terminal();
   atexit(restore_at_exit);
   return 0;
 }
@@ -927,9 +1299,5 @@ uint8_t term_video_mode() { return tstate.mode; }
 long term_last_key_latency_us() { return tstate.last_latency_us; }
 
 void term_beep() {
-  if (tstate.phase == Phase::active) {
-    beep();
-  } else if (tstate.fd >= 0) {
-    write_tty("\a", 1);
-  }
+  if (tstate.fd >= 0) write_tty("\a", 1);
 }
