@@ -5,12 +5,14 @@ Usage: python3 test_startup.py path/to/velk
 import os
 import pty
 import re
-import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmux_pane  # noqa: E402
 
 USAGE = (
     "\r\n  Quillbrook"
@@ -47,62 +49,15 @@ def check(cond, what, detail=""):
             print(detail)
 
 
-class Session:
-    """velk started in a detached tmux pane of 80x25 from a small script that
-    records its exit code and the terminal modes it left behind."""
-
-    def __init__(self, velk, work, drives, args, name):
-        self.work = work
-        self.socket = "velk-e2e-%d-%s" % (os.getpid(), name)
-        self.status = os.path.join(work, name + ".status")
-        self.stty = os.path.join(work, name + ".stty")
-        script = os.path.join(work, name + ".sh")
-        with open(script, "w") as f:
-            f.write("cd %s\n" % shlex.quote(drives[0][1]))
-            f.write("VELK_DRIVES=%s %s %s\n" % (
-                shlex.quote(",".join("%s=%s" % d for d in drives)),
-                shlex.quote(velk), " ".join(shlex.quote(a) for a in args)))
-            f.write("code=$?\nstty -a > %s\necho $code > %s\nsleep 30\n"
-                    % (shlex.quote(self.stty), shlex.quote(self.status)))
-        self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", "t",
-                  "sh " + shlex.quote(script))
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
-                              capture_output=True, text=True, check=False).stdout
-
-    def screen(self):
-        return self.tmux("capture-pane", "-p", "-t", "t")
-
-    def wait_for(self, pred, timeout=10.0):
-        end = time.time() + timeout
-        while time.time() < end:
-            s = self.screen()
-            if pred(s):
-                return s
-            time.sleep(0.05)
-        return None
-
-    def keys(self, *keys):
-        self.tmux("send-keys", "-t", "t", *keys)
-
-    def exit_code(self, timeout=10.0):
-        end = time.time() + timeout
-        while time.time() < end:
-            if os.path.exists(self.status):
-                with open(self.status) as f:
-                    text = f.read().strip()
-                if text:
-                    return int(text)
-            time.sleep(0.05)
-        return None
-
-    def close(self):
-        self.tmux("kill-server")
+def start(velk, work, drive, args):
+    """velk with args over drive C: in a fresh pane, started in the drive."""
+    pane = tmux_pane.Pane(work)
+    pane.start(tmux_pane.velk_command(velk, args, "C=" + drive), drive)
+    return pane
 
 
 def usage_in_terminal(velk, work, drive):
-    s = Session(velk, work, [("C", drive)], ["?"], "usage")
+    s = start(velk, work, drive, ["?"])
     try:
         code = s.exit_code()
         check(code == 1, "velk ? ends with exit code 1", "code %r" % code)
@@ -153,25 +108,26 @@ def usage_to_file(velk, work, drive):
 
 def unknown_option_then_f10(velk, work, drive):
     # /x is no option; Q: is a drive that is not mapped.
-    s = Session(velk, work, [("C", drive)], ["/x", "q:\\"], "unknown")
+    s = start(velk, work, drive, ["/x", "q:\\"])
     try:
-        screen = s.wait_for(lambda t: "Unknown terms ignored" in t)
-        check(screen is not None, "popup Unknown terms ignored", s.screen())
-        check(screen is not None and "Term unknown: /x" in screen,
-              "the Term unknown line for /x is on the screen", screen or "")
-        check(screen is not None and "Term unknown: Q:\\" in screen,
-              "the Term unknown line for the unmapped drive is on the screen", screen or "")
+        rows = s.wait_text("Unknown terms ignored")
+        check(rows is not None, "popup Unknown terms ignored", s.screen())
+        screen = "\n".join(rows or [])
+        check(rows is not None and "Term unknown: /x" in screen,
+              "the Term unknown line for /x is on the screen", screen)
+        check(rows is not None and "Term unknown: Q:\\" in screen,
+              "the Term unknown line for the unmapped drive is on the screen", screen)
         s.keys("Enter")
-        screen = s.wait_for(lambda t: "Macro file not found" in t)
-        check(screen is not None, "popup Macro file not found", s.screen())
+        check(s.wait_text("Macro file not found") is not None, "popup Macro file not found",
+              s.screen())
         s.keys("Enter")
-        check(s.wait_for(lambda t: "Macro file not found" not in t) is not None,
-              "popup closes")
+        check(s.wait_for(lambda rows: not any("Macro file not found" in r for r in rows))
+              is not None, "popup closes")
         time.sleep(0.3)
         s.keys("F10")
         code = s.exit_code()
         check(code == 0, "F10 ends with exit code 0", "code %r" % code)
-        with open(s.stty) as f:
+        with open(s.modes) as f:
             modes = f.read()
         check(re.search(r"(?<!-)icanon", modes) and re.search(r"(?<![-a-z])echo\b", modes),
               "terminal given back in its normal modes", modes)
@@ -208,17 +164,17 @@ def patched_files_per_row(velk, work, drive):
         with open(patched, "wb") as f:
             f.write(image)
         os.chmod(patched, 0o755)
-        s = Session(patched, work, [("C", drive)], ["c:\\"], "row%d" % per_row)
+        s = start(patched, work, drive, ["c:\\"])
         try:
-            screen = s.wait_for(lambda t: "F01" in t)
-            check(screen is not None, "file list painted (%d per row)" % per_row, s.screen())
-            if screen:
+            rows = s.wait_text("F01")
+            check(rows is not None, "file list painted (%d per row)" % per_row, s.screen())
+            if rows:
                 # Entries run down the columns; the first row of the
                 # block has one entry in every column, split by bars.
-                row = next(l for l in screen.split("\n") if "F01" in l)
+                row = next(l for l in rows if "F01" in l)
                 found = row.count("\u2502") + 1
                 check(found == per_row, "%d files per row from the patched block" % per_row,
-                      screen)
+                      "\n".join(rows))
             s.keys("F10")
             check(s.exit_code() == 0, "F10 ends the patched program (%d per row)" % per_row)
         finally:

@@ -1,0 +1,196 @@
+"""A program run in a detached tmux pane of 80x25, for the end-to-end tests.
+
+Each start gets a tmux server of its own on a private socket that no other
+start reuses, so a server still going away cannot refuse the next one. The
+pane's shell records the terminal modes before and after the program and
+its exit code, then stays open so that the last screen can be read.
+"""
+import itertools
+import os
+import re
+import shlex
+import subprocess
+import time
+
+ROWS, COLS = 25, 80
+
+_serial = itertools.count(1)
+
+
+def velk_command(velk, args, drives, clock=None):
+    """Shell text running velk with args over the drive map drives
+    ("C=/some/dir,..."). With clock ("YYYY-MM-DD hh:mm:ss") it runs behind
+    faketime at that UTC time."""
+    env = [("VELK_DRIVES", drives)]
+    words = [velk] + list(args)
+    if clock:
+        # The sanitizer runtime refuses to start behind faketime's preloaded
+        # library unless told not to check the link order.
+        asan = ":".join(o for o in [os.environ.get("ASAN_OPTIONS", ""),
+                                    "verify_asan_link_order=0"] if o)
+        env += [("ASAN_OPTIONS", asan), ("TZ", "UTC"), ("LC_ALL", "C.UTF-8"),
+                ("NO_FAKE_STAT", "1")]
+        words = ["faketime", clock] + words
+    return " ".join(["env"] + ["%s=%s" % (k, shlex.quote(v)) for k, v in env]
+                    + [shlex.quote(w) for w in words])
+
+
+SGR = re.compile(r"\x1b\[([0-9;]*)m")
+
+
+def sgr_apply(state, params):
+    """The terminal state after one SGR sequence."""
+    state = dict(state)
+    codes = [int(c) if c else 0 for c in params.split(";")] if params else [0]
+    i = 0
+    while i < len(codes):
+        c = codes[i]
+        if c == 0:
+            state = {"fg": None, "bg": None, "bold": False, "rev": False, "blink": False,
+                     "ul": False}
+        elif c == 1:
+            state["bold"] = True
+        elif c == 22:
+            state["bold"] = False
+        elif c == 4:
+            state["ul"] = True
+        elif c == 24:
+            state["ul"] = False
+        elif c == 5:
+            state["blink"] = True
+        elif c == 25:
+            state["blink"] = False
+        elif c == 7:
+            state["rev"] = True
+        elif c == 27:
+            state["rev"] = False
+        elif 30 <= c <= 37 or 90 <= c <= 97:
+            state["fg"] = c
+        elif 40 <= c <= 47 or 100 <= c <= 107:
+            state["bg"] = c
+        elif c == 39:
+            state["fg"] = None
+        elif c == 49:
+            state["bg"] = None
+        elif c in (38, 48) and i + 1 < len(codes):
+            n = 3 if codes[i + 1] == 5 else 5
+            state["fg" if c == 38 else "bg"] = tuple(codes[i:i + n])
+            i += n - 1
+        i += 1
+    return state
+
+
+class Pane:
+    """One 80x25 pane; start() runs a command in it, on a fresh server.
+
+    After a start: status holds the exit code once the command has ended,
+    stty_before and stty_after the modes (stty -g) around it and modes the
+    readable form (stty -a) of the modes it left."""
+
+    def __init__(self, work, key_pause=0.12):
+        self.work = work
+        self.key_pause = key_pause
+        self.socket = None
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
+                              capture_output=True, text=True, check=False)
+
+    def start(self, command, cwd):
+        """Runs the shell text command in cwd; the pane of a previous start
+        is closed first."""
+        self.close()
+        serial = next(_serial)
+        self.socket = "velk-e2e-%d-%d" % (os.getpid(), serial)
+        tag = os.path.join(self.work, "run%d" % serial)
+        self.status = tag + ".status"
+        self.stty_before = tag + ".stty-before"
+        self.stty_after = tag + ".stty-after"
+        self.modes = tag + ".modes"
+        q = shlex.quote
+        inner = ("stty -g > {b}; {cmd}; code=$?; stty -g > {a}; stty -a > {m}; "
+                 "echo $code > {s}.new; mv {s}.new {s}; sleep 600").format(
+                     b=q(self.stty_before), cmd=command, a=q(self.stty_after),
+                     m=q(self.modes), s=q(self.status))
+        r = self.tmux("new-session", "-d", "-x", str(COLS), "-y", str(ROWS), "-s", "velk",
+                      "-c", cwd, "sh -c " + q(inner))
+        if r.returncode != 0:
+            raise RuntimeError("tmux new-session failed: " + r.stderr)
+        self.socket_path = self.tmux("display-message", "-p", "#{socket_path}").stdout.strip()
+
+    def close(self):
+        """Ends the server and removes its socket, which tmux leaves behind."""
+        if self.socket:
+            self.tmux("kill-server")
+            if self.socket_path:
+                try:
+                    os.unlink(self.socket_path)
+                except OSError:
+                    pass
+            self.socket = None
+
+    def keys(self, *keys):
+        """Sends tmux key names one by one; "text:abc" sends abc as typed."""
+        for k in keys:
+            if k.startswith("text:"):
+                self.tmux("send-keys", "-t", "velk", "-l", k[5:])
+            else:
+                self.tmux("send-keys", "-t", "velk", k)
+            time.sleep(self.key_pause)
+
+    def capture(self, attrs=False):
+        args = ["capture-pane", "-p", "-t", "velk"] + (["-e"] if attrs else [])
+        return self.tmux(*args).stdout
+
+    def rows(self):
+        """The screen as 25 rows of exactly 80 characters."""
+        lines = self.capture().split("\n")[:ROWS]
+        lines += [""] * (ROWS - len(lines))
+        return [l.ljust(COLS)[:COLS] for l in lines]
+
+    def screen(self):
+        return "\n".join(self.rows())
+
+    def attrs(self):
+        """Per cell, the colours and modes it is drawn with."""
+        grid = []
+        # tmux sends only changes: the state runs on from line to line.
+        state = sgr_apply({}, "0")
+        for line in self.capture(attrs=True).split("\n")[:ROWS]:
+            cells, i = [], 0
+            while i < len(line):
+                m = SGR.match(line, i)
+                if m:
+                    state = sgr_apply(state, m.group(1))
+                    i = m.end()
+                    continue
+                cells.append(tuple(sorted(state.items())))
+                i += 1
+            cells += [tuple(sorted(state.items()))] * (COLS - len(cells))
+            grid.append(cells[:COLS])
+        grid += [[()] * COLS for _ in range(ROWS - len(grid))]
+        return grid
+
+    def wait_for(self, test, timeout=10.0):
+        """The rows once test(rows) holds, None when it does not in time."""
+        end = time.time() + timeout
+        rows = self.rows()
+        while time.time() < end:
+            if test(rows):
+                return rows
+            time.sleep(0.05)
+            rows = self.rows()
+        return rows if test(rows) else None
+
+    def wait_text(self, needle, timeout=10.0):
+        return self.wait_for(lambda rows: any(needle in r for r in rows), timeout)
+
+    def exit_code(self, timeout=10.0):
+        """The command's exit code, None when it has not ended in time."""
+        end = time.time() + timeout
+        while time.time() < end:
+            if os.path.exists(self.status):
+                with open(self.status) as f:
+                    return int(f.read().strip())
+            time.sleep(0.05)
+        return None
