@@ -9,12 +9,12 @@ files this test makes; nothing is taken from the program's own output.
 """
 import calendar
 import os
-import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmux_pane  # noqa: E402
 
 CLOCK = "2026-03-04 05:06:07"
 SEP = "\u2502"  # the column separator, 0xB3 of code page 437
@@ -51,47 +51,6 @@ def make_tree(root):
     return work
 
 
-class Session:
-    def __init__(self, velk, root, start, args):
-        self.socket = "velk-layout-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000)
-        # The sanitizer runtime refuses to start behind faketime's preloaded
-        # library unless told not to check the link order.
-        asan = ":".join(o for o in [os.environ.get("ASAN_OPTIONS", ""),
-                                    "verify_asan_link_order=0"] if o)
-        inner = ("env VELK_DRIVES=%s ASAN_OPTIONS=%s TZ=UTC LC_ALL=C.UTF-8 NO_FAKE_STAT=1 "
-                 "faketime %s %s; sleep 600") % (
-            shlex.quote("C=" + root), shlex.quote(asan), shlex.quote(CLOCK),
-            " ".join(shlex.quote(a) for a in [velk] + args))
-        self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-c", start,
-                  "sh -c " + shlex.quote(inner))
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
-                              capture_output=True, text=True, check=False).stdout
-
-    def rows(self):
-        text = self.tmux("capture-pane", "-p", "-t", "0")
-        rows = text.split("\n")[:25]
-        return [r.ljust(80) for r in rows] + [" " * 80] * (25 - len(rows))
-
-    def wait_for(self, pred, timeout=10.0):
-        end = time.time() + timeout
-        while time.time() < end:
-            rows = self.rows()
-            if pred(rows):
-                return rows
-            time.sleep(0.05)
-        return None
-
-    def keys(self, *keys):
-        for k in keys:
-            self.tmux("send-keys", "-t", "0", k)
-            time.sleep(0.15)
-
-    def close(self):
-        self.tmux("kill-server")
-
-
 def line(text):
     return text.ljust(80)[:80]
 
@@ -122,8 +81,9 @@ def main():
     tmp = tempfile.mkdtemp(prefix="velk-layout-e2e-")
     root = os.path.join(tmp, "c")
     work = make_tree(root)
-    s = Session(velk, root, work, ["/3", "C:\\WORK"])
+    s = tmux_pane.Pane(tmp, key_pause=0.15)
     try:
+        s.start(tmux_pane.velk_command(velk, ["/3", "C:\\WORK"], "C=" + root, CLOCK), work)
         if s.wait_for(lambda rows: any("Macro file not found" in r for r in rows)) is None:
             check(False, "the program comes up", "\n".join(s.rows()))
             return 1
