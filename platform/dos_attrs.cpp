@@ -140,12 +140,12 @@ bool dot_name(const char* name) { return name[0] == '.'; }
 
 uint8_t host_dos_attr(const std::string& path, const std::string& name, const struct stat& lst,
                       struct stat* target, uint64_t* size) {
-  return host_dos_attr_at(AT_FDCWD, name.c_str(), path, lst, target, size);
+  return host_dos_attr_at(AT_FDCWD, name.c_str(), path.c_str(), lst, target, size);
 }
 
-uint8_t host_dos_attr_at(int dir_fd, const char* name, const std::string& path,
+uint8_t host_dos_attr_at(int dir_fd, const char* name, const char* path,
                          const struct stat& lst, struct stat* target, uint64_t* size) {
-  At at = {dir_fd, dir_fd == AT_FDCWD ? path.c_str() : name, path.c_str()};
+  At at = {dir_fd, dir_fd == AT_FDCWD ? path : name, path};
   struct stat st = lst;
   bool broken = false;
   if (S_ISLNK(lst.st_mode) && host_fstatat(at.dir_fd, at.name, &st, 0) != 0) broken = true;

@@ -3,15 +3,27 @@
 // slot and generation and the position of the next entry; the slot holds
 // the search order of the directory's entries, taken at find first, as
 // record numbers of the directory's short-name table, and the directory
-// open, so that each entry is asked for by its name alone.
+// open, so that each entry is asked for by its name alone. In a big
+// directory the entries are read ahead in blocks, by a few threads at once:
+// the host answers each call slowly, but many calls side by side.
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "platform/dos_internal.h"
 #include "platform/host.h"
 
 namespace {
+
+// Entries read ahead at a time, and the fewest worth the threads.
+constexpr uint32_t kAheadBlock = 4096;
+constexpr uint32_t kAheadMin = 64;
+constexpr uint32_t kAheadChunk = 32;  // entries a thread takes at a time
+constexpr unsigned kAheadThreads = 8;
 
 uint32_t g_generation = 0;
 uint64_t g_use_clock = 0;
@@ -42,6 +54,8 @@ void free_slot(DirSearch& s) {
   s.dir.clear();
   if (s.dir_fd >= 0) host_close(s.dir_fd);
   s.dir_fd = -1;
+  std::vector<EntryAhead>().swap(s.ahead);
+  s.ahead_from = -1;
 }
 
 uint32_t entry_count(const DirSearch& s) {
@@ -67,6 +81,94 @@ bool wanted(uint8_t attr, uint8_t mask) {
   if (attr & DOS_ATTR_LABEL) return mask & DOS_ATTR_LABEL;
   uint8_t special = attr & (DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_DIR);
   return (special & ~mask) == 0;
+}
+
+// Reads what the host says of the entries `hosts` (nullptr: skipped) into
+// out, taking kAheadChunk entries at a time from `next`. Runs on several
+// threads at once: it touches nothing but its arguments.
+void read_ahead_part(int dir_fd, const std::string& dir, const std::vector<const char*>& hosts,
+                     std::vector<EntryAhead>& out, std::atomic<size_t>& next) {
+  for (;;) {
+    size_t from = next.fetch_add(kAheadChunk, std::memory_order_relaxed);
+    if (from >= hosts.size()) return;
+    size_t to = std::min(hosts.size(), from + kAheadChunk);
+    for (size_t i = from; i < to; ++i) {
+      EntryAhead& a = out[i];
+      if (!hosts[i]) continue;
+      char path[PATH_MAX];
+      int n = snprintf(path, sizeof path, "%s%s%s", dir.c_str(), dir == "/" ? "" : "/", hosts[i]);
+      if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
+        a.state = 0;  // asked for when taken, with its full path
+        continue;
+      }
+      struct stat lst, st;
+      if (host_fstatat(dir_fd, hosts[i], &lst, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
+      a.attr = host_dos_attr_at(dir_fd, hosts[i], path, lst, &st, &a.size);
+      a.mtime = st.st_mtime;
+      a.state = 1;
+    }
+  }
+}
+
+// Reads ahead the entries from position `at` of the search's order that
+// match its pattern.
+void read_ahead(DirSearch& s, uint32_t at) {
+  uint32_t end = static_cast<uint32_t>(std::min<size_t>(s.order.size(), at + size_t{kAheadBlock}));
+  std::vector<const char*> hosts(end - at, nullptr);
+  s.ahead.assign(end - at, EntryAhead{0, 0, 0, 2});
+  s.ahead_from = at;
+  size_t wanted = 0;
+  for (uint32_t i = at; i < end; ++i) {
+    const char* host;
+    const char* dos;
+    if (!names_entry(s.dir, s.table, s.order[i], &host, &dos)) continue;
+    char fcb[11];
+    dos_fcb_form(dos, fcb);
+    if (!dos_fcb_match(s.pattern, fcb)) continue;
+    hosts[i - at] = host;
+    ++wanted;
+  }
+  std::atomic<size_t> next{0};
+  unsigned cpus = std::max(1u, std::min(std::thread::hardware_concurrency(), kAheadThreads));
+  size_t helpers = std::min<size_t>(cpus - 1, wanted / kAheadMin);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < helpers; ++i) {
+    try {
+      threads.emplace_back(read_ahead_part, s.dir_fd, std::cref(s.dir), std::cref(hosts),
+                           std::ref(s.ahead), std::ref(next));
+    } catch (...) {
+      break;  // no more threads to be had: fewer do the work
+    }
+  }
+  read_ahead_part(s.dir_fd, s.dir, hosts, s.ahead, next);
+  for (std::thread& t : threads) t.join();
+}
+
+// What was read ahead of the entry at position `at`; nullptr when it is to
+// be asked for now.
+const EntryAhead* ahead_of(DirSearch& s, uint32_t at) {
+  if (s.single || s.dir_fd < 0) return nullptr;
+  int64_t from = s.ahead_from;
+  if (from < 0 || at < from || at >= from + static_cast<int64_t>(s.ahead.size())) {
+    // Worth it for many entries, and only while no fault plan counts calls.
+    if (s.order.size() - at < kAheadMin || host_faults_armed()) return nullptr;
+    read_ahead(s, at);
+  }
+  const EntryAhead& a = s.ahead[static_cast<size_t>(at - s.ahead_from)];
+  return a.state == 0 ? nullptr : &a;
+}
+
+// Asks the host for one entry; false when it is gone.
+bool read_one(DirSearch& s, const char* host, uint8_t* attr, uint64_t* size, struct stat* st) {
+  s.path.assign(s.dir);  // the buffer is kept from entry to entry
+  if (s.path.empty() || s.path.back() != '/') s.path += '/';
+  s.path += host;
+  int fd = s.dir_fd >= 0 ? s.dir_fd : AT_FDCWD;
+  struct stat lst;
+  if (host_fstatat(fd, fd == AT_FDCWD ? s.path.c_str() : host, &lst, AT_SYMLINK_NOFOLLOW) != 0)
+    return false;  // gone since find first
+  *attr = host_dos_attr_at(fd, host, s.path.c_str(), lst, st, size);
+  return true;
 }
 
 // Fills the search area with entry `index` of the search when it is
@@ -102,14 +204,14 @@ bool take(DirSearch& s, uint32_t index, DosFindData* dta) {
     memcpy(name, dos, sizeof name);
     dos_fcb_form(name, fcb);
     if (!dos_fcb_match(s.pattern, fcb)) return false;
-    s.path.assign(s.dir);  // the buffer is kept from entry to entry
-    if (s.path.empty() || s.path.back() != '/') s.path += '/';
-    s.path += host;
-    int fd = s.dir_fd >= 0 ? s.dir_fd : AT_FDCWD;
-    struct stat lst;
-    if (host_fstatat(fd, fd == AT_FDCWD ? s.path.c_str() : host, &lst, AT_SYMLINK_NOFOLLOW) != 0)
-      return false;  // gone since find first
-    attr = host_dos_attr_at(fd, host, s.path, lst, &st, &size);
+    if (const EntryAhead* a = ahead_of(s, at)) {
+      if (a->state != 1) return false;  // gone
+      attr = a->attr;
+      size = a->size;
+      st.st_mtime = a->mtime;
+    } else if (!read_one(s, host, &attr, &size, &st)) {
+      return false;
+    }
   }
   if (!wanted(attr, s.mask)) return false;
   dta->attr = attr;

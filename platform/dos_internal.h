@@ -95,7 +95,7 @@ uint8_t host_dos_attr(const std::string& path, const std::string& name, const st
                       struct stat* target, uint64_t* size);
 // The same for entry `name` of the directory open as dir_fd, asked for
 // relative to it (with AT_FDCWD: by its full host path, `path`).
-uint8_t host_dos_attr_at(int dir_fd, const char* name, const std::string& path,
+uint8_t host_dos_attr_at(int dir_fd, const char* name, const char* path,
                          const struct stat& lst, struct stat* target, uint64_t* size);
 int attr_set_hsa(const std::string& path, bool is_dir, uint8_t attr, int drive);
 // A file written through DOS needs backing up: its archive bit is set.
@@ -120,6 +120,12 @@ extern OpenFile dos_files[kHandleCount];
 // Directory searches in progress (dos_find.cpp); the search area names
 // one by slot and generation.
 constexpr int kSearchSlots = 32;
+struct EntryAhead {
+  int64_t mtime;
+  uint64_t size;
+  uint8_t attr;
+  uint8_t state;  // 0 not read (ask when taken), 1 read, 2 gone or not matching the pattern
+};
 struct DirSearch {
   bool used;
   uint32_t generation;
@@ -136,5 +142,9 @@ struct DirSearch {
   std::string single_host;
   char single_dos[13];
   std::string path;  // room for full host paths of the entries
+  // What the host says of entries read ahead: positions ahead_from on in
+  // order (ahead_from = -1: none).
+  std::vector<EntryAhead> ahead;
+  int64_t ahead_from = -1;
 };
 extern DirSearch dos_searches[kSearchSlots];

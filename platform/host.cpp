@@ -10,6 +10,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
+
 namespace {
 
 struct FaultPlan {
@@ -49,6 +51,12 @@ void host_fault(HostCall call, int err, long after) {
       return;
     }
   }
+}
+
+bool host_faults_armed() {
+  for (const FaultPlan& f : g_faults)
+    if (f.armed) return true;
+  return false;
 }
 
 void host_clear_faults() {
@@ -204,8 +212,9 @@ ssize_t host_getxattrat(int dir_fd, const char* name, const char* path, const ch
                         void* value, size_t n) {
   if (faulted(HostCall::getxattr)) return -1;
 #ifdef __NR_getxattrat
-  static bool refused = false;  // an older kernel (or a filter) without the call
-  if (!refused && dir_fd != AT_FDCWD) {
+  // An older kernel (or a filter) without the call; asked from several threads.
+  static std::atomic<bool> refused{false};
+  if (!refused.load(std::memory_order_relaxed) && dir_fd != AT_FDCWD) {
     struct {
       uint64_t value;
       uint32_t size;
@@ -213,7 +222,7 @@ ssize_t host_getxattrat(int dir_fd, const char* name, const char* path, const ch
     } args = {reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(n), 0};
     long got = ::syscall(__NR_getxattrat, dir_fd, name, 0, attr, &args, sizeof args);
     if (got >= 0 || (errno != ENOSYS && errno != EPERM)) return got;
-    refused = true;
+    refused.store(true, std::memory_order_relaxed);
   }
 #else
   (void)dir_fd;

@@ -18,6 +18,9 @@ enum class HostCall { open, read, write, close, stat, lstat, opendir, readdir, m
                       fstat, lseek, ftruncate, pread, closedir, access, getcwd, realpath, any };
 void host_fault(HostCall call, int err, long after);
 void host_clear_faults();
+// Whether any fault plan is armed (host calls are then made one at a time,
+// in order, so that the plan counts them as they come).
+bool host_faults_armed();
 
 int host_open(const char* path, int flags, mode_t mode);
 ssize_t host_read(int fd, void* buf, size_t n);

@@ -48,6 +48,10 @@ struct DirNames {
   // hold, a name missing from the table is missing from the directory.
   struct timespec mtime = {};
   bool settled = false;
+  // Nothing changed through DOS since the last reading: with the directory
+  // unchanged, a listing needs no new reading. (After a change of our own
+  // a change on the host in the same time step would not show.)
+  bool as_read = false;
   // Per name stem (base and extension of generated names): every number
   // below this one is taken, so the next search starts there.
   std::unordered_map<std::string, long> next_number;
@@ -272,6 +276,7 @@ int refresh(const std::string& dir, std::vector<uint32_t>* order) {
   t.loaded = true;
   t.mtime = dated ? dst.st_mtim : timespec{};
   t.settled = dated && settled_since(dst.st_mtim);
+  t.as_read = true;
   for (NameRec& r : t.recs) r.present = false;
 
   // The record of each name read, or kNoName for a name new to the table.
@@ -439,6 +444,21 @@ bool names_short_of(const std::string& dir, const std::string& host_name, char o
 }
 
 int names_listing(const std::string& dir, std::vector<uint32_t>* order, uint32_t* table) {
+  auto it = g_tables.find(dir);
+  if (it != g_tables.end() && it->second.loaded && it->second.as_read &&
+      unchanged(dir, it->second)) {
+    // Read already, and no entry has come or gone on the host since: the
+    // table's present entries are the directory.
+    const DirNames& t = it->second;
+    order->clear();
+    for (uint32_t i = 0; i < t.recs.size(); ++i)
+      if (t.recs[i].present) order->push_back(i);
+    std::sort(order->begin(), order->end(), [&t](uint32_t a, uint32_t b) {
+      return strcmp(host_of(t, a), host_of(t, b)) < 0;
+    });
+    *table = t.id;
+    return 0;
+  }
   int err = refresh(dir, order);
   if (err) return err;
   *table = g_tables[dir].id;
@@ -460,6 +480,7 @@ void names_note(const std::string& dir, const std::string& host_name, const char
   auto it = g_tables.find(dir);
   if (it == g_tables.end() || !it->second.loaded) return;  // read in full when first needed
   DirNames& t = it->second;
+  t.as_read = false;
   int h = find_rec(t, t.by_host, host_name.c_str());
   if (h >= 0) {
     t.recs[static_cast<size_t>(h)].present = true;
@@ -487,6 +508,7 @@ void names_forget(const std::string& dir, const std::string& host_name) {
   auto it = g_tables.find(dir);
   if (it == g_tables.end()) return;
   DirNames& t = it->second;
+  t.as_read = false;
   int h = find_rec(t, t.by_host, host_name.c_str());
   if (h < 0) return;
   // Removed through DOS: its short name is free again. Records are kept in
