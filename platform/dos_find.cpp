@@ -8,6 +8,8 @@
 // the host answers each call slowly, but many calls side by side.
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <string.h>
 
 #include <algorithm>
@@ -132,6 +134,10 @@ void read_ahead(DirSearch& s, uint32_t at) {
   unsigned cpus = std::max(1u, std::min(std::thread::hardware_concurrency(), kAheadThreads));
   size_t helpers = std::min<size_t>(cpus - 1, wanted / kAheadMin);
   std::vector<std::thread> threads;
+  // The helpers take no signals: the program's handlers run where it expects.
+  sigset_t all, old;
+  sigfillset(&all);
+  bool masked = helpers > 0 && pthread_sigmask(SIG_SETMASK, &all, &old) == 0;
   for (size_t i = 0; i < helpers; ++i) {
     try {
       threads.emplace_back(read_ahead_part, s.dir_fd, std::cref(s.dir), std::cref(hosts),
@@ -140,6 +146,7 @@ void read_ahead(DirSearch& s, uint32_t at) {
       break;  // no more threads to be had: fewer do the work
     }
   }
+  if (masked) pthread_sigmask(SIG_SETMASK, &old, nullptr);
   read_ahead_part(s.dir_fd, s.dir, hosts, s.ahead, next);
   for (std::thread& t : threads) t.join();
 }
