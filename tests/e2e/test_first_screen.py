@@ -11,14 +11,15 @@ writes; nothing is taken from the program's own output.
 import calendar
 import os
 import re
-import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
-ROWS, COLS = 25, 80
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmux_pane  # noqa: E402
+from tmux_pane import COLS, ROWS  # noqa: E402
+
 CLOCK = "2026-03-04 05:06:07"
 TODAY = (2026, 3, 4)
 TITLE = "Quillbrook 1.4"
@@ -427,159 +428,6 @@ def prompt_box(rows, lines, last):
 
 
 # --------------------------------------------------------------------------
-# tmux
-
-SGR = re.compile(r"\x1b\[([0-9;]*)m")
-
-
-def sgr_apply(state, params):
-    """The terminal state after one SGR sequence."""
-    state = dict(state)
-    codes = [int(c) if c else 0 for c in params.split(";")] if params else [0]
-    i = 0
-    while i < len(codes):
-        c = codes[i]
-        if c == 0:
-            state = {"fg": None, "bg": None, "bold": False, "rev": False, "blink": False,
-                     "ul": False}
-        elif c == 1:
-            state["bold"] = True
-        elif c == 22:
-            state["bold"] = False
-        elif c == 4:
-            state["ul"] = True
-        elif c == 24:
-            state["ul"] = False
-        elif c == 5:
-            state["blink"] = True
-        elif c == 25:
-            state["blink"] = False
-        elif c == 7:
-            state["rev"] = True
-        elif c == 27:
-            state["rev"] = False
-        elif 30 <= c <= 37 or 90 <= c <= 97:
-            state["fg"] = c
-        elif 40 <= c <= 47 or 100 <= c <= 107:
-            state["bg"] = c
-        elif c == 39:
-            state["fg"] = None
-        elif c == 49:
-            state["bg"] = None
-        elif c in (38, 48) and i + 1 < len(codes):
-            n = 3 if codes[i + 1] == 5 else 5
-            state["fg" if c == 38 else "bg"] = tuple(codes[i:i + n])
-            i += n - 1
-        i += 1
-    return state
-
-
-class Tmux:
-    """One tmux server with one 80x25 pane running velk."""
-
-    def __init__(self, velk, work):
-        self.velk = velk
-        self.work = work
-        self.socket = "velk-e2e-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000)
-        self.runs = 0
-
-    def tmux(self, *args, check=True):
-        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
-                              capture_output=True, text=True, check=check)
-
-    def start(self, drive_root, start_dir, args):
-        self.stop()
-        self.runs += 1
-        self.rc_file = os.path.join(self.work, "rc%d" % self.runs)
-        self.stty_before = os.path.join(self.work, "stty-before%d" % self.runs)
-        self.stty_after = os.path.join(self.work, "stty-after%d" % self.runs)
-        velk = " ".join([shlex.quote(self.velk)] + [shlex.quote(a) for a in args])
-        # A sanitizer build must accept faketime's library loaded before it.
-        asan = ":".join(o for o in [os.environ.get("ASAN_OPTIONS", ""),
-                                    "verify_asan_link_order=0"] if o)
-        inner = ("stty -g > {b}; env VELK_DRIVES={drives} TZ=UTC LC_ALL=C.UTF-8 "
-                 "ASAN_OPTIONS={asan} "
-                 "NO_FAKE_STAT=1 faketime {clock} {velk}; echo $? > {rc}; stty -g > {a}; sleep 600").format(
-                     b=shlex.quote(self.stty_before), asan=shlex.quote(asan), a=shlex.quote(self.stty_after),
-                     drives=shlex.quote("C=" + drive_root), clock=shlex.quote(CLOCK),
-                     velk=velk, rc=shlex.quote(self.rc_file))
-        # A server that was just killed may still hold the socket.
-        for _ in range(50):
-            r = self.tmux("new-session", "-d", "-x", str(COLS), "-y", str(ROWS), "-c", start_dir,
-                          "sh -c " + shlex.quote(inner), check=False)
-            if r.returncode == 0:
-                return
-            time.sleep(0.1)
-        raise RuntimeError("tmux new-session failed: " + r.stderr)
-
-    def stop(self):
-        self.tmux("kill-server", check=False)
-        for _ in range(50):
-            if self.tmux("has-session", check=False).returncode != 0:
-                break
-            time.sleep(0.05)
-
-    def keys(self, *keys):
-        for k in keys:
-            if k.startswith("text:"):
-                self.tmux("send-keys", "-t", "0", "-l", k[5:])
-            else:
-                self.tmux("send-keys", "-t", "0", k)
-            time.sleep(0.12)
-
-    def capture(self, attrs=False):
-        args = ["capture-pane", "-p", "-t", "0"] + (["-e"] if attrs else [])
-        return self.tmux(*args).stdout
-
-    def text(self):
-        lines = self.capture().split("\n")[:ROWS]
-        lines += [""] * (ROWS - len(lines))
-        return [l.ljust(COLS)[:COLS] for l in lines]
-
-    def attrs(self):
-        """Per cell, the colours and modes it is drawn with."""
-        grid = []
-        # tmux sends only changes: the state runs on from line to line.
-        state = sgr_apply({}, "0")
-        for line in self.capture(attrs=True).split("\n")[:ROWS]:
-            cells, i = [], 0
-            while i < len(line):
-                m = SGR.match(line, i)
-                if m:
-                    state = sgr_apply(state, m.group(1))
-                    i = m.end()
-                    continue
-                cells.append(tuple(sorted(state.items())))
-                i += 1
-            cells += [tuple(sorted(state.items()))] * (COLS - len(cells))
-            grid.append(cells[:COLS])
-        grid += [[()] * COLS for _ in range(ROWS - len(grid))]
-        return grid
-
-    def wait_for(self, test, timeout=10.0):
-        end = time.time() + timeout
-        rows = self.text()
-        while time.time() < end:
-            if test(rows):
-                return rows
-            time.sleep(0.05)
-            rows = self.text()
-        return rows if test(rows) else None
-
-    def wait_text(self, needle, timeout=10.0):
-        return self.wait_for(lambda rows: any(needle in r for r in rows), timeout)
-
-    def exit_code(self, timeout=10.0):
-        end = time.time() + timeout
-        while time.time() < end:
-            if os.path.exists(self.stty_after):
-                with open(self.rc_file) as f:
-                    return int(f.read().strip())
-            time.sleep(0.05)
-        return None
-
-
-# --------------------------------------------------------------------------
 # Checks
 
 class Failures:
@@ -597,7 +445,7 @@ class Failures:
         want = ["".join(r).rstrip() for r in expected]
         got = tm.wait_for(lambda rows: same_clock(rows) == want, timeout)
         if got is None:
-            rows = same_clock(tm.text())
+            rows = same_clock(tm.rows())
             diff = []
             for i, (g, w) in enumerate(zip(rows, want)):
                 if g != w:
@@ -654,8 +502,8 @@ class Context:
     """What every scenario uses: the tmux pane, the checks, the small tree
     and its expected first screen."""
 
-    def __init__(self, tm, checks, drive):
-        self.tm, self.checks, self.drive = tm, checks, drive
+    def __init__(self, tm, checks, drive, velk):
+        self.tm, self.checks, self.drive, self.velk = tm, checks, drive, velk
         self.work, self.sub = small_tree(drive)
         self.start_dir = os.path.join(drive, "work")
         self.prompt = "C:\\WORK>"
@@ -669,9 +517,14 @@ class Context:
         dirs = read or [self.work, self.sub_unread]
         return expected_screen(dirs, [self.work, self.sub], self.prompt, **layout)
 
+    def start(self, args, start_dir):
+        """Starts velk over the drive, behind faketime at CLOCK."""
+        self.tm.start(tmux_pane.velk_command(self.velk, args, "C=" + self.drive, CLOCK),
+                      start_dir)
+
     def begin(self, args, start_dir=None):
         """Starts velk and closes the missing-macro-file popup."""
-        self.tm.start(self.drive, start_dir or self.start_dir, args)
+        self.start(args, start_dir or self.start_dir)
         if self.tm.wait_text(NO_MACRO_FILE) is None:
             self.checks.fail("the missing macro file is not reported")
             return False
@@ -701,7 +554,7 @@ def welcome_without_terms(ctx):
     if tm.wait_text(WELCOME_LINES[0]) is None:
         checks.fail("no welcome popup on a start without terms")
         return
-    rows = tm.text()
+    rows = tm.rows()
     for line in WELCOME_LINES:
         if not any(line in r for r in rows):
             checks.fail("welcome text missing: " + line)
@@ -761,7 +614,7 @@ def tables_filled(ctx):
     tm, checks = ctx.tm, ctx.checks
     full = [Node("d%03d" % i, 0, is_dir=True) for i in range(1, 141)]
     write_tree(ctx.drive, "full", full)
-    tm.start(ctx.drive, os.path.join(ctx.drive, "full"), ["C:\\FULL"])
+    ctx.start(["C:\\FULL"], os.path.join(ctx.drive, "full"))
     if tm.wait_text(NO_MACRO_FILE) is not None:
         tm.keys("Space")
     got = tm.wait_for(lambda rows: any(TABLES_FILLED[0] in r for r in rows))
@@ -776,7 +629,7 @@ def tables_filled(ctx):
         checks.fail("no list after the popup")
         return
     time.sleep(0.5)
-    if any(TABLES_FILLED[0] in r for r in tm.text()):
+    if any(TABLES_FILLED[0] in r for r in tm.rows()):
         checks.fail("'Tables filled' shown a second time")
 
 
@@ -887,7 +740,7 @@ def quit_with_f10(ctx):
     with open(tm.stty_before) as a, open(tm.stty_after) as b:
         if a.read() != b.read():
             checks.fail("terminal modes not restored")
-    rows = tm.text()
+    rows = tm.rows()
     if rows[24].strip():
         checks.fail("prompt line not cleared at the end")
     if "".join(ctx.first_rows[4]).rstrip() != rows[4].rstrip():
@@ -916,16 +769,16 @@ SCENARIOS = [
 def run(velk):
     checks = Failures()
     tmp = tempfile.mkdtemp(prefix="velk-e2e-")
-    tm = Tmux(velk, tmp)
+    tm = tmux_pane.Pane(tmp)
     try:
         drive = os.path.join(tmp, "c")
         os.makedirs(drive)
-        ctx = Context(tm, checks, drive)
+        ctx = Context(tm, checks, drive, velk)
         for name, scenario in SCENARIOS:
             checks.scenario = name
             scenario(ctx)
     finally:
-        tm.stop()
+        tm.close()
         shutil.rmtree(tmp, ignore_errors=True)
     return checks.count
 

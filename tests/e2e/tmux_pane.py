@@ -9,6 +9,7 @@ import itertools
 import os
 import re
 import shlex
+import signal
 import subprocess
 import time
 
@@ -31,8 +32,16 @@ def velk_command(velk, args, drives, clock=None):
         env += [("ASAN_OPTIONS", asan), ("TZ", "UTC"), ("LC_ALL", "C.UTF-8"),
                 ("NO_FAKE_STAT", "1")]
         words = ["faketime", clock] + words
-    return " ".join(["env"] + ["%s=%s" % (k, shlex.quote(v)) for k, v in env]
-                    + [shlex.quote(w) for w in words])
+    command = " ".join(["env"] + ["%s=%s" % (k, shlex.quote(v)) for k, v in env]
+                       + [shlex.quote(w) for w in words])
+    if not clock:
+        return command
+    # faketime's wrapper names its semaphore and shared memory after its own
+    # process id and refuses to start when they exist; a wrapper killed
+    # earlier leaves them behind. The shell clears those of its own id (no
+    # live process can own them) and becomes the wrapper.
+    return "sh -c " + shlex.quote(
+        "rm -f /dev/shm/sem.faketime_sem_$$ /dev/shm/faketime_shm_$$; exec " + command)
 
 
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
@@ -107,6 +116,7 @@ class Pane:
         self.stty_before = tag + ".stty-before"
         self.stty_after = tag + ".stty-after"
         self.modes = tag + ".modes"
+        self.socket_path = ""
         q = shlex.quote
         inner = ("stty -g > {b}; {cmd}; code=$?; stty -g > {a}; stty -a > {m}; "
                  "echo $code > {s}.new; mv {s}.new {s}; sleep 600").format(
@@ -119,8 +129,12 @@ class Pane:
         self.socket_path = self.tmux("display-message", "-p", "#{socket_path}").stdout.strip()
 
     def close(self):
-        """Ends the server and removes its socket, which tmux leaves behind."""
+        """Ends the server and removes its socket, which tmux leaves behind.
+        A command still running is asked to end first, so that a wrapper
+        around it (faketime) can clean up after it."""
         if self.socket:
+            if not os.path.exists(self.status):
+                self.end_command()
             self.tmux("kill-server")
             if self.socket_path:
                 try:
@@ -128,6 +142,35 @@ class Pane:
                 except OSError:
                     pass
             self.socket = None
+
+    def end_command(self, timeout=5.0):
+        """Sends SIGTERM to the innermost processes of the pane (the program
+        run) and waits for the command's exit code."""
+        shell = self.tmux("display-message", "-p", "-t", "velk", "#{pane_pid}").stdout.strip()
+        if not shell.isdigit():
+            return None
+        children = {}
+        for name in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/stat" % name) as f:
+                    # The parent's id is the second field after the name.
+                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, ValueError, IndexError):
+                continue
+            children.setdefault(ppid, []).append(int(name))
+        todo, leaves = [int(shell)], []
+        while todo:
+            pid = todo.pop()
+            kids = children.get(pid, [])
+            if not kids and pid != int(shell):
+                leaves.append(pid)
+            todo += kids
+        for pid in leaves:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except OSError:
+                pass
+        return self.exit_code(timeout)
 
     def keys(self, *keys):
         """Sends tmux key names one by one; "text:abc" sends abc as typed."""
