@@ -2,10 +2,10 @@
 // reserved bytes hold the drive, the high half of the size, the search's
 // slot and generation and the position of the next entry; the slot holds
 // the search order of the directory's entries, taken at find first, as
-// record numbers of the directory's short-name table, and the directory
-// open, so that each entry is asked for by its name alone. In a big
-// directory the entries are read ahead in blocks, by a few threads at once:
-// the host answers each call slowly, but many calls side by side.
+// record numbers of the directory's short-name table. In a big directory
+// the entries are read ahead in blocks, by a few threads at once, each
+// entry asked for by its name in the open directory: the host answers each
+// call slowly, but many calls side by side.
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -54,8 +54,6 @@ void free_slot(DirSearch& s) {
   std::string().swap(s.path);
   s.single = false;
   s.dir.clear();
-  if (s.dir_fd >= 0) host_close(s.dir_fd);
-  s.dir_fd = -1;
   std::vector<EntryAhead>().swap(s.ahead);
   s.ahead_from = -1;
 }
@@ -119,6 +117,13 @@ void read_ahead(DirSearch& s, uint32_t at) {
   std::vector<const char*> hosts(end - at, nullptr);
   s.ahead.assign(end - at, EntryAhead{0, 0, 0, 2});
   s.ahead_from = at;
+  // The directory is open while its block is read (never longer, so that
+  // a search left half done holds no drive busy).
+  int dir_fd = host_open(s.dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+  if (dir_fd < 0) {
+    for (EntryAhead& a : s.ahead) a.state = 0;  // each asked for when taken
+    return;
+  }
   size_t wanted = 0;
   for (uint32_t i = at; i < end; ++i) {
     const char* host;
@@ -140,21 +145,22 @@ void read_ahead(DirSearch& s, uint32_t at) {
   bool masked = helpers > 0 && pthread_sigmask(SIG_SETMASK, &all, &old) == 0;
   for (size_t i = 0; i < helpers; ++i) {
     try {
-      threads.emplace_back(read_ahead_part, s.dir_fd, std::cref(s.dir), std::cref(hosts),
+      threads.emplace_back(read_ahead_part, dir_fd, std::cref(s.dir), std::cref(hosts),
                            std::ref(s.ahead), std::ref(next));
     } catch (...) {
       break;  // no more threads to be had: fewer do the work
     }
   }
   if (masked) pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  read_ahead_part(s.dir_fd, s.dir, hosts, s.ahead, next);
+  read_ahead_part(dir_fd, s.dir, hosts, s.ahead, next);
   for (std::thread& t : threads) t.join();
+  host_close(dir_fd);
 }
 
 // What was read ahead of the entry at position `at`; nullptr when it is to
 // be asked for now.
 const EntryAhead* ahead_of(DirSearch& s, uint32_t at) {
-  if (s.single || s.dir_fd < 0) return nullptr;
+  if (s.single) return nullptr;
   int64_t from = s.ahead_from;
   if (from < 0 || at < from || at >= from + static_cast<int64_t>(s.ahead.size())) {
     // Worth it for many entries, and only while no fault plan counts calls.
@@ -170,11 +176,10 @@ bool read_one(DirSearch& s, const char* host, uint8_t* attr, uint64_t* size, str
   s.path.assign(s.dir);  // the buffer is kept from entry to entry
   if (s.path.empty() || s.path.back() != '/') s.path += '/';
   s.path += host;
-  int fd = s.dir_fd >= 0 ? s.dir_fd : AT_FDCWD;
   struct stat lst;
-  if (host_fstatat(fd, fd == AT_FDCWD ? s.path.c_str() : host, &lst, AT_SYMLINK_NOFOLLOW) != 0)
+  if (host_fstatat(AT_FDCWD, s.path.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0)
     return false;  // gone since find first
-  *attr = host_dos_attr_at(fd, host, s.path.c_str(), lst, st, size);
+  *attr = host_dos_attr_at(AT_FDCWD, host, s.path.c_str(), lst, st, size);
   return true;
 }
 
@@ -279,8 +284,6 @@ int dos_find_first(DosFindData* dta, const char* pattern, uint8_t attr_mask) {
   s.root = r.dos_dir.empty();
   s.mask = attr_mask;
   s.dir = r.dir;
-  // The directory stays open for the search; without it, full paths serve.
-  if (entry_count(s) > 0) s.dir_fd = host_open(s.dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
   memset(dta->reserved, 0, sizeof dta->reserved);
   dta->reserved[0] = static_cast<uint8_t>(r.drive + 1);
   put32(dta->reserved + 5, static_cast<uint32_t>(slot) | (s.generation << 8));

@@ -135,7 +135,6 @@ struct DirSearch {
   uint8_t mask;
   char pattern[11];
   std::string dir;
-  int dir_fd = -1;  // dir, for host calls relative to it (-1: full paths)
   uint32_t table;   // the id of dir's short-name table the order refers to
   std::vector<uint32_t> order;  // its records in search order
   bool single;      // one name looked up: the entry is single_host
