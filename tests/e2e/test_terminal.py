@@ -5,8 +5,8 @@ Usage: python3 test_terminal.py path/to/term_probe
 
 Checks the code page 437 glyphs and the PC attributes on the screen, every
 key of the program's key table arriving as the right key code, a lone Esc
-delivered in time and Esc followed at once by a key taken as Alt, the notice
-of a too small window and the repaint after it, the terminal given back and
+delivered in time and Esc followed at once by a key taken as Alt, only the
+changed cells sent for a small change, the notice of a too small window and the repaint after it, the terminal given back and
 taken again around a command, no alternate screen, sane terminal settings
 after the end and after SIGTERM, monochrome with NO_COLOR, and standard
 output redirected to a file while the screen stays on the terminal.
@@ -195,6 +195,20 @@ RAW_KEYS = [("1b5b5b41", 0xD2, "console F1"), ("1b5b5b45", 0xD6, "console F5"),
             ("c3a9", 0x82, "UTF-8 e acute"), ("e29691", 0xB0, "UTF-8 light shade")]
 
 
+def wait_quiet(path, quiet=0.3, timeout=5.0):
+    """The size of a growing file once it has stopped growing."""
+    end = time.time() + timeout
+    last, since = -1, time.time()
+    while time.time() < end:
+        size = os.path.getsize(path) if os.path.exists(path) else 0
+        if size != last:
+            last, since = size, time.time()
+        elif time.time() - since >= quiet:
+            break
+        time.sleep(0.02)
+    return last
+
+
 def send_and_read(target, log, send):
     before = len(log_lines(log))
     send()
@@ -251,6 +265,21 @@ def colour_run(work):
     check(bg_matches(rows[0][40], 1) and fg_matches(rows[0][40], 15), "0x1F white on blue")
 
     keys_arrive(t, log)
+
+    # Another key changes a few cells of the key line (its code digits):
+    # those cells and a few moves go out, no repaint of the line and no
+    # attribute changes or resets around them.
+    sent = os.path.join(work, "sent")
+    tmux("pipe-pane", "-o", "-t", t, "cat >> '%s'" % sent)
+    send_and_read(t, log, lambda: tmux("send-keys", "-t", t, "a"))
+    before = wait_quiet(sent)
+    row = screen(t)[22].ljust(80)
+    send_and_read(t, log, lambda: tmux("send-keys", "-t", t, "b"))
+    cost = wait_quiet(sent) - before
+    changed = sum(1 for x, y in zip(row, screen(t)[22].ljust(80)) if x != y)
+    check(changed >= 4 and cost <= changed + 30,
+          "%d changed cells cost %d bytes, at most 30 more" % (changed, cost))
+    tmux("pipe-pane", "-t", t)
 
     # Too small, then large enough again: the whole screen comes back.
     tmux("resize-window", "-t", t, "-x", "70", "-y", "20")
