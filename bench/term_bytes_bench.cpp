@@ -1,5 +1,7 @@
 // Bytes the terminal backend writes to the terminal: for one changed cell,
-// for a cursor move alone and for a change of every cell. A child process
+// for a cursor move alone, for a highlight moved down one row (two runs of
+// 17 cells change their colours, as a Down in the file list does) and for
+// a change of every cell. A child process
 // runs the backend on a pseudo-terminal of 80x25 (its controlling terminal);
 // this process counts what arrives on the other side.
 //
@@ -29,8 +31,8 @@ struct Child {
 };
 
 // The child: takes the terminal, paints a full screen, then obeys one-byte
-// commands: 'c' change one cell, 'm' move the cursor, 'a' change every cell,
-// 'q' end. Each command is answered with one byte once flushed.
+// commands: 'c' change one cell, 'm' move the cursor, 'h' move the
+// highlight down a row, 'a' change every cell, 'q' end. Each command is answered with one byte once flushed.
 [[noreturn]] void child_main(int slave, int cmd_fd, int ack_fd) {
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
@@ -51,6 +53,7 @@ struct Child {
   char ack = 'k';
   if (write(ack_fd, &ack, 1) != 1) _exit(1);
   int n = 0;
+  int highlight = -1;  // the highlighted row, -1 none
   for (;;) {
     char cmd;
     if (read(cmd_fd, &cmd, 1) != 1 || cmd == 'q') break;
@@ -62,6 +65,15 @@ struct Child {
       v[2 * cell + 1] = static_cast<uint8_t>(v[2 * cell + 1] == 0x79 ? 0x1F : 0x79);
     } else if (cmd == 'm') {
       bios_set_cursor_pos(0, static_cast<uint8_t>(3 + n % 20), static_cast<uint8_t>(n % 70));
+    } else if (cmd == 'h') {
+      // Rows 3-20 in turn, the cursor at the start of the highlighted row.
+      const int next = highlight < 3 || highlight >= 20 ? 3 : highlight + 1;
+      for (int c = 2; c < 19; ++c) {
+        if (highlight >= 0) v[2 * (highlight * kScreenCols + c) + 1] = 0x1F;
+        v[2 * (next * kScreenCols + c) + 1] = 0x79;
+      }
+      highlight = next;
+      bios_set_cursor_pos(0, static_cast<uint8_t>(next), 1);
     } else if (cmd == 'a') {
       for (int i = 0; i < kScreenRows * kScreenCols; ++i) v[2 * i] = static_cast<uint8_t>('a' + (i + n) % 26);
     }
@@ -148,10 +160,13 @@ void run(benchmark::State& state, char cmd) {
 
 void BM_OneCellChange(benchmark::State& state) { run(state, 'c'); }
 void BM_CursorMove(benchmark::State& state) { run(state, 'm'); }
+void BM_HighlightDown(benchmark::State& state) { run(state, 'h'); }
 void BM_EveryCellChanged(benchmark::State& state) { run(state, 'a'); }
 
 BENCHMARK(BM_OneCellChange)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CursorMove)->Iterations(200)->Unit(benchmark::kMicrosecond);
+// 198 moves: eleven rounds of 17 moves down and one back to the top.
+BENCHMARK(BM_HighlightDown)->Iterations(198)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EveryCellChanged)->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
