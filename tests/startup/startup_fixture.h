@@ -34,13 +34,6 @@ inline void reset_startup_state() {
   memset(afn_table, 0, sizeof afn_table);
 }
 
-// Whole screen as text, rows joined by "\n".
-inline std::string screen_text() {
-  std::string s;
-  for (int r = 0; r < 25; ++r) s += headless_row(r) + "\n";
-  return s;
-}
-
 struct HeadlessDriveC : ::testing::Test {
   TempDir root;
   void SetUp() override {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/headless.h"
 #include "platform/platform.h"
 
 TempDir::TempDir() {
@@ -39,4 +40,10 @@ int start_headless_pc(const std::string& drives_spec, const std::string& start_d
   if (!start_dir.empty() && chdir(start_dir.c_str()) != 0) return 1;
   platform_start_headless();
   return platform_init_drives();
+}
+
+std::string screen_text() {
+  std::string s;
+  for (int r = 0; r < 25; ++r) s += headless_row(r) + "\n";
+  return s;
 }

@@ -21,3 +21,6 @@ void make_host_dir(const std::string& path);
 // current directory to start_dir (when not empty), chooses the headless
 // backend and maps the drives. Returns platform_init_drives()'s result.
 int start_headless_pc(const std::string& drives_spec, const std::string& start_dir = "");
+
+// The headless display as text, its 25 rows each ended by "\n".
+std::string screen_text();

@@ -14,6 +14,7 @@
 #include "platform/headless.h"
 #include "startup/startup.h"
 #include "submit/submit_line.h"
+#include "support/table_records.h"
 #include "support/test_support.h"
 #include "tables/afn.h"
 #include "tables/scan.h"
@@ -69,24 +70,14 @@ struct ScanTest : ::testing::Test {
   // extension), in table order.
   static std::vector<std::string> names_of(const DirEntry* dir) {
     std::vector<std::string> out;
-    for (FileEntry* f = file_first; f < file_end; ++f) {
-      if (f->dir_no != dir->dir_no || f->erased) continue;
-      std::string n(f->name, strnlen(f->name, 8));
-      std::string e(f->ext, strnlen(f->ext, 3));
-      if (e != "   ") n += "." + e;
-      out.push_back(n);
-    }
+    for (FileEntry* f = file_first; f < file_end; ++f)
+      if (f->dir_no == dir->dir_no && !f->erased) out.push_back(shown_name(f));
     return out;
   }
 
   static FileEntry* entry(const DirEntry* dir, const std::string& shown) {
-    for (FileEntry* f = file_first; f < file_end; ++f) {
-      if (f->dir_no != dir->dir_no || f->erased) continue;
-      std::string n(f->name, strnlen(f->name, 8));
-      std::string e(f->ext, strnlen(f->ext, 3));
-      if (e != "   ") n += "." + e;
-      if (n == shown) return f;
-    }
+    for (FileEntry* f = file_first; f < file_end; ++f)
+      if (f->dir_no == dir->dir_no && !f->erased && shown_name(f) == shown) return f;
     return nullptr;
   }
 };

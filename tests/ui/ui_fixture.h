@@ -11,16 +11,10 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
+#include "support/bios_keys.h"
 #include "ui/edit_line.h"
 
-// BIOS (scan code, character) pairs of the keys the tests type.
-struct Key {
-  uint8_t scan, ch;
-};
-constexpr Key kEnter{0x1C, 0x0D}, kEsc{0x01, 0x1B}, kBackspace{0x0E, 0x08}, kCtrlC{0x2E, 0x03},
-    kIns{0x52, 0}, kDel{0x53, 0}, kHome{0x47, 0}, kEnd{0x4F, 0}, kLeft{0x4B, 0}, kRight{0x4D, 0},
-    kCtrlLeft{0x73, 0}, kCtrlRight{0x74, 0}, kF1{0x3B, 0}, kF10{0x44, 0}, kUp{0x48, 0},
-    kPgDn{0x51, 0};
+using Key = BiosKey;
 
 inline void push(Key k) { headless_push_key(k.scan, k.ch); }
 
