@@ -15,20 +15,10 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmux_pane  # noqa: E402
+from tmux_pane import check  # noqa: E402
 
 CLOCK = "2026-03-04 05:06:07"
 SEP = "\u2502"  # the column separator, 0xB3 of code page 437
-
-failures = []
-
-
-def check(cond, what, detail=""):
-    if not cond:
-        failures.append(what)
-        print("FAIL:", what)
-        if detail:
-            print(detail)
-
 
 def stamp(path, y, mo, d, h, mi):
     t = calendar.timegm((y, mo, d, h, mi, 0, 0, 0, 0))
@@ -133,11 +123,7 @@ def main():
     finally:
         s.close()
         shutil.rmtree(tmp, ignore_errors=True)
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    print("ok")
-    return 0
+    return tmux_pane.verdict()
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmux_pane  # noqa: E402
+from tmux_pane import check  # noqa: E402
 
 USAGE = (
     "\r\n  Quillbrook"
@@ -37,17 +38,6 @@ USAGE = (
     "\r\n    \"  velk a:\\ c:\\ /i \"      Show all files on A and C drives."
     "\r\n    \"  velk c:\\ -i6 *.txt\"   Show all *.txt files on C drive, 6 across."
 )
-
-failures = []
-
-
-def check(cond, what, detail=""):
-    if not cond:
-        failures.append(what)
-        print("FAIL:", what)
-        if detail:
-            print(detail)
-
 
 def start(velk, work, drive, args):
     """velk with args over drive C: in a fresh pane, started in the drive."""
@@ -204,11 +194,7 @@ def main():
         patched_files_per_row(velk, work, drive)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    print("ok")
-    return 0
+    return tmux_pane.verdict()
 
 
 if __name__ == "__main__":

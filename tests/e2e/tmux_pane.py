@@ -17,6 +17,27 @@ ROWS, COLS = 25, 80
 
 _serial = itertools.count(1)
 
+# What failed so far in this script.
+failures = []
+
+
+def check(cond, what, detail=""):
+    """Records and reports a check that does not hold."""
+    if not cond:
+        failures.append(what)
+        print("FAIL:", what)
+        if detail:
+            print(detail)
+
+
+def verdict():
+    """Reports the outcome; the script's exit code."""
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print("ok")
+    return 0
+
 
 def velk_command(velk, args, drives, clock=None):
     """Shell text running velk with args over the drive map drives
@@ -45,6 +66,9 @@ def velk_command(velk, args, drives, clock=None):
 
 
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
+# The codes that switch one mode on or off.
+SGR_MODES = {1: ("bold", True), 22: ("bold", False), 4: ("ul", True), 24: ("ul", False),
+             5: ("blink", True), 25: ("blink", False), 7: ("rev", True), 27: ("rev", False)}
 
 
 def sgr_apply(state, params):
@@ -57,22 +81,9 @@ def sgr_apply(state, params):
         if c == 0:
             state = {"fg": None, "bg": None, "bold": False, "rev": False, "blink": False,
                      "ul": False}
-        elif c == 1:
-            state["bold"] = True
-        elif c == 22:
-            state["bold"] = False
-        elif c == 4:
-            state["ul"] = True
-        elif c == 24:
-            state["ul"] = False
-        elif c == 5:
-            state["blink"] = True
-        elif c == 25:
-            state["blink"] = False
-        elif c == 7:
-            state["rev"] = True
-        elif c == 27:
-            state["rev"] = False
+        elif c in SGR_MODES:
+            name, on = SGR_MODES[c]
+            state[name] = on
         elif 30 <= c <= 37 or 90 <= c <= 97:
             state["fg"] = c
         elif 40 <= c <= 47 or 100 <= c <= 107:
