@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "fileops/dos_services.h"
+#include "drives_fixture.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "submit/submit_line.h"
@@ -23,13 +23,7 @@ class Drives : public ::testing::Test {
     make_host_dir(c.sub("empty"));
     make_host_dir(c.sub("full"));
     write_host_file(c.sub("full/a.txt"), std::string(1500, 'a'));
-    ASSERT_EQ(start_headless_pc("C=" + c.path + ",E=" + e.sub("missing"), c.path), 0);
-    allocate_tables();
-    install_critical_hook();
-    drive_error = 255;
-    cur_drive = 3;
-    cur_drive_text[0] = 'C';
-    cur_drive_text[1] = ':';
+    ASSERT_EQ(start_drives("C=" + c.path + ",E=" + e.sub("missing"), c.path), 0);
   }
   void TearDown() override { remove_critical_hook(); }
 };

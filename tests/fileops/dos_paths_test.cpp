@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "fileops/dos_services.h"
+#include "drives_fixture.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "screen/layout.h"
 #include "submit/submit_line.h"
+#include "support/table_records.h"
 #include "support/test_support.h"
 #include "tables/tables.h"
 
@@ -79,15 +80,8 @@ class PathsOnDrives : public ::testing::Test {
   void SetUp() override {
     make_host_dir(c.sub("sub/deep"));
     write_host_file(c.sub("file.txt"), "x");
-    ASSERT_EQ(
-        start_headless_pc("C=" + c.path + ",D=" + d.path + ",E=" + d.sub("missing"), c.sub("sub")),
-        0);
-    allocate_tables();
-    install_critical_hook();
-    drive_error = 255;
-    cur_drive = 3;
-    cur_drive_text[0] = 'C';
-    cur_drive_text[1] = ':';
+    ASSERT_EQ(start_drives("C=" + c.path + ",D=" + d.path + ",E=" + d.sub("missing"), c.sub("sub")),
+              0);
     ASSERT_EQ(read_drive_info(3), 0);
     ASSERT_STREQ(drive_table[3].cwd, "C:\\SUB");
   }
@@ -149,13 +143,7 @@ TEST_F(PathsOnDrives, DirectoryExistsOnlyForDirectories) {
 }
 
 TEST_F(PathsOnDrives, MakeDirectoryPathMakesEveryMissingParentAndListsThem) {
-  DirEntry* root = dir_end++;
-  char root_path[] = "D:\\";
-  root->path = pool_add(root_path, 1);
-  root->path_len = 3;
-  root->drive = 4;
-  root->dir_no = ++last_dir_no;
-  dir_count = 1;
+  add_dir_record("D:\\", 1);
 
   EXPECT_EQ(make_directory_path("D:\\A\\B\\C"), 1);
   EXPECT_TRUE(host_is_dir(d.sub("a/b/c")));
@@ -196,23 +184,10 @@ TEST_F(PathsOnDrives, MakeOneDirectoryWithoutABackslashIsAnInternalError) {
 }
 
 TEST_F(PathsOnDrives, EntryPathNamesTheFileOrDirectoryUnderTheCursor) {
-  char root_path[] = "C:\\", sub_path[] = "C:\\SUB";
-  DirEntry* root = dir_end++;
-  root->path = pool_add(root_path, 1);
-  root->dir_no = ++last_dir_no;
-  DirEntry* sub = dir_end++;
-  sub->path = pool_add(sub_path, 1);
-  sub->dir_no = ++last_dir_no;
-  FileEntry* f = file_end++;
-  f->dir_no = sub->dir_no;
-  f->file_no = ++last_file_no;
-  std::memcpy(f->name, "Longname", 8);  // no NUL: all 8 places used
-  std::memcpy(f->ext, "txt", 3);
-  FileEntry* g = file_end++;
-  g->dir_no = sub->dir_no;
-  g->file_no = ++last_file_no;
-  std::memcpy(g->name, "Bare", 5);
-  std::memcpy(g->ext, "   ", 3);
+  add_dir_record("C:\\", 1);
+  DirEntry* sub = add_dir_record("C:\\SUB", 1);
+  FileEntry* f = add_file_record(sub, "Longname", "txt");  // no NUL: all 8 places used
+  FileEntry* g = add_file_record(sub, "Bare", "   ");
 
   char buf[kMaxPathLen + 1];
   slot_cur = slot_first;
