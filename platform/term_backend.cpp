@@ -139,12 +139,17 @@ void write_tty(const char* data, size_t n) {
 
 // ---------------------------------------------------------------- signals
 
+// Appends a capability's string without its padding ("$<2>").
 void append_reset(const char* cap) {
   if (!cap || cap == reinterpret_cast<const char*>(-1)) return;
-  const size_t n = strlen(cap);
-  if (tstate.reset_len + n >= sizeof tstate.reset_seq) return;
-  memcpy(tstate.reset_seq + tstate.reset_len, cap, n);
-  tstate.reset_len += n;
+  for (const char* p = cap; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<' && strchr(p, '>')) {
+      p = strchr(p, '>');
+      continue;
+    }
+    if (tstate.reset_len + 1 >= sizeof tstate.reset_seq) return;
+    tstate.reset_seq[tstate.reset_len++] = *p;
+  }
 }
 
 // Precomputes what a signal handler writes: plain attributes, the cursor
