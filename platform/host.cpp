@@ -187,6 +187,11 @@ int host_unlink(const char* path) {
 
 int host_rename(const char* from, const char* to) {
   if (faulted(HostCall::rename)) return -1;
+  // Never replace an entry that appeared at the target meanwhile; file
+  // systems that cannot promise that get the plain rename (the caller has
+  // looked for the target just before).
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
   return ::rename(from, to);
 }
 
