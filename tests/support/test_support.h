@@ -17,7 +17,7 @@ struct TempDir {
 void write_host_file(const std::string& path, const std::string& content);
 void make_host_dir(const std::string& path);
 
-// Sets VELK_DRIVES to spec (for example "C=/tmp/x"), changes the host's
+// Sets VELK_DRIVES to drives_spec (for example "C=/srv/dos"), changes the host's
 // current directory to start_dir (when not empty), chooses the headless
 // backend and maps the drives. Returns platform_init_drives()'s result.
 int start_headless_pc(const std::string& drives_spec, const std::string& start_dir = "");
