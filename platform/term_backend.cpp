@@ -801,6 +801,21 @@ Match match_terminfo(const unsigned char* b, int len, int* used, uint16_t* key) 
 
 // The sequences of xterm and its relatives (VT100 cursor keys, the Linux
 // console, rxvt), with xterm's modifier parameter.
+// The key that a cursor or function key sequence ending in this letter
+// stands for, in both the SS3 and the CSI form; K_NONE for other letters.
+int final_letter_key(unsigned char c) {
+  switch (c) {
+    case 'A': return K_UP;
+    case 'B': return K_DOWN;
+    case 'C': return K_RIGHT;
+    case 'D': return K_LEFT;
+    case 'H': return K_HOME;
+    case 'F': return K_END;
+    case 'P': case 'Q': case 'R': case 'S': return K_F1 + (c - 'P');
+    default: return K_NONE;
+  }
+}
+
 Match match_generic(const unsigned char* b, int len, int* used, uint16_t* key) {
   if (len < 2) return Match::prefix;
   *key = 0;
@@ -810,21 +825,16 @@ Match match_generic(const unsigned char* b, int len, int* used, uint16_t* key) {
     if (i >= len) return Match::prefix;
     *used = i + 1;
     const int mods = mod > 1 ? mod - 1 : 0;
-    int id = K_NONE;
+    int id = final_letter_key(b[i]);
     switch (b[i]) {
-      case 'A': id = K_UP; break;
-      case 'B': id = K_DOWN; break;
-      case 'C': id = K_RIGHT; break;
-      case 'D': id = K_LEFT; break;
-      case 'H': id = K_HOME; break;
-      case 'F': id = K_END; break;
-      case 'P': case 'Q': case 'R': case 'S': id = K_F1 + (b[i] - 'P'); break;
       case 'M': id = K_ENTER; break;
       case 'a': *key = 0; return Match::full;  // rxvt Ctrl-Up
       case 'b': *key = 0; return Match::full;  // rxvt Ctrl-Down
       case 'c': *key = pc_pair(K_RIGHT, kModCtrl); return Match::full;
       case 'd': *key = pc_pair(K_LEFT, kModCtrl); return Match::full;
-      default: return Match::full;
+      default:
+        if (id == K_NONE) return Match::full;
+        break;
     }
     *key = pc_pair(id, mods);
     return Match::full;
@@ -862,16 +872,9 @@ Match match_generic(const unsigned char* b, int len, int* used, uint16_t* key) {
   if (fin == '$') mod = 2;  // rxvt: Shift
   if (fin == '@') mod = 6;
   const int mods = mod > 1 ? mod - 1 : 0;
-  int id = K_NONE;
+  int id = final_letter_key(fin);
   switch (fin) {
-    case 'A': id = K_UP; break;
-    case 'B': id = K_DOWN; break;
-    case 'C': id = K_RIGHT; break;
-    case 'D': id = K_LEFT; break;
-    case 'H': id = K_HOME; break;
-    case 'F': id = K_END; break;
     case 'Z': id = K_BACKTAB; break;
-    case 'P': case 'Q': case 'R': case 'S': id = K_F1 + (fin - 'P'); break;
     case '~': case '^': case '$': case '@':
       switch (params[0]) {
         case 1: case 7: id = K_HOME; break;
