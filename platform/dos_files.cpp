@@ -133,6 +133,16 @@ int verify_written(OpenFile* f, const uint8_t* data, size_t n, off_t at) {
   return DOS_OK;
 }
 
+// Resolves a path that must name an existing entry other than a drive's
+// root: 0, the given result for a root, or the DOS error.
+int resolve_existing(const char* path, DosPath* r, int root_result) {
+  int err = dos_resolve(path, r);
+  if (err) return err;
+  if (r->at_root) return root_result;
+  if (!r->exists) return dos_fail(ENOENT, r->drive, ErrAt::last);
+  return DOS_OK;
+}
+
 }  // namespace
 
 int dos_get_verify() { return dos_verify_on; }
@@ -150,10 +160,8 @@ int dos_open(const char* path, int mode, int* handle) {
   int access = mode & 3;
   if (access == 3) return DOS_EINVFN;
   DosPath r;
-  int err = dos_resolve(path, &r);
+  int err = resolve_existing(path, &r, DOS_EACCES);
   if (err) return err;
-  if (r.at_root) return DOS_EACCES;
-  if (!r.exists) return dos_fail(ENOENT, r.drive, ErrAt::last);
   Kind kind;
   struct stat st;
   if ((err = kind_of(r, &kind, &st))) return err;
@@ -284,10 +292,8 @@ int dos_set_file_time(int handle, uint16_t date, uint16_t time) {
 
 int dos_delete(const char* path) {
   DosPath r;
-  int err = dos_resolve(path, &r);
+  int err = resolve_existing(path, &r, DOS_EACCES);
   if (err) return err;
-  if (r.at_root) return DOS_EACCES;
-  if (!r.exists) return dos_fail(ENOENT, r.drive, ErrAt::last);
   Kind kind;
   struct stat st;
   if ((err = kind_of(r, &kind, &st))) return err;
@@ -323,10 +329,8 @@ int dos_rename(const char* from, const char* to) {
 
 int dos_get_attr(const char* path, uint8_t* attr) {
   DosPath r;
-  int err = dos_resolve(path, &r);
+  int err = resolve_existing(path, &r, DOS_ENOFILE);
   if (err) return err;
-  if (r.at_root) return DOS_ENOFILE;
-  if (!r.exists) return dos_fail(ENOENT, r.drive, ErrAt::last);
   struct stat lst;
   if (host_lstat(r.host.c_str(), &lst) != 0) return dos_fail(errno, r.drive, ErrAt::last);
   *attr = host_dos_attr(r.host, r.host_name, lst, nullptr, nullptr);
@@ -337,10 +341,8 @@ int dos_set_attr(const char* path, uint8_t attr) {
   if (attr & ~(DOS_ATTR_READONLY | DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_ARCHIVE))
     return DOS_EACCES;
   DosPath r;
-  int err = dos_resolve(path, &r);
+  int err = resolve_existing(path, &r, DOS_EACCES);
   if (err) return err;
-  if (r.at_root) return DOS_EACCES;
-  if (!r.exists) return dos_fail(ENOENT, r.drive, ErrAt::last);
   Kind kind;
   struct stat st;
   if ((err = kind_of(r, &kind, &st))) return err;
