@@ -12,15 +12,11 @@
 
 namespace {
 
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Drive number (1 = A) of a path with a drive letter, else the current drive;
 // 0 when the letter is no drive letter.
 int drive_of(const char* path) {
   if (path[0] && path[1] == ':') {
-    char c = upper(path[0]);
+    char c = dos_upper(path[0]);
     return (c >= 'A' && c <= 'Z') ? c - 'A' + 1 : 0;
   }
   return (cur_drive >= 1 && cur_drive <= 26) ? cur_drive : 0;
@@ -91,7 +87,7 @@ char* join_path(const char* dir, const char* name, const char* ext) {
   tail[t] = '\0';
   append(joined_path, sizeof joined_path, &len, tail);
   tidy_path(joined_path);
-  joined_path[0] = upper(joined_path[0]);
+  joined_path[0] = dos_upper(joined_path[0]);
   return joined_path;
 }
 
@@ -165,7 +161,7 @@ int resolve_target(const char* text, char* out) {
            append(buf, sizeof buf, &len, text);
   }
   if (!fits) return -1;
-  for (size_t i = 0; buf[i]; ++i) buf[i] = upper(buf[i]);
+  for (size_t i = 0; buf[i]; ++i) buf[i] = dos_upper(buf[i]);
   squeeze(buf);
   // Cutting a longer path would name some other directory: refuse it.
   if (std::strlen(buf) > kMaxPathLen) return -1;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "platform/dos.h"
 #include "screen/layout.h"
 #include "ui/popup.h"
 
@@ -17,8 +18,7 @@ const char kFormText[] =
 // Apply one character of the entry; characters that mean nothing are
 // ignored.
 void apply(char c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  switch (c) {
+  switch (dos_upper(c)) {
     case '2':
     case '3':
     case '4':

@@ -6,6 +6,7 @@
 
 #include "nav/cursor.h"
 #include "nav/form.h"
+#include "platform/dos.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
@@ -42,11 +43,6 @@ uint8_t next_key() {
     move_highlight(list_pos);
   }
   return read_key();
-}
-
-uint8_t upper_case(uint8_t key) {
-  if (key >= 'a' && key <= 'z') return static_cast<uint8_t>(key - 'a' + 'A');
-  return key;
 }
 
 void group_key() {
@@ -136,7 +132,7 @@ void main_loop_pass() {
     show_message(nullptr);
     message_shown = 0;
   }
-  key = upper_case(key);
+  key = dos_upper(key);
   if (is_alt_key(key) || key == 0) return;
   if (key == 'G') {
     group_key();

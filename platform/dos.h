@@ -59,6 +59,15 @@ struct DosFindData {
 static_assert(sizeof(DosFindData) == 43, "DOS search area is 43 bytes");
 uint64_t dos_find_size(const DosFindData* dta);
 
+// 6520h: a character in upper case (the letters a-z; every other byte is
+// its own upper case, as in the default country's table).
+constexpr char dos_upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr uint8_t dos_upper(uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c;
+}
+
 // 30h: version, major in the low byte, minor in the high byte (3.30 -> 0x1E03).
 uint16_t dos_version();
 // 19h / 0Eh: current drive (0 = A).

@@ -12,8 +12,6 @@
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool legal_dos_char(unsigned char c, bool wildcards) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
   if (wildcards && (c == '*' || c == '?')) return true;
@@ -55,7 +53,7 @@ int parse_entry(const char* e, size_t len) {
   const char* eq = static_cast<const char*>(memchr(e, '=', len));
   if (!eq) return bad_entry(e, len, "no '=' (use L=HOSTPATH or L:LABEL=HOSTPATH)");
   size_t left = static_cast<size_t>(eq - e);
-  char letter = left >= 1 ? upper(e[0]) : 0;
+  char letter = left >= 1 ? dos_upper(e[0]) : 0;
   if (letter < 'A' || letter > 'Z' || (left > 1 && e[1] != ':'))
     return bad_entry(e, len, "the drive letter must be one letter A to Z");
   const char* label = left > 2 ? e + 2 : "";
@@ -67,7 +65,7 @@ int parse_entry(const char* e, size_t len) {
   int drive = letter - 'A';
   if (dos_drives[drive].mapped) return bad_entry(e, len, "the drive letter is given twice");
   set_root(drive, path, path_len);
-  for (size_t i = 0; i < label_len; ++i) dos_drives[drive].label[i] = upper(label[i]);
+  for (size_t i = 0; i < label_len; ++i) dos_drives[drive].label[i] = dos_upper(label[i]);
   dos_drives[drive].label[label_len] = 0;
   return 0;
 }
@@ -150,8 +148,8 @@ bool dos_component(const char* begin, const char* end, char out[13], bool wildca
     }
     if (!legal_dos_char(c, wildcards)) return false;
     // DOS cuts a name at 8 and an extension at 3 characters.
-    if (!dot && nn < 8) name[nn++] = upper(static_cast<char>(c));
-    if (dot && ne < 3) ext[ne++] = upper(static_cast<char>(c));
+    if (!dot && nn < 8) name[nn++] = dos_upper(static_cast<char>(c));
+    if (dot && ne < 3) ext[ne++] = dos_upper(static_cast<char>(c));
   }
   if (nn == 0) return false;
   snprintf(out, 13, ne ? "%s.%s" : "%s", name, ext);
@@ -169,7 +167,7 @@ void dos_fcb_form(const char* name, char out[11]) {
     if (*p == '*') {
       while (i < 8) out[i++] = '?';
     } else if (i < 8) {
-      out[i++] = upper(*p);
+      out[i++] = dos_upper(*p);
     }
   }
   if (*p == '.') ++p;
@@ -177,7 +175,7 @@ void dos_fcb_form(const char* name, char out[11]) {
     if (*p == '*') {
       while (i < 11) out[i++] = '?';
     } else if (i < 11) {
-      out[i++] = upper(*p);
+      out[i++] = dos_upper(*p);
     }
   }
 }
@@ -192,7 +190,7 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
   const char* p = path;
   int drive = dos_cur_drive;
   if (p[0] && p[1] == ':') {
-    char letter = upper(p[0]);
+    char letter = dos_upper(p[0]);
     if (letter < 'A' || letter > 'Z') return DOS_ENOPATH;
     drive = letter - 'A';
     p += 2;

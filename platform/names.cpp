@@ -67,12 +67,10 @@ bool legal_char(unsigned char c) {
   return c != 0 && strchr("!#$%&'()-@^_`{}~", c) != nullptr;
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 uint32_t hash_of(const char* s, bool fold) {
   uint32_t h = 2166136261u;
   for (; *s; ++s) {
-    h ^= static_cast<unsigned char>(fold ? upper(*s) : *s);
+    h ^= static_cast<unsigned char>(fold ? dos_upper(*s) : *s);
     h *= 16777619u;
   }
   return h;
@@ -146,7 +144,7 @@ std::string legal_part(const char* begin, const char* end, size_t max) {
     unsigned char c = static_cast<unsigned char>(*p);
     if (c == ' ' || c == '.') continue;
     if ((c & 0xC0) == 0x80) continue;  // continuation byte of a character already counted
-    out += legal_char(c) ? upper(static_cast<char>(c)) : '_';
+    out += legal_char(c) ? dos_upper(static_cast<char>(c)) : '_';
   }
   return out;
 }
@@ -202,7 +200,7 @@ std::string generate(DirNames& t, const char* host) {
 }
 
 bool same_but_case(const char* a, const char* b) {
-  for (; *a && upper(*a) == upper(*b); ++a, ++b) {
+  for (; *a && dos_upper(*a) == dos_upper(*b); ++a, ++b) {
   }
   return *a == 0 && *b == 0;
 }
@@ -317,7 +315,7 @@ int refresh(const std::string& dir, std::vector<uint32_t>* order) {
       if (valid[n] && !twin[n]) {
         char u[13];
         snprintf(u, sizeof u, "%s", from + names[n]);
-        for (char* p = u; *p; ++p) *p = upper(*p);
+        for (char* p = u; *p; ++p) *p = dos_upper(*p);
         if (find_rec(t, t.by_dos, u) < 0) {
           rec_of[n] = add_rec(t, host_at(n), u);
           continue;
@@ -370,7 +368,7 @@ bool names_is_device(const char* name) {
   char base[9];
   size_t n = 0;
   while (name[n] && name[n] != '.' && n < 8) {
-    base[n] = upper(name[n]);
+    base[n] = dos_upper(name[n]);
     ++n;
   }
   if (name[n] && name[n] != '.') return false;

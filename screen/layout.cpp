@@ -29,12 +29,11 @@ const uint8_t kTagMark = 0x10;
 
 bool is_subdir(const FileEntry* f) { return (f->attr & DOS_ATTR_DIR) != 0; }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool same_path(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return false;
   for (; *a != '\0' && *b != '\0'; a++, b++)
-    if (upper(*a) != upper(*b)) return false;
+    if (dos_upper(*a) != dos_upper(*b)) return false;
   return *a == *b;
 }
 

@@ -96,7 +96,7 @@ void take_option_letters() {
       files_per_row = (int16_t)(c - '0');
       continue;
     }
-    switch (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) {
+    switch (dos_upper(c)) {
       case 'B': opt_backup = 1; break;
       case 'F': sort_key = 1; break;
       case 'E': sort_key = 2; break;

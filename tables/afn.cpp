@@ -3,12 +3,13 @@
 
 #include <cstring>
 
+#include "platform/dos.h"
+
 AfnPattern afn_table[kAfnRecords] = {};
 int16_t afn_count = 0;
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Fills up to `places` pattern places from text; returns where the part
 // ended (at the character after a "*", at a ".", at the NUL, or after the
@@ -23,14 +24,14 @@ const char* expand_part(const char* text, char* out, int places) {
       break;
     }
     if (c == '.') break;
-    out[at++] = upper(c);
+    out[at++] = dos_upper(c);
     ++text;
   }
   return text;
 }
 
 bool place_matches(char file_char, char pattern_char) {
-  return pattern_char == '?' || upper(file_char) == pattern_char;
+  return pattern_char == '?' || dos_upper(file_char) == pattern_char;
 }
 
 }  // namespace

@@ -22,7 +22,6 @@ constexpr int kReadingDirLimit = 136;
 // The directory read_directory is working on (none outside a read).
 DirEntry* reading_dir = nullptr;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Sets a bit of tables_full; the first table to fill tells the user.
@@ -37,7 +36,7 @@ void count_drives() {
   uint32_t seen = 0;
   for (const DirEntry* d = dir_first; d && d < dir_end; ++d) {
     if (!d->path || (d->flags & DIR_DROPPED)) continue;
-    char c = upper(d->path[0]);
+    char c = dos_upper(d->path[0]);
     if (c >= 'A' && c <= 'Z') seen |= 1u << (c - 'A');
   }
   int n = 0;
@@ -176,7 +175,7 @@ int add_directory_term(char* term) {
     } else if (*p == '*' || *p == '?') {
       wildcard = true;
     } else {
-      *p = upper(*p);
+      *p = dos_upper(*p);
     }
   }
   if (path_mark && wildcard) return 1;
@@ -193,7 +192,7 @@ int add_directory_term(char* term) {
   int r = resolve_target(term, full);
   if (r != 0) return r;
   full[sizeof full - 1] = '\0';
-  char drive_letter = upper(full[0]);
+  char drive_letter = dos_upper(full[0]);
   if (drive_letter < 'A' || drive_letter > 'Z' || full[1] != ':') return 1;
   if (!dir_first || !dir_end || dir_end >= dir_first + kDirRecords) return 1;
 
@@ -201,7 +200,7 @@ int add_directory_term(char* term) {
   std::memset(static_cast<void*>(d), 0, sizeof *d);
   d->path = pool_add(full, 1);
   d->path_len = static_cast<int16_t>(std::strlen(d->path));
-  d->drive = static_cast<int16_t>(upper(d->path[0]) - 'A' + 1);
+  d->drive = static_cast<int16_t>(dos_upper(d->path[0]) - 'A' + 1);
   d->flags = DIR_UNREAD;
   if (afn_count || opt_backup) d->flags |= DIR_FILTERED;
   d->dir_no = ++last_dir_no;
@@ -222,7 +221,7 @@ void read_directory(DirEntry* dir) {
   std::memcpy(pattern, dir->path, n);
   if (n == 0 || pattern[n - 1] != '\\') pattern[n++] = '\\';
   std::memcpy(pattern + n, "*.*", 4);
-  pattern[0] = upper(pattern[0]);
+  pattern[0] = dos_upper(pattern[0]);
 
   dir->files_found = 0;
   dir->total_bytes = 0;
@@ -354,7 +353,7 @@ void add_subdirectory(const char* parent, const char* name, const char* ext) {
   std::memset(static_cast<void*>(d), 0, sizeof *d);
   d->path = pool_add(full, 1);
   d->path_len = static_cast<int16_t>(std::strlen(d->path));
-  d->drive = static_cast<int16_t>(upper(d->path[0]) - 'A' + 1);
+  d->drive = static_cast<int16_t>(dos_upper(d->path[0]) - 'A' + 1);
   d->dir_no = ++last_dir_no;
   d->flags = DIR_UNREAD;
   if (afn_count || opt_backup) d->flags |= DIR_FILTERED;

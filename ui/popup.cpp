@@ -8,6 +8,7 @@
 
 #include "nav/cursor.h"
 #include "platform/bios.h"
+#include "platform/dos.h"
 #include "screen/screen.h"
 #include "ui/edit_line.h"
 
@@ -158,8 +159,6 @@ void remove_popup() {
   set_cursor(cursor_pos / kScreenCols, cursor_pos % kScreenCols);
 }
 
-uint8_t upper(uint8_t key) { return (key >= 'a' && key <= 'z') ? key - ('a' - 'A') : key; }
-
 }  // namespace
 
 uint8_t popup_message(const char* text) {
@@ -178,7 +177,7 @@ uint8_t popup_choice(const char* text, const char* letters) {
       answer = KEY_NONE;
       break;
     }
-    answer = upper(key);
+    answer = dos_upper(key);
     if (answer != 0 && letters != nullptr && std::strchr(letters, answer) != nullptr) break;
     tty_char(static_cast<char>(key));
     set_cursor(answer_row(), answer_col());
@@ -195,7 +194,7 @@ uint8_t popup_input(const char* text, char* buffer) {
   uint8_t key = edit_line(buffer, length, answer_row() * kScreenCols + answer_col(), 0x07);
   tidy_edited_text(buffer);
   edit_cursor = kept_cursor;
-  for (char* p = buffer; *p != '\0'; ++p) *p = static_cast<char>(upper(static_cast<uint8_t>(*p)));
+  for (char* p = buffer; *p != '\0'; ++p) *p = static_cast<char>(dos_upper(static_cast<uint8_t>(*p)));
   remove_popup();
   return key;
 }
