@@ -1,40 +1,29 @@
-// The program's services over DOS: the register-image call, the directory
-// search over one search area, paths, drive information, making
-// directories, the copy/view buffer and drive errors.
+// The program's services over DOS: the directory search over one search
+// area, paths, drive information, making directories, the copy/view buffer,
+// drive errors, the plain file functions and running a program. Each is a
+// few lines over the typed calls of platform/dos.h; the services stand
+// below the tables, the screen and the commands and include nothing of
+// them.
 #pragma once
 #include <cstdint>
 
+#include "fileops/fileops_state.h"
 #include "platform/dos.h"
 
 struct DirEntry;
-
-// Register image; pointer arguments travel in the fields beside the 16-bit
-// registers they stand for (DS:DX, DS:SI, ES:DI). The DS:SI field is not
-// called si_ptr: <signal.h> defines that name as a macro.
-struct DosRegs {
-  uint16_t ax, bx, cx, dx, si, di, ds, es;
-  const void* dx_ptr;
-  void* si_buf;
-  void* di_ptr;
-};
-uint16_t call_dos(int interrupt_no, DosRegs* regs);
-
-extern DosFindData search_area;
-extern int16_t drive_error;  // 255 = none recorded
-extern char joined_path[128];
-extern uint8_t* copy_buffer;
-extern uint32_t copy_buffer_len;
 
 int find_first(DirEntry* dir, const char* pattern);
 int find_next(DirEntry* dir);
 int set_file_time(int handle, uint16_t date, uint16_t time);
 int set_attributes(const char* path, uint8_t attr);
 void set_verify(int on);
+// The verify flag DOS holds now: 1 on, 0 off.
+int verify_flag();
 int read_drive_info(int drive);
 const char* drive_error_name();
+// The popup that names the recorded drive error (its own file: the one
+// service that draws).
 int report_drive_error(int drive);
-// buffer: at least kMaxPathLen + 1 bytes.
-char* entry_path(char* buffer);
 char* join_path(const char* dir, const char* name, const char* ext);
 void tidy_path(char* path);
 int directory_exists(const char* path);
@@ -49,8 +38,19 @@ void install_critical_hook();
 // command, or at the end).
 void remove_critical_hook();
 
+// The current drive as DOS holds it (1 = A), and choosing it: 1 when done,
+// 0 when DOS refused.
+int current_drive();
+int select_drive(int drive);
+// The current directory of a drive (0 = current, 1 = A) without drive and
+// leading backslash, and changing a drive's current directory: 1 when done,
+// 0 when DOS refused.
+int current_directory(int drive, char out[64]);
+int change_directory(const char* path);
+
 // Plain file functions: a handle or byte count, or -1 when DOS refused;
-// delete and rename give 0 when done.
+// close, delete and rename give 0 when done. Counts are 32-bit: the
+// copy/view buffer can be larger than a 16-bit request could carry.
 int file_create(const char* path);
 int file_open_read(const char* path);
 long file_read(int handle, void* buf, uint32_t n);
@@ -58,3 +58,11 @@ long file_write(int handle, const void* buf, uint32_t n);
 int file_close(int handle);
 int file_delete(const char* path);
 int file_rename(const char* from, const char* to);
+// Moves the file position (whence 0 from the start, 1 from here, 2 from the
+// end); the new position in 64 bits, or -1 when DOS refused.
+int64_t file_seek(int handle, int64_t offset, int whence);
+
+// Runs a program (a DOS path) with a command tail and waits for it: 0 and
+// its exit code (a program ended from outside has the kind of its end in
+// the high byte, 1 for Ctrl-C), or DOS's error code when it did not start.
+int run_program(const char* program, const char* tail, int* exit_code);

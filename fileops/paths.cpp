@@ -1,12 +1,9 @@
-// Paths: joining, tidying, the full path of the entry under the cursor,
-// resolving a typed target, testing for a directory and making directories
-// with their missing parents.
+// Paths: joining, tidying, resolving a typed target, testing for a
+// directory and making directories with their missing parents.
 #include <cstring>
 
 #include "fileops/dos_services.h"
-#include "screen/layout.h"
 #include "startup/startup.h"
-#include "submit/submit_line.h"
 #include "tables/scan.h"
 #include "tables/tables.h"
 
@@ -56,13 +53,6 @@ const char* known_cwd(int drive) {
   return drive_table[drive].cwd;
 }
 
-int chdir_to(const char* path) {
-  DosRegs r{};
-  r.ax = 0x3B00;
-  r.dx_ptr = path;
-  return (call_dos(0x21, &r) & 1) ? 0 : 1;
-}
-
 }  // namespace
 
 void tidy_path(char* path) {
@@ -91,23 +81,6 @@ char* join_path(const char* dir, const char* name, const char* ext) {
   return joined_path;
 }
 
-char* entry_path(char* buffer) {
-  const char* path = nullptr;
-  if (slot_cur && (slot_cur->flags & SLOT_FILE) && file_cur) {
-    DirEntry* d = find_dir(file_cur->dir_no);
-    if (d && d->path) path = join_path(d->path, file_cur->name, file_cur->ext);
-  } else if (slot_cur) {
-    DirEntry* d = find_dir(slot_cur->own_dir_no);
-    if (d) path = d->path;
-  }
-  size_t i = 0;
-  if (path) {
-    for (; i < kMaxPathLen && path[i]; ++i) buffer[i] = path[i];
-  }
-  buffer[i] = '\0';
-  return buffer;
-}
-
 int directory_exists(const char* path) {
   if (!path || !path[0]) return 0;
   int drive = drive_of(path);
@@ -117,11 +90,7 @@ int directory_exists(const char* path) {
   back[0] = static_cast<char>('A' + drive - 1);
   back[1] = ':';
   back[2] = '\\';
-  DosRegs r{};
-  r.ax = 0x4700;
-  r.dx = static_cast<uint16_t>(drive);
-  r.si_buf = back + 3;
-  if (call_dos(0x21, &r) & 1) {
+  if (!current_directory(drive, back + 3)) {
     const char* cwd = drive_table ? drive_table[drive].cwd : nullptr;
     if (!cwd) return 0;
     size_t i = 0;
@@ -129,8 +98,8 @@ int directory_exists(const char* path) {
     back[i] = '\0';
   }
   back[sizeof back - 1] = '\0';
-  if (!chdir_to(path)) return 0;
-  return chdir_to(back);
+  if (!change_directory(path)) return 0;
+  return change_directory(back);
 }
 
 int resolve_target(const char* text, char* out) {
@@ -170,12 +139,11 @@ int resolve_target(const char* text, char* out) {
 }
 
 int make_one_directory(const char* path) {
-  DosRegs r{};
-  r.ax = 0x3900;
-  r.dx_ptr = path;
-  if (call_dos(0x21, &r) & 1) return r.ax;
+  int rc = dos_mkdir(path);
+  if (rc != DOS_OK) return rc;
 
   const char* slash = std::strrchr(path, '\\');
+  // The one call up to start-up: the program's end on an internal error.
   if (!slash) fatal("\n internal problem makdir 1");
   char parent[kMaxPathLen + 2];
   size_t plen = static_cast<size_t>(slash - path);
@@ -198,6 +166,8 @@ int make_one_directory(const char* path) {
     ext[e] = '\0';
   }
 
+  // The one call up to the tables: a directory made is entered as a
+  // subdirectory of its parent.
   bool parent_listed = false;
   for (DirEntry* d = dir_first; d < dir_end; ++d)
     if (d->path && std::strcmp(d->path, parent) == 0) parent_listed = true;

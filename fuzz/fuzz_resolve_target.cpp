@@ -18,7 +18,6 @@
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
-#include "submit/submit_line.h"
 #include "tables/tables.h"
 
 namespace {

@@ -68,7 +68,7 @@ void start_program() {
 
   strcpy(cur_drive_text, " :");
   start_ticks = tick_count();
-  verify_default = (int16_t)dos_get_verify();
+  verify_default = (int16_t)verify_flag();
   pool_next = path_pool;
 
   update_dos_prompt();

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "platform/dos.h"
+#include "fileops/dos_services.h"
 #include "startup/startup.h"
 #include "submit/environment.h"
 #include "submit/submit_line.h"
@@ -37,12 +37,12 @@ struct TextReader {
 int next_char(TextReader* r) {
   if (r->ended) return -1;
   if (r->pos == r->len) {
-    uint32_t done = 0;
-    if (dos_read(r->handle, r->buf, sizeof r->buf, &done) != 0 || done == 0) {
+    const long done = file_read(r->handle, r->buf, sizeof r->buf);
+    if (done <= 0) {
       r->ended = true;
       return -1;
     }
-    r->len = done;
+    r->len = (uint32_t)done;
     r->pos = 0;
   }
   const char c = r->buf[r->pos++];
@@ -95,8 +95,8 @@ void squeeze_path(char* path) {
 }
 
 int try_open(const char* candidate) {
-  int handle = -1;
-  if (dos_open(candidate, 0, &handle) != 0) return -1;
+  const int handle = file_open_read(candidate);
+  if (handle < 0) return -1;
   macro_path[0] = '\0';
   append(macro_path, sizeof macro_path, candidate, strlen(candidate));
   return handle;
@@ -181,7 +181,7 @@ int load_macros() {
     macro_table[used].text = pool_add(text, 0);
     ++used;
   }
-  dos_close(handle);
+  file_close(handle);
   return 1;
 }
 
@@ -212,6 +212,6 @@ int read_numbered_line(int n) {
     term_count = (int16_t)count;
     found = 1;
   }
-  dos_close(handle);
+  file_close(handle);
   return found;
 }

@@ -11,7 +11,7 @@
 #include "ui/sprnt.h"
 
 void update_dos_prompt() {
-  cur_drive = (int16_t)(dos_get_drive() + 1);
+  cur_drive = (int16_t)current_drive();
   if (read_drive_info(cur_drive) != 0 || !drive_table[cur_drive].cwd) {
     popup_message("Default set for invalid drive");
     dos_exit(1);

@@ -8,7 +8,6 @@
 #include "drives_fixture.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
-#include "submit/submit_line.h"
 #include "support/test_support.h"
 #include "tables/tables.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "drives_fixture.h"
+#include "fileops/cursor_entry.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "screen/layout.h"
-#include "submit/submit_line.h"
 #include "support/table_records.h"
 #include "support/test_support.h"
 #include "tables/tables.h"
@@ -204,32 +204,33 @@ TEST_F(PathsOnDrives, EntryPathNamesTheFileOrDirectoryUnderTheCursor) {
   EXPECT_STREQ(entry_path(buf), "C:\\");
 }
 
-TEST_F(PathsOnDrives, RegisterCallCarriesResultsAndRefusals) {
-  DosRegs r{};
-  r.ax = 0x1900;
-  EXPECT_EQ(call_dos(0x21, &r) & 1, 0);
-  EXPECT_EQ(r.ax & 0xFF, 2);  // C:, counted from A = 0
+TEST_F(PathsOnDrives, DriveAndDirectoryServicesCarryResultsAndRefusals) {
+  EXPECT_EQ(current_drive(), 3);  // C:, counted from A = 1
   char dir[64] = "?";
-  r = DosRegs{};
-  r.ax = 0x4700;
-  r.dx = 3;
-  r.si_buf = dir;
-  EXPECT_EQ(call_dos(0x21, &r) & 1, 0);
+  EXPECT_EQ(current_directory(3, dir), 1);
   EXPECT_STREQ(dir, "SUB");
-  r = DosRegs{};
-  r.ax = 0x3B00;
-  r.dx_ptr = "C:\\NOWHERE";
-  EXPECT_EQ(call_dos(0x21, &r) & 1, 1);
-  EXPECT_EQ(r.ax, DOS_ENOPATH);
-  r = DosRegs{};
-  r.ax = 0x3600;
-  r.dx = 17;  // Q: is not mapped
-  call_dos(0x21, &r);
-  EXPECT_EQ(r.ax, 0xFFFF);
-  r = DosRegs{};
-  r.ax = 0x6C00;  // a function this program never asks for
-  EXPECT_EQ(call_dos(0x21, &r) & 1, 1);
-  EXPECT_EQ(r.ax, DOS_EINVFN);
+  std::strcpy(dir, "?");
+  EXPECT_EQ(current_directory(0, dir), 1);  // the current drive
+  EXPECT_STREQ(dir, "SUB");
+  EXPECT_EQ(change_directory("C:\\NOWHERE"), 0);
+  EXPECT_EQ(dos_chdir("C:\\NOWHERE"), DOS_ENOPATH);  // what the refusal was
+  EXPECT_EQ(dos_cwd(3), "SUB");
+  uint64_t free_bytes = 0, total = 0;
+  uint32_t cluster = 0;
+  EXPECT_EQ(dos_free_space(17, &free_bytes, &cluster, &total), DOS_EINVDRV);  // Q: is not mapped
+  EXPECT_EQ(read_drive_info(17), 1);
+
+  EXPECT_EQ(select_drive(4), 1);
+  EXPECT_EQ(current_drive(), 4);
+  EXPECT_EQ(current_directory(0, dir), 1);
+  EXPECT_STREQ(dir, "");
+  EXPECT_EQ(select_drive(17), 0);  // Q: is not mapped: D: stays current
+  EXPECT_EQ(select_drive(0), 0);
+  EXPECT_EQ(select_drive(27), 0);
+  EXPECT_EQ(current_drive(), 4);
+  EXPECT_EQ(current_directory(27, dir), 0);
+  EXPECT_EQ(change_directory("C:\\SUB\\DEEP"), 1);
+  EXPECT_EQ(dos_cwd(3), "SUB\\DEEP");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "fileops/dos_services.h"
-#include "submit/submit_line.h"
 #include "support/test_support.h"
 #include "tables/tables.h"
 

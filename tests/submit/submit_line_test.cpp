@@ -4,6 +4,7 @@
 #include "../startup/startup_fixture.h"
 #include <unistd.h>
 
+#include "fileops/fileops_state.h"
 #include "screen/screen.h"
 
 namespace {
