@@ -27,6 +27,9 @@ int report_drive_error(int drive);
 char* join_path(const char* dir, const char* name, const char* ext);
 void tidy_path(char* path);
 int directory_exists(const char* path);
+// The directory record whose path is path, letters compared in upper case;
+// nullptr when none is listed.
+DirEntry* dir_of_path(const char* path);
 // out: at least kMaxPathLen + 1 bytes. A path that would be longer than
 // kMaxPathLen characters is refused with -1 (no part of it is taken).
 int resolve_target(const char* text, char* out);

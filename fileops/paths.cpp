@@ -81,6 +81,18 @@ char* join_path(const char* dir, const char* name, const char* ext) {
   return joined_path;
 }
 
+DirEntry* dir_of_path(const char* path) {
+  if (!path) return nullptr;
+  for (DirEntry* d = dir_first; d && d < dir_end; ++d) {
+    if (!d->path) continue;
+    const char* a = d->path;
+    const char* b = path;
+    while (*a && *b && dos_upper(*a) == dos_upper(*b)) ++a, ++b;
+    if (!*a && !*b) return d;
+  }
+  return nullptr;
+}
+
 int directory_exists(const char* path) {
   if (!path || !path[0]) return 0;
   int drive = drive_of(path);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "fileops/dos_services.h"
 #include "nav/cursor.h"
 #include "platform/dos.h"
 #include "screen/entry_format.h"
@@ -30,40 +31,16 @@ const uint8_t kTagMark = 0x10;
 bool is_subdir(const FileEntry* f) { return (f->attr & DOS_ATTR_DIR) != 0; }
 
 
-bool same_path(const char* a, const char* b) {
-  if (a == nullptr || b == nullptr) return false;
-  for (; *a != '\0' && *b != '\0'; a++, b++)
-    if (dos_upper(*a) != dos_upper(*b)) return false;
-  return *a == *b;
-}
-
-// Full path of a subdirectory entry listed in dir.
-void subdir_path(const DirEntry* dir, const FileEntry* f, char* out, size_t cap) {
-  size_t n = 0;
-  auto add = [&](char c) {
-    if (n + 1 < cap) out[n++] = c;
-  };
-  const char* p = dir->path != nullptr ? dir->path : "";
-  for (; *p != '\0'; p++) add(*p);
-  if (n == 0 || out[n - 1] != '\\') add('\\');
-  for (int i = 0; i < 8 && f->name[i] != '\0'; i++) add(f->name[i]);
-  if (f->ext[0] != ' ' && f->ext[0] != '\0') {
-    add('.');
-    for (int i = 0; i < 3 && f->ext[i] != '\0' && f->ext[i] != ' '; i++) add(f->ext[i]);
-  }
-  out[n] = '\0';
-}
-
-const DirEntry* dir_by_no(int32_t dir_no) {
-  for (const DirEntry* d = dir_first; d != nullptr && d < dir_end; d++)
-    if (d->dir_no == dir_no) return d;
-  return nullptr;
-}
-
 int32_t dir_no_of_path(const char* path) {
-  for (const DirEntry* d = dir_first; d != nullptr && d < dir_end; d++)
-    if (same_path(d->path, path)) return d->dir_no;
-  return 0;
+  const DirEntry* d = dir_of_path(path);
+  return d != nullptr ? d->dir_no : 0;
+}
+
+// The directory record numbered dir_no; nullptr when none is (find_dir
+// gives the first record then).
+const DirEntry* listed_dir(int32_t dir_no) {
+  const DirEntry* d = find_dir(dir_no);
+  return d != nullptr && d < dir_end && d->dir_no == dir_no ? d : nullptr;
 }
 
 // Sorts the file table when the sort key changed, keeping the place the
@@ -150,12 +127,9 @@ void paint_entry_block(int32_t count, const DirEntry* dir) {
           s->handler = dir_command_handler;
           s->help_table = help_subdir;
           s->flags = SLOT_ENTRY | SLOT_DIR;
-          const DirEntry* parent = dir != nullptr ? dir : dir_by_no(f->dir_no);
-          if (parent != nullptr) {
-            char path[kMaxPathLen + 32];
-            subdir_path(parent, f, path, sizeof path);
-            s->own_dir_no = dir_no_of_path(path);
-          }
+          const DirEntry* parent = dir != nullptr ? dir : listed_dir(f->dir_no);
+          if (parent != nullptr)
+            s->own_dir_no = dir_no_of_path(join_path(parent->path, f->name, f->ext));
         } else {
           s->handler = file_command_handler;
           s->help_table = help_file;
@@ -431,7 +405,7 @@ void repaint(int keep_top) {
   draw_submit_line();
   if (tagged_count > 0) draw_tag_line();
   if (by_dir == 0 && s != nullptr && s->kind == 1) {
-    const DirEntry* d = dir_by_no(s->dir_no);
+    const DirEntry* d = listed_dir(s->dir_no);
     if (d != nullptr && d->path != nullptr) show_message(d->path);
   }
 }

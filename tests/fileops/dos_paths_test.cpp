@@ -142,6 +142,22 @@ TEST_F(PathsOnDrives, DirectoryExistsOnlyForDirectories) {
   EXPECT_EQ(dos_cwd(3), "SUB");
 }
 
+TEST_F(PathsOnDrives, DirOfPathFindsTheRecordWhosePathIsThePathInAnyCase) {
+  DirEntry* root = add_dir_record("C:\\", 1);
+  DirEntry* sub = add_dir_record("C:\\SUB", 1);
+  DirEntry* ext = add_dir_record("C:\\SUB\\NEW.DIR", 1);
+  struct Case {
+    const char* path;
+    DirEntry* found;
+  };
+  const Case cases[] = {
+      {"C:\\", root},          {"c:\\sub", sub},  {"C:\\SUB\\new.dir", ext},
+      {"C:\\SU", nullptr},     {"C:\\SUBX", nullptr}, {"C:\\SUB\\NEW", nullptr},
+      {"D:\\SUB", nullptr},    {"", nullptr},       {nullptr, nullptr},
+  };
+  for (const Case& k : cases) EXPECT_EQ(dir_of_path(k.path), k.found) << (k.path ? k.path : "null");
+}
+
 TEST_F(PathsOnDrives, MakeDirectoryPathMakesEveryMissingParentAndListsThem) {
   add_dir_record("D:\\", 1);
 
