@@ -161,3 +161,7 @@ int64_t file_seek(int handle, int64_t offset, int whence) {
   int64_t pos = 0;
   return dos_seek(handle, offset, whence, &pos) == DOS_OK ? pos : -1;
 }
+
+int run_program(const char* program, const char* tail, int* exit_code) {
+  return dos_exec(program, tail, exit_code);
+}

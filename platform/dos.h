@@ -16,6 +16,7 @@ enum : int {
   DOS_EACCES = 0x05,        // access denied
   DOS_EBADF = 0x06,         // invalid handle
   DOS_ENOMEM = 0x08,        // insufficient memory
+  DOS_EBADFMT = 0x0B,       // invalid format (EXEC of a file that is no program)
   DOS_EINVDRV = 0x0F,       // invalid drive
   DOS_ECURDIR = 0x10,       // attempt to remove the current directory
   DOS_EXDEV = 0x11,         // not same device
@@ -130,6 +131,18 @@ uint8_t dos_read_key_raw();
 // error; the request then fails. Pass nullptr to remove the hook.
 using CriticalHook = void (*)(int code, int drive);
 void dos_set_critical_hook(CriticalHook hook);
+
+// 4Bh (load and execute) and 4Dh: runs the program at the DOS path
+// `program` and waits for it. `tail` is its command tail, handed over as one
+// argument exactly as given (none when it is empty); no shell takes part.
+// The program runs in the current drive's current directory with the
+// environment block's variables (PATH in the host's form) and has the
+// terminal meanwhile; Ctrl-C and Ctrl-\ reach it, not the caller. DOS_OK
+// and *exit_code = its exit code when it ran (ended by a signal: the kind
+// of end in the high byte, 1 for Ctrl-C, 2 for any other), else the DOS
+// error that kept it from starting (2 file not found, 3 path not found, 5
+// access denied, 8 insufficient memory, 11 invalid format).
+int dos_exec(const char* program, const char* tail, int* exit_code);
 
 // 4Ch: end the process with an exit code; the terminal is given back first.
 [[noreturn]] void dos_exit(int code);

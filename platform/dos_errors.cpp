@@ -25,7 +25,10 @@ int dos_fail(int err, int drive, ErrAt at) {
   // the request itself ran into.
   if (drive >= 0 && drive < kDriveCount && dos_drives[drive].mapped && !drive_root_ready(drive))
     return critical(CRIT_NOT_READY, drive);
+  if (at == ErrAt::exec && (err == EAGAIN || err == E2BIG)) return DOS_ENOMEM;
   switch (err) {
+    case ENOEXEC:
+      return DOS_EBADFMT;
     case ENOENT:
       return at == ErrAt::last || at == ErrAt::create_new ? DOS_ENOFILE : DOS_ENOPATH;
     case ENOTDIR:

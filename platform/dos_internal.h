@@ -28,8 +28,9 @@ extern int dos_verify_on;
 extern CriticalHook dos_critical_hook;
 extern uint16_t dos_version_word;
 
-// Where a host error was met, for the meaning of ENOENT and EEXIST.
-enum class ErrAt { last, parent, make_dir, create_new };
+// Where a host error was met, for the meaning of ENOENT and EEXIST, and of
+// the host's refusals to start a program.
+enum class ErrAt { last, parent, make_dir, create_new, exec };
 // The one mapping from errno to DOS: device errors (and a drive whose root
 // is gone or unreadable) call the critical-error hook and give
 // DOS_EGENERAL; everything else gives its DOS error code.

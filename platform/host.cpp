@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <stdint.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -260,3 +261,38 @@ char* host_realpath(const char* path, char* out_path_max) {
   if (faulted(HostCall::realpath)) return nullptr;
   return ::realpath(path, out_path_max);
 }
+
+int host_pipe(int fds[2]) {
+  if (faulted(HostCall::pipe)) return -1;
+  return ::pipe2(fds, O_CLOEXEC);
+}
+
+pid_t host_fork() {
+  if (faulted(HostCall::fork)) return -1;
+  return ::fork();
+}
+
+int host_chdir(const char* path) {
+  if (faulted(HostCall::chdir)) return -1;
+  return ::chdir(path);
+}
+
+int host_execve(const char* path, char* const argv[], char* const envp[]) {
+  if (faulted(HostCall::execve)) return -1;
+  return ::execve(path, argv, envp);
+}
+
+pid_t host_waitpid(pid_t pid, int* status, int options) {
+  if (faulted(HostCall::waitpid)) return -1;
+  return ::waitpid(pid, status, options);
+}
+
+int host_sigaction(int sig, const struct sigaction* act, struct sigaction* old) {
+  return ::sigaction(sig, act, old);
+}
+
+int host_sigprocmask(int how, const sigset_t* set, sigset_t* old) {
+  return ::sigprocmask(how, set, old);
+}
+
+void host_exit_child(int code) { ::_exit(code); }

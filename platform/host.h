@@ -3,6 +3,7 @@
 // EROFS, a vanished drive) without touching the code that calls them.
 #pragma once
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
@@ -15,7 +16,8 @@
 // until the faults are cleared. `any` matches every wrapper.
 enum class HostCall { open, read, write, close, stat, lstat, opendir, readdir, mkdir, rmdir,
                       unlink, rename, chmod, getxattr, setxattr, statvfs, fsync, utime,
-                      fstat, lseek, ftruncate, pread, closedir, access, getcwd, realpath, any };
+                      fstat, lseek, ftruncate, pread, closedir, access, getcwd, realpath,
+                      pipe, fork, chdir, execve, waitpid, any };
 void host_fault(HostCall call, int err, long after);
 void host_clear_faults();
 // Whether any fault plan is armed (host calls are then made one at a time,
@@ -61,3 +63,16 @@ int host_utimensat(const char* path, const struct timespec times[2]);
 // Physical current directory / resolved path into out (size n); nullptr on failure.
 char* host_getcwd(char* out, size_t n);
 char* host_realpath(const char* path, char* out_path_max);
+
+// Running a program. host_pipe gives a pair whose ends close on exec;
+// host_waitpid fails as waitpid does (EINTR included). The child of
+// host_fork may call only host_chdir, host_sigaction, host_sigprocmask,
+// host_execve, host_write and host_exit_child before its exec.
+int host_pipe(int fds[2]);
+pid_t host_fork();
+int host_chdir(const char* path);
+int host_execve(const char* path, char* const argv[], char* const envp[]);
+pid_t host_waitpid(pid_t pid, int* status, int options);
+int host_sigaction(int sig, const struct sigaction* act, struct sigaction* old);
+int host_sigprocmask(int how, const sigset_t* set, sigset_t* old);
+[[noreturn]] void host_exit_child(int code);

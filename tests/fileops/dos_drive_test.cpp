@@ -1,6 +1,8 @@
 // Drive information, drive errors, the directory search and the copy/view
 // buffer over real temporary drives.
 #include <gtest/gtest.h>
+#include <errno.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -8,6 +10,7 @@
 #include "drives_fixture.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "platform/host.h"
 #include "support/test_support.h"
 #include "tables/tables.h"
 
@@ -24,7 +27,10 @@ class Drives : public ::testing::Test {
     write_host_file(c.sub("full/a.txt"), std::string(1500, 'a'));
     ASSERT_EQ(start_drives("C=" + c.path + ",E=" + e.sub("missing"), c.path), 0);
   }
-  void TearDown() override { remove_critical_hook(); }
+  void TearDown() override {
+    host_clear_faults();
+    remove_critical_hook();
+  }
 };
 
 TEST_F(Drives, ReadingADriveStoresItsFreeSpaceAndCurrentDirectory) {
@@ -180,11 +186,96 @@ TEST_F(Drives, PlainFileFunctionsCreateWriteReadRenameDelete) {
   EXPECT_EQ(set_attributes("C:\\OLD.TXT", 0), 0);
 }
 
+TEST_F(Drives, PlainFileFunctionsGiveMinusOneOnHostFaultsAndRecordDriveErrors) {
+  int h = file_create("C:\\FAULT.TXT");
+  ASSERT_GE(h, 0);
+  // The disk fills after 3 bytes: a short write, then a refusal with no
+  // drive error (a full disk is no device error).
+  host_fault(HostCall::write, ENOSPC, 3);
+  EXPECT_EQ(file_write(h, "hello", 5), 3);
+  EXPECT_EQ(file_write(h, "lo", 2), -1);
+  EXPECT_EQ(drive_error, 255);
+  host_clear_faults();
+  // Positions are 64-bit: beyond 4 GB and back.
+  const int64_t far = (int64_t{5} << 30) + 7;
+  EXPECT_EQ(file_seek(h, far, 0), far);
+  EXPECT_EQ(file_seek(h, -far, 1), 0);
+  EXPECT_EQ(file_seek(h, 0, 2), 3);
+  EXPECT_EQ(file_seek(h, -1, 0), -1);
+  EXPECT_EQ(file_close(h), 0);
+  EXPECT_EQ(file_seek(h, 0, 0), -1);
+
+  h = file_open_read("C:\\FAULT.TXT");
+  ASSERT_GE(h, 0);
+  char buf[8] = {};
+  host_fault(HostCall::read, EIO, 0);
+  EXPECT_EQ(file_read(h, buf, sizeof buf), -1);
+  EXPECT_EQ(drive_error, CRIT_GENERAL);  // a read error is a device error
+  drive_error = 255;
+  host_clear_faults();
+  EXPECT_EQ(file_read(h, buf, sizeof buf), 3);
+  EXPECT_STREQ(buf, "hel");
+  EXPECT_EQ(file_close(h), 0);
+
+  host_fault(HostCall::rename, EROFS, 0);
+  EXPECT_EQ(file_rename("C:\\FAULT.TXT", "C:\\MOVED.TXT"), -1);
+  EXPECT_EQ(drive_error, CRIT_WRITE_PROTECT);
+  drive_error = 255;
+  host_fault(HostCall::unlink, EROFS, 0);
+  EXPECT_EQ(file_delete("C:\\FAULT.TXT"), -1);
+  EXPECT_EQ(drive_error, CRIT_WRITE_PROTECT);
+  drive_error = 255;
+  host_clear_faults();
+  EXPECT_EQ(file_delete("C:\\FAULT.TXT"), 0);
+}
+
+TEST_F(Drives, RunningAProgramGivesItsExitCodeOrTheDosError) {
+  write_host_file(c.sub("exit5.sh"), "#!/bin/sh\nexit 5\n");
+  chmod(c.sub("exit5.sh").c_str(), 0755);
+  int code = -1;
+  EXPECT_EQ(run_program("C:\\EXIT5.SH", "", &code), DOS_OK);
+  EXPECT_EQ(code, 5);
+  code = -1;
+  EXPECT_EQ(run_program("C:\\NONE.SH", "", &code), DOS_ENOFILE);
+  EXPECT_EQ(code, -1);
+  EXPECT_EQ(drive_error, 255);
+  host_fault(HostCall::fork, EAGAIN, 0);
+  EXPECT_EQ(run_program("C:\\EXIT5.SH", "", &code), DOS_ENOMEM);
+  host_clear_faults();
+  EXPECT_EQ(drive_error, 255);
+  // A program on a drive that is not ready: the hook records it.
+  EXPECT_EQ(run_program("E:\\X.SH", "", &code), DOS_EGENERAL);
+  EXPECT_EQ(drive_error, CRIT_NOT_READY);
+  EXPECT_EQ(code, -1);
+  drive_error = 255;
+}
+
 TEST_F(Drives, VerifyFollowsBitZeroOnly) {
   set_verify(3);
   EXPECT_EQ(dos_get_verify(), 1);
   set_verify(2);
   EXPECT_EQ(dos_get_verify(), 0);
+}
+
+TEST(FileopsState, ResetGivesBackTheInitialValues) {
+  std::memset(&search_area, 0x5A, sizeof search_area);
+  drive_error = CRIT_NOT_READY;
+  std::memset(joined_path, 'X', sizeof joined_path);
+  static uint8_t borrowed[16];
+  copy_buffer = borrowed;
+  copy_buffer_len = sizeof borrowed;
+  cur_drive = 4;
+  std::memcpy(cur_drive_text, "D:", 3);
+  reset_fileops_state();
+  const DosFindData zero{};
+  EXPECT_EQ(std::memcmp(&search_area, &zero, sizeof zero), 0);
+  EXPECT_EQ(drive_error, 255);
+  EXPECT_EQ(joined_path[0], '\0');
+  EXPECT_EQ(joined_path[sizeof joined_path - 1], '\0');
+  EXPECT_EQ(copy_buffer, nullptr);
+  EXPECT_EQ(copy_buffer_len, 0u);
+  EXPECT_EQ(cur_drive, 0);
+  EXPECT_STREQ(cur_drive_text, " :");
 }
 
 TEST(CopyBuffer, BorrowsTheFreeTailButKeepsAWholeZeroRecord) {

@@ -1,0 +1,156 @@
+// 4Bh EXEC: a program run as a child and waited for, and its exit code as
+// 4Dh gives it. The program is started directly, with its command tail as
+// one argument: no shell sees the tail, so no file name in it can change
+// what runs.
+#include <errno.h>
+#include <string.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/dos_internal.h"
+#include "platform/host.h"
+
+extern char** environ;
+
+namespace {
+
+// Kinds of a program's end in the high byte of 4Dh's answer.
+constexpr int kEndedByCtrlC = 1;
+constexpr int kEndedByCriticalError = 2;
+
+// What a child that could not start tells its parent before it ends.
+struct StartFailure {
+  int stage;  // 0 entering the directory, 1 starting the program
+  int err;
+};
+constexpr int kCannotStart = 127;
+
+// The environment block's variables as the host wants them: each
+// "NAME=value" string of the block, PATH in the host's own form (the
+// block gives the DOS rendering of it).
+std::vector<std::string> child_environment() {
+  std::vector<std::string> vars;
+  const char* host_path = nullptr;
+  for (char** e = environ; e && *e; ++e)
+    if (strncmp(*e, "PATH=", 5) == 0) host_path = *e;
+  for (const char* v = dos_environment(); *v; v += strlen(v) + 1) {
+    if (strncmp(v, "PATH=", 5) == 0) {
+      if (host_path) vars.emplace_back(host_path);
+    } else {
+      vars.emplace_back(v);
+    }
+  }
+  return vars;
+}
+
+// The host directory the current drive's current directory stands for.
+bool current_host_dir(std::string* out) {
+  int d = dos_cur_drive;
+  if (d < 0 || d >= kDriveCount || !dos_drives[d].mapped) return false;
+  std::string dos = std::string(1, static_cast<char>('A' + d)) + ":\\" + dos_drives[d].cwd;
+  DosPath p;
+  if (dos_resolve(dos.c_str(), &p) != 0 || !p.exists) return false;
+  *out = p.host;
+  return true;
+}
+
+void set_job_signals(void (*handler)(int), struct sigaction* old_int,
+                     struct sigaction* old_quit) {
+  struct sigaction act;
+  memset(&act, 0, sizeof act);
+  act.sa_handler = handler;
+  sigemptyset(&act.sa_mask);
+  host_sigaction(SIGINT, &act, old_int);
+  host_sigaction(SIGQUIT, &act, old_quit);
+}
+
+// In the child, between fork and exec: only calls that are safe there.
+[[noreturn]] void start_child(int report_fd, const char* dir, const char* program,
+                              char* const argv[], char* const envp[]) {
+  set_job_signals(SIG_DFL, nullptr, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  host_sigprocmask(SIG_SETMASK, &none, nullptr);
+  StartFailure failure{0, 0};
+  if (host_chdir(dir) == 0) {
+    host_execve(program, argv, envp);
+    failure.stage = 1;
+  }
+  failure.err = errno;
+  host_write(report_fd, &failure, sizeof failure);
+  host_exit_child(kCannotStart);
+}
+
+// 4Dh's answer for a child's wait status.
+int exit_code_of(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status) & 0xFF;
+  int kind = WIFSIGNALED(status) && WTERMSIG(status) == SIGINT ? kEndedByCtrlC
+                                                               : kEndedByCriticalError;
+  return kind << 8;
+}
+
+}  // namespace
+
+int dos_exec(const char* program, const char* tail, int* exit_code) {
+  DosPath p;
+  int rc = dos_resolve(program, &p);
+  if (rc != DOS_OK) return rc;
+  if (!p.exists) return dos_fail(ENOENT, p.drive, ErrAt::last);
+  std::string dir;
+  if (!current_host_dir(&dir)) return DOS_ENOPATH;
+
+  // Everything the child needs is built before it exists.
+  std::vector<std::string> vars = child_environment();
+  std::vector<char*> envp;
+  for (std::string& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  std::string tail_arg = tail ? tail : "";
+  std::vector<char*> argv{p.host.data()};
+  if (!tail_arg.empty()) argv.push_back(tail_arg.data());
+  argv.push_back(nullptr);
+
+  int report[2];
+  if (host_pipe(report) != 0) return dos_fail(errno, p.drive, ErrAt::exec);
+
+  // The terminal is the program's while it runs; velk keeps out of the way
+  // of Ctrl-C and Ctrl-\ meant for it.
+  struct sigaction old_int, old_quit;
+  set_job_signals(SIG_IGN, &old_int, &old_quit);
+  platform_backend()->restore();
+  pid_t child = host_fork();
+  if (child == 0) start_child(report[1], dir.c_str(), p.host.c_str(), argv.data(), envp.data());
+  int fork_err = errno;
+  host_close(report[1]);
+
+  int result = DOS_OK;
+  if (child < 0) {
+    result = dos_fail(fork_err, p.drive, ErrAt::exec);
+  } else {
+    StartFailure failure{0, 0};
+    ssize_t got;
+    do {
+      got = host_read(report[0], &failure, sizeof failure);
+    } while (got < 0 && errno == EINTR);
+    int status = 0;
+    pid_t waited;
+    do {
+      waited = host_waitpid(child, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof failure)) {
+      result = dos_fail(failure.err, failure.stage == 0 ? -1 : p.drive,
+                        failure.stage == 0 ? ErrAt::parent : ErrAt::exec);
+    } else if (waited < 0) {
+      result = dos_fail(errno, p.drive, ErrAt::exec);
+    } else if (exit_code) {
+      *exit_code = exit_code_of(status);
+    }
+  }
+  host_close(report[0]);
+  platform_backend()->resume();
+  host_sigaction(SIGINT, &old_int, nullptr);
+  host_sigaction(SIGQUIT, &old_quit, nullptr);
+  return result;
+}

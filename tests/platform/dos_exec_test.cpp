@@ -1,0 +1,179 @@
+// EXEC: small host scripts on a temporary drive C: run as programs. Their
+// exit codes, the command tail as one untouched argument, the directory and
+// environment they run in, programs ended by a signal, the caller's
+// Ctrl-C kept away while it waits, and the errors of a program that cannot
+// start (missing, not runnable, injected host faults).
+#include <gtest/gtest.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/host.h"
+#include "support/test_support.h"
+
+namespace {
+
+// C:\ holds the scripts; C:\SUB is the current directory they run in.
+class DosExec : public ::testing::Test {
+ protected:
+  TempDir c;
+  void SetUp() override {
+    make_host_dir(c.sub("sub"));
+    script("exit3.sh", "exit 3");
+    script("args.sh", "printf '%s|%s' \"$#\" \"$1\" > args.out");
+    script("where.sh", "pwd -P > where.out");
+    script("env.sh", "printf '%s|%s' \"$VELK_EXEC_PROBE\" \"$PATH\" > env.out");
+    script("int.sh", "kill -INT $$\nsleep 5");
+    script("term.sh", "kill -TERM $$\nsleep 5");
+    script("parent.sh", "kill -INT $PPID\nexit 0");
+    write_host_file(c.sub("plain.sh"), "#!/bin/sh\nexit 0\n");  // not executable
+    write_host_file(c.sub("junk.bin"), std::string("\x01\x02\x03junk", 7));
+    chmod(c.sub("junk.bin").c_str(), 0755);
+    ASSERT_EQ(start_headless_pc("C=" + c.path, c.sub("sub")), 0);
+  }
+  void TearDown() override { host_clear_faults(); }
+
+  void script(const std::string& name, const std::string& body) {
+    write_host_file(c.sub(name), "#!/bin/sh\n" + body + "\n");
+    chmod(c.sub(name).c_str(), 0755);
+  }
+  // A file a script wrote (a path relative to C:'s host directory).
+  std::string output(const std::string& rel) {
+    std::string out;
+    int fd = open(c.sub(rel).c_str(), O_RDONLY);
+    char buf[512];
+    ssize_t n;
+    while (fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    if (fd >= 0) close(fd);
+    return out;
+  }
+};
+
+TEST_F(DosExec, ExitCodesComeBackAsDosGivesThem) {
+  struct Case {
+    const char* program;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"C:\\EXIT3.SH", 3},
+      {"c:\\exit3.sh", 3},
+      {"C:\\INT.SH", 0x100},   // Ctrl-C
+      {"C:\\TERM.SH", 0x200},  // ended from outside in any other way
+  };
+  for (const Case& k : cases) {
+    int code = -1;
+    EXPECT_EQ(dos_exec(k.program, "", &code), DOS_OK) << k.program;
+    EXPECT_EQ(code, k.exit_code) << k.program;
+  }
+}
+
+TEST_F(DosExec, TheTailIsOneArgumentExactlyAsGiven) {
+  struct Case {
+    const char* tail;
+    const char* seen;
+  };
+  const Case cases[] = {
+      {" /c dir *.* > x | y", "1| /c dir *.* > x | y"},
+      {"$HOME `true` \"q\" 'a b'", "1|$HOME `true` \"q\" 'a b'"},
+      {"", "0|"},
+      {nullptr, "0|"},
+  };
+  for (const Case& k : cases) {
+    int code = -1;
+    ASSERT_EQ(dos_exec("C:\\ARGS.SH", k.tail, &code), DOS_OK);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(output("sub/args.out"), k.seen) << (k.tail ? k.tail : "null");
+  }
+  // Nothing the tail names was made by a redirection.
+  EXPECT_EQ(access(c.sub("sub/x").c_str(), F_OK), -1);
+}
+
+TEST_F(DosExec, TheProgramRunsInTheCurrentDirectoryWithTheBlocksVariables) {
+  setenv("VELK_EXEC_PROBE", "probe value", 1);
+  int code = -1;
+  ASSERT_EQ(dos_exec("C:\\WHERE.SH", "", &code), DOS_OK);
+  ASSERT_EQ(dos_exec("C:\\ENV.SH", "", &code), DOS_OK);
+  unsetenv("VELK_EXEC_PROBE");
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(c.sub("sub").c_str(), real), nullptr);
+  EXPECT_EQ(output("sub/where.out"), std::string(real) + "\n");
+  const char* path = getenv("PATH");
+  EXPECT_EQ(output("sub/env.out"), std::string("probe value|") + (path ? path : ""));
+
+  ASSERT_EQ(dos_chdir("C:\\"), DOS_OK);
+  ASSERT_EQ(dos_exec("C:\\WHERE.SH", "", &code), DOS_OK);
+  ASSERT_NE(realpath(c.path.c_str(), real), nullptr);
+  EXPECT_EQ(output("where.out"), std::string(real) + "\n");
+}
+
+TEST_F(DosExec, CtrlCMeantForTheProgramLeavesTheCallerAlone) {
+  struct sigaction before, quit_before;
+  ASSERT_EQ(sigaction(SIGINT, nullptr, &before), 0);
+  ASSERT_EQ(sigaction(SIGQUIT, nullptr, &quit_before), 0);
+  int code = -1;
+  // The program sends SIGINT to its parent: the caller ignores it while it
+  // waits, and afterwards has its own handling back.
+  EXPECT_EQ(dos_exec("C:\\PARENT.SH", "", &code), DOS_OK);
+  EXPECT_EQ(code, 0);
+  struct sigaction after;
+  ASSERT_EQ(sigaction(SIGINT, nullptr, &after), 0);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+  struct sigaction quit;
+  ASSERT_EQ(sigaction(SIGQUIT, nullptr, &quit), 0);
+  EXPECT_EQ(quit.sa_handler, quit_before.sa_handler);
+}
+
+TEST_F(DosExec, AProgramThatCannotStartGivesTheDosError) {
+  struct Case {
+    const char* program;
+    int error;
+  };
+  const Case cases[] = {
+      {"C:\\NOPE.SH", DOS_ENOFILE},
+      {"C:\\NODIR\\X.SH", DOS_ENOPATH},
+      {"C:\\PLAIN.SH", DOS_EACCES},  // not marked as runnable
+      {"C:\\SUB", DOS_EACCES},       // a directory
+      {"C:\\JUNK.BIN", DOS_EBADFMT},
+  };
+  for (const Case& k : cases) {
+    int code = -7;
+    EXPECT_EQ(dos_exec(k.program, "", &code), k.error) << k.program;
+    EXPECT_EQ(code, -7) << k.program;
+  }
+}
+
+TEST_F(DosExec, InjectedHostFaultsBecomeDosErrors) {
+  struct Case {
+    HostCall call;
+    int err;
+    int error;
+  };
+  const Case cases[] = {
+      {HostCall::fork, EAGAIN, DOS_ENOMEM},
+      {HostCall::fork, ENOMEM, DOS_ENOMEM},
+      {HostCall::pipe, EMFILE, DOS_EMFILE},
+      {HostCall::execve, EACCES, DOS_EACCES},
+      {HostCall::execve, E2BIG, DOS_ENOMEM},
+      {HostCall::chdir, ENOENT, DOS_ENOPATH},  // the current directory went
+  };
+  for (const Case& k : cases) {
+    host_clear_faults();
+    host_fault(k.call, k.err, 0);
+    int code = -7;
+    EXPECT_EQ(dos_exec("C:\\EXIT3.SH", "", &code), k.error) << static_cast<int>(k.call);
+    EXPECT_EQ(code, -7);
+  }
+  host_clear_faults();
+  int code = -7;
+  EXPECT_EQ(dos_exec("C:\\EXIT3.SH", "", &code), DOS_OK);
+  EXPECT_EQ(code, 3);
+}
+
+}  // namespace
