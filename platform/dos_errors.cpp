@@ -30,7 +30,8 @@ int dos_fail(int err, int drive, ErrAt at) {
     case ENOEXEC:
       return DOS_EBADFMT;
     case ENOENT:
-      return at == ErrAt::last || at == ErrAt::create_new ? DOS_ENOFILE : DOS_ENOPATH;
+      return at == ErrAt::last || at == ErrAt::create_new || at == ErrAt::exec ? DOS_ENOFILE
+                                                                               : DOS_ENOPATH;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:

@@ -49,16 +49,6 @@ class DosErrors : public ::testing::Test {
   }
 };
 
-std::string host_content(const std::string& path) {
-  std::string out;
-  int fd = open(path.c_str(), O_RDONLY);
-  char buf[256];
-  ssize_t n;
-  while (fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  if (fd >= 0) close(fd);
-  return out;
-}
-
 TEST_F(DosErrors, ErrnoTable) {
   struct Row {
     int err;
@@ -86,6 +76,12 @@ TEST_F(DosErrors, ErrnoTable) {
       {EMEDIUMTYPE, ErrAt::last, DOS_EGENERAL, CRIT_UNKNOWN_MEDIUM},
       {EUCLEAN, ErrAt::last, DOS_EGENERAL, CRIT_UNKNOWN_MEDIUM},
       {EIO, ErrAt::last, DOS_EGENERAL, CRIT_GENERAL},
+      // Starting a program: a file that is no program, and no room for it.
+      {ENOEXEC, ErrAt::exec, DOS_EBADFMT, -1},     {EAGAIN, ErrAt::exec, DOS_ENOMEM, -1},
+      {E2BIG, ErrAt::exec, DOS_ENOMEM, -1},        {ENOENT, ErrAt::exec, DOS_ENOFILE, -1},
+      {EACCES, ErrAt::exec, DOS_EACCES, -1},
+      // Elsewhere a host that cannot go on now is a device fault.
+      {EAGAIN, ErrAt::last, DOS_EGENERAL, CRIT_GENERAL},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(dos_fail(r.err, 2, r.at), r.dos) << strerror(r.err);
@@ -158,7 +154,7 @@ TEST_F(DosErrors, DiskFullIsAShortWriteThenAnError) {
   EXPECT_EQ(hook_code(), -1);
   host_clear_faults();
   EXPECT_EQ(dos_close(h), 0);
-  EXPECT_EQ(host_content(t.sub("big.dat")), std::string(40, 'z'));
+  EXPECT_EQ(read_host_file(t.sub("big.dat")), std::string(40, 'z'));
 }
 
 TEST_F(DosErrors, VerifyReadsBackEveryWrite) {
@@ -183,7 +179,7 @@ TEST_F(DosErrors, VerifyReadsBackEveryWrite) {
   EXPECT_EQ(dos_write(h, "!", 1, &done), 0);
   host_clear_faults();
   EXPECT_EQ(dos_close(h), 0);
-  EXPECT_EQ(host_content(t.sub("v.dat")), "checkedagainagain!");
+  EXPECT_EQ(read_host_file(t.sub("v.dat")), "checkedagainagain!");
 }
 
 TEST_F(DosErrors, SpecialFilesAreEmptySystemFilesThatNeverBlock) {
@@ -328,7 +324,7 @@ TEST_F(DosErrors, RefusalsAsDosMakesThem) {
   // Within its parent a directory may be renamed; files move between directories.
   EXPECT_EQ(dos_rename("C:\\ONE\\INNER", "C:\\ONE\\OUTER"), 0);
   EXPECT_EQ(dos_rename("C:\\ONE\\F.TXT", "C:\\TWO\\F.TXT"), 0);
-  EXPECT_EQ(host_content(t.sub("two/f.txt")), "f");
+  EXPECT_EQ(read_host_file(t.sub("two/f.txt")), "f");
   EXPECT_EQ(dos_rmdir("C:\\ONE\\OUTER"), 0);
   EXPECT_EQ(dos_rmdir("C:\\ONE"), 0);
 }
@@ -349,7 +345,7 @@ TEST_F(DosErrors, HandlesRunOutAndZeroWriteTruncates) {
   ASSERT_EQ(dos_write(h, "", 0, &done), 0);
   EXPECT_EQ(done, 0u);
   dos_close(h);
-  EXPECT_EQ(host_content(t.sub("f.txt")), "0123");
+  EXPECT_EQ(read_host_file(t.sub("f.txt")), "0123");
 }
 
 TEST(DosVersion, DefaultAndChosen) {

@@ -5,7 +5,6 @@
 // start (missing, not runnable, injected host faults).
 #include <gtest/gtest.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -36,6 +35,8 @@ class DosExec : public ::testing::Test {
     write_host_file(c.sub("plain.sh"), "#!/bin/sh\nexit 0\n");  // not executable
     write_host_file(c.sub("junk.bin"), std::string("\x01\x02\x03junk", 7));
     chmod(c.sub("junk.bin").c_str(), 0755);
+    write_host_file(c.sub("lost.sh"), "#!/nonexistent/velk-sh\nexit 0\n");
+    chmod(c.sub("lost.sh").c_str(), 0755);
     ASSERT_EQ(start_headless_pc("C=" + c.path, c.sub("sub")), 0);
   }
   void TearDown() override { host_clear_faults(); }
@@ -45,15 +46,7 @@ class DosExec : public ::testing::Test {
     chmod(c.sub(name).c_str(), 0755);
   }
   // A file a script wrote (a path relative to C:'s host directory).
-  std::string output(const std::string& rel) {
-    std::string out;
-    int fd = open(c.sub(rel).c_str(), O_RDONLY);
-    char buf[512];
-    ssize_t n;
-    while (fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    if (fd >= 0) close(fd);
-    return out;
-  }
+  std::string output(const std::string& rel) { return read_host_file(c.sub(rel)); }
 };
 
 TEST_F(DosExec, ExitCodesComeBackAsDosGivesThem) {
@@ -141,6 +134,7 @@ TEST_F(DosExec, AProgramThatCannotStartGivesTheDosError) {
       {"C:\\PLAIN.SH", DOS_EACCES},  // not marked as runnable
       {"C:\\SUB", DOS_EACCES},       // a directory
       {"C:\\JUNK.BIN", DOS_EBADFMT},
+      {"C:\\LOST.SH", DOS_ENOFILE},  // its interpreter is missing
   };
   for (const Case& k : cases) {
     int code = -7;

@@ -15,6 +15,8 @@ struct TempDir {
 };
 
 void write_host_file(const std::string& path, const std::string& content);
+// The whole content of a host file ("" when it cannot be read).
+std::string read_host_file(const std::string& path);
 void make_host_dir(const std::string& path);
 
 // Sets VELK_DRIVES to drives_spec (for example "C=/srv/dos"), changes the host's
