@@ -30,7 +30,6 @@ const uint8_t kTagMark = 0x10;
 
 bool is_subdir(const FileEntry* f) { return (f->attr & DOS_ATTR_DIR) != 0; }
 
-
 int32_t dir_no_of_path(const char* path) {
   const DirEntry* d = dir_of_path(path);
   return d != nullptr ? d->dir_no : 0;

@@ -397,4 +397,38 @@ TEST_F(LayoutPaintTest, DirectoryIndexGridAndPackedForms) {
   }
 }
 
+// Subdirectory entries of the root: each slot names the directory record of
+// the entry's full path (root and extension joined as DOS writes them,
+// letters in any case), or none when that directory is not listed.
+TEST_F(LayoutTest, SubdirectorySlotsNameTheirListedDirectory) {
+  DirEntry* root = add_dir("C:\\", 4, 4);
+  DirEntry* lib = add_dir("C:\\LIB", 0, 0);
+  DirEntry* new_dir = add_dir("C:\\NEW.DIR", 0, 0);
+  add_file(root, "Lib", "", 0, DOS_ATTR_DIR);
+  add_file(root, "NEW", "DIR", 0, DOS_ATTR_DIR);
+  add_file(root, "GONE", "", 0, DOS_ATTR_DIR);
+  add_file(root, "NEWDIR", "", 0, DOS_ATTR_DIR);
+  start_dir_no = root->dir_no;
+  sorted_by = -1;
+  file_cur = file_first;
+  dir_cur = dir_first;
+  repaint(1);
+  struct Case {
+    const char* name;
+    int32_t own_dir_no;
+  };
+  const Case cases[] = {
+      {"Lib", lib->dir_no}, {"NEW", new_dir->dir_no}, {"GONE", 0}, {"NEWDIR", 0}};
+  for (const Case& k : cases) {
+    const ScreenSlot* found = nullptr;
+    for (const ScreenSlot* sl = slot_first; sl < slot_last; sl++) {
+      const FileEntry* f = find_file(sl->file_no);
+      if (sl->file_no != 0 && f != nullptr && std::strncmp(f->name, k.name, 8) == 0) found = sl;
+    }
+    ASSERT_NE(found, nullptr) << k.name;
+    EXPECT_EQ(found->flags & SLOT_DIR, SLOT_DIR) << k.name;
+    EXPECT_EQ(found->own_dir_no, k.own_dir_no) << k.name;
+  }
+}
+
 }  // namespace
