@@ -268,11 +268,7 @@ void key_decoder_load(KeyDecoder* d, const char* const* strings) {
 KeyParse decode_key(const KeyDecoder& d, const unsigned char* b, int len, long long first, long long now) {
   if (len <= 0) return KeyParse{};
   if (b[0] != 0x1B) {
-    if (b[0] < 0x80) {
-      KeyParse p = key_of(plain_pair(b[0]), 1);
-      p.status = KeyStatus::key;  // a control byte is a key even where its pair is 0
-      return p;
-    }
+    if (b[0] < 0x80) return key_of(plain_pair(b[0]), 1);  // never 0: every ASCII byte is a key
     // A non-ASCII character: UTF-8 in a UTF-8 locale, else Latin-1.
     uint32_t cp = b[0];
     int n = 1;
