@@ -102,12 +102,19 @@ int final_letter_key(unsigned char c) {
   }
 }
 
+// A number of a sequence with one more digit; a number too long for any
+// key stops growing.
+int with_digit(int value, unsigned char digit) {
+  constexpr int kLongest = 100000;
+  return value < kLongest ? value * 10 + (digit - '0') : value;
+}
+
 Match match_generic(const unsigned char* b, int len, int* used, uint16_t* key) {
   if (len < 2) return Match::prefix;
   *key = 0;
   if (b[1] == 'O') {  // SS3
     int i = 2, mod = 1;
-    for (; i < len && b[i] >= '0' && b[i] <= '9'; ++i) mod = (i == 2 ? 0 : mod * 10) + (b[i] - '0');
+    for (; i < len && b[i] >= '0' && b[i] <= '9'; ++i) mod = with_digit(i == 2 ? 0 : mod, b[i]);
     if (i >= len) return Match::prefix;
     *used = i + 1;
     const int mods = mod > 1 ? mod - 1 : 0;
@@ -139,7 +146,7 @@ Match match_generic(const unsigned char* b, int len, int* used, uint16_t* key) {
   for (; i < len; ++i) {
     const unsigned char c = b[i];
     if (c >= '0' && c <= '9') {
-      if (count < 4) params[count] = params[count] * 10 + (c - '0');
+      if (count < 4) params[count] = with_digit(params[count], c);
       digits = true;
     } else if (c == ';') {
       ++count;

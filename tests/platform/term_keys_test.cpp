@@ -96,6 +96,8 @@ const KeyCase kWithoutDescription[] = {
     // never keys
     {"\x1b[M !!", 0, 6, "a mouse report"},
     {"\x1b[99~", 0, 5, "an unknown number"},
+    {"\x1b[88848440888;88848440888~", 0, 26, "numbers too long for any key"},
+    {"\x1bO88848440888A", 0, 14, "a modifier too long for any key"},
     {"\x1b[Ax", 0x4800, 3, "a sequence and a key behind it"},
 };
 
