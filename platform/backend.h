@@ -1,7 +1,19 @@
-// The narrow interface between the emulated PC and what shows it: the
-// ncursesw terminal for users, or the headless backend for tests.
+// The narrow interface between the emulated PC and what runs it: the
+// ncursesw terminal for users, or the headless backend of the tests. The
+// platform calls the backend in use only through this record and never asks
+// which one it is.
 #pragma once
 #include <cstdint>
+
+// The emulated machine's clock: local date and the PIT count since local
+// midnight (1,193,180 counts a second; a tick is 65,536 counts).
+struct PcClock {
+  int year, month, day;
+  int64_t pit_counts;
+};
+constexpr int64_t kPitHz = 1193180;
+constexpr int64_t kPitPerTick = 65536;
+constexpr int64_t kPitPerDay = 86400LL * kPitHz;
 
 struct Backend {
   // Show video memory (80x25 char/attr pairs) with the cursor at row, col
@@ -15,8 +27,22 @@ struct Backend {
   void (*restore)();
   // Take the terminal again after restore (after a command was run).
   void (*resume)();
+  // The local date and time now.
+  void (*clock)(PcClock* clock);
+  // Ring the bell.
+  void (*beep)();
+  // A byte of DOS standard output: true when the console device shows it
+  // (through the BIOS teletype), false when it goes to the host's standard
+  // output.
+  bool (*standard_output)(char c);
+  // Ends the program with an exit code once standard output is flushed.
+  // It does not return.
+  void (*exit)(int code);
+  // Running a command (EXEC) will be one more operation here, so that the
+  // tests can stand in for the host's programs.
 };
 
-// The backend in use. platform_start_terminal() or platform_start_headless()
-// choose it; the headless one is the default so that unit tests need no setup.
+// The backend in use. platform_start_terminal() chooses the terminal; until
+// then a plain one stands in (no screen, no keys, the host's clock). The
+// tests link a headless backend that makes itself the default.
 const Backend* platform_backend();

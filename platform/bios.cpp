@@ -173,7 +173,7 @@ void bios_teletype(uint8_t /*page*/, uint8_t ch) {
       if (bios.cursor_col > 0) --bios.cursor_col;
       return;
     case '\a':
-      if (platform_backend() == term_backend()) term_beep();
+      platform_backend()->beep();
       return;
     default:
       break;

@@ -1,6 +1,6 @@
 // The headless backend: keys from a script, the display read back from video
-// memory, a clock that stands still unless a test moves it, and DOS standard
-// output captured.
+// memory, a clock that stands still unless a test moves it, DOS standard
+// output captured, and the program's exit thrown. Linked into the tests only.
 #include "platform/headless.h"
 
 #include <deque>
@@ -42,22 +42,34 @@ int get_key(int timeout_ms, uint16_t* key) {
 void restore() {}
 void resume() {}
 
-const Backend kHeadless = {present, get_key, restore, resume};
+void clock(PcClock* clock) { *clock = headless.clock; }
+
+void beep() {}
+
+// Standard output is kept for the test and shown on the display.
+bool standard_output(char c) {
+  headless.stdout_text.push_back(c);
+  return true;
+}
+
+void end_program(int code) { throw ProgramExit{code}; }
+
+const Backend kHeadless = {present, get_key, restore, resume, clock, beep, standard_output, end_program};
+
+// In a test program the headless backend is in use from the start, so that
+// tests that choose no backend run on it.
+[[maybe_unused]] const bool kHeadlessIsDefault = (platform_use_backend(&kHeadless), true);
 
 }  // namespace
 
-const Backend* headless_backend() { return &kHeadless; }
-
-void headless_reset() {
+void platform_start_headless() {
+  platform_use_backend(&kHeadless);
   headless.keys.clear();
   headless.clock = PcClock{1993, 6, 15, 12LL * 3600 * kPitHz};
   headless.stdout_text.clear();
   headless.presents = 0;
+  bios_reset(3);
 }
-
-void headless_clock(PcClock* clock) { *clock = headless.clock; }
-
-void headless_capture_stdout(char c) { headless.stdout_text.push_back(c); }
 
 void headless_push_key(uint8_t scan, uint8_t ch) {
   headless.keys.push_back(static_cast<uint16_t>(scan << 8 | ch));

@@ -1,9 +1,15 @@
 // Controls of the headless backend, for tests: keys in, screen out, a clock
 // that stands still unless set, and the program's exit caught as an
-// exception instead of ending the test process.
+// exception instead of ending the test process. The backend is linked into
+// the test programs only, and is the one in use there until a test chooses
+// another.
 #pragma once
 #include <cstdint>
 #include <string>
+
+// Chooses the headless backend afresh: no keys queued, the clock at its
+// start, nothing captured, the BIOS at power-on in video mode 3.
+void platform_start_headless();
 
 // Thrown by dos_exit while the headless backend is in use.
 struct ProgramExit {

@@ -5,19 +5,10 @@
 
 #include "platform/backend.h"
 
-// The emulated machine's clock: local date and the PIT count since local
-// midnight (1,193,180 counts a second; a tick is 65,536 counts).
-struct PcClock {
-  int year, month, day;
-  int64_t pit_counts;
-};
-constexpr int64_t kPitHz = 1193180;
-constexpr int64_t kPitPerTick = 65536;
-constexpr int64_t kPitPerDay = 86400LL * kPitHz;
-
-// The clock now: the headless one while it is in use, else the host's local
-// clock.
+// The clock now, as the backend in use gives it.
 void pc_clock_now(PcClock* clock);
+// The host's local clock (the clock of the terminal and plain backends).
+void host_clock_now(PcClock* clock);
 // Day of the week (0 = Sunday) of a date.
 int pc_weekday(int year, int month, int day);
 // The day after a date.
@@ -38,17 +29,11 @@ int bios_port_value(uint16_t port);
 // The BIOS pair a PC keyboard gives for a 7-bit ASCII character.
 uint16_t pc_key_for_ascii(uint8_t ch);
 
-// Backend selection.
+// Backend selection: the backend in use from now on; DOS standard output
+// goes to it as to a file until the terminal is known to be the screen.
 void platform_use_backend(const Backend* backend);
-bool platform_is_headless();
 
-// Headless backend (platform/headless.cpp).
-const Backend* headless_backend();
-void headless_reset();
-void headless_clock(PcClock* clock);
-void headless_capture_stdout(char c);
-
-// Terminal backend (platform/term_backend.cpp).
+// Terminal backend (platform/term/).
 const Backend* term_backend();
 // Takes the controlling terminal; 0 when done, else 1 with a one-line
 // message in msg.
@@ -64,5 +49,3 @@ uint8_t term_video_mode();
 // Microseconds between reading the first byte of the last key delivered and
 // its delivery (for the probe and the benchmark).
 long term_last_key_latency_us();
-// Ring the bell.
-void term_beep();

@@ -11,7 +11,6 @@
 
 #include "platform/bios.h"
 #include "platform/dos.h"
-#include "platform/headless.h"
 #include "platform/pc_state.h"
 
 namespace {
@@ -20,17 +19,17 @@ namespace {
 enum class StdoutRoute { host_fd, screen };
 
 struct PlatformState {
-  const Backend* backend = nullptr;  // nullptr: the headless default
-  bool headless = true;
   StdoutRoute route = StdoutRoute::host_fd;
   char tail[1024] = "";
   // DOS function 07h hands an extended key over in two calls.
   int pending_scan = -1;
   // Bytes of standard output on their way to the host file or pipe.
-  char out_buf[4096];
+  char out_buf[4096] = {};
   size_t out_len = 0;
 };
-PlatformState plat;
+// Set before any other initialisation: the tests' backend chooses itself
+// while the program's files are still being initialised.
+constinit PlatformState plat;
 
 void write_all(int fd, const char* data, size_t n) {
   while (n > 0) {
@@ -71,30 +70,35 @@ void console_char(char c) {
 }
 
 void stdout_char(char c) {
-  if (plat.headless) {
-    headless_capture_stdout(c);
-    console_char(c);
-    return;
-  }
-  // The screen takes the text while the program shows it; while the
-  // terminal is given back (a command ran) the text goes to it directly.
-  if (plat.route == StdoutRoute::screen && term_owns_screen()) {
+  if (platform_backend()->standard_output(c)) {
     console_char(c);
   } else {
     host_stdout_byte(c);
   }
 }
 
+// The backend before one is chosen: nothing to show or read, the host's
+// clock, standard output to the host.
+void plain_present(const uint8_t*, int, int, bool) {}
+int plain_get_key(int, uint16_t*) { return 0; }
+void plain_nothing() {}
+bool plain_standard_output(char) { return false; }
+void plain_exit(int code) { exit(code); }
+
+constexpr Backend kPlain = {plain_present, plain_get_key,  plain_nothing,         plain_nothing,
+                            host_clock_now, plain_nothing, plain_standard_output, plain_exit};
+
+constinit const Backend* backend_in_use = &kPlain;
+
 }  // namespace
 
-const Backend* platform_backend() { return plat.backend ? plat.backend : headless_backend(); }
+const Backend* platform_backend() { return backend_in_use; }
 
 void platform_use_backend(const Backend* backend) {
-  plat.backend = backend;
-  plat.headless = backend == headless_backend();
+  backend_in_use = backend;
+  plat.route = StdoutRoute::host_fd;
+  plat.pending_scan = -1;
 }
-
-bool platform_is_headless() { return plat.headless; }
 
 int platform_start_terminal() {
   char msg[256];
@@ -108,14 +112,6 @@ int platform_start_terminal() {
   plat.route = term_is_screen_fd(1) ? StdoutRoute::screen : StdoutRoute::host_fd;
   bios_reset(term_video_mode());
   return 0;
-}
-
-void platform_start_headless() {
-  platform_use_backend(headless_backend());
-  plat.route = StdoutRoute::host_fd;
-  plat.pending_scan = -1;
-  headless_reset();
-  bios_reset(3);
 }
 
 void platform_restore_terminal() {
@@ -142,10 +138,9 @@ void platform_set_command_tail(int argc, char** argv) {
 const char* platform_command_tail() { return plat.tail; }
 
 [[noreturn]] void dos_exit(int code) {
-  if (plat.headless) throw ProgramExit{code};
   flush_stdout();
-  platform_restore_terminal();
-  exit(code);
+  platform_backend()->exit(code);
+  abort();  // a backend's exit that returned
 }
 
 void dos_write_char(char c) {
@@ -175,11 +170,9 @@ uint8_t dos_read_key_raw() {
   return ch;
 }
 
-void pc_clock_now(PcClock* clock) {
-  if (plat.headless) {
-    headless_clock(clock);
-    return;
-  }
+void pc_clock_now(PcClock* clock) { platform_backend()->clock(clock); }
+
+void host_clock_now(PcClock* clock) {
   timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
   struct tm local;

@@ -12,10 +12,6 @@ int platform_init_drives();
 // one-line message when there is no terminal or its type is unknown.
 int platform_start_terminal();
 
-// Chooses the headless backend (tests): keys from a script, display read
-// back from video memory, clock settable. See platform/headless.h.
-void platform_start_headless();
-
 // Gives the terminal back (idempotent); done on every way out.
 void platform_restore_terminal();
 // Takes it again after a command ran.

@@ -1,0 +1,436 @@
+// The terminal session: the controlling terminal's descriptor, its modes,
+// the signals, the phases of the terminal (taken, given back to a command,
+// taken again), and reading keys. What is shown goes through the output
+// (output.h), what is read through the key decoder (keys.h); the terminal's
+// capabilities are read once (caps.h).
+#include <errno.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/bios.h"
+#include "platform/pc_state.h"
+#include "platform/term/caps.h"
+#include "platform/term/keys.h"
+#include "platform/term/output.h"
+
+namespace {
+
+constexpr int kCells = kScreenRows * kScreenCols;
+constexpr int kInputSize = 256;
+
+// Where the terminal stands.
+enum class Phase {
+  off,        // never taken
+  active,     // shows video memory
+  suspended,  // given back (a command runs, or the program ended)
+  pending,    // taken for keys; the screen is drawn once video memory changes
+};
+
+struct TermState {
+  Phase phase = Phase::off;
+  // Taken at start and nothing drawn yet: standard output still belongs to
+  // the screen (after a command it belongs to the terminal until the
+  // program draws).
+  bool fresh = false;
+  int fd = -1;
+  // DOS standard output (the host's descriptor 1) is this terminal.
+  bool stdout_is_screen = false;
+  TermCaps caps;
+  TermOutput out;
+  KeyDecoder keys;
+  // Video memory when the terminal was taken back after a command.
+  uint8_t snapshot[kVideoBytes];
+  int last_row = 0, last_col = 0;
+  bool last_cursor_on = true;
+  // Input bytes not yet decoded, with the time each arrived.
+  unsigned char input[kInputSize];
+  long long arrived[kInputSize];
+  int input_len = 0;
+  long last_latency_us = 0;
+  // Terminal settings of the shell and the program's own (raw) ones, and
+  // what a signal handler writes to give the terminal back.
+  struct termios shell_modes;
+  struct termios prog_modes;
+  char reset_seq[160];
+  size_t reset_len = 0;
+  int winch_pipe[2] = {-1, -1};
+};
+TermState tstate;
+
+volatile sig_atomic_t winch_flag = 0;
+volatile sig_atomic_t in_fatal_signal = 0;
+
+long long now_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1'000'000'000LL + ts.tv_nsec;
+}
+
+void write_tty(const char* data, size_t n) {
+  while (n > 0) {
+    ssize_t done = write(tstate.fd, data, n);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += done;
+    n -= static_cast<size_t>(done);
+  }
+}
+
+void write_tty_sink(void*, const char* data, size_t n) { write_tty(data, n); }
+
+// ---------------------------------------------------------------- signals
+
+// Precomputes what a signal handler writes.
+void build_reset_sequence() {
+  tstate.reset_len = output_reset_sequence(tstate.out, tstate.reset_seq, sizeof tstate.reset_seq);
+}
+
+void on_winch(int) {
+  winch_flag = 1;
+  if (tstate.winch_pipe[1] >= 0) {
+    const char b = 'w';
+    ssize_t ignored = write(tstate.winch_pipe[1], &b, 1);
+    (void)ignored;
+  }
+}
+
+void on_fatal_signal(int sig) {
+  // While the terminal is given back to a command, Ctrl-C and Ctrl-\ are
+  // the command's; the command itself starts with the default actions.
+  if ((sig == SIGINT || sig == SIGQUIT) && tstate.phase == Phase::suspended) return;
+  if (!in_fatal_signal) {
+    in_fatal_signal = 1;
+    if (tstate.phase == Phase::active) write_tty(tstate.reset_seq, tstate.reset_len);
+    if (tstate.phase == Phase::active || tstate.phase == Phase::pending)
+      tcsetattr(tstate.fd, TCSANOW, &tstate.shell_modes);
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void install_signals() {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = on_winch;
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &sa, nullptr);
+  sa.sa_handler = on_fatal_signal;
+  sa.sa_flags = SA_RESTART;
+  // Every signal whose default action ends the process (commands run later
+  // start with the default actions again).
+  const int fatal[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,
+                       SIGILL,  SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGSYS,
+                       SIGTRAP};
+  for (int s : fatal) sigaction(s, &sa, nullptr);
+}
+
+// ---------------------------------------------------------------- showing
+
+void read_size() {
+  struct winsize ws;
+  if (ioctl(tstate.fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    output_set_size(&tstate.out, ws.ws_row, ws.ws_col);
+  } else {
+    output_set_size(&tstate.out, tstate.caps.init_lines > 0 ? tstate.caps.init_lines : kScreenRows,
+                    tstate.caps.init_cols > 0 ? tstate.caps.init_cols : kScreenCols);
+  }
+}
+
+void present(const uint8_t* video, int row, int col, bool cursor_on);
+
+// A resize: take the new size and show everything again.
+void handle_resize() {
+  if (!winch_flag) return;
+  winch_flag = 0;
+  char drain[64];
+  while (read(tstate.winch_pipe[0], drain, sizeof drain) > 0) {
+  }
+  read_size();
+  if (tstate.phase != Phase::active) return;
+  build_reset_sequence();
+  output_forget(&tstate.out);
+  tstate.out.notice_shown = false;
+  present(bios_video_memory(), tstate.last_row, tstate.last_col, tstate.last_cursor_on);
+}
+
+void present(const uint8_t* video, int row, int col, bool cursor_on) {
+  tstate.last_row = row;
+  tstate.last_col = col;
+  tstate.last_cursor_on = cursor_on;
+  if (tstate.phase == Phase::off || tstate.phase == Phase::suspended) return;
+  if (tstate.phase == Phase::pending) {
+    // After a command its output stays on the terminal until the program
+    // draws something of its own.
+    if (memcmp(video, tstate.snapshot, kVideoBytes) == 0) return;
+    tstate.phase = Phase::active;
+    tstate.fresh = false;
+    output_forget(&tstate.out);
+    read_size();
+    build_reset_sequence();
+    // The line-drawing set may need enabling once.
+    output_enable_line_set(&tstate.out);
+  }
+  if (winch_flag) {
+    handle_resize();
+    return;
+  }
+  output_draw(&tstate.out, video, row, col, cursor_on);
+}
+
+// ---------------------------------------------------------------- input
+
+void consume_input(int n) {
+  memmove(tstate.input, tstate.input + n, static_cast<size_t>(tstate.input_len - n));
+  memmove(tstate.arrived, tstate.arrived + n, sizeof(long long) * static_cast<size_t>(tstate.input_len - n));
+  tstate.input_len -= n;
+}
+
+// Decodes one key from the bytes read so far. Returns 1 with a key, 0 when
+// more bytes (or the end of the Esc delay at *wait_until) are needed; keys
+// the PC keyboard cannot give are dropped.
+int next_key(long long now, uint16_t* key, long long* wait_until) {
+  *wait_until = 0;
+  while (tstate.input_len > 0) {
+    const KeyParse p = decode_key(tstate.keys, tstate.input, tstate.input_len, tstate.arrived[0], now);
+    if (p.status == KeyStatus::need_more) {
+      *wait_until = p.wait_until;
+      return 0;
+    }
+    consume_input(p.used);
+    if (p.status == KeyStatus::key) {
+      *key = p.key;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void terminal_gone() {
+  // The terminal hung up: nothing can be shown or read any more.
+  tcsetattr(tstate.fd, TCSANOW, &tstate.shell_modes);
+  signal(SIGHUP, SIG_DFL);
+  raise(SIGHUP);
+  _exit(1);
+}
+
+void resume();
+
+int get_key(int timeout_ms, uint16_t* key) {
+  if (tstate.phase == Phase::off) return 0;
+  if (tstate.phase == Phase::suspended) resume();
+  const long long start = now_ns();
+  const long long deadline = timeout_ms < 0 ? -1 : start + timeout_ms * kNsPerMs;
+  bool polled_at_deadline = false;
+  for (;;) {
+    const long long now = now_ns();
+    long long wait_until = 0;
+    const long long first = tstate.input_len ? tstate.arrived[0] : 0;
+    if (next_key(now, key, &wait_until)) {
+      tstate.last_latency_us = static_cast<long>((now_ns() - first) / 1000);
+      return 1;
+    }
+    int poll_ms = -1;
+    if (deadline >= 0 && now >= deadline) {
+      if (polled_at_deadline) return 0;
+      polled_at_deadline = true;
+      poll_ms = 0;
+    } else {
+      long long until = deadline;
+      if (wait_until && (until < 0 || wait_until < until)) until = wait_until;
+      if (until >= 0) poll_ms = until <= now ? 0 : static_cast<int>((until - now + kNsPerMs - 1) / kNsPerMs);
+    }
+    struct pollfd fds[2] = {{tstate.fd, POLLIN, 0}, {tstate.winch_pipe[0], POLLIN, 0}};
+    const int r = poll(fds, 2, poll_ms);
+    if (r < 0 && errno != EINTR) terminal_gone();
+    if (winch_flag) handle_resize();
+    if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && tstate.input_len < kInputSize) {
+      const ssize_t n = read(tstate.fd, tstate.input + tstate.input_len,
+                             static_cast<size_t>(kInputSize - tstate.input_len));
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) terminal_gone();
+      const long long t = now_ns();
+      for (ssize_t i = 0; i < n; ++i) tstate.arrived[tstate.input_len + i] = t;
+      if (n > 0) tstate.input_len += static_cast<int>(n);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- phases
+
+// The row below everything the display shows: the shell's prompt follows
+// there when the terminal is given back.
+int row_below_display() {
+  const uint8_t* v = bios_video_memory();
+  int last = -1;
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenCols; ++c) {
+      const uint8_t ch = v[2 * (r * kScreenCols + c)], attr = v[2 * (r * kScreenCols + c) + 1];
+      const bool blank = (ch == ' ' || ch == 0 || ch == 0xFF) && (attr & 0x70) == 0;
+      if (!blank) {
+        last = r;
+        break;
+      }
+    }
+  }
+  int row = 0, col = 0;
+  bool visible = false;
+  bios_cursor_state(&row, &col, &visible);
+  return row > last + 1 ? row : last + 1;
+}
+
+void restore() {
+  if (tstate.phase == Phase::off || tstate.phase == Phase::suspended) return;
+  // What the program drew last is shown first.
+  int row, col;
+  bool visible;
+  bios_cursor_state(&row, &col, &visible);
+  present(bios_video_memory(), row, col, visible);
+  if (tstate.phase == Phase::pending) {
+    tcsetattr(tstate.fd, TCSADRAIN, &tstate.shell_modes);
+    tstate.phase = Phase::suspended;
+    tstate.fresh = false;
+    return;
+  }
+  // The cursor on the line below the display.
+  output_give_back(&tstate.out, tstate.out.too_small ? 2 : row_below_display());
+  tcsetattr(tstate.fd, TCSADRAIN, &tstate.shell_modes);
+  output_forget(&tstate.out);
+  tstate.phase = Phase::suspended;
+}
+
+void resume() {
+  if (tstate.phase != Phase::suspended) return;
+  tcsetattr(tstate.fd, TCSADRAIN, &tstate.prog_modes);
+  memcpy(tstate.snapshot, bios_video_memory(), kVideoBytes);
+  tstate.input_len = 0;
+  tstate.phase = Phase::pending;
+}
+
+void restore_at_exit() { restore(); }
+
+// Raw mode: every key byte arrives as it is typed (Ctrl-C, Ctrl-S and
+// Ctrl-Q too), nothing is echoed, and output goes out untranslated (a line
+// feed only moves down).
+void make_prog_modes() {
+  struct termios t = tstate.shell_modes;
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  tstate.prog_modes = t;
+}
+
+// The rest of the terminal backend's record.
+
+void beep() {
+  if (tstate.fd >= 0) write_tty("\a", 1);
+}
+
+// The screen takes DOS standard output while the program shows it; while
+// the terminal is given back (a command ran) the text goes to it directly.
+bool standard_output(char) { return tstate.stdout_is_screen && term_owns_screen(); }
+
+void end_program(int code) {
+  restore();
+  exit(code);
+}
+
+const Backend kTerm = {present, get_key, restore, resume, host_clock_now, beep, standard_output, end_program};
+
+}  // namespace
+
+const Backend* term_backend() { return &kTerm; }
+
+int term_start(char* msg, int msg_size) {
+  if (tstate.phase != Phase::off) return 0;
+  const size_t size = static_cast<size_t>(msg_size);
+  const char* name = getenv("TERM");
+  if (!name || !*name) {
+    snprintf(msg, size, "velk: the terminal type is not set (TERM is empty)");
+    return 1;
+  }
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    snprintf(msg, size, "velk: there is no terminal to show the screen on");
+    return 1;
+  }
+  if (!term_caps_load(name, fd, &tstate.caps)) {
+    snprintf(msg, size, "velk: the terminal type '%s' is unknown", name);
+    close(fd);
+    return 1;
+  }
+  if (!usable(tstate.caps.cup) || !usable(tstate.caps.clear) || tcgetattr(fd, &tstate.shell_modes) != 0) {
+    snprintf(msg, size, "velk: the terminal '%s' cannot be used for the screen", name);
+    term_caps_release();
+    close(fd);
+    return 1;
+  }
+  setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  const bool utf8 = codeset && (strcmp(codeset, "UTF-8") == 0 || strcmp(codeset, "utf8") == 0);
+  tstate.fd = fd;
+  if (pipe(tstate.winch_pipe) == 0) {
+    fcntl(tstate.winch_pipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(tstate.winch_pipe[1], F_SETFL, O_NONBLOCK);
+  }
+  install_signals();
+  // The program's screen stays in the terminal when it ends: the alternate
+  // screen is never entered.
+  make_prog_modes();
+  tcsetattr(fd, TCSADRAIN, &tstate.prog_modes);
+  const char* no_color = getenv("NO_COLOR");
+  output_setup(&tstate.out, &tstate.caps, utf8, no_color && *no_color, ByteSink{write_tty_sink, nullptr});
+  tstate.keys.utf8 = utf8;
+  const char* delay = getenv("ESCDELAY");
+  if (delay && *delay) {
+    char* end = nullptr;
+    const long ms = strtol(delay, &end, 10);
+    if (end && *end == '\0' && ms >= 0 && ms < 10000) tstate.keys.esc_delay_ns = ms * kNsPerMs;
+  }
+  key_decoder_load(&tstate.keys, tstate.caps.keys);
+  read_size();
+  build_reset_sequence();
+  // Nothing is drawn until something is put into video memory (which
+  // starts blank): a run whose standard output goes elsewhere leaves the
+  // terminal as it was.
+  for (int i = 0; i < kCells; ++i) {
+    tstate.snapshot[2 * i] = ' ';
+    tstate.snapshot[2 * i + 1] = 0x07;
+  }
+  tstate.phase = Phase::pending;
+  tstate.fresh = true;
+  output_forget(&tstate.out);
+  tstate.stdout_is_screen = term_is_screen_fd(1);
+  atexit(restore_at_exit);
+  return 0;
+}
+
+bool term_owns_screen() {
+  return tstate.phase == Phase::active || (tstate.phase == Phase::pending && tstate.fresh);
+}
+
+bool term_is_screen_fd(int fd) {
+  // The screen is the controlling terminal; an fd is on it when it is a
+  // terminal whose session is ours.
+  if (tstate.fd < 0 || !isatty(fd)) return false;
+  const pid_t sid = tcgetsid(fd);
+  return sid >= 0 && sid == getsid(0);
+}
+
+uint8_t term_video_mode() { return tstate.out.mode; }
+
+long term_last_key_latency_us() { return tstate.last_latency_us; }

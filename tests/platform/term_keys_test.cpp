@@ -1,0 +1,252 @@
+// The terminal's key decoder: byte sequences of xterm, tmux, screen, rxvt
+// and the Linux console to the BIOS pairs of a PC keyboard, Alt by a leading
+// Esc, and a lone Esc told from the start of a sequence by the time given.
+// Times are made up (nanoseconds on one clock): nothing here waits.
+#include "platform/term/keys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/term/caps.h"
+
+namespace {
+
+constexpr long long kT0 = 1'000'000'000;  // when the first byte arrived
+constexpr uint16_t kEscKey = 0x011B;
+
+KeyParse decode(const KeyDecoder& d, const std::string& bytes, long long now = kT0) {
+  return decode_key(d, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), kT0,
+                    now);
+}
+
+struct KeyCase {
+  const char* bytes;
+  uint16_t key;  // 0: the bytes are dropped
+  int used;
+  const char* what;
+};
+
+// Sequences known without any terminal description, all the bytes there at
+// once (as a terminal sends them).
+const KeyCase kWithoutDescription[] = {
+    {"a", 0x1E61, 1, "a letter"},
+    {"Z", 0x2C5A, 1, "a capital"},
+    {"\r", 0x1C0D, 1, "Enter"},
+    {"\t", 0x0F09, 1, "Tab"},
+    {"\x7f", 0x0E08, 1, "Backspace as DEL"},
+    {"\x08", 0x0E08, 1, "Backspace as BS"},
+    {"\x03", 0x2E03, 1, "Ctrl-C in raw mode"},
+    {"ab", 0x1E61, 1, "one key at a time"},
+    // xterm, normal and application cursor keys
+    {"\x1b[A", 0x4800, 3, "xterm Up"},
+    {"\x1b[B", 0x5000, 3, "xterm Down"},
+    {"\x1b[C", 0x4D00, 3, "xterm Right"},
+    {"\x1b[D", 0x4B00, 3, "xterm Left"},
+    {"\x1bOA", 0x4800, 3, "xterm Up, application mode"},
+    {"\x1bOD", 0x4B00, 3, "xterm Left, application mode"},
+    {"\x1b[H", 0x4700, 3, "xterm Home"},
+    {"\x1b[F", 0x4F00, 3, "xterm End"},
+    {"\x1bOH", 0x4700, 3, "xterm Home, application mode"},
+    {"\x1b[2~", 0x5200, 4, "Ins"},
+    {"\x1b[3~", 0x5300, 4, "Del"},
+    {"\x1b[5~", 0x4900, 4, "PgUp"},
+    {"\x1b[6~", 0x5100, 4, "PgDn"},
+    {"\x1b[Z", 0x0F00, 3, "Shift-Tab"},
+    {"\x1b[1;5D", 0x7300, 6, "xterm Ctrl-Left"},
+    {"\x1b[1;5C", 0x7400, 6, "xterm Ctrl-Right"},
+    {"\x1b[1;5H", 0x7700, 6, "xterm Ctrl-Home"},
+    {"\x1b[5;5~", 0x8400, 6, "xterm Ctrl-PgUp"},
+    {"\x1bOP", 0x3B00, 3, "xterm F1"},
+    {"\x1bOS", 0x3E00, 3, "xterm F4"},
+    {"\x1b[15~", 0x3F00, 5, "xterm F5"},
+    {"\x1b[17~", 0x4000, 5, "F6"},
+    {"\x1b[21~", 0x4400, 5, "F10"},
+    {"\x1b[1;2P", 0x5400, 6, "xterm Shift-F1"},
+    {"\x1b[1;5P", 0x5E00, 6, "xterm Ctrl-F1"},
+    {"\x1b[1;3P", 0x6800, 6, "xterm Alt-F1"},
+    {"\x1b[21;3~", 0x7100, 7, "xterm Alt-F10"},
+    {"\x1b[1;3A", 0, 6, "Alt-Up: no PC key of the basic services"},
+    // screen and tmux
+    {"\x1b[1~", 0x4700, 4, "screen and tmux Home"},
+    {"\x1b[4~", 0x4F00, 4, "screen and tmux End"},
+    {"\x1b[11~", 0x3B00, 5, "F1 as screen's older form"},
+    // rxvt
+    {"\x1b[7~", 0x4700, 4, "rxvt Home"},
+    {"\x1b[8~", 0x4F00, 4, "rxvt End"},
+    {"\x1bOd", 0x7300, 3, "rxvt Ctrl-Left"},
+    {"\x1bOc", 0x7400, 3, "rxvt Ctrl-Right"},
+    {"\x1b[5^", 0x8400, 4, "rxvt Ctrl-PgUp"},
+    {"\x1b[11^", 0x5E00, 5, "rxvt Ctrl-F1"},
+    // the Linux console
+    {"\x1b[[A", 0x3B00, 4, "Linux console F1"},
+    {"\x1b[[E", 0x3F00, 4, "Linux console F5"},
+    // Alt by a leading Esc
+    {"\x1bx", 0x2D00, 2, "Alt-X"},
+    {"\x1bQ", 0x1000, 2, "Alt-Q with Shift"},
+    {"\x1b" "1", 0x7800, 2, "Alt-1"},
+    {"\x1b" "0", 0x8100, 2, "Alt-0"},
+    {"\x1b=", 0x8300, 2, "Alt-="},
+    {"\x1b;", 0, 2, "Alt with a key the PC does not report"},
+    {"\x1b\x1b[11~", 0x6800, 6, "Esc and F1: Alt-F1 (the Linux console keeps Alt-Fn)"},
+    {"\x1b\x1bOP", 0x6800, 4, "Esc and xterm F1: Alt-F1"},
+    {"\x1b\x1b[21~", 0x7100, 6, "Esc and F10: Alt-F10"},
+    {"\x1b\x1b[A", 0, 4, "Esc and Up: no PC key"},
+    // never keys
+    {"\x1b[M !!", 0, 6, "a mouse report"},
+    {"\x1b[99~", 0, 5, "an unknown number"},
+    {"\x1b[88848440888;88848440888~", 0, 26, "numbers too long for any key"},
+    {"\x1bO88848440888A", 0, 14, "a modifier too long for any key"},
+    {"\x1b[Ax", 0x4800, 3, "a sequence and a key behind it"},
+};
+
+TEST(TermKeys, SequencesWithoutDescription) {
+  const KeyDecoder d{};
+  for (const KeyCase& c : kWithoutDescription) {
+    const KeyParse p = decode(d, c.bytes);
+    EXPECT_EQ(p.status, c.key ? KeyStatus::key : KeyStatus::dropped) << c.what;
+    EXPECT_EQ(p.key, c.key) << c.what;
+    EXPECT_EQ(p.used, c.used) << c.what;
+  }
+}
+
+TEST(TermKeys, NonAsciiCharactersBecomePcCharacters) {
+  KeyDecoder d;
+  d.utf8 = true;
+  KeyParse p = decode(d, "\xc3\xa9");  // e acute in UTF-8
+  EXPECT_EQ(p.status, KeyStatus::key);
+  EXPECT_EQ(p.key, 0x0082);
+  EXPECT_EQ(p.used, 2);
+  p = decode(d, "\xe2\x94\x80");  // a box line with no key of its own: the character
+  EXPECT_EQ(p.key, 0x00C4);
+  EXPECT_EQ(p.used, 3);
+  p = decode(d, "\xe4\xb8\x80");  // no PC character
+  EXPECT_EQ(p.status, KeyStatus::dropped);
+  EXPECT_EQ(p.used, 3);
+  d.utf8 = false;
+  p = decode(d, "\xe9");  // Latin-1
+  EXPECT_EQ(p.key, 0x0082);
+  EXPECT_EQ(p.used, 1);
+}
+
+// Bytes that may be the start of something longer wait for the Esc delay
+// (or the rest of a UTF-8 character), then count as they stand.
+struct WaitCase {
+  const char* bytes;
+  bool utf8;
+  long long delay_ns;      // the decoder's Esc delay
+  long long after_ns;      // time since the first byte
+  KeyStatus status;
+  uint16_t key;
+  int used;
+  long long wait_ns;  // need_more: until first byte + this
+  const char* what;
+};
+
+constexpr long long kMs = kNsPerMs;
+
+const WaitCase kWaits[] = {
+    {"\x1b", false, 25 * kMs, 0, KeyStatus::need_more, 0, 0, 25 * kMs, "a lone Esc waits"},
+    {"\x1b", false, 25 * kMs, 24 * kMs, KeyStatus::need_more, 0, 0, 25 * kMs, "still within the delay"},
+    {"\x1b", false, 25 * kMs, 25 * kMs, KeyStatus::key, kEscKey, 1, 0, "the delay is over: Esc"},
+    {"\x1b", false, 100 * kMs, 60 * kMs, KeyStatus::need_more, 0, 0, 100 * kMs, "a longer delay (ESCDELAY)"},
+    {"\x1b", false, 0, 0, KeyStatus::key, kEscKey, 1, 0, "no delay at all"},
+    {"\x1b[", false, 25 * kMs, 1 * kMs, KeyStatus::need_more, 0, 0, 25 * kMs, "the start of a sequence"},
+    {"\x1b[1;5", false, 25 * kMs, 1 * kMs, KeyStatus::need_more, 0, 0, 25 * kMs, "half a sequence"},
+    {"\x1b[", false, 25 * kMs, 30 * kMs, KeyStatus::key, kEscKey, 1, 0, "a sequence that never ended: Esc"},
+    {"\x1bO", false, 25 * kMs, 30 * kMs, KeyStatus::key, kEscKey, 1, 0, "Esc O that never ended: Esc"},
+    {"\x1b\x1b", false, 25 * kMs, 1 * kMs, KeyStatus::need_more, 0, 0, 25 * kMs, "Esc Esc may start Alt-Fn"},
+    {"\x1b\x1b", false, 25 * kMs, 30 * kMs, KeyStatus::key, kEscKey, 1, 0, "Esc Esc alone: the first Esc"},
+    {"\x1b\x1b[1", false, 25 * kMs, 1 * kMs, KeyStatus::need_more, 0, 0, 25 * kMs, "Esc and half of F1"},
+    {"\xc3", true, 25 * kMs, 10 * kMs, KeyStatus::need_more, 0, 0, 50 * kMs, "half a UTF-8 character"},
+    {"\xc3", true, 25 * kMs, 50 * kMs, KeyStatus::dropped, 0, 1, 0, "the rest never came"},
+};
+
+TEST(TermKeys, EscAndPartialBytesWaitThenCount) {
+  for (const WaitCase& c : kWaits) {
+    KeyDecoder d;
+    d.utf8 = c.utf8;
+    d.esc_delay_ns = c.delay_ns;
+    const KeyParse p = decode(d, c.bytes, kT0 + c.after_ns);
+    EXPECT_EQ(p.status, c.status) << c.what;
+    EXPECT_EQ(p.key, c.key) << c.what;
+    EXPECT_EQ(p.used, c.used) << c.what;
+    EXPECT_EQ(p.wait_until, c.wait_ns ? kT0 + c.wait_ns : 0) << c.what;
+  }
+}
+
+TEST(TermKeys, NoBytesNeedMore) {
+  const KeyDecoder d{};
+  const KeyParse p = decode(d, "");
+  EXPECT_EQ(p.status, KeyStatus::need_more);
+  EXPECT_EQ(p.wait_until, 0);
+}
+
+// The PC pair of each key string, in the order of kKeyCapNames.
+constexpr uint16_t kCapKeys[kKeyCapCount] = {
+    0x4800, 0x5000, 0x4B00, 0x4D00, 0x4700, 0x4F00, 0x4900, 0x5100, 0x5200, 0x5300, 0x0F00,
+    0x7300, 0x7400, 0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00, 0x4000, 0x4100, 0x4200, 0x4300,
+    0x4400, 0x6800, 0x6900, 0x6A00, 0x6B00, 0x6C00, 0x6D00, 0x6E00, 0x6F00, 0x7000, 0x7100,
+};
+
+int cap_index(const char* name) {
+  for (int i = 0; i < kKeyCapCount; ++i)
+    if (strcmp(kKeyCapNames[i], name) == 0) return i;
+  return -1;
+}
+
+TEST(TermKeys, TheDescriptionsSequencesComeFirst) {
+  // A made-up terminal whose Up and F1 send what no other terminal sends.
+  const char* strings[kKeyCapCount] = {};
+  strings[cap_index("kcuu1")] = "\x1b[99z";
+  strings[cap_index("kf1")] = "\x1b[OX";
+  strings[cap_index("kf2")] = "F2";  // not an Esc sequence: left out
+  KeyDecoder d;
+  key_decoder_load(&d, strings);
+  EXPECT_EQ(d.seq_count, 2);
+  KeyParse p = decode(d, "\x1b[99z");
+  EXPECT_EQ(p.key, 0x4800);
+  EXPECT_EQ(p.used, 5);
+  p = decode(d, "\x1b[OX");
+  EXPECT_EQ(p.key, 0x3B00);
+  p = decode(d, "\x1b[99", kT0 + kMs);  // the start of the description's Up
+  EXPECT_EQ(p.status, KeyStatus::need_more);
+  p = decode(d, "\x1b\x1b[OX");  // Esc and the description's F1: Alt-F1
+  EXPECT_EQ(p.key, 0x6800);
+  EXPECT_EQ(p.used, 5);
+  // Without the description the same bytes are no key.
+  const KeyDecoder plain{};
+  EXPECT_EQ(decode(plain, "\x1b[99z").status, KeyStatus::dropped);
+}
+
+// Every key the program's table needs arrives from the descriptions of the
+// terminals it runs in.
+TEST(TermKeys, EveryKeyOfTheRealDescriptions) {
+  const char* const kTerminals[] = {"xterm", "xterm-256color", "screen", "screen-256color",
+                                    "tmux-256color", "linux"};
+  const char* const kNeeded[] = {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp", "knp",
+                                 "kich1", "kdch1", "kf1",   "kf5",   "kf10"};
+  for (const char* name : kTerminals) {
+    TermCaps caps;
+    ASSERT_TRUE(term_caps_load(name, -1, &caps)) << name;
+    KeyDecoder d;
+    key_decoder_load(&d, caps.keys);
+    for (const char* needed : kNeeded) EXPECT_NE(caps.keys[cap_index(needed)], nullptr) << name << " " << needed;
+    for (int i = 0; i < kKeyCapCount; ++i) {
+      const char* s = caps.keys[i];
+      if (!s || s[0] != 0x1B) continue;
+      const KeyParse p = decode(d, s);
+      EXPECT_EQ(p.status, KeyStatus::key) << name << " " << kKeyCapNames[i];
+      EXPECT_EQ(p.key, kCapKeys[i]) << name << " " << kKeyCapNames[i];
+      EXPECT_EQ(p.used, static_cast<int>(strlen(s))) << name << " " << kKeyCapNames[i];
+      // The same keys with Esc before them where they are function keys.
+      if (kCapKeys[i] >= 0x3B00 && kCapKeys[i] <= 0x4400) {
+        const KeyParse alt = decode(d, std::string("\x1b") + s);
+        EXPECT_EQ(alt.key, kCapKeys[i] + 0x2D00) << name << " Esc " << kKeyCapNames[i];
+      }
+    }
+  }
+}
+
+}  // namespace
