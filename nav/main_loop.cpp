@@ -17,6 +17,12 @@
 #include "ui/popup.h"
 #include "ui/sprnt.h"
 
+const char alt_macro_keys[kAltMacroCount][4] = {
+    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "q", "w",
+    "e",  "r",  "t",  "y",  "u",  "i",  "o",  "p",  "a",  "s",   "d", "f",
+    "g",  "h",  "j",  "k",  "l",  "z",  "x",  "c",  "v",  "b",   "n", "m",
+};
+
 namespace {
 
 const char kNoMacroFile[] =

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "nav/cursor.h"
 #include "platform/dos.h"
 #include "screen/layout.h"
 #include "screen/screen.h"

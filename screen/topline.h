@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-extern const char* const* prompt_shown;  // table whose prompt line is on row 24
-extern const char* const* help_table_next;
-extern int16_t message_shown;
+extern const char* const*& prompt_shown;  // table whose prompt line is on row 24
+extern const char* const*& help_table_next;
+extern int16_t& message_shown;
 
 extern const char* const help_file[];
 extern const char* const help_subdir[];

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "nav/cursor.h"
+#include "screen/layout.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "screen/screen.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "nav/cursor.h"
 #include "nav/main_loop.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
@@ -23,8 +24,6 @@ class NavTest : public ::testing::Test {
     start_list_pc(2026, 3, 4, 5, 6, 7);
     drives_in_use = 1;
     sorted_by = -1;
-    help_table_next = nullptr;
-    macro_status = 0;
     slot_cur = nullptr;
     start_ticks = tick_count();
     memset(submit_text, ' ', 77);

@@ -23,7 +23,6 @@ class LayoutTest : public ::testing::Test {
   void SetUp() override {
     start_list_pc(2026, 12, 22, 10, 30, 0);
     sorted_by = 1;
-    submit_text[0] = '\0';
   }
 
   static DirEntry* add_dir(const char* path, int32_t files_listed = 0, int32_t files_found = 0) {

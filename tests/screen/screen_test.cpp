@@ -10,6 +10,7 @@
 
 #include "platform/bios.h"
 #include "platform/headless.h"
+#include "support/test_support.h"
 #include "platform/platform.h"
 #include "screen/topline.h"
 
@@ -18,9 +19,9 @@ namespace {
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    reset_program_state();
     platform_start_headless();
     get_video_mode();
-    memset(screen_image, 0, sizeof screen_image);
   }
   static std::string image_row(int row) {
     std::string s(80, ' ');

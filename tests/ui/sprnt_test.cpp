@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/headless.h"
+#include "support/test_support.h"
 #include "platform/platform.h"
 
 namespace {
@@ -118,6 +119,7 @@ TEST(Sprnt, CutOffConversionEndsTheBuild) {
 class SprntComplaints : public ::testing::Test {
  protected:
   void SetUp() override {
+    reset_program_state();
     platform_start_headless();
     headless_take_stdout();
   }

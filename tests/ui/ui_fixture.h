@@ -7,11 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "nav/cursor.h"
+#include "screen/layout.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "support/bios_keys.h"
+#include "support/test_support.h"
 #include "ui/edit_line.h"
 
 using Key = BiosKey;
@@ -21,6 +22,7 @@ inline void push(Key k) { headless_push_key(k.scan, k.ch); }
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    reset_program_state();
     platform_start_headless();
     get_video_mode();
     // Every cell of the image differs from its neighbours, so that a cell
@@ -30,11 +32,8 @@ class UiTest : public ::testing::Test {
       screen_image[2 * i + 1] = static_cast<uint8_t>(0x10 + i % 7);
     }
     show_screen(0);
-    cursor_pos = 5 * 80 + 17;
-    edit_cursor = 0;
-    search_entry_mode = 0;
+    cursor_pos = pos_of(5, 17);
   }
-  void TearDown() override { search_entry_mode = 0; }
 
   static char cell(int row, int col) { return headless_row(row)[col]; }
   static std::string text_at(int row, int col, int len) { return headless_row(row).substr(col, len); }
