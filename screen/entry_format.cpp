@@ -87,7 +87,8 @@ void layout_heading(int layout, char* out, size_t cap) {
   if (layout < 0 || layout >= LAYOUT_COUNT) layout = LAYOUT_GROUPED_4;
   const LayoutText& t = kLayouts[layout];
   const char* p = t.heading_piece;
-  sprnt(out, cap, t.heading_format, p, p, p, p, p, p);
+  // The format takes the piece once for each entry of a row, up to six.
+  sprnt(out, cap, sprnt_runtime(t.heading_format), p, p, p, p, p, p);
 }
 
 void list_date_text(uint16_t date, char out[9]) {

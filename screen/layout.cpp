@@ -385,7 +385,7 @@ void dir_header_text(const DirEntry* d, char out[160]) {
       width = (dir_summary_format[3] - '0') * 10 + (dir_summary_format[4] - '0');
     char format[64];
     sprnt(format, sizeof format, " %%-%02ds  %%4D of %%3D  Files    %%7D Bytes", width);
-    sprnt(out, 160, format, path, static_cast<long long>(d->files_listed),
+    sprnt(out, 160, sprnt_runtime(format), path, static_cast<long long>(d->files_listed),
           static_cast<long long>(d->files_found), static_cast<long long>(d->total_bytes));
   }
   if (d->files_found < 0) {
