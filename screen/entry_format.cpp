@@ -192,8 +192,8 @@ void dir_number_text(int32_t dir_no, char out[6]) {
   }
 }
 
-void format_entry(int layout, const FileEntry* f, uint16_t today, char line[80]) {
-  memset(line, 0, 80);
+void format_entry(int layout, const FileEntry* f, uint16_t today, char line[kScreenCols]) {
+  memset(line, 0, kScreenCols);
   char name[9], ext[4];
   copy_field(name, f->name, 8);
   copy_field(ext, f->ext, 3);
@@ -204,41 +204,41 @@ void format_entry(int layout, const FileEntry* f, uint16_t today, char line[80])
       list_date_text(f->date, date);
       list_time_text(f->time, clock);
       fit_count(exact_size(f), 7, "KMGTPE", size_b, sizeof size_b);
-      sprnt(line, 80, "   %-8.8s.%-3.3s %8s %5s%7s", name, ext, date, clock, size_b);
+      sprnt(line, kScreenCols, "   %-8.8s.%-3.3s %8s %5s%7s", name, ext, date, clock, size_b);
       dot = 11;
       break;
     case LAYOUT_GROUPED_3:
       short_stamp(f->date, f->time, today, stamp);
       fit_count(f->size_kb, 3, "MGTPE", size_k, sizeof size_k);
-      sprnt(line, 80, "   %-8.8s.%-3.3s %5s %3s", name, ext, stamp, size_k);
+      sprnt(line, kScreenCols, "   %-8.8s.%-3.3s %5s %3s", name, ext, stamp, size_k);
       dot = 11;
       break;
     case LAYOUT_GROUPED_6:
-      sprnt(line, 80, " %-8.8s.%-3.3s", name, ext);
+      sprnt(line, kScreenCols, " %-8.8s.%-3.3s", name, ext);
       dot = 9;
       break;
     case LAYOUT_MERGED_2:
       dir_number_text(f->dir_no, dirno);
       short_stamp(f->date, f->time, today, stamp);
       fit_count(exact_size(f), 7, "KMGTPE", size_b, sizeof size_b);
-      sprnt(line, 80, "%5s    %-8.8s.%-3.3s %8s%7s", dirno, name, ext, stamp, size_b);
+      sprnt(line, kScreenCols, "%5s    %-8.8s.%-3.3s %8s%7s", dirno, name, ext, stamp, size_b);
       dot = 17;
       break;
     case LAYOUT_MERGED_3:
       dir_number_text(f->dir_no, dirno);
       fit_count(f->size_kb, 3, "MGTPE", size_k, sizeof size_k);
-      sprnt(line, 80, "%5s     %-8.8s.%-3.3s%3s", dirno, name, ext, size_k);
+      sprnt(line, kScreenCols, "%5s     %-8.8s.%-3.3s%3s", dirno, name, ext, size_k);
       dot = 18;
       break;
     case LAYOUT_MERGED_4:
       dir_number_text(f->dir_no, dirno);
-      sprnt(line, 80, "%5s %-8.8s.%-3.3s", dirno, name, ext);
+      sprnt(line, kScreenCols, "%5s %-8.8s.%-3.3s", dirno, name, ext);
       dot = 14;
       break;
     default:  // LAYOUT_GROUPED_4 and anything unknown
       layout = LAYOUT_GROUPED_4;
       fit_count(f->size_kb, 4, "MGTPE", size_k, sizeof size_k);
-      sprnt(line, 80, "  %-8.8s.%-3.3s%4s", name, ext, size_k);
+      sprnt(line, kScreenCols, "  %-8.8s.%-3.3s%4s", name, ext, size_k);
       dot = 10;
       break;
   }

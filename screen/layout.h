@@ -3,8 +3,22 @@
 #pragma once
 #include <cstdint>
 
+#include "screen/screen.h"
+
 struct FileEntry;
 struct DirEntry;
+
+// Slot kinds: a fixed row the cursor never reaches (title and heading rows)
+// and a list entry (file, subdirectory, directory header). The submit line's
+// kind is the number of cells it spans to the end of its row
+// (submit_slot_kind), above SLOT_ENTRY_KIND while it spans two cells or more.
+enum : int16_t {
+  SLOT_FIXED_KIND = 0,
+  SLOT_ENTRY_KIND = 1,
+};
+constexpr int16_t submit_slot_kind(int submit_pos) {
+  return static_cast<int16_t>(pos_of(kSubmitRow + 1, 0) - 1 - submit_pos);
+}
 
 // Slot flags.
 enum : uint8_t {
@@ -73,5 +87,7 @@ ScreenSlot* slot_of_file(int32_t file_no);
 ScreenSlot* next_slot();
 // Header line text of a directory in the grouped list: its path, listed and
 // found file counts, byte total (and for a root the label and free space),
-// blank-filled to 119 characters.
-void dir_header_text(const DirEntry* dir, char out[160]);
+// blank-filled to kHeaderTextLen characters.
+constexpr int kHeaderTextLen = 119;
+constexpr int kHeaderTextBytes = 2 * kScreenCols;  // room for the text and its NUL
+void dir_header_text(const DirEntry* dir, char out[kHeaderTextBytes]);

@@ -91,5 +91,5 @@ class NavTest : public ::testing::Test {
   static std::string row(int r) { return headless_row(r); }
   static std::string screen() { return screen_text(); }
   // The text at a cell position of the display.
-  static std::string at(int pos, size_t n) { return row(pos / 80).substr(pos % 80, n); }
+  static std::string at(int pos, size_t n) { return row(row_of_pos(pos)).substr(col_of_pos(pos), n); }
 };

@@ -49,14 +49,14 @@ class LayoutTest : public ::testing::Test {
   // Text padded with blanks to 80 characters.
   static std::string line(const std::string& text) {
     std::string s = text;
-    s.resize(80, ' ');
+    s.resize(kScreenCols, ' ');
     return s;
   }
   // Writes text into an 80-character row at col.
   static void put(std::string& r, int col, const std::string& text) {
     r.replace(static_cast<size_t>(col), text.size(), text);
   }
-  static std::string blank() { return std::string(80, ' '); }
+  static std::string blank() { return std::string(kScreenCols, ' '); }
 };
 
 // Code page 437 bytes of the list.

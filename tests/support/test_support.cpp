@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "nav/nav_state.h"
+#include "platform/bios.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "screen/screen_state.h"
@@ -50,7 +51,7 @@ int start_headless_pc(const std::string& drives_spec, const std::string& start_d
 
 std::string screen_text() {
   std::string s;
-  for (int r = 0; r < 25; ++r) s += headless_row(r) + "\n";
+  for (int r = 0; r < kScreenRows; ++r) s += headless_row(r) + "\n";
   return s;
 }
 

@@ -27,7 +27,7 @@ class UiTest : public ::testing::Test {
     get_video_mode();
     // Every cell of the image differs from its neighbours, so that a cell
     // restored from the wrong place shows.
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < kScreenCells; ++i) {
       screen_image[2 * i] = static_cast<uint8_t>('a' + i % 26);
       screen_image[2 * i + 1] = static_cast<uint8_t>(0x10 + i % 7);
     }
@@ -40,9 +40,9 @@ class UiTest : public ::testing::Test {
   // True when the display shows the screen image in every cell from
   // first_row on.
   static bool display_matches_image(int first_row = 0) {
-    for (int i = first_row * 80; i < 2000; ++i) {
-      if (static_cast<uint8_t>(cell(i / 80, i % 80)) != screen_image[2 * i] ||
-          headless_attr(i / 80, i % 80) != screen_image[2 * i + 1])
+    for (int i = pos_of(first_row, 0); i < kScreenCells; ++i) {
+      if (static_cast<uint8_t>(cell(row_of_pos(i), col_of_pos(i))) != screen_image[2 * i] ||
+          headless_attr(row_of_pos(i), col_of_pos(i)) != screen_image[2 * i + 1])
         return false;
     }
     return true;
