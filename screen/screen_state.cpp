@@ -8,7 +8,7 @@ namespace {
 // Every value a fresh program starts with; the reset copies them in again.
 struct VideoState {
   uint8_t video_mode = 3;
-  uint16_t screen_columns = 80;
+  uint16_t screen_columns = kScreenCols;
   uint8_t display_page = 0;
   uint8_t clear_attr = 0x07;
   uint16_t video_segment = 0xB800;
