@@ -12,14 +12,9 @@
 
 namespace {
 
-constexpr int kMessageCol = 48;
 constexpr int kMessageCells = 29;
 // Longest message text shown whole; longer ones keep their end.
 constexpr size_t kMessageMax = 33;
-
-// Leftmost column the last message reached (kMessageCol when it stayed in
-// the area).
-int message_left = kMessageCol;
 
 void cursor_back() { set_cursor(row_of_pos(cursor_pos), col_of_pos(cursor_pos)); }
 

@@ -9,6 +9,7 @@ struct ToplineState {
   const char* const* prompt_shown = nullptr;
   const char* const* help_table_next = nullptr;
   int16_t message_shown = 0;
+  int message_left = kMessageCol;
 };
 
 ToplineState state;
@@ -18,5 +19,6 @@ ToplineState state;
 const char* const*& prompt_shown = state.prompt_shown;
 const char* const*& help_table_next = state.help_table_next;
 int16_t& message_shown = state.message_shown;
+int& message_left = state.message_left;
 
 void reset_topline_state() { state = ToplineState{}; }

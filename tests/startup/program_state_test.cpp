@@ -37,6 +37,7 @@ TEST(ProgramState, ResetGivesBackTheStartValuesOfEveryFolder) {
   attr_list = 0x70;
   screen_image[kScreenBytes - 1] = 0x4E;
   message_shown = 1;
+  message_left = 20;
   top_pos = pos_of(1, 8);
   group_active = 1;
   submit_pos = 88;
@@ -61,6 +62,7 @@ TEST(ProgramState, ResetGivesBackTheStartValuesOfEveryFolder) {
   EXPECT_EQ(attr_list, 0x1F);
   EXPECT_EQ(screen_image[kScreenBytes - 1], 0);
   EXPECT_EQ(message_shown, 0);
+  EXPECT_EQ(message_left, kMessageCol);
   EXPECT_EQ(top_pos, 0);
   EXPECT_EQ(group_active, 0);
   EXPECT_EQ(submit_pos, 80);
