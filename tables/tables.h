@@ -80,8 +80,8 @@ extern char*& pool_next;
 // One past the last byte pool_add may use. Behind it the pool keeps one
 // fixed place per drive for its current directory (pool_replace).
 extern char*& pool_limit;
-extern uint8_t*& io_buffer;        // the 4100-byte I/O buffer behind the file table
-extern uint32_t& io_buffer_len;    // its usable length (4098 until sized)
+extern uint8_t*& io_buffer;      // the 4100-byte I/O buffer behind the file table
+extern uint32_t& io_buffer_len;  // its usable length (4098 until sized)
 
 // Counters and switches.
 extern int32_t& last_file_no;
