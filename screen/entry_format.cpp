@@ -92,25 +92,21 @@ void layout_heading(int layout, char* out, size_t cap) {
 }
 
 void list_date_text(uint16_t date, char out[9]) {
-  sprnt(out, 9, "%2u-%02u-%02u", static_cast<int>(date_month(date)),
-        static_cast<int>(date_day(date)), static_cast<int>(date_year2(date)));
+  sprnt(out, 9, "%2u-%02u-%02u", date_month(date), date_day(date), date_year2(date));
 }
 
 void list_time_text(uint16_t time, char out[6]) {
-  sprnt(out, 6, "%2u:%02u", static_cast<int>(time_hour(time)),
-        static_cast<int>(time_minute(time)));
+  sprnt(out, 6, "%2u:%02u", time_hour(time), time_minute(time));
 }
 
 void short_stamp(uint16_t date, uint16_t time, uint16_t today, char out[6]) {
   if (date == today) {
-    sprnt(out, 6, "%2d:%02d", static_cast<int>(time_hour(time)),
-          static_cast<int>(time_minute(time)));
+    sprnt(out, 6, "%2d:%02d", time_hour(time), time_minute(time));
   } else if ((date >> 9) != (today >> 9)) {
     unsigned m = date_month(date);
-    sprnt(out, 6, "%3s%02d", kMonthNames[m <= 12 ? m : 0], static_cast<int>(date_year2(date)));
+    sprnt(out, 6, "%3s%02d", kMonthNames[m <= 12 ? m : 0], date_year2(date));
   } else {
-    sprnt(out, 6, "%2d/%02d", static_cast<int>(date_month(date)),
-          static_cast<int>(date_day(date)));
+    sprnt(out, 6, "%2d/%02d", date_month(date), date_day(date));
   }
 }
 

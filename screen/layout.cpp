@@ -235,7 +235,7 @@ void paint_dir_index() {
   if (lines < 10) {
     for (int32_t i = 0; i < n; i++) {
       const DirEntry* d = dir_first + i;
-      sprnt(text, sizeof text, " <%d> %s", static_cast<int>(i + 1), d->path ? d->path : "");
+      sprnt(text, sizeof text, " <%d> %s", i + 1, d->path ? d->path : "");
       put_text(text, pos_of(kFirstListRow + i / k, (i % k) * cw), attr_alert,
                cw > kScreenCols ? kScreenCols : cw);
     }
@@ -253,7 +253,7 @@ void paint_dir_index() {
   };
   for (int32_t i = 0; i < n && written < 20; i++) {
     const DirEntry* d = dir_first + i;
-    sprnt(text, sizeof text, "<%d> %s,  ", static_cast<int>(i + 1), d->path ? d->path : "");
+    sprnt(text, sizeof text, "<%d> %s,  ", i + 1, d->path ? d->path : "");
     size_t piece = strlen(text);
     if (len + piece >= kScreenCols + 2 && len > 0) write_line();
     memcpy(line + len, text, piece);
@@ -336,8 +336,7 @@ ScreenSlot* cursor_slot() {
 // The tagged-count line on row 2.
 void draw_tag_line() {
   char text[64];
-  sprnt(text, sizeof text, " %3D tagged,%5DK bytes ", static_cast<long long>(tagged_count),
-        static_cast<long long>(tagged_kb));
+  sprnt(text, sizeof text, " %3D tagged,%5DK bytes ", tagged_count, tagged_kb);
   int len = static_cast<int>(strlen(text));
   int col = 55;
   if (col + len > kScreenCols) col = kScreenCols - len;
@@ -380,8 +379,7 @@ void dir_header_text(const DirEntry* d, char out[kHeaderTextBytes]) {
       free_kb = drv.free_bytes / 1024 + (drv.free_bytes % 1024 != 0 ? 1 : 0);
     }
     sprnt(out, kHeaderTextBytes, " %-6s %4D of %3D Files %8D Bytes,  Label: %s,  %DK  free", path,
-          static_cast<long long>(d->files_listed), static_cast<long long>(d->files_found),
-          static_cast<long long>(d->total_bytes), label, static_cast<long long>(free_kb));
+          d->files_listed, d->files_found, d->total_bytes, label, free_kb);
   } else {
     // The path field is as wide as the longest path in the tables plus 4;
     // the width kept in the shared summary format says how wide that is.
@@ -391,8 +389,8 @@ void dir_header_text(const DirEntry* d, char out[kHeaderTextBytes]) {
       width = (dir_summary_format[3] - '0') * 10 + (dir_summary_format[4] - '0');
     char format[64];
     sprnt(format, sizeof format, " %%-%02ds  %%4D of %%3D  Files    %%7D Bytes", width);
-    sprnt(out, kHeaderTextBytes, sprnt_runtime(format), path, static_cast<long long>(d->files_listed),
-          static_cast<long long>(d->files_found), static_cast<long long>(d->total_bytes));
+    sprnt(out, kHeaderTextBytes, sprnt_runtime(format), path, d->files_listed, d->files_found,
+          d->total_bytes);
   }
   if (d->files_found < 0) {
     const char* files = strstr(out, "Files");

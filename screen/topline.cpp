@@ -42,13 +42,11 @@ void restore_row1(int from, int to) {
 
 void title_date_text(unsigned year, unsigned month, unsigned day, char out[9]) {
   unsigned yy = year >= 1900 ? (year - 1900) % 100 : year % 100;
-  sprnt(out, 9, "%2u-%02u-%02u", static_cast<int>(month), static_cast<int>(day),
-        static_cast<int>(yy));
+  sprnt(out, 9, "%2u-%02u-%02u", month, day, yy);
 }
 
 void title_time_text(unsigned hour, unsigned minute, unsigned second, char out[9]) {
-  sprnt(out, 9, "%2u:%02u:%02u", static_cast<int>(hour), static_cast<int>(minute),
-        static_cast<int>(second));
+  sprnt(out, 9, "%2u:%02u:%02u", hour, minute, second);
 }
 
 void paint_top_rows() {

@@ -31,8 +31,7 @@ constexpr int32_t kTicksPerSecond = 18;
   const int32_t seconds = (elapsed % kTicksPerMinute) / kTicksPerSecond;
   if (minutes >= 2) {
     char line[80];
-    sprnt(line, sizeof line, "\nVELK 1.4 active for %d minutes, %d seconds.", (int)minutes,
-          (int)seconds);
+    sprnt(line, sizeof line, "\nVELK 1.4 active for %d minutes, %d seconds.", minutes, seconds);
     dos_write_text(line);
   }
   dos_exit(0);
