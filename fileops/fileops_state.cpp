@@ -1,22 +1,29 @@
 // State of the DOS path and error services, with its initial values.
 #include "fileops/fileops_state.h"
 
-#include <cstring>
+namespace {
 
-DosFindData search_area;
-int16_t drive_error = 255;
-char joined_path[128];
-uint8_t* copy_buffer = nullptr;
-uint32_t copy_buffer_len = 0;
-int16_t cur_drive = 0;
-char cur_drive_text[3] = " :";
+// Every value a fresh program starts with; the reset copies them in again.
+struct FileopsState {
+  DosFindData search_area = {};
+  int16_t drive_error = 255;
+  char joined_path[128] = "";
+  uint8_t* copy_buffer = nullptr;
+  uint32_t copy_buffer_len = 0;
+  int16_t cur_drive = 0;
+  char cur_drive_text[3] = " :";
+};
 
-void reset_fileops_state() {
-  std::memset(&search_area, 0, sizeof search_area);
-  drive_error = 255;
-  std::memset(joined_path, 0, sizeof joined_path);
-  copy_buffer = nullptr;
-  copy_buffer_len = 0;
-  cur_drive = 0;
-  std::memcpy(cur_drive_text, " :", sizeof cur_drive_text);
-}
+FileopsState state;
+
+}  // namespace
+
+DosFindData& search_area = state.search_area;
+int16_t& drive_error = state.drive_error;
+char (&joined_path)[128] = state.joined_path;
+uint8_t*& copy_buffer = state.copy_buffer;
+uint32_t& copy_buffer_len = state.copy_buffer_len;
+int16_t& cur_drive = state.cur_drive;
+char (&cur_drive_text)[3] = state.cur_drive_text;
+
+void reset_fileops_state() { state = FileopsState{}; }

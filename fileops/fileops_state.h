@@ -7,13 +7,13 @@
 
 #include "platform/dos.h"
 
-extern DosFindData search_area;
-extern int16_t drive_error;  // 255 = none recorded
-extern char joined_path[128];
-extern uint8_t* copy_buffer;
-extern uint32_t copy_buffer_len;
-extern int16_t cur_drive;       // 1 = A
-extern char cur_drive_text[3];  // "C:"
+extern DosFindData& search_area;
+extern int16_t& drive_error;  // 255 = none recorded
+extern char (&joined_path)[128];
+extern uint8_t*& copy_buffer;
+extern uint32_t& copy_buffer_len;
+extern int16_t& cur_drive;         // 1 = A
+extern char (&cur_drive_text)[3];  // "C:"
 
 // Sets every value above to its initial value again.
 void reset_fileops_state();

@@ -12,27 +12,30 @@
 namespace {
 
 // Positions outside this range are never given the cursor.
-constexpr int kLowestPos = 30;
-constexpr int kHighestPos = 2000;
+constexpr int kLowestPos = pos_of(kTitleRow, 30);
+constexpr int kHighestPos = kScreenCells;
 // Positions 81 to 199 are the top area (the submit line on row 1).
-constexpr int kTopAreaFirst = 81;
-constexpr int kTopAreaLast = 199;
-constexpr int kListFrom = 200;
+constexpr int kTopAreaFirst = pos_of(kSubmitRow, 1);
+constexpr int kTopAreaLast = pos_of(kHeadingRow, 39);
+constexpr int kListFrom = pos_of(kHeadingRow, 40);
 // Only items beyond this position are list items that get a highlight.
-constexpr int kHighlightFrom = 238;
+constexpr int kHighlightFrom = pos_of(kHeadingRow, 78);
 // The step of Up and Down: wider than any column, narrower than a row.
 constexpr int kRowStep = 70;
 constexpr int kHeaderLookWidth = 55;
+// Down stops on a slot of a kind above this: one that spans more cells than
+// any entry, the submit line.
+constexpr int16_t kWideSlotKind = 5;
 constexpr uint8_t kNoItemAttr = 0x87;
 
-int row_of(const ScreenSlot* s) { return s->pos / 80; }
-int col_of(const ScreenSlot* s) { return s->pos % 80; }
+int row_of(const ScreenSlot* s) { return row_of_pos(s->pos); }
+int col_of(const ScreenSlot* s) { return col_of_pos(s->pos); }
 bool is_header(const ScreenSlot* s) { return (s->flags & SLOT_HEADER) != 0; }
 
-// The first slot after the fixed rows (kind 0), or slot_last.
+// The first slot after the fixed rows, or slot_last.
 ScreenSlot* first_movable() {
   ScreenSlot* s = slot_first;
-  while (s < slot_last && s->kind == 0) ++s;
+  while (s < slot_last && s->kind == SLOT_FIXED_KIND) ++s;
   return s;
 }
 
@@ -53,7 +56,7 @@ void draw_item(int pos, int on) {
   uint8_t attr = entry_look(pos, on, text, sizeof text);
   int at = pos + 1;
   put_text(text, at, attr, 0);
-  set_cursor(at / 80, at % 80);
+  set_cursor(row_of_pos(at), col_of_pos(at));
   write_at_cursor(text, attr);
 }
 
@@ -68,7 +71,7 @@ bool slots_ready() { return slot_first != nullptr && slot_cur != nullptr && slot
 // directory of the first entry painted.
 DirEntry* first_dir_on_screen() {
   for (ScreenSlot* s = first_movable(); s < slot_last; ++s) {
-    if (s->kind == 1 && is_header(s)) return find_dir(s->own_dir_no);
+    if (s->kind == SLOT_ENTRY_KIND && is_header(s)) return find_dir(s->own_dir_no);
   }
   if (first_shown_file != nullptr) return find_dir(first_shown_file->dir_no);
   return nullptr;
@@ -81,7 +84,7 @@ bool skipped_on_tab(const DirEntry* d) { return (d->flags & DIR_UNREAD) && d->fi
 uint8_t entry_look(int pos, int on, char* text, size_t cap) {
   if (cap == 0) return kNoItemAttr;
   ScreenSlot* s = slot_at(pos);
-  if (s == nullptr || s->kind != 1) {
+  if (s == nullptr || s->kind != SLOT_ENTRY_KIND) {
     text[0] = '\0';
     if (cap > 1) {
       text[0] = '?';
@@ -94,7 +97,7 @@ uint8_t entry_look(int pos, int on, char* text, size_t cap) {
   size_t n = 0;
   for (int i = 0; i < width - 1 && n + 1 < cap; ++i) {
     int cell = pos + 1 + i;
-    if (cell >= 2000) break;
+    if (cell >= kScreenCells) break;
     char c = static_cast<char>(screen_image[cell * 2]);
     text[n++] = c;
     if (header && c == ' ') break;
@@ -120,13 +123,13 @@ void move_highlight(int pos) {
   if (!top_area) {
     if (slot_cur == nullptr || slot_cur->pos != pos) {
       ScreenSlot* s = slot_at(pos);
-      if (s == nullptr || s->kind != 1) return;
+      if (s == nullptr || s->kind != SLOT_ENTRY_KIND) return;
       slot_cur = s;
     }
     pos = slot_cur->pos;
     if (by_dir == 0) show_message(find_dir(slot_cur->dir_no)->path);
   }
-  set_cursor(pos / 80, pos % 80);
+  set_cursor(row_of_pos(pos), col_of_pos(pos));
   if (pos > kListFrom) {
     list_pos = static_cast<int16_t>(pos);
   } else {
@@ -134,7 +137,7 @@ void move_highlight(int pos) {
   }
   cursor_pos = static_cast<int16_t>(pos);
   if (pos > kHighlightFrom) draw_item(pos, 1);
-  set_cursor(pos / 80, pos % 80);
+  set_cursor(row_of_pos(pos), col_of_pos(pos));
   if (slot_cur != nullptr) show_prompt_line();
   if (pos < kHighlightFrom) {
     show_cursor();
@@ -154,7 +157,7 @@ void move_up() {
   if (!slots_ready()) return;
   ScreenSlot* s = slot_cur;
   int limit = slot_cur->pos - kRowStep;
-  while (s->pos > limit && s > slot_first && (s - 1)->kind != 0) --s;
+  while (s->pos > limit && s > slot_first && (s - 1)->kind != SLOT_FIXED_KIND) --s;
   go_to(s);
 }
 
@@ -164,7 +167,7 @@ void move_down() {
   int limit = slot_cur->pos + kRowStep;
   while (s->pos < limit && s + 1 < slot_last) {
     ++s;
-    if (s->kind > 5) break;
+    if (s->kind > kWideSlotKind) break;
   }
   go_to(s);
 }
@@ -172,13 +175,13 @@ void move_down() {
 int move_by(int step) {
   if (!slots_ready()) return 0;
   ScreenSlot* s = slot_cur + step;
-  if (s < slot_first || s >= slot_last || s->kind == 0) return 0;
+  if (s < slot_first || s >= slot_last || s->kind == SLOT_FIXED_KIND) return 0;
   go_to(s);
   return 1;
 }
 
 void next_in_column() {
-  if (!slots_ready() || slot_cur->kind != 1) return;
+  if (!slots_ready() || slot_cur->kind != SLOT_ENTRY_KIND) return;
   ScreenSlot* cur = slot_cur;
   int c;
   if (is_header(cur)) {
@@ -212,12 +215,12 @@ void next_in_column() {
 void row_start() {
   if (!slots_ready()) return;
   ScreenSlot* s = slot_cur;
-  while (s > slot_first && row_of(s - 1) == row_of(s) && (s - 1)->kind > 0) --s;
+  while (s > slot_first && row_of(s - 1) == row_of(s) && (s - 1)->kind > SLOT_FIXED_KIND) --s;
   if (s == slot_cur && s > slot_first) {
     --s;
     while (s > slot_first && !is_header(s)) --s;
   }
-  if (s->kind == 0) return;
+  if (s->kind == SLOT_FIXED_KIND) return;
   go_to(s);
 }
 
@@ -254,7 +257,7 @@ void toggle_area() {
 
 void scroll_here() {
   // Only an item of the list can become the first on the screen.
-  if (!slots_ready() || slot_cur->kind != 1) return;
+  if (!slots_ready() || slot_cur->kind != SLOT_ENTRY_KIND) return;
   list_pos = 0;
   if (by_dir == 0) {
     file_cur = find_file(slot_cur->file_no);
@@ -363,9 +366,9 @@ void highlight_first_entry() {
   list_pos = 0;
   if (slot_first == nullptr) return;
   for (ScreenSlot* s = slot_first; s < slot_last; ++s) {
-    if (s->kind == 0) continue;
+    if (s->kind == SLOT_FIXED_KIND) continue;
     if (top_pos == 0) top_pos = s->pos;
-    if (s->pos > 160) {
+    if (s->pos > pos_of(kHeadingRow, 0)) {
       list_pos = s->pos;
       slot_cur = s;
       break;

@@ -17,12 +17,21 @@
 #include "ui/popup.h"
 #include "ui/sprnt.h"
 
+const char alt_macro_keys[kAltMacroCount][4] = {
+    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "q", "w",
+    "e",  "r",  "t",  "y",  "u",  "i",  "o",  "p",  "a",  "s",   "d", "f",
+    "g",  "h",  "j",  "k",  "l",  "z",  "x",  "c",  "v",  "b",   "n", "m",
+};
+
 namespace {
 
 const char kNoMacroFile[] =
     "Capabilities of Quillbrook reduced\n   as Macro file  - VELK.MAC\n   not found on current Path\n";
 
-bool on_submit_line() { return slot_cur != nullptr && slot_cur->pos >= 81 && slot_cur->pos <= 159; }
+bool on_submit_line() {
+  return slot_cur != nullptr && slot_cur->pos >= pos_of(kSubmitRow, 1) &&
+         slot_cur->pos < pos_of(kSubmitRow + 1, 0);
+}
 
 bool is_alt_key(uint8_t key) { return key >= KEY_ALT_F1 && key < KEY_ALT_F1 + kAltMacroCount; }
 
@@ -30,7 +39,7 @@ bool is_alt_key(uint8_t key) { return key >= KEY_ALT_F1 && key < KEY_ALT_F1 + kA
 // never longer than the line itself.
 int submit_field_length() {
   int length = static_cast<int>(sizeof submit_text);
-  int room = 161 - submit_pos;
+  int room = pos_of(kSubmitRow + 1, 0) - submit_pos + 1;  // its cells and the NUL
   if (room < length) length = room;
   return length < 2 ? 2 : length;
 }
@@ -110,7 +119,7 @@ void dispatch(uint8_t key) {
     default:
       // The item's own commands; the submit line and the fixed rows have
       // no handler.
-      if (slot_cur != nullptr && slot_cur->kind == 1 && slot_cur->handler != nullptr) {
+      if (slot_cur != nullptr && slot_cur->kind == SLOT_ENTRY_KIND && slot_cur->handler != nullptr) {
         if (slot_cur->handler(key) == 1) next_in_column();
       }
       break;

@@ -87,29 +87,26 @@ void layout_heading(int layout, char* out, size_t cap) {
   if (layout < 0 || layout >= LAYOUT_COUNT) layout = LAYOUT_GROUPED_4;
   const LayoutText& t = kLayouts[layout];
   const char* p = t.heading_piece;
-  sprnt(out, cap, t.heading_format, p, p, p, p, p, p);
+  // The format takes the piece once for each entry of a row, up to six.
+  sprnt(out, cap, sprnt_runtime(t.heading_format), p, p, p, p, p, p);
 }
 
 void list_date_text(uint16_t date, char out[9]) {
-  sprnt(out, 9, "%2u-%02u-%02u", static_cast<int>(date_month(date)),
-        static_cast<int>(date_day(date)), static_cast<int>(date_year2(date)));
+  sprnt(out, 9, "%2u-%02u-%02u", date_month(date), date_day(date), date_year2(date));
 }
 
 void list_time_text(uint16_t time, char out[6]) {
-  sprnt(out, 6, "%2u:%02u", static_cast<int>(time_hour(time)),
-        static_cast<int>(time_minute(time)));
+  sprnt(out, 6, "%2u:%02u", time_hour(time), time_minute(time));
 }
 
 void short_stamp(uint16_t date, uint16_t time, uint16_t today, char out[6]) {
   if (date == today) {
-    sprnt(out, 6, "%2d:%02d", static_cast<int>(time_hour(time)),
-          static_cast<int>(time_minute(time)));
+    sprnt(out, 6, "%2d:%02d", time_hour(time), time_minute(time));
   } else if ((date >> 9) != (today >> 9)) {
     unsigned m = date_month(date);
-    sprnt(out, 6, "%3s%02d", kMonthNames[m <= 12 ? m : 0], static_cast<int>(date_year2(date)));
+    sprnt(out, 6, "%3s%02d", kMonthNames[m <= 12 ? m : 0], date_year2(date));
   } else {
-    sprnt(out, 6, "%2d/%02d", static_cast<int>(date_month(date)),
-          static_cast<int>(date_day(date)));
+    sprnt(out, 6, "%2d/%02d", date_month(date), date_day(date));
   }
 }
 
@@ -191,8 +188,8 @@ void dir_number_text(int32_t dir_no, char out[6]) {
   }
 }
 
-void format_entry(int layout, const FileEntry* f, uint16_t today, char line[80]) {
-  memset(line, 0, 80);
+void format_entry(int layout, const FileEntry* f, uint16_t today, char line[kScreenCols]) {
+  memset(line, 0, kScreenCols);
   char name[9], ext[4];
   copy_field(name, f->name, 8);
   copy_field(ext, f->ext, 3);
@@ -203,41 +200,41 @@ void format_entry(int layout, const FileEntry* f, uint16_t today, char line[80])
       list_date_text(f->date, date);
       list_time_text(f->time, clock);
       fit_count(exact_size(f), 7, "KMGTPE", size_b, sizeof size_b);
-      sprnt(line, 80, "   %-8.8s.%-3.3s %8s %5s%7s", name, ext, date, clock, size_b);
+      sprnt(line, kScreenCols, "   %-8.8s.%-3.3s %8s %5s%7s", name, ext, date, clock, size_b);
       dot = 11;
       break;
     case LAYOUT_GROUPED_3:
       short_stamp(f->date, f->time, today, stamp);
       fit_count(f->size_kb, 3, "MGTPE", size_k, sizeof size_k);
-      sprnt(line, 80, "   %-8.8s.%-3.3s %5s %3s", name, ext, stamp, size_k);
+      sprnt(line, kScreenCols, "   %-8.8s.%-3.3s %5s %3s", name, ext, stamp, size_k);
       dot = 11;
       break;
     case LAYOUT_GROUPED_6:
-      sprnt(line, 80, " %-8.8s.%-3.3s", name, ext);
+      sprnt(line, kScreenCols, " %-8.8s.%-3.3s", name, ext);
       dot = 9;
       break;
     case LAYOUT_MERGED_2:
       dir_number_text(f->dir_no, dirno);
       short_stamp(f->date, f->time, today, stamp);
       fit_count(exact_size(f), 7, "KMGTPE", size_b, sizeof size_b);
-      sprnt(line, 80, "%5s    %-8.8s.%-3.3s %8s%7s", dirno, name, ext, stamp, size_b);
+      sprnt(line, kScreenCols, "%5s    %-8.8s.%-3.3s %8s%7s", dirno, name, ext, stamp, size_b);
       dot = 17;
       break;
     case LAYOUT_MERGED_3:
       dir_number_text(f->dir_no, dirno);
       fit_count(f->size_kb, 3, "MGTPE", size_k, sizeof size_k);
-      sprnt(line, 80, "%5s     %-8.8s.%-3.3s%3s", dirno, name, ext, size_k);
+      sprnt(line, kScreenCols, "%5s     %-8.8s.%-3.3s%3s", dirno, name, ext, size_k);
       dot = 18;
       break;
     case LAYOUT_MERGED_4:
       dir_number_text(f->dir_no, dirno);
-      sprnt(line, 80, "%5s %-8.8s.%-3.3s", dirno, name, ext);
+      sprnt(line, kScreenCols, "%5s %-8.8s.%-3.3s", dirno, name, ext);
       dot = 14;
       break;
     default:  // LAYOUT_GROUPED_4 and anything unknown
       layout = LAYOUT_GROUPED_4;
       fit_count(f->size_kb, 4, "MGTPE", size_k, sizeof size_k);
-      sprnt(line, 80, "  %-8.8s.%-3.3s%4s", name, ext, size_k);
+      sprnt(line, kScreenCols, "  %-8.8s.%-3.3s%4s", name, ext, size_k);
       dot = 10;
       break;
   }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "screen/screen.h"
+
 struct FileEntry;
 
 // The seven layouts: grouped by directory with 2, 3, 4 or 6 entries per
@@ -51,4 +53,4 @@ void dir_number_text(int32_t dir_no, char out[6]);
 
 // The text of one entry in a layout, into an 80-byte line buffer. today is
 // the packed date the short stamp compares with.
-void format_entry(int layout, const FileEntry* file, uint16_t today, char line[80]);
+void format_entry(int layout, const FileEntry* file, uint16_t today, char line[kScreenCols]);

@@ -17,6 +17,10 @@
 
 namespace {
 
+// The grouped list starts a directory's header only up to this row, so that
+// the header and at least one row of its entries fit above the prompt line.
+constexpr int kLastHeaderRow = 21;
+
 // Used when start-up has not handed the paint a slot table of its own.
 ScreenSlot own_slots[kSlotRecords];
 
@@ -95,9 +99,9 @@ void choose_layout() {
 void paint_entry_block(int32_t count, const DirEntry* dir) {
   int32_t per = entry_columns;
   int32_t rows = count / per + (count % per != 0 ? 1 : 0);
-  if (rows >= 24 - next_row) rows = 24 - next_row;
+  if (rows >= kPromptRow - next_row) rows = kPromptRow - next_row;
   if (rows <= 0) return;
-  char line[80];
+  char line[kScreenCols];
   for (int32_t c = 0; c < per; c++) {
     for (int32_t r = 0; r < rows && file_cur < file_end;) {
       FileEntry* f = file_cur;
@@ -115,11 +119,11 @@ void paint_entry_block(int32_t count, const DirEntry* dir) {
         if (n < sizeof line - 1) line[n] = static_cast<char>(kSeparator);
       }
       if (f->tagged) line[0] = static_cast<char>(kTagMark);
-      int pos = (next_row + r) * 80 + c * col_width + 1;
+      int pos = pos_of(next_row + r, c * col_width + 1);
       put_text(line, pos, attr_list, 0);
       if (ScreenSlot* s = next_slot()) {
         s->pos = static_cast<int16_t>(pos);
-        s->kind = 1;
+        s->kind = SLOT_ENTRY_KIND;
         s->file_no = f->file_no;
         s->dir_no = f->dir_no;
         if (is_subdir(f)) {
@@ -160,20 +164,20 @@ int32_t paint_dir_header(DirEntry* d) {
   uint8_t marks = d->flags & DIR_VISIT_MARKS;
   d->flags = static_cast<uint8_t>((d->flags & ~DIR_VISIT_MARKS) | (marks == 0 ? 1 : 3));
 
-  char text[160];
+  char text[kHeaderTextBytes];
   dir_header_text(d, text);
   next_row++;
-  int row_pos = next_row * 80;
+  int row_pos = pos_of(next_row, 0);
   if (video_mode == 7) {
     put_text(text, row_pos, attr_bar, 3);
     put_text(text + 3, row_pos + 3, attr_underline, 65);
     put_text(text + 68, row_pos + 68, attr_bar, 12);
   } else {
-    put_text(text, row_pos, attr_bar, 79);
+    put_text(text, row_pos, attr_bar, kScreenCols - 1);
   }
   if (ScreenSlot* s = next_slot()) {
     s->pos = static_cast<int16_t>(row_pos);
-    s->kind = 1;
+    s->kind = SLOT_ENTRY_KIND;
     s->own_dir_no = d->dir_no;
     s->help_table = help_dir;
     s->handler = dir_command_handler;
@@ -197,40 +201,41 @@ void paint_dir_index() {
     if (d->path_len > longest) longest = d->path_len;
   int w = longest + 2;
   int cw = w + 4;
-  int k = 79 / cw;
+  int k = (kScreenCols - 1) / cw;
   if (k < 1) k = 1;
   int lines = (n + k - 1) / k;
   char text[kMaxPathLen + 96];
   if (lines < 10) {
     for (int32_t i = 0; i < n; i++) {
       const DirEntry* d = dir_first + i;
-      sprnt(text, sizeof text, " <%d> %s", static_cast<int>(i + 1), d->path ? d->path : "");
-      put_text(text, (3 + i / k) * 80 + (i % k) * cw, attr_alert, cw > 80 ? 80 : cw);
+      sprnt(text, sizeof text, " <%d> %s", i + 1, d->path ? d->path : "");
+      put_text(text, pos_of(kFirstListRow + i / k, (i % k) * cw), attr_alert,
+               cw > kScreenCols ? kScreenCols : cw);
     }
-    next_row = static_cast<int16_t>(3 + lines);
+    next_row = static_cast<int16_t>(kFirstListRow + lines);
     return;
   }
   char line[200];
   size_t len = 0;
   int written = 0;
   auto write_line = [&]() {
-    line[len > 80 ? 80 : len] = '\0';
-    put_text(line, (3 + written) * 80, attr_submit, 80);
+    line[len > kScreenCols ? kScreenCols : len] = '\0';
+    put_text(line, pos_of(kFirstListRow + written, 0), attr_submit, kScreenCols);
     written++;
     len = 0;
   };
   for (int32_t i = 0; i < n && written < 20; i++) {
     const DirEntry* d = dir_first + i;
-    sprnt(text, sizeof text, "<%d> %s,  ", static_cast<int>(i + 1), d->path ? d->path : "");
+    sprnt(text, sizeof text, "<%d> %s,  ", i + 1, d->path ? d->path : "");
     size_t piece = strlen(text);
-    if (len + piece >= 82 && len > 0) write_line();
+    if (len + piece >= kScreenCols + 2 && len > 0) write_line();
     memcpy(line + len, text, piece);
     len += piece;
     line[len] = '\0';
-    if (len >= 80) write_line();
+    if (len >= kScreenCols) write_line();
   }
   if (len > 0) write_line();
-  next_row = static_cast<int16_t>(3 + written);
+  next_row = static_cast<int16_t>(kFirstListRow + written);
 }
 
 void sort_slots() {
@@ -250,7 +255,7 @@ void paint_screen() {
   first_shown_file = nullptr;
   if (by_dir == 1) {
     if (show_index) paint_dir_index();
-    while (next_row <= 21 && dir_cur < dir_end) {
+    while (next_row <= kLastHeaderRow && dir_cur < dir_end) {
       int32_t count = paint_dir_header(dir_cur);
       if (count > 0) paint_entry_block(count, dir_cur);
       dir_cur++;
@@ -260,7 +265,7 @@ void paint_screen() {
     if (show_index) paint_dir_index();
     for (const FileEntry* f = file_first; f < file_cur; f++)
       if (!is_subdir(f) && !f->erased) {
-        put_text(" <cont> ", 230, attr_alert, 0);
+        put_text(" <cont> ", pos_of(kHeadingRow, 70), attr_alert, 0);
         break;
       }
     int32_t count = 0;
@@ -271,7 +276,8 @@ void paint_screen() {
   slot_last = slot_cur;
   sort_slots();
   static const char* const kSortNames[5] = {"    ", "File", "Ext ", "Size", "Date"};
-  put_text(kSortNames[(sort_key >= 1 && sort_key <= 4) ? sort_key : 0], 51, attr_bar, 4);
+  put_text(kSortNames[(sort_key >= 1 && sort_key <= 4) ? sort_key : 0], pos_of(kTitleRow, 51),
+           attr_bar, 4);
   show_screen(0);
   prompt_shown = nullptr;
 }
@@ -281,7 +287,7 @@ ScreenSlot* cursor_slot() {
     ScreenSlot* first_header = nullptr;
     ScreenSlot* first_entry = nullptr;
     for (ScreenSlot* s = slot_first; s < slot_last; s++) {
-      if (s->kind != 1) continue;
+      if (s->kind != SLOT_ENTRY_KIND) continue;
       if (first_entry == nullptr) first_entry = s;
       if (s->flags & SLOT_HEADER) {
         if (s->own_dir_no == cur_item_no) return s;
@@ -296,22 +302,21 @@ ScreenSlot* cursor_slot() {
   }
   // Nothing listed: the cursor goes to the submit line.
   for (ScreenSlot* s = slot_first; s < slot_last; s++)
-    if (s->kind > 1) return s;
+    if (s->kind > SLOT_ENTRY_KIND) return s;  // the submit line
   return nullptr;
 }
 
 // The tagged-count line on row 2.
 void draw_tag_line() {
   char text[64];
-  sprnt(text, sizeof text, " %3D tagged,%5DK bytes ", static_cast<long long>(tagged_count),
-        static_cast<long long>(tagged_kb));
+  sprnt(text, sizeof text, " %3D tagged,%5DK bytes ", tagged_count, tagged_kb);
   int len = static_cast<int>(strlen(text));
   int col = 55;
-  if (col + len > 80) col = 80 - len;
+  if (col + len > kScreenCols) col = kScreenCols - len;
   if (col < 0) col = 0;
-  set_cursor(2, col);
+  set_cursor(kHeadingRow, col);
   write_at_cursor(text, attr_alert);
-  set_cursor(cursor_pos / 80, cursor_pos % 80);
+  set_cursor(row_of_pos(cursor_pos), col_of_pos(cursor_pos));
 }
 
 void clamp_paint_start() {
@@ -333,7 +338,7 @@ ScreenSlot* next_slot() {
   return s;
 }
 
-void dir_header_text(const DirEntry* d, char out[160]) {
+void dir_header_text(const DirEntry* d, char out[kHeaderTextBytes]) {
   const char* path = d->path != nullptr ? d->path : "";
   if (d->path_len < 4) {
     char label[13];
@@ -346,9 +351,8 @@ void dir_header_text(const DirEntry* d, char out[160]) {
       label[i] = '\0';
       free_kb = drv.free_bytes / 1024 + (drv.free_bytes % 1024 != 0 ? 1 : 0);
     }
-    sprnt(out, 160, " %-6s %4D of %3D Files %8D Bytes,  Label: %s,  %DK  free", path,
-          static_cast<long long>(d->files_listed), static_cast<long long>(d->files_found),
-          static_cast<long long>(d->total_bytes), label, static_cast<long long>(free_kb));
+    sprnt(out, kHeaderTextBytes, " %-6s %4D of %3D Files %8D Bytes,  Label: %s,  %DK  free", path,
+          d->files_listed, d->files_found, d->total_bytes, label, free_kb);
   } else {
     // The path field is as wide as the longest path in the tables plus 4;
     // the width kept in the shared summary format says how wide that is.
@@ -358,16 +362,16 @@ void dir_header_text(const DirEntry* d, char out[160]) {
       width = (dir_summary_format[3] - '0') * 10 + (dir_summary_format[4] - '0');
     char format[64];
     sprnt(format, sizeof format, " %%-%02ds  %%4D of %%3D  Files    %%7D Bytes", width);
-    sprnt(out, 160, format, path, static_cast<long long>(d->files_listed),
-          static_cast<long long>(d->files_found), static_cast<long long>(d->total_bytes));
+    sprnt(out, kHeaderTextBytes, sprnt_runtime(format), path, d->files_listed, d->files_found,
+          d->total_bytes);
   }
   if (d->files_found < 0) {
     const char* files = strstr(out, "Files");
     if (files != nullptr && files - out >= 4) memcpy(out + (files - out) - 4, "???", 3);
   }
   size_t n = strlen(out);
-  for (; n < 119; n++) out[n] = ' ';
-  out[119] = '\0';
+  for (; n < kHeaderTextLen; n++) out[n] = ' ';
+  out[kHeaderTextLen] = '\0';
 }
 
 ScreenSlot* slot_of_file(int32_t file_no) {
@@ -403,7 +407,7 @@ void repaint(int keep_top) {
   }
   draw_submit_line();
   if (tagged_count > 0) draw_tag_line();
-  if (by_dir == 0 && s != nullptr && s->kind == 1) {
+  if (by_dir == 0 && s != nullptr && s->kind == SLOT_ENTRY_KIND) {
     const DirEntry* d = listed_dir(s->dir_no);
     if (d != nullptr && d->path != nullptr) show_message(d->path);
   }

@@ -3,8 +3,22 @@
 #pragma once
 #include <cstdint>
 
+#include "screen/screen.h"
+
 struct FileEntry;
 struct DirEntry;
+
+// Slot kinds: a fixed row the cursor never reaches (title and heading rows)
+// and a list entry (file, subdirectory, directory header). The submit line's
+// kind is the number of cells it spans to the end of its row
+// (submit_slot_kind), above SLOT_ENTRY_KIND while it spans two cells or more.
+enum : int16_t {
+  SLOT_FIXED_KIND = 0,
+  SLOT_ENTRY_KIND = 1,
+};
+constexpr int16_t submit_slot_kind(int submit_pos) {
+  return static_cast<int16_t>(pos_of(kSubmitRow + 1, 0) - 1 - submit_pos);
+}
 
 // Slot flags.
 enum : uint8_t {
@@ -30,34 +44,40 @@ struct ScreenSlot {
 };
 
 // Display settings.
-extern int16_t files_per_row;
-extern int16_t by_dir;
-extern int16_t sort_key;
-extern int16_t show_index;
+extern int16_t& files_per_row;
+extern int16_t& by_dir;
+extern int16_t& sort_key;
+extern int16_t& show_index;
 
 // Layout and paint state.
-extern int16_t layout_per_row;  // files_per_row the layout was made for (-1 = none)
-extern int16_t layout_by_dir;   // by_dir the layout was made for (-1 = none)
-extern int16_t col_width;
-extern int16_t layout_kind;     // LAYOUT_... of screen/entry_format.h (-1 = none yet)
-extern char heading_text[81];   // row 2 of the current layout
-extern FileEntry* top_file;
-extern DirEntry* top_dir;
-extern int16_t next_row;
-extern int16_t force_header;
-extern FileEntry* first_shown_file;
-extern int32_t first_shown_no;
-extern int32_t last_shown_no;
-extern int32_t start_dir_no;
+extern int16_t& layout_per_row;  // files_per_row the layout was made for (-1 = none)
+extern int16_t& layout_by_dir;   // by_dir the layout was made for (-1 = none)
+extern int16_t& col_width;
+extern int16_t& layout_kind;      // LAYOUT_... of screen/entry_format.h (-1 = none yet)
+extern char (&heading_text)[81];  // row 2 of the current layout
+extern FileEntry*& top_file;
+extern DirEntry*& top_dir;
+extern int16_t& next_row;
+extern int16_t& force_header;
+extern FileEntry*& first_shown_file;
+extern int32_t& first_shown_no;
+extern int32_t& last_shown_no;
+extern int32_t& start_dir_no;
 
-extern ScreenSlot* slot_first;
-extern ScreenSlot* slot_last;
-extern ScreenSlot* slot_cur;
+extern ScreenSlot*& slot_first;
+extern ScreenSlot*& slot_last;
+extern ScreenSlot*& slot_cur;
+
+// The cursor identity: the screen position of the highlight and the item
+// the slot under it stands for.
+extern int16_t& cursor_pos;
+extern int32_t& cur_item_no;    // file_no of the slot, or on a header its own dir_no
+extern int16_t& cur_on_header;  // 1 when the highlight is on a directory header
 
 // Command handlers given to the slots of plain files and of directories
 // (subdirectory entries and headers); null until the commands install them.
-extern SlotHandler file_command_handler;
-extern SlotHandler dir_command_handler;
+extern SlotHandler& file_command_handler;
+extern SlotHandler& dir_command_handler;
 
 void repaint(int keep_top);
 ScreenSlot* slot_of_file(int32_t file_no);
@@ -67,5 +87,7 @@ ScreenSlot* slot_of_file(int32_t file_no);
 ScreenSlot* next_slot();
 // Header line text of a directory in the grouped list: its path, listed and
 // found file counts, byte total (and for a root the label and free space),
-// blank-filled to 119 characters.
-void dir_header_text(const DirEntry* dir, char out[160]);
+// blank-filled to kHeaderTextLen characters.
+constexpr int kHeaderTextLen = 119;
+constexpr int kHeaderTextBytes = 2 * kScreenCols;  // room for the text and its NUL
+void dir_header_text(const DirEntry* dir, char out[kHeaderTextBytes]);

@@ -74,7 +74,7 @@ void show_cursor() {
 
 void clear_screen() {
   const int right = screen_columns > 0 ? screen_columns - 1 : 0;
-  bios_scroll_up(0, clear_attr, 0, 0, 24, static_cast<uint8_t>(right > 255 ? 255 : right));
+  bios_scroll_up(0, clear_attr, 0, 0, kScreenRows - 1, static_cast<uint8_t>(right > 255 ? 255 : right));
 }
 
 void write_at_cursor(const char* text, uint8_t attr) {
@@ -107,13 +107,12 @@ uint8_t poll_key() {
 int32_t tick_count() { return bios_tick_count(); }
 
 void put_text(const char* text, int pos, uint8_t attr, int width) {
-  constexpr int kCells = static_cast<int>(sizeof screen_image / 2);
-  if (pos < 0 || pos >= kCells) return;
-  if (width == 0) width = static_cast<int>(strnlen(text, 80));
-  if (width > 80) width = 80;
+  if (pos < 0 || pos >= kScreenCells) return;
+  if (width == 0) width = static_cast<int>(strnlen(text, kScreenCols));
+  if (width > kScreenCols) width = kScreenCols;
   if (width < 0) width = 0;
-  if (width > kCells - pos) width = kCells - pos;  // never past the last cell
-  uint8_t run[160];
+  if (width > kScreenCells - pos) width = kScreenCells - pos;  // never past the last cell
+  uint8_t run[kRowBytes];
   int i = 0;
   for (; i < width && text[i]; ++i) {
     run[2 * i] = static_cast<uint8_t>(text[i]);
@@ -127,9 +126,9 @@ void put_text(const char* text, int pos, uint8_t attr, int width) {
 }
 
 void put_text_below(char* text, int pos) {
-  const int below = pos + 80;
-  if (pos < 0 || below >= 2000) return;  // no row below the last one
-  const int width = 79 - pos % 80;
+  const int below = pos + kScreenCols;
+  if (pos < 0 || below >= kScreenCells) return;  // no row below the last one
+  const int width = kScreenCols - 1 - pos % kScreenCols;
   // The text is cut to the field; a shorter text is left as it is, so that
   // nothing is written past its end.
   if (strnlen(text, static_cast<size_t>(width) + 1) > static_cast<size_t>(width)) text[width] = '\0';
@@ -137,22 +136,23 @@ void put_text_below(char* text, int pos) {
 }
 
 void clear_rows(int first_row) {
-  if (first_row < 0 || first_row >= screen_rows) return;
-  uint8_t* row = screen_image + first_row * 160;
-  for (int c = 0; c < 80; ++c) {
+  if (first_row < 0 || first_row >= kScreenRows) return;
+  uint8_t* row = screen_image + 2 * pos_of(first_row, 0);
+  for (int c = 0; c < kScreenCols; ++c) {
     row[2 * c] = ' ';
     row[2 * c + 1] = attr_list;
   }
-  for (int r = first_row + 1; r < screen_rows; ++r) memcpy(screen_image + r * 160, row, 160);
+  for (int r = first_row + 1; r < kScreenRows; ++r)
+    memcpy(screen_image + 2 * pos_of(r, 0), row, kRowBytes);
 }
 
 void show_screen(int first_row) {
   if (first_row < 0) first_row = 0;
-  if (first_row >= screen_rows) return;
+  if (first_row >= kScreenRows) return;
   hide_cursor();
   if (video_mode != 7) port_out(0x25, 0x3D8);
-  memcpy(bios_video_memory() + first_row * 160, screen_image + first_row * 160,
-         static_cast<size_t>(4000 - first_row * 160));
+  const int from = 2 * pos_of(first_row, 0);
+  memcpy(bios_video_memory() + from, screen_image + from, static_cast<size_t>(kScreenBytes - from));
   if (video_mode != 7) port_out(0x2D, 0x3D8);
   prompt_shown = nullptr;
   show_cursor();

@@ -4,26 +4,46 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/bios.h"
+
+// The text screen is the BIOS's (kScreenRows rows of kScreenCols cells); the
+// image holds two bytes a cell (character, attribute), as video memory does.
+constexpr int kScreenCells = kScreenRows * kScreenCols;
+constexpr int kScreenBytes = 2 * kScreenCells;
+constexpr int kRowBytes = 2 * kScreenCols;
+static_assert(kScreenBytes == kVideoBytes, "the image is a copy of video memory");
+
+// The cell position of a row and column, counted from the top left.
+constexpr int pos_of(int row, int col) { return row * kScreenCols + col; }
+constexpr int row_of_pos(int pos) { return pos / kScreenCols; }
+constexpr int col_of_pos(int pos) { return pos % kScreenCols; }
+
+// The rows of fixed meaning around the file list.
+constexpr int kTitleRow = 0;
+constexpr int kSubmitRow = 1;  // the DOS prompt, the submit line, the message area
+constexpr int kHeadingRow = 2;
+constexpr int kFirstListRow = 3;
+constexpr int kPromptRow = kScreenRows - 1;
+
 // Video state, set once by get_video_mode().
-extern uint8_t video_mode;
-extern uint16_t screen_columns;
-constexpr int16_t screen_rows = 25;
-extern uint8_t display_page;
-extern uint8_t clear_attr;
-extern uint16_t video_segment;
+extern uint8_t& video_mode;
+extern uint16_t& screen_columns;
+extern uint8_t& display_page;
+extern uint8_t& clear_attr;
+extern uint16_t& video_segment;
 
 // Attribute roles (colour defaults until set_palette chooses).
-extern uint8_t attr_list;
-extern uint8_t attr_bar;
-extern uint8_t attr_alert;
-extern uint8_t attr_submit;
-extern uint8_t attr_popup;
-extern uint8_t attr_cursor;
-extern uint8_t attr_dir_cursor;
-extern uint8_t attr_underline;
+extern uint8_t& attr_list;
+extern uint8_t& attr_bar;
+extern uint8_t& attr_alert;
+extern uint8_t& attr_submit;
+extern uint8_t& attr_popup;
+extern uint8_t& attr_cursor;
+extern uint8_t& attr_dir_cursor;
+extern uint8_t& attr_underline;
 
-// The screen image: 25 rows x 80 cells of (character, attribute).
-extern uint8_t screen_image[4000];
+// The screen image: every cell as (character, attribute).
+extern uint8_t (&screen_image)[kScreenBytes];
 
 // Key codes.
 enum : uint8_t {

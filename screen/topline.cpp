@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "nav/cursor.h"
 #include "platform/dos.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
@@ -13,33 +12,28 @@
 
 namespace {
 
-constexpr int kMessageCol = 48;
 constexpr int kMessageCells = 29;
 // Longest message text shown whole; longer ones keep their end.
 constexpr size_t kMessageMax = 33;
 
-// Leftmost column the last message reached (kMessageCol when it stayed in
-// the area).
-int message_left = kMessageCol;
-
-void cursor_back() { set_cursor(cursor_pos / 80, cursor_pos % 80); }
+void cursor_back() { set_cursor(row_of_pos(cursor_pos), col_of_pos(cursor_pos)); }
 
 // Writes the cells of row 1 from the screen image back onto the display,
 // columns from to to - 1.
 void restore_row1(int from, int to) {
-  char run[81];
+  char run[kScreenCols + 1];
   int col = from;
   while (col < to) {
-    uint8_t attr = screen_image[2 * (80 + col) + 1];
+    uint8_t attr = screen_image[2 * pos_of(kSubmitRow, col) + 1];
     int start = col;
     int n = 0;
-    while (col < to && screen_image[2 * (80 + col) + 1] == attr) {
-      char c = static_cast<char>(screen_image[2 * (80 + col)]);
+    while (col < to && screen_image[2 * pos_of(kSubmitRow, col) + 1] == attr) {
+      char c = static_cast<char>(screen_image[2 * pos_of(kSubmitRow, col)]);
       run[n++] = c == '\0' ? ' ' : c;
       col++;
     }
     run[n] = '\0';
-    set_cursor(1, start);
+    set_cursor(kSubmitRow, start);
     write_at_cursor(run, attr);
   }
 }
@@ -48,22 +42,20 @@ void restore_row1(int from, int to) {
 
 void title_date_text(unsigned year, unsigned month, unsigned day, char out[9]) {
   unsigned yy = year >= 1900 ? (year - 1900) % 100 : year % 100;
-  sprnt(out, 9, "%2u-%02u-%02u", static_cast<int>(month), static_cast<int>(day),
-        static_cast<int>(yy));
+  sprnt(out, 9, "%2u-%02u-%02u", month, day, yy);
 }
 
 void title_time_text(unsigned hour, unsigned minute, unsigned second, char out[9]) {
-  sprnt(out, 9, "%2u:%02u:%02u", static_cast<int>(hour), static_cast<int>(minute),
-        static_cast<int>(second));
+  sprnt(out, 9, "%2u:%02u:%02u", hour, minute, second);
 }
 
 void paint_top_rows() {
-  put_text("Quillbrook 1.4", 0, attr_list, 80);
-  put_text("SORT:", 45, attr_list, 0);
-  put_text(dos_prompt, 80, attr_bar, 80);
+  put_text("Quillbrook 1.4", pos_of(kTitleRow, 0), attr_list, kScreenCols);
+  put_text("SORT:", pos_of(kTitleRow, 45), attr_list, 0);
+  put_text(dos_prompt, pos_of(kSubmitRow, 0), attr_bar, kScreenCols);
   if (ScreenSlot* s = next_slot()) {
-    s->pos = 0;
-    s->kind = 0;
+    s->pos = static_cast<int16_t>(pos_of(kTitleRow, 0));
+    s->kind = SLOT_FIXED_KIND;
   }
 
   uint16_t year = 1980;
@@ -73,23 +65,23 @@ void paint_top_rows() {
   dos_get_time(&hour, &minute, &second, &hundredths);
   char text[16];
   title_date_text(year, month, day, text);
-  put_text(text, 60, attr_list, 0);
+  put_text(text, pos_of(kTitleRow, 60), attr_list, 0);
   title_time_text(hour, minute, second, text);
-  put_text(text, 70, attr_list, 0);
+  put_text(text, pos_of(kTitleRow, 70), attr_list, 0);
 
   if (ScreenSlot* s = next_slot()) {
     s->pos = submit_pos;
-    s->kind = static_cast<int16_t>(159 - submit_pos);
+    s->kind = submit_slot_kind(submit_pos);
     s->help_table = help_submit;
   }
 
-  put_text(heading_text, 160, attr_bar, 80);
+  put_text(heading_text, pos_of(kHeadingRow, 0), attr_bar, kScreenCols);
   if (ScreenSlot* s = next_slot()) {
-    s->pos = 160;
-    s->kind = 0;
+    s->pos = static_cast<int16_t>(pos_of(kHeadingRow, 0));
+    s->kind = SLOT_FIXED_KIND;
     s->flags = SLOT_HEADING;
   }
-  next_row = 3;
+  next_row = kFirstListRow;
 }
 
 void show_prompt_line() {
@@ -98,14 +90,14 @@ void show_prompt_line() {
   if (table == prompt_shown) return;
   prompt_shown = table;
   help_table_next = table != nullptr ? table + 1 : nullptr;
-  char line[81];
-  memset(line, ' ', 80);
-  line[80] = '\0';
+  char line[kScreenCols + 1];
+  memset(line, ' ', kScreenCols);
+  line[kScreenCols] = '\0';
   if (table != nullptr && table[0] != nullptr) {
     const char* t = table[0];
-    for (int i = 0; i < 79 && t[i] != '\0' && t[i] != '\n'; i++) line[1 + i] = t[i];
+    for (int i = 0; i < kScreenCols - 1 && t[i] != '\0' && t[i] != '\n'; i++) line[1 + i] = t[i];
   }
-  set_cursor(24, 0);
+  set_cursor(kPromptRow, 0);
   write_at_cursor(line, attr_alert);
   cursor_back();
 }
@@ -120,7 +112,7 @@ void show_message(const char* text) {
   char blanks[kMessageCells + 1];
   memset(blanks, ' ', kMessageCells);
   blanks[kMessageCells] = '\0';
-  set_cursor(1, kMessageCol);
+  set_cursor(kSubmitRow, kMessageCol);
   write_at_cursor(blanks, attr_bar);
   message_left = kMessageCol;
   if (text != nullptr) {
@@ -146,7 +138,7 @@ void show_message(const char* text) {
     shown[k++] = ' ';
     shown[k] = '\0';
     int col = 75 - static_cast<int>(n);
-    set_cursor(1, col);
+    set_cursor(kSubmitRow, col);
     write_at_cursor(shown, attr_alert);
     if (col < message_left) message_left = col;
     message_shown = 1;
@@ -155,19 +147,19 @@ void show_message(const char* text) {
 }
 
 void draw_submit_line() {
-  char line[81];
+  char line[kScreenCols + 1];
   size_t n = strnlen(submit_text, sizeof submit_text);
   if (n > 77) n = 77;
   memcpy(line, submit_text, n);
   for (; n < 77; n++) line[n] = ' ';
   line[77] = '\0';
   // Nothing is written past column 79 of row 1.
-  int col = submit_pos - 80;
+  int col = submit_pos - pos_of(kSubmitRow, 0);
   if (col < 0) col = 0;
-  if (col > 79) col = 79;
-  int room = 80 - col;
+  if (col > kScreenCols - 1) col = kScreenCols - 1;
+  int room = kScreenCols - col;
   if (room < 77) line[room] = '\0';
-  set_cursor(1, col);
+  set_cursor(kSubmitRow, col);
   write_at_cursor(line, attr_submit);
   cursor_back();
 }

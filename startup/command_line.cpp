@@ -10,9 +10,6 @@
 #include "tables/scan.h"
 #include "ui/sprnt.h"
 
-int16_t typed_term_count = 0;
-int16_t unknown_terms = 0;
-
 // The tail as DOS hands it over is at most 127 characters; a longer host
 // command line is cut at the buffer's end.
 static char tail_words[256];

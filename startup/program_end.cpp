@@ -16,12 +16,12 @@ constexpr int32_t kTicksPerSecond = 18;
   }
   clear_attr = 0x07;
 
-  static const char blank_row[81] =
+  static const char blank_row[kScreenCols + 1] =
       "                                        "
       "                                        ";
-  set_cursor(24, 0);
+  set_cursor(kPromptRow, 0);
   write_at_cursor(blank_row, 0x07);
-  set_cursor(24, 0);
+  set_cursor(kPromptRow, 0);
   show_cursor();
 
   // A run past midnight gives a negative time (the count restarts at 0):
@@ -31,8 +31,7 @@ constexpr int32_t kTicksPerSecond = 18;
   const int32_t seconds = (elapsed % kTicksPerMinute) / kTicksPerSecond;
   if (minutes >= 2) {
     char line[80];
-    sprnt(line, sizeof line, "\nVELK 1.4 active for %d minutes, %d seconds.", (int)minutes,
-          (int)seconds);
+    sprnt(line, sizeof line, "\nVELK 1.4 active for %d minutes, %d seconds.", minutes, seconds);
     dos_write_text(line);
   }
   dos_exit(0);

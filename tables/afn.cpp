@@ -5,9 +5,6 @@
 
 #include "platform/dos.h"
 
-AfnPattern afn_table[kAfnRecords] = {};
-int16_t afn_count = 0;
-
 namespace {
 
 

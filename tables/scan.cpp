@@ -10,9 +10,6 @@
 #include "tables/tables.h"
 #include "ui/popup.h"
 
-int16_t take_all = 0;
-int16_t this_dir_only = 0;
-
 namespace {
 
 const char kTablesFilled[] = "Tables filled,\n search halted.";

@@ -172,8 +172,8 @@ int compare_dir_path(const void* a, const void* b) {
 int compare_slot(const void* a, const void* b) {
   const ScreenSlot* sa = static_cast<const ScreenSlot*>(a);
   const ScreenSlot* sb = static_cast<const ScreenSlot*>(b);
-  bool fa = sa->kind == 0;
-  bool fb = sb->kind == 0;
+  bool fa = sa->kind == SLOT_FIXED_KIND;
+  bool fb = sb->kind == SLOT_FIXED_KIND;
   if (fa != fb) return fa ? -1 : 1;
   return sa->pos < sb->pos ? -1 : (sa->pos > sb->pos ? 1 : 0);
 }

@@ -9,9 +9,9 @@
 #include <type_traits>
 
 #include "fileops/dos_services.h"
-#include "nav/cursor.h"
 #include "screen/layout.h"
 #include "startup/startup.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -27,12 +27,13 @@ static_assert(offsetof(FileBlock, io) == sizeof(FileEntry) * kFileRecords + 2,
               "the I/O buffer lies 2 bytes behind the file table");
 
 static_assert(std::is_trivially_copyable_v<FileBlock>, "the file block is plain data");
+// The blocks, allocated once for the run; the table ends of the tables'
+// state point into them.
 FileBlock* file_block = nullptr;
 ScreenSlot* slot_table = nullptr;
 DirEntry* dir_table = nullptr;
-
-const char kSummaryFormat[] = " %-28s  %4d of %3d  Files    %7D Bytes";
-static_assert(sizeof kSummaryFormat <= sizeof dir_summary_format);
+DriveEntry* drive_block = nullptr;
+char* pool_block = nullptr;
 
 // Display anchors saved by remember_positions.
 struct Anchor {
@@ -98,23 +99,25 @@ int32_t find_anchor(const Anchor* a) {
 void allocate_tables() {
   if (!file_block) {
     slot_table = new (std::nothrow) ScreenSlot[kSlotRecords]();
-    drive_table = new (std::nothrow) DriveEntry[kDriveRecords]();
+    drive_block = new (std::nothrow) DriveEntry[kDriveRecords]();
     dir_table = new (std::nothrow) DirEntry[kDirRecords]();
     // Zeroed pages straight from the system: the file table's unused tail
     // costs no memory until records are written into it.
     file_block = static_cast<FileBlock*>(std::calloc(1, sizeof(FileBlock)));
-    path_pool = new (std::nothrow) char[kPathPoolBytes]();
-    if (!slot_table || !drive_table || !dir_table || !file_block || !path_pool)
+    pool_block = new (std::nothrow) char[kPathPoolBytes]();
+    if (!slot_table || !drive_block || !dir_table || !file_block || !pool_block)
       fatal("allocation failed");
   } else {
     // Asked again (a fresh start in the same process): the same blocks,
     // cleared.
     std::memset(static_cast<void*>(slot_table), 0, sizeof(ScreenSlot) * kSlotRecords);
-    std::memset(static_cast<void*>(drive_table), 0, sizeof(DriveEntry) * kDriveRecords);
+    std::memset(static_cast<void*>(drive_block), 0, sizeof(DriveEntry) * kDriveRecords);
     std::memset(static_cast<void*>(dir_table), 0, sizeof(DirEntry) * kDirRecords);
     std::memset(static_cast<void*>(file_block), 0, sizeof(FileBlock));
-    std::memset(path_pool, 0, kPathPoolBytes);
+    std::memset(pool_block, 0, kPathPoolBytes);
   }
+  drive_table = drive_block;
+  path_pool = pool_block;
   slot_first = slot_last = slot_cur = slot_table;
   dir_first = dir_end = dir_cur = dir_table;
   file_first = file_end = file_cur = file_block->files;
@@ -126,13 +129,7 @@ void allocate_tables() {
   pool_next = path_pool;
   pool_limit = path_pool + kPathPoolBytes - kDriveRecords * (kMaxPathLen + 1);
 
-  last_file_no = last_dir_no = 0;
-  dir_count = file_count = 0;
-  drives_in_use = tables_full = max_path_len = 0;
-  tagged_count = 0;
-  tagged_kb = 0;
-  sorted_by = 0;
-  std::memcpy(dir_summary_format, kSummaryFormat, sizeof kSummaryFormat);
+  reset_table_counters();
   cursor_anchor = Anchor{};
   first_anchor = Anchor{};
 }

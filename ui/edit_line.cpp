@@ -42,7 +42,7 @@ void draw_indicator(bool insert) {
   write_at_cursor(insert ? "INS" : "   ", insert ? attr_alert : attr_list);
 }
 
-bool is_submit_line(int pos) { return pos >= 80 && pos < 120; }
+bool is_submit_line(int pos) { return pos >= pos_of(kSubmitRow, 0) && pos < pos_of(kSubmitRow, 40); }
 
 // The first word of the field becomes the submit line's command part, or a
 // single blank when there is none.
@@ -75,10 +75,10 @@ void ask_terminate() {
 }  // namespace
 
 uint8_t edit_line(char* buffer, int length, int pos, uint8_t attr) {
-  EditField f{buffer, length - 1, pos / 80, pos % 80, attr, false};
+  EditField f{buffer, length - 1, row_of_pos(pos), col_of_pos(pos), attr, false};
   if (f.places > kMostPlaces) f.places = kMostPlaces;
-  if (f.places < 0 || pos < 0 || f.row >= 25) f.places = 0;
-  if (f.places > 80 - f.col) f.places = 80 - f.col;  // the field stays on its row
+  if (f.places < 0 || pos < 0 || f.row >= kScreenRows) f.places = 0;
+  if (f.places > kScreenCols - f.col) f.places = kScreenCols - f.col;  // the field stays on its row
   for (int i = 0; i < f.places; ++i) {
     if (buffer[i] == '\0') buffer[i] = ' ';
   }

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "nav/cursor.h"
+#include "screen/layout.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "screen/screen.h"
@@ -26,7 +26,7 @@ constexpr int kLineTable = 18;    // lines of a prompt box, its last line includ
 constexpr int kHelpLines = 21;    // given lines of a help box that fit the screen
 constexpr int kRightEdge = 78;    // column of every box's right edge
 constexpr int kPromptTop = 8;
-constexpr int kLastBoxRow = 23;   // row 24 is the prompt line
+constexpr int kLastBoxRow = kPromptRow - 1;
 constexpr int kWidest = kRightEdge;  // a box wider than this would leave the screen
 
 // The last line each box adds under its text.
@@ -152,11 +152,11 @@ void remove_popup() {
   int last_col = popup_box.left + popup_box.width;
   if (last_col > kScreenCols - 1) last_col = kScreenCols - 1;
   for (int row = popup_box.top; row <= last_row; ++row) {
-    int from = 2 * (row * kScreenCols + popup_box.left);
+    int from = 2 * pos_of(row, popup_box.left);
     std::memcpy(video + from, screen_image + from, 2 * (last_col - popup_box.left + 1));
   }
   if (colour) port_out(0x2D, 0x3D8);
-  set_cursor(cursor_pos / kScreenCols, cursor_pos % kScreenCols);
+  set_cursor(row_of_pos(cursor_pos), col_of_pos(cursor_pos));
 }
 
 }  // namespace
@@ -191,7 +191,7 @@ uint8_t popup_input(const char* text, char* buffer) {
   open_prompt(text, kAnswerLine, length);
   int16_t kept_cursor = edit_cursor;
   if (!search_entry_mode) edit_cursor = 0;
-  uint8_t key = edit_line(buffer, length, answer_row() * kScreenCols + answer_col(), 0x07);
+  uint8_t key = edit_line(buffer, length, pos_of(answer_row(), answer_col()), 0x07);
   tidy_edited_text(buffer);
   edit_cursor = kept_cursor;
   for (char* p = buffer; *p != '\0'; ++p) *p = static_cast<char>(dos_upper(static_cast<uint8_t>(*p)));

@@ -6,21 +6,19 @@
 // capacity the caller gives.
 #include "ui/sprnt.h"
 
-#include <cstdarg>
 #include <cstdint>
 
 #include "platform/dos.h"
 
 namespace {
 
-constexpr int kFormatLimit = 300;   // characters of a format that are read
+constexpr int kFormatLimit = sprnt_detail::kFormatLimit;  // characters of a format that are read
 constexpr int kStringLimit = 80;    // characters of a string argument used
 constexpr int kDigitBuffer = 20;    // a number with its zero fill and sign
 constexpr int kFieldLimit = 32767;  // widths and precisions are 16-bit
 
-// Where the arguments come from: the call's own, or an array.
+// The arguments and the next one to take.
 struct ArgSource {
-  va_list* ap;
   const SprntArg* array;
   int count;
   int next;
@@ -28,22 +26,16 @@ struct ArgSource {
 
 const char* take_text(ArgSource& src) {
   const char* text = nullptr;
-  if (src.ap) {
-    text = va_arg(*src.ap, const char*);
-  } else if (src.next < src.count) {
-    text = src.array[src.next++].text;
-  }
+  if (src.next < src.count) text = src.array[src.next++].text;
   return text ? text : "";
 }
 
 int take_word(ArgSource& src) {
-  if (src.ap) return va_arg(*src.ap, int);
   if (src.next < src.count) return static_cast<int>(src.array[src.next++].value);
   return 0;
 }
 
 long long take_long(ArgSource& src) {
-  if (src.ap) return va_arg(*src.ap, long long);
   if (src.next < src.count) return src.array[src.next++].value;
   return 0;
 }
@@ -265,16 +257,7 @@ char* build(char* tgt, size_t cap, const char* fmt, ArgSource& src) {
 
 }  // namespace
 
-char* sprnt(char* tgt, size_t cap, const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  ArgSource src{&ap, nullptr, 0, 0};
-  char* result = build(tgt, cap, fmt, src);
-  va_end(ap);
-  return result;
-}
-
 char* sprnt_args(char* tgt, size_t cap, const char* fmt, const SprntArg* args, int count) {
-  ArgSource src{nullptr, args, args ? count : 0, 0};
+  ArgSource src{args, args ? count : 0, 0};
   return build(tgt, cap, fmt, src);
 }

@@ -9,11 +9,11 @@
 
 // start_headless_pc()'s result; nothing more is set up when it fails.
 inline int start_drives(const std::string& drives_spec, const std::string& start_dir) {
+  reset_program_state();
   int rc = start_headless_pc(drives_spec, start_dir);
   if (rc != 0) return rc;
   allocate_tables();
   install_critical_hook();
-  drive_error = 255;
   cur_drive = 3;
   cur_drive_text[0] = 'C';
   cur_drive_text[1] = ':';

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "nav/cursor.h"
 #include "nav/main_loop.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
@@ -23,8 +24,6 @@ class NavTest : public ::testing::Test {
     start_list_pc(2026, 3, 4, 5, 6, 7);
     drives_in_use = 1;
     sorted_by = -1;
-    help_table_next = nullptr;
-    macro_status = 0;
     slot_cur = nullptr;
     start_ticks = tick_count();
     memset(submit_text, ' ', 77);
@@ -92,5 +91,5 @@ class NavTest : public ::testing::Test {
   static std::string row(int r) { return headless_row(r); }
   static std::string screen() { return screen_text(); }
   // The text at a cell position of the display.
-  static std::string at(int pos, size_t n) { return row(pos / 80).substr(pos % 80, n); }
+  static std::string at(int pos, size_t n) { return row(row_of_pos(pos)).substr(col_of_pos(pos), n); }
 };

@@ -23,7 +23,6 @@ class LayoutTest : public ::testing::Test {
   void SetUp() override {
     start_list_pc(2026, 12, 22, 10, 30, 0);
     sorted_by = 1;
-    submit_text[0] = '\0';
   }
 
   static DirEntry* add_dir(const char* path, int32_t files_listed = 0, int32_t files_found = 0) {
@@ -50,14 +49,14 @@ class LayoutTest : public ::testing::Test {
   // Text padded with blanks to 80 characters.
   static std::string line(const std::string& text) {
     std::string s = text;
-    s.resize(80, ' ');
+    s.resize(kScreenCols, ' ');
     return s;
   }
   // Writes text into an 80-character row at col.
   static void put(std::string& r, int col, const std::string& text) {
     r.replace(static_cast<size_t>(col), text.size(), text);
   }
-  static std::string blank() { return std::string(80, ' '); }
+  static std::string blank() { return std::string(kScreenCols, ' '); }
 };
 
 // Code page 437 bytes of the list.

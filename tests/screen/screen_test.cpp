@@ -10,17 +10,29 @@
 
 #include "platform/bios.h"
 #include "platform/headless.h"
+#include "support/test_support.h"
 #include "platform/platform.h"
+#include "screen/layout.h"
 #include "screen/topline.h"
 
 namespace {
 
+// Positions count cells row by row from the top left; a position gives its
+// row and column back.
+static_assert(pos_of(0, 0) == 0 && pos_of(1, 0) == 80 && pos_of(2, 78) == 238);
+static_assert(pos_of(kPromptRow, kScreenCols - 1) == kScreenCells - 1);
+static_assert(row_of_pos(pos_of(17, 33)) == 17 && col_of_pos(pos_of(17, 33)) == 33);
+static_assert(kScreenBytes == 4000);
+// The submit line's kind is the cells it spans to the end of row 1.
+static_assert(submit_slot_kind(pos_of(kSubmitRow, 8)) == 71);
+static_assert(submit_slot_kind(pos_of(kSubmitRow, 77)) == 2);
+
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    reset_program_state();
     platform_start_headless();
     get_video_mode();
-    memset(screen_image, 0, sizeof screen_image);
   }
   static std::string image_row(int row) {
     std::string s(80, ' ');

@@ -36,7 +36,7 @@ TEST_F(CommandLine, OptionLettersSetTheirSwitchesAndLaterLettersWin) {
   };
   for (const OptionCase& c : cases) {
     SCOPED_TRACE(c.tail);
-    reset_startup_state();
+    reset_program_state();
     split_command_tail(c.tail);
     take_terms();
     take_option_letters();

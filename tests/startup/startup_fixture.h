@@ -16,28 +16,10 @@
 #include "tables/afn.h"
 #include "tables/tables.h"
 
-inline void reset_startup_state() {
-  os_major = 0;
-  floppy_count = 0;
-  opt_letters[0] = '\0';
-  opt_backup = opt_include = opt_mono = 0;
-  macro_status = 0;
-  unknown_terms = 0;
-  typed_term_count = 0;
-  sort_key = 0;
-  files_per_row = 4;
-  start_dir_no = 0;
-  last_dir_no = 0;
-  last_file_no = 0;
-  tables_full = 0;
-  afn_count = 0;
-  memset(afn_table, 0, sizeof afn_table);
-}
-
 struct HeadlessDriveC : ::testing::Test {
   TempDir root;
   void SetUp() override {
-    reset_startup_state();
+    reset_program_state();
     ASSERT_EQ(start_headless_pc("C=" + root.path, root.path), 0);
     headless_take_stdout();
   }

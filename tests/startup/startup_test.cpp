@@ -3,7 +3,7 @@
 
 #include <stdlib.h>
 
-#include "nav/cursor.h"
+#include "screen/layout.h"
 #include "screen/screen.h"
 #include "startup_fixture.h"
 
@@ -102,7 +102,7 @@ TEST_F(StartUp, FloppiesFromTheEquipmentWordAndOptionMTakesMonochrome) {
       {"A=" + a.path + ",B=" + b.path + ",C=" + root.path, 2},
   };
   for (const auto& [drives, floppies] : cases) {
-    reset_startup_state();
+    reset_program_state();
     ASSERT_EQ(start_headless_pc(drives, root.path), 0);
     EXPECT_EQ(run({"c:\\", "/m"}), -1) << drives;
     EXPECT_EQ(floppy_count, floppies) << drives;

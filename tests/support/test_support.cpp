@@ -8,8 +8,16 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "fileops/fileops_state.h"
+#include "nav/nav_state.h"
+#include "platform/bios.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "screen/screen_state.h"
+#include "startup/startup_state.h"
+#include "submit/submit_state.h"
+#include "tables/tables_state.h"
+#include "ui/ui_state.h"
 
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "velk-test-XXXXXX").string();
@@ -50,6 +58,16 @@ int start_headless_pc(const std::string& drives_spec, const std::string& start_d
 
 std::string screen_text() {
   std::string s;
-  for (int r = 0; r < 25; ++r) s += headless_row(r) + "\n";
+  for (int r = 0; r < kScreenRows; ++r) s += headless_row(r) + "\n";
   return s;
+}
+
+void reset_program_state() {
+  reset_startup_state();
+  reset_tables_state();
+  reset_fileops_state();
+  reset_screen_state();
+  reset_nav_state();
+  reset_submit_state();
+  reset_ui_state();
 }

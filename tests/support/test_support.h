@@ -24,5 +24,9 @@ void make_host_dir(const std::string& path);
 // backend and maps the drives. Returns platform_init_drives()'s result.
 int start_headless_pc(const std::string& drives_spec, const std::string& start_dir = "");
 
+// Every subsystem's state as a fresh program has it. Each fixture calls it
+// first, before it brings the PC up and chooses its own settings.
+void reset_program_state();
+
 // The headless display as text, its 25 rows each ended by "\n".
 std::string screen_text();

@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
 #include "tables/afn.h"
 
 namespace {
 
-void clear_afns() {
-  std::memset(afn_table, 0, sizeof afn_table);
-  afn_count = 0;
-}
+// No afn stored, as in a fresh program.
+void clear_afns() { reset_program_state(); }
 
 std::string stored(int record) {
   return std::string(afn_table[record].name) + "|" + afn_table[record].ext;

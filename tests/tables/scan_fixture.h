@@ -28,16 +28,11 @@ struct ScanTest : ::testing::Test {
   void start(const std::string& label = "", const std::string& more_drives = "") {
     std::string drives = label.empty() ? "C=" + tmp.path : "C:" + label + "=" + tmp.path;
     if (!more_drives.empty()) drives += "," + more_drives;
+    reset_program_state();
     ASSERT_EQ(start_headless_pc(drives, tmp.path), 0);
     allocate_tables();
-    std::memset(afn_table, 0, sizeof afn_table);
-    afn_count = 0;
-    opt_backup = 0;
-    take_all = 0;
-    this_dir_only = 0;
     cur_drive = 3;
     std::strcpy(cur_drive_text, "C:");
-    drive_error = 255;
     ASSERT_EQ(read_drive_info(3), 0);
   }
 

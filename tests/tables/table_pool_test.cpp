@@ -86,6 +86,7 @@ class PoolWithPc : public ::testing::Test {
  protected:
   TempDir root;
   void SetUp() override {
+    reset_program_state();
     ASSERT_EQ(start_headless_pc("C=" + root.path, root.path), 0);
     allocate_tables();
   }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "nav/cursor.h"
 #include "screen/layout.h"
+#include "support/test_support.h"
 #include "tables/table_fixture.h"
 #include "tables/tables.h"
 
@@ -15,7 +15,10 @@ namespace {
 
 class TableRecords : public ::testing::Test {
  protected:
-  void SetUp() override { allocate_tables(); }
+  void SetUp() override {
+    reset_program_state();
+    allocate_tables();
+  }
 };
 
 TEST_F(TableRecords, SizesRoundUpToKilobytesAndComeBackExact) {

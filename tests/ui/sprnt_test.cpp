@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/headless.h"
+#include "support/test_support.h"
 #include "platform/platform.h"
 
 namespace {
@@ -102,22 +103,25 @@ TEST(Sprnt, NeverWritesBeyondTheCapacity) {
 TEST(Sprnt, FormatIsReadForAtMost300Characters) {
   std::string fmt(400, 'a');
   char out[500];
-  EXPECT_EQ(std::strlen(sprnt(out, sizeof out, fmt.c_str())), 300u);
+  EXPECT_EQ(std::strlen(sprnt(out, sizeof out, sprnt_runtime(fmt.c_str()))), 300u);
 
   // A conversion standing across the limit is cut off and ends the build.
   std::string cut = std::string(298, 'b') + "%5d";
-  EXPECT_EQ(std::string(sprnt(out, sizeof out, cut.c_str(), 7)), std::string(298, 'b'));
+  EXPECT_EQ(std::string(sprnt(out, sizeof out, sprnt_runtime(cut.c_str()), 7)), std::string(298, 'b'));
 }
 
+// The faulty formats below would not compile as literals: they reach the
+// builder as formats known only at run time.
 TEST(Sprnt, CutOffConversionEndsTheBuild) {
   char out[32];
-  EXPECT_STREQ(sprnt(out, sizeof out, "AB%"), "AB");
-  EXPECT_STREQ(sprnt(out, sizeof out, "AB%-05.3l"), "AB");
+  EXPECT_STREQ(sprnt(out, sizeof out, sprnt_runtime("AB%")), "AB");
+  EXPECT_STREQ(sprnt(out, sizeof out, sprnt_runtime("AB%-05.3l")), "AB");
 }
 
 class SprntComplaints : public ::testing::Test {
  protected:
   void SetUp() override {
+    reset_program_state();
     platform_start_headless();
     headless_take_stdout();
   }
@@ -130,16 +134,16 @@ TEST_F(SprntComplaints, NullTargetIsReportedAndGivesNull) {
 
 TEST_F(SprntComplaints, HighCharacterStopsTheBuild) {
   char out[32];
-  EXPECT_STREQ(sprnt(out, sizeof out, "OK %d\x80 more %d", 5, 6), "OK 5");
+  EXPECT_STREQ(sprnt(out, sizeof out, sprnt_runtime("OK %d\x80 more %d"), 5, 6), "OK 5");
   EXPECT_EQ(headless_take_stdout(), "\r\nSPRNT PARM bad");
 }
 
 TEST_F(SprntComplaints, UnknownConversionSkipsItsArgumentAndGoesOn) {
   char out[32];
-  EXPECT_STREQ(sprnt(out, sizeof out, "<%5q>%d", 1, 2), "<>2");
+  EXPECT_STREQ(sprnt(out, sizeof out, sprnt_runtime("<%5q>%d"), 1, 2), "<>2");
   EXPECT_EQ(headless_take_stdout(), "\r\nSPNRT conv char bad -q");
   // Only one flag is taken; a second one is the conversion character.
-  EXPECT_STREQ(sprnt(out, sizeof out, "%+-5d|%d", 1, 2), "5d|2");
+  EXPECT_STREQ(sprnt(out, sizeof out, sprnt_runtime("%+-5d|%d"), 1, 2), "5d|2");
   EXPECT_EQ(headless_take_stdout(), "\r\nSPNRT conv char bad --");
 }
 

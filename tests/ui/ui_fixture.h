@@ -7,11 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "nav/cursor.h"
+#include "screen/layout.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "support/bios_keys.h"
+#include "support/test_support.h"
 #include "ui/edit_line.h"
 
 using Key = BiosKey;
@@ -21,29 +22,27 @@ inline void push(Key k) { headless_push_key(k.scan, k.ch); }
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    reset_program_state();
     platform_start_headless();
     get_video_mode();
     // Every cell of the image differs from its neighbours, so that a cell
     // restored from the wrong place shows.
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < kScreenCells; ++i) {
       screen_image[2 * i] = static_cast<uint8_t>('a' + i % 26);
       screen_image[2 * i + 1] = static_cast<uint8_t>(0x10 + i % 7);
     }
     show_screen(0);
-    cursor_pos = 5 * 80 + 17;
-    edit_cursor = 0;
-    search_entry_mode = 0;
+    cursor_pos = pos_of(5, 17);
   }
-  void TearDown() override { search_entry_mode = 0; }
 
   static char cell(int row, int col) { return headless_row(row)[col]; }
   static std::string text_at(int row, int col, int len) { return headless_row(row).substr(col, len); }
   // True when the display shows the screen image in every cell from
   // first_row on.
   static bool display_matches_image(int first_row = 0) {
-    for (int i = first_row * 80; i < 2000; ++i) {
-      if (static_cast<uint8_t>(cell(i / 80, i % 80)) != screen_image[2 * i] ||
-          headless_attr(i / 80, i % 80) != screen_image[2 * i + 1])
+    for (int i = pos_of(first_row, 0); i < kScreenCells; ++i) {
+      if (static_cast<uint8_t>(cell(row_of_pos(i), col_of_pos(i))) != screen_image[2 * i] ||
+          headless_attr(row_of_pos(i), col_of_pos(i)) != screen_image[2 * i + 1])
         return false;
     }
     return true;
