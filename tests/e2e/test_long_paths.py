@@ -47,6 +47,27 @@ def header_row(rows, path):
     return None
 
 
+def long_directory_term(velk, work, drive):
+    path, host = deep_directory(drive, 70)
+    for name in ("one.txt", "two.txt"):
+        open(os.path.join(host, name), "w").close()
+    s = start(velk, work, drive, [path.lower()])
+    try:
+        rows = s.wait_for(lambda rows: header_row(rows, path) is not None)
+        check(rows is not None, "the 70-character directory is listed under its header",
+              s.screen())
+        screen = s.screen()
+        check("Term unknown" not in screen and "Unknown terms" not in screen,
+              "the 70-character term is taken", screen)
+        check("ONE     .TXT" in screen.upper() and "TWO     .TXT" in screen.upper(),
+              "its files are listed", screen)
+        s.keys("F10")
+        code = s.exit_code()
+        check(code == 0, "F10 ends with exit code 0", "code %r" % code)
+    finally:
+        s.close()
+
+
 def highlight_keeps_long_header(velk, work, drive):
     """A header path of 63 characters reads the same with the highlight on
     it, after the cursor leaves it and once it is back."""
@@ -92,6 +113,7 @@ def main():
         os.mkdir(drive)
         with open(os.path.join(drive, "VELK.MAC"), "w") as f:
             f.write("; no macros\n")
+        long_directory_term(velk, work, drive)
         highlight_keeps_long_header(velk, work, drive)
     finally:
         shutil.rmtree(work, ignore_errors=True)
