@@ -7,7 +7,6 @@ Usage: python3 test_long_paths.py path/to/velk
 import os
 import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmux_pane  # noqa: E402
@@ -33,10 +32,7 @@ def deep_directory(drive, length):
     return dos, host
 
 
-def start(velk, work, drive, args):
-    pane = tmux_pane.Pane(work)
-    pane.start(tmux_pane.velk_command(velk, args, "C=" + drive), drive)
-    return pane
+start = tmux_pane.start_velk
 
 
 def header_row(rows, path):
@@ -100,17 +96,8 @@ def highlight_keeps_long_header(velk, work, drive):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    velk = os.path.abspath(sys.argv[1])
-    if not shutil.which("tmux"):
-        print("tmux is needed")
-        return 1
-    work = tempfile.mkdtemp(prefix="velk-e2e-")
+    velk, work, drive = tmux_pane.script_start(__doc__)
     try:
-        drive = os.path.join(work, "c")
-        os.mkdir(drive)
         with open(os.path.join(drive, "VELK.MAC"), "w") as f:
             f.write("; no macros\n")
         long_directory_term(velk, work, drive)
