@@ -93,11 +93,13 @@ DirEntry* dir_of_path(const char* path) {
   return nullptr;
 }
 
-int directory_exists(const char* path) {
-  if (!path || !path[0]) return 0;
-  int drive = drive_of(path);
-  if (drive == 0) return 0;
-  // Where the drive stands now, so that the test leaves it there.
+namespace {
+
+// Whether the path can be made the drive's current directory, leaving the
+// drive where it stood. For what has no attributes, a drive's root: DOS
+// holds a current directory of at most 63 characters, fewer than the paths
+// the tables hold.
+int can_enter(const char* path, int drive) {
   char back[3 + 64];
   back[0] = static_cast<char>('A' + drive - 1);
   back[1] = ':';
@@ -112,6 +114,21 @@ int directory_exists(const char* path) {
   back[sizeof back - 1] = '\0';
   if (!change_directory(path)) return 0;
   return change_directory(back);
+}
+
+}  // namespace
+
+int directory_exists(const char* path) {
+  if (!path || !path[0]) return 0;
+  int drive = drive_of(path);
+  if (drive == 0) return 0;
+  // The entry's attributes, which hold for a path of any length and leave
+  // every current directory alone.
+  uint8_t attr = 0;
+  if (dos_get_attr(path, &attr) == DOS_OK) return (attr & DOS_ATTR_DIR) ? 1 : 0;
+  // DOS keeps no attributes for a drive's root: it is there when it can be
+  // entered.
+  return can_enter(path, drive);
 }
 
 int resolve_target(const char* text, char* out) {

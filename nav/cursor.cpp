@@ -22,10 +22,13 @@ constexpr int kListFrom = pos_of(kHeadingRow, 40);
 constexpr int kHighlightFrom = pos_of(kHeadingRow, 78);
 // The step of Up and Down: wider than any column, narrower than a row.
 constexpr int kRowStep = 70;
-constexpr int kHeaderLookWidth = 55;
 // Down stops on a slot of a kind above this: one that spans more cells than
 // any entry, the submit line.
 constexpr int16_t kWideSlotKind = 5;
+// A header row's cells (column 0 to 78), and the blanks after its path that
+// its highlight covers.
+constexpr int kHeaderRowCells = 79;
+constexpr int kHeaderBlanks = 4;
 constexpr uint8_t kNoItemAttr = 0x87;
 
 int row_of(const ScreenSlot* s) { return row_of_pos(s->pos); }
@@ -52,7 +55,7 @@ ScreenSlot* slot_at(int pos) {
 // Write the item at pos, highlighted or normal, into the screen image and
 // onto the display (the tag-mark cell at pos stays as it is).
 void draw_item(int pos, int on) {
-  char text[kHeaderLookWidth + 8];
+  char text[80 + 1];  // one row at most
   uint8_t attr = entry_look(pos, on, text, sizeof text);
   int at = pos + 1;
   put_text(text, at, attr, 0);
@@ -93,20 +96,28 @@ uint8_t entry_look(int pos, int on, char* text, size_t cap) {
     return kNoItemAttr;
   }
   bool header = is_header(s);
-  int width = header ? kHeaderLookWidth : (col_width < 39 ? col_width : 39);
   size_t n = 0;
-  for (int i = 0; i < width - 1 && n + 1 < cap; ++i) {
-    int cell = pos + 1 + i;
-    if (cell >= kScreenCells) break;
-    char c = static_cast<char>(screen_image[cell * 2]);
-    text[n++] = c;
-    if (header && c == ' ') break;
-  }
-  // The last cell copied is the column separator (or, for a header, the
-  // blank after the path); with 6 per row there is none at the end.
-  if (files_per_row != 6 && n > 0) --n;
   if (header) {
-    for (int i = 0; i < 4 && n + 1 < cap; ++i) text[n++] = ' ';
+    // The path as the header row shows it, however long, then the blanks
+    // after it (one more with 6 per row), all copied from the row: the
+    // highlight never changes the text it covers.
+    int end = pos_of(row_of_pos(pos), kHeaderRowCells);
+    int cell = pos + 1;
+    while (cell < end && n + 1 < cap && screen_image[cell * 2] != ' ')
+      text[n++] = static_cast<char>(screen_image[cell++ * 2]);
+    int blanks = kHeaderBlanks + (files_per_row == 6 ? 1 : 0);
+    for (; blanks > 0 && cell < end && n + 1 < cap; --blanks)
+      text[n++] = static_cast<char>(screen_image[cell++ * 2]);
+  } else {
+    int width = col_width < 39 ? col_width : 39;
+    for (int i = 0; i < width - 1 && n + 1 < cap; ++i) {
+      int cell = pos + 1 + i;
+      if (cell >= kScreenCells) break;
+      text[n++] = static_cast<char>(screen_image[cell * 2]);
+    }
+    // The last cell copied is the column separator; with 6 per row there
+    // is none at the end.
+    if (files_per_row != 6 && n > 0) --n;
   }
   text[n] = '\0';
   if (header) {

@@ -24,6 +24,7 @@ struct FaultPlan {
 
 constexpr int kMaxFaults = 8;
 FaultPlan g_faults[kMaxFaults];
+long g_calls[static_cast<int>(HostCall::any)];
 
 FaultPlan* plan_for(HostCall call) {
   for (FaultPlan& f : g_faults)
@@ -31,8 +32,10 @@ FaultPlan* plan_for(HostCall call) {
   return nullptr;
 }
 
-// True when the call must fail now (errno is set); counts the call otherwise.
+// True when the call must fail now (errno is set); counts the call against
+// its plan otherwise. Every call is counted in g_calls.
 bool faulted(HostCall call) {
+  ++g_calls[static_cast<int>(call)];
   FaultPlan* f = plan_for(call);
   if (!f) return false;
   if (f->after > 0) {
@@ -60,6 +63,11 @@ bool host_faults_armed() {
   return false;
 }
 
+long host_calls(HostCall call) {
+  int i = static_cast<int>(call);
+  return i >= 0 && i < static_cast<int>(HostCall::any) ? g_calls[i] : 0;
+}
+
 void host_clear_faults() {
   for (FaultPlan& f : g_faults) f.armed = false;
 }
@@ -80,6 +88,7 @@ ssize_t host_pread(int fd, void* buf, size_t n, off_t offset) {
 }
 
 ssize_t host_write(int fd, const void* buf, size_t n) {
+  ++g_calls[static_cast<int>(HostCall::write)];
   FaultPlan* f = plan_for(HostCall::write);
   if (f) {
     // The budget of a write plan is in bytes: a write that crosses it is

@@ -23,6 +23,9 @@ void host_clear_faults();
 // Whether any fault plan is armed (host calls are then made one at a time,
 // in order, so that the plan counts them as they come).
 bool host_faults_armed();
+// How many calls of a wrapper have been made since the program started, so
+// that tests can see how much work an operation asked of the host.
+long host_calls(HostCall call);
 
 int host_open(const char* path, int flags, mode_t mode);
 ssize_t host_read(int fd, void* buf, size_t n);

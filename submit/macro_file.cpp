@@ -4,7 +4,9 @@
 // then in each directory of the PATH. It is read as text in pieces: a line
 // longer than a piece is taken as several lines. CR characters are ignored
 // wherever they stand and a ^Z ends the file. The file is opened and closed
-// within each operation.
+// within each operation. Reading stops once nothing more can be taken: the
+// macro table full, the numbered line found, or the size no macro file
+// reaches; a stop before the end is said on standard output.
 #include "submit/macro_file.h"
 
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "submit/environment.h"
 #include "submit/submit_line.h"
 #include "tables/tables.h"
+#include "ui/sprnt.h"
 
 MacroRecord macro_table[kMacroRecords];
 char macro_path[176] = "";
@@ -25,44 +28,66 @@ constexpr int kNumberedPiece = 99;   // and when looking for a numbered line
 constexpr int kTextColumn = 80;      // a macro's text ends at this column
 constexpr int kMaxLineTerms = 20;
 constexpr long kLargestNumber = 999999999;
+// No macro file reaches this size: 40 macros and any number of numbered
+// lines fit many times over. A larger file is read up to it and no further,
+// so that a huge file cannot hold up the start.
+constexpr uint32_t kMacroFileLimit = 1024 * 1024;
 
 struct TextReader {
   int handle;
-  char buf[512];
+  char buf[4096];
   uint32_t len;
   uint32_t pos;
   bool ended;
+  uint32_t taken;  // bytes of the file read so far
+  bool cut;        // the file goes on beyond kMacroFileLimit
 };
 
-int next_char(TextReader* r) {
-  if (r->ended) return -1;
-  if (r->pos == r->len) {
-    const long done = file_read(r->handle, r->buf, sizeof r->buf);
-    if (done <= 0) {
-      r->ended = true;
-      return -1;
-    }
-    r->len = (uint32_t)done;
-    r->pos = 0;
-  }
-  const char c = r->buf[r->pos++];
-  if (c == 0x1A) {
-    r->ended = true;
-    return -1;
-  }
-  return (unsigned char)c;
+TextReader text_reader(int handle) { return TextReader{handle, {}, 0, 0, false, 0, false}; }
+
+// The next block of the file into the buffer; false at its end (or at the
+// size limit).
+bool fill(TextReader* r) {
+  if (r->ended) return false;
+  const long done = file_read(r->handle, r->buf, sizeof r->buf);
+  // Bytes beyond the limit are not taken; that there are any is told.
+  const uint32_t room = kMacroFileLimit - r->taken;
+  if (done > 0 && (uint32_t)done > room) r->cut = true;
+  r->len = done <= 0 ? 0 : (uint32_t)done > room ? room : (uint32_t)done;
+  r->taken += r->len;
+  r->pos = 0;
+  if (r->len == 0) r->ended = true;
+  return r->len > 0;
 }
 
 // One piece: at most max characters, ending after the LF that ends its
-// line; out holds max + 1 bytes. 0 at the end of the file.
+// line; CRs left out, a ^Z ends the file; out holds max + 1 bytes. 0 at
+// the end of the file. The characters up to the first mark are taken as
+// one run.
 int read_piece(TextReader* r, char* out, int max) {
   int n = 0;
-  while (n < max) {
-    const int c = next_char(r);
-    if (c < 0) break;
-    if (c == '\r') continue;
-    out[n++] = (char)c;
-    if (c == '\n') break;
+  while (n < max && !r->ended) {
+    if (r->pos == r->len && !fill(r)) break;
+    const char* run = r->buf + r->pos;
+    uint32_t avail = r->len - r->pos;
+    if (avail > (uint32_t)(max - n)) avail = (uint32_t)(max - n);
+    uint32_t k = avail;
+    static const char kMarks[] = {'\n', '\r', 0x1A};
+    for (char mark : kMarks) {
+      const void* at = memchr(run, mark, k);
+      if (at) k = (uint32_t)((const char*)at - run);
+    }
+    memcpy(out + n, run, k);
+    n += (int)k;
+    r->pos += k;
+    if (k == avail) continue;
+    const char mark = r->buf[r->pos++];
+    if (mark == 0x1A) {
+      r->ended = true;
+    } else if (mark == '\n') {
+      out[n++] = '\n';
+      break;
+    }
   }
   out[n] = '\0';
   return n;
@@ -113,6 +138,15 @@ long leading_number(const char* p) {
   return value;
 }
 
+// Says on standard output that the rest of a file over the size limit was
+// not read.
+void tell_if_cut(const TextReader& r) {
+  if (!r.cut) return;
+  char line[64];
+  dos_write_text(sprnt(line, sizeof line, "Macro file larger than %dK - rest not read\n",
+                       (int)(kMacroFileLimit / 1024)));
+}
+
 }  // namespace
 
 int open_macro_file() {
@@ -154,10 +188,11 @@ int load_macros() {
   if (handle < 0) return 0;
 
   static TextReader reader;
-  reader = TextReader{handle, {}, 0, 0, false};
+  reader = text_reader(handle);
   char line[kMacroPiece + 1];
   int used = 0;
-  while (read_piece(&reader, line, kMacroPiece) > 0) {
+  bool full = false;
+  while (!full && read_piece(&reader, line, kMacroPiece) > 0) {
     char* p = skip_white(line);
     if (!*p || *p == ';' || is_digit(*p)) continue;
     char* name = p;
@@ -174,13 +209,18 @@ int load_macros() {
     while (*end && *end != ';' && end < line + kTextColumn) ++end;
     while (end > text && is_white(end[-1])) --end;
     *end = '\0';
-    // Lines beyond the table's records are not taken.
-    if (used >= kMacroRecords) continue;
+    // A macro beyond the table's records: nothing more can be taken.
+    if (used >= kMacroRecords) {
+      dos_write_text("Macro table full - rest of Macro file not read\n");
+      full = true;
+      continue;
+    }
     memcpy(macro_table[used].name, name, name_len);
     macro_table[used].name[name_len] = '\0';
     macro_table[used].text = pool_add(text, 0);
     ++used;
   }
+  if (!full) tell_if_cut(reader);
   file_close(handle);
   return 1;
 }
@@ -190,7 +230,7 @@ int read_numbered_line(int n) {
   if (handle < 0) return 0;
 
   static TextReader reader;
-  reader = TextReader{handle, {}, 0, 0, false};
+  reader = text_reader(handle);
   // The line's words serve as command-line terms for the whole run.
   static char words[kNumberedPiece + 1];
   char line[kNumberedPiece + 1];
@@ -212,6 +252,7 @@ int read_numbered_line(int n) {
     term_count = (int16_t)count;
     found = 1;
   }
+  if (!found) tell_if_cut(reader);
   file_close(handle);
   return found;
 }

@@ -8,7 +8,6 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -39,11 +38,7 @@ USAGE = (
     "\r\n    \"  velk c:\\ -i6 *.txt\"   Show all *.txt files on C drive, 6 across."
 )
 
-def start(velk, work, drive, args):
-    """velk with args over drive C: in a fresh pane, started in the drive."""
-    pane = tmux_pane.Pane(work)
-    pane.start(tmux_pane.velk_command(velk, args, "C=" + drive), drive)
-    return pane
+start = tmux_pane.start_velk
 
 
 def usage_in_terminal(velk, work, drive):
@@ -175,17 +170,8 @@ def patched_files_per_row(velk, work, drive):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    velk = os.path.abspath(sys.argv[1])
-    if not shutil.which("tmux"):
-        print("tmux is needed")
-        return 1
-    work = tempfile.mkdtemp(prefix="velk-e2e-")
+    velk, work, drive = tmux_pane.script_start(__doc__)
     try:
-        drive = os.path.join(work, "c")
-        os.mkdir(drive)
         open(os.path.join(drive, "readme.txt"), "w").close()
         usage_in_terminal(velk, work, drive)
         usage_to_file(velk, work, drive)

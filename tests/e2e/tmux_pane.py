@@ -9,8 +9,11 @@ import itertools
 import os
 import re
 import shlex
+import shutil
 import signal
 import subprocess
+import sys
+import tempfile
 import time
 
 ROWS, COLS = 25, 80
@@ -37,6 +40,31 @@ def verdict():
         return 1
     print("ok")
     return 0
+
+
+def script_start(doc):
+    """The start of a test script: velk's path from its command line and a
+    fresh work directory holding an empty drive directory (work/c). Ends the
+    script with 2 on a wrong command line and with 1 without tmux. Gives
+    (velk, work, drive); the script removes work when done."""
+    if len(sys.argv) != 2:
+        print(doc)
+        sys.exit(2)
+    if not shutil.which("tmux"):
+        print("tmux is needed")
+        sys.exit(1)
+    velk = os.path.abspath(sys.argv[1])
+    work = tempfile.mkdtemp(prefix="velk-e2e-")
+    drive = os.path.join(work, "c")
+    os.mkdir(drive)
+    return velk, work, drive
+
+
+def start_velk(velk, work, drive, args):
+    """velk with args over drive C: in a fresh pane, started in the drive."""
+    pane = Pane(work)
+    pane.start(velk_command(velk, args, "C=" + drive), drive)
+    return pane
 
 
 def velk_command(velk, args, drives, clock=None):

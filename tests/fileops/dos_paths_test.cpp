@@ -142,6 +142,41 @@ TEST_F(PathsOnDrives, DirectoryExistsOnlyForDirectories) {
   EXPECT_EQ(dos_cwd(3), "SUB");
 }
 
+// A directory under C:\ whose DOS path is exactly len characters, made on
+// the host: names of up to eight letters, one letter per level.
+struct DeepDir {
+  std::string dos, host;
+};
+DeepDir deep_directory(const TempDir& c, size_t len) {
+  DeepDir d = {"C:", c.path};
+  for (char letter = 'A'; d.dos.size() < len; ++letter) {
+    size_t room = len - d.dos.size() - 1;  // after the backslash
+    // Eight letters when they fit, seven when eight would leave only a
+    // backslash for the next level.
+    if (room > 8) room = room == 9 ? 7 : 8;
+    d.dos += "\\" + std::string(room, letter);
+    d.host += "/" + std::string(room, static_cast<char>(letter - 'A' + 'a'));
+    make_host_dir(d.host);
+  }
+  return d;
+}
+
+TEST_F(PathsOnDrives, DirectoryExistsAtEveryLengthATableHolds) {
+  for (size_t len : {size_t{60}, size_t{63}, size_t{64}, size_t{70}, size_t{kMaxPathLen}}) {
+    DeepDir dir = deep_directory(c, len);
+    ASSERT_EQ(dir.dos.size(), len);
+    write_host_file(dir.host + "/f.txt", "x");
+    EXPECT_EQ(directory_exists(dir.dos.c_str()), 1) << dir.dos;
+    EXPECT_EQ(directory_exists((dir.dos.substr(0, len - 1) + "Q").c_str()), 0) << dir.dos;
+    // A file at such a length is no directory.
+    EXPECT_EQ(directory_exists((dir.dos + "\\F.TXT").c_str()), 0) << dir.dos;
+    char out[kMaxPathLen + 1] = "junk";
+    EXPECT_EQ(resolve_target(dir.dos.c_str(), out), 0) << dir.dos;
+    EXPECT_EQ(std::string(out), dir.dos);
+    EXPECT_EQ(dos_cwd(3), "SUB") << dir.dos;
+  }
+}
+
 TEST_F(PathsOnDrives, DirOfPathFindsTheRecordWhosePathIsThePathInAnyCase) {
   DirEntry* root = add_dir_record("C:\\", 1);
   DirEntry* sub = add_dir_record("C:\\SUB", 1);

@@ -236,4 +236,54 @@ TEST_F(CursorTest, EntryLookOfEntriesHeadersAndEmptyPlaces) {
   EXPECT_EQ(strlen(tiny), 2u) << "the text is cut to the buffer";
 }
 
+// One directory whose path is len characters long, with five files, its
+// header on row 4 under the cursor after the first paint.
+class LongHeaderTest : public NavTest {
+ protected:
+  static std::string long_path(size_t len) {
+    std::string p = "C:";
+    for (char letter = 'A'; p.size() < len; ++letter) {
+      size_t room = len - p.size() - 1;
+      if (room > 8) room = room == 9 ? 7 : 8;  // never leave a bare backslash
+      p += "\\" + std::string(room, letter);
+    }
+    return p;
+  }
+};
+
+TEST_F(LongHeaderTest, TheHighlightKeepsTheHeaderTextItCovers) {
+  struct Case {
+    size_t len;
+    int16_t per_row;
+  };
+  const Case cases[] = {{20, 4}, {53, 4}, {54, 4}, {63, 4}, {63, 6}, {63, 2}, {70, 3},
+                        {kMaxPathLen, 4}, {kMaxPathLen, 6}};
+  for (const Case& k : cases) {
+    SetUp();
+    files_per_row = k.per_row;
+    std::string path = long_path(k.len);
+    ASSERT_EQ(path.size(), k.len);
+    add_files(add_dir(path.c_str()), "F", 5);
+    paint();
+    std::string what = std::to_string(k.len) + " characters, " + std::to_string(k.per_row) +
+                       " per row";
+    ASSERT_EQ(cursor_pos, 320) << what;
+    std::string lit = row(4);
+    EXPECT_EQ(lit.substr(0, k.len + 2), " " + path + " ") << what;
+    // The highlight covers the path and the blanks after it, in the row.
+    int last = static_cast<int>(k.len) + (k.per_row == 6 ? 5 : 4);
+    if (last > 78) last = 78;
+    for (int col = 1; col <= last; ++col)
+      EXPECT_EQ(headless_attr(4, col), attr_dir_cursor) << what << ", column " << col;
+    press(kDown);
+    ASSERT_EQ(cursor_pos, 401) << what;
+    EXPECT_EQ(row(4), lit) << what << ": the header drawn normal again";
+    EXPECT_EQ(headless_attr(4, 1), attr_bar) << what;
+    EXPECT_EQ(headless_attr(4, last), attr_bar) << what;
+    press(kUp);
+    ASSERT_EQ(cursor_pos, 320) << what;
+    EXPECT_EQ(row(4), lit) << what << ": highlighted again";
+  }
+}
+
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <stdlib.h>
 
+#include <fstream>
 #include <string>
 
 #include "../startup/startup_fixture.h"
+#include "platform/host.h"
 #include "submit/macro_file.h"
 
 namespace {
@@ -71,6 +73,75 @@ TEST_F(MacroFile, NumberedLineGivesItsTermsUpToTheComment) {
   EXPECT_STREQ(terms[2], "d:\\util");
   EXPECT_STREQ(terms[3], "/i");
   EXPECT_EQ(read_numbered_line(4), 0);
+}
+
+// A macro file of 1 GB: head at its start, late at 2 MB (after a line end,
+// so that it is a line of its own), NUL bytes (a hole) everywhere else.
+// The loader must stop long before the end: its reads are counted at the
+// host, where the DOS layer reads through.
+TEST_F(MacroFile, AHugeFileIsReadOnlyAsFarAsAnythingCanBeTaken) {
+  constexpr unsigned long long kMB = 1024 * 1024;
+  const std::string too_big = "Macro file larger than 1024K - rest not read\r\n";
+  const std::string full = "Macro table full - rest of Macro file not read\r\n";
+  std::string forty_five;
+  for (int i = 1; i <= 45; ++i) forty_five += "m" + std::to_string(i) + " cmd\n";
+  struct Case {
+    const char* what;
+    std::string head, late;
+    int line;          // 0: load the macros; else the numbered line looked for
+    int result;
+    const char* last;  // the last macro defined ("" none)
+    std::string said;  // standard output
+    long most_reads;
+  };
+  // What reading 2 MB would take at 512 bytes a read: more than reading up
+  // to the size limit ever needs, a thousandth of reading the whole file.
+  const long kTwoMB = static_cast<long>(2 * kMB / 512);
+  const Case cases[] = {
+      {"macros", "a x\nb y\n", "late z\n", 0, 1, "b", too_big, kTwoMB},
+      {"numbered line missing", "a x\n", "7 c:\\x\n", 7, 0, "", too_big, kTwoMB},
+      {"numbered line found", "3 c:\\dos\n", "", 3, 1, "", "", 4},
+      {"table full", forty_five, "", 0, 1, "m40", full, 4},
+  };
+  for (const Case& k : cases) {
+    SetUp();
+    const std::string path = root.sub("VELK.MAC");
+    write_host_file(path, k.head);
+    if (!k.late.empty()) {
+      resize_host_file(path, 2 * kMB);
+      std::ofstream(path, std::ios::binary | std::ios::app) << "\n" << k.late;
+    }
+    resize_host_file(path, 1024 * kMB);
+    tables_and_prompt();
+    const long reads_before = host_calls(HostCall::read);
+    EXPECT_EQ(k.line ? read_numbered_line(k.line) : load_macros(), k.result) << k.what;
+    EXPECT_LE(host_calls(HostCall::read) - reads_before, k.most_reads) << k.what;
+    EXPECT_EQ(headless_take_stdout(), k.said) << k.what;
+    if (k.line == 0) {
+      int used = 0;
+      while (used < kMacroRecords && macro_table[used].name[0]) ++used;
+      ASSERT_GT(used, 0) << k.what;
+      EXPECT_STREQ(macro_table[used - 1].name, k.last) << k.what;
+    }
+  }
+}
+
+// A file of exactly the size limit is read to its last line.
+TEST_F(MacroFile, AFileOfTheLimitsSizeIsReadWhole) {
+  const std::string path = root.sub("VELK.MAC");
+  const std::string last = "\nz y\n";
+  write_host_file(path, "a x\n");
+  resize_host_file(path, 1024 * 1024 - last.size());
+  std::ofstream(path, std::ios::binary | std::ios::app) << last;
+  tables_and_prompt();
+  ASSERT_EQ(load_macros(), 1);
+  EXPECT_STREQ(macro_table[1].name, "z");
+  EXPECT_EQ(headless_take_stdout(), "");
+  std::ofstream(path, std::ios::binary | std::ios::app) << "\nb x\n";
+  ASSERT_EQ(load_macros(), 1);
+  EXPECT_STREQ(macro_table[1].name, "z");
+  EXPECT_EQ(macro_table[2].name[0], '\0') << "the line beyond the limit";
+  EXPECT_EQ(headless_take_stdout(), "Macro file larger than 1024K - rest not read\r\n");
 }
 
 struct MacroFileOnPath : HeadlessDriveC {

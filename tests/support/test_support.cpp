@@ -49,6 +49,10 @@ std::string read_host_file(const std::string& path) {
 
 void make_host_dir(const std::string& path) { std::filesystem::create_directories(path); }
 
+void resize_host_file(const std::string& path, unsigned long long size) {
+  std::filesystem::resize_file(path, size);
+}
+
 int start_headless_pc(const std::string& drives_spec, const std::string& start_dir) {
   setenv("VELK_DRIVES", drives_spec.c_str(), 1);
   if (!start_dir.empty() && chdir(start_dir.c_str()) != 0) return 1;

@@ -18,6 +18,9 @@ void write_host_file(const std::string& path, const std::string& content);
 // The whole content of a host file ("" when it cannot be read).
 std::string read_host_file(const std::string& path);
 void make_host_dir(const std::string& path);
+// Cuts a host file to size bytes or lengthens it with a hole (NUL bytes the
+// file system need not store).
+void resize_host_file(const std::string& path, unsigned long long size);
 
 // Sets VELK_DRIVES to drives_spec (for example "C=/srv/dos"), changes the host's
 // current directory to start_dir (when not empty), chooses the headless
