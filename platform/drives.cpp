@@ -9,6 +9,7 @@
 #include "platform/dos_internal.h"
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -29,9 +30,10 @@ void say(const char* text) {
 }
 
 int bad_entry(const char* entry, size_t len, const char* why) {
+  char shown[400];
+  visible_text(entry, len, shown, sizeof shown);
   char msg[512];
-  snprintf(msg, sizeof msg, "velk: VELK_DRIVES entry \"%.*s\": %s\n", static_cast<int>(len), entry,
-           why);
+  snprintf(msg, sizeof msg, "velk: VELK_DRIVES entry \"%s\": %s\n", shown, why);
   say(msg);
   return 1;
 }

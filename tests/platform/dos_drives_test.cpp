@@ -96,6 +96,20 @@ TEST(DosDrives, MalformedEntriesAreRefused) {
   EXPECT_EQ(start_headless_pc("C:ELEVENCHARS=" + t.path, t.path), 0);
 }
 
+// The message about a bad entry shows the entry's bytes, but none of them
+// can reach the terminal as a control: an escape sequence in the value
+// would retitle or clear the terminal.
+TEST(DosDrives, BadEntryMessageShowsControlsEscaped) {
+  TempDir t;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(start_headless_pc("C\x1b]0;owned\x07\\\n=relative", t.path), 1);
+  const std::string msg = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(msg, "velk: VELK_DRIVES entry \"C\\x1b]0;owned\\x07\\\\\\n=relative\": "
+                 "the drive letter must be one letter A to Z\n");
+  for (char c : msg.substr(0, msg.size() - 1))
+    EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "raw byte " << static_cast<int>(c);
+}
+
 TEST(DosDrives, ChdirStaysOnItsDriveAndPerDrive) {
   TempDir t;
   make_host_dir(t.sub("c/one/two"));
