@@ -61,6 +61,9 @@ int parse_entry(const char* e, size_t len) {
   const char* label = left > 2 ? e + 2 : "";
   size_t label_len = left > 2 ? left - 2 : 0;
   if (label_len > 11) return bad_entry(e, len, "the label is longer than 11 characters");
+  for (size_t i = 0; i < label_len; ++i)
+    if (label[i] != ' ' && !legal_dos_char(static_cast<unsigned char>(label[i]), false))
+      return bad_entry(e, len, "the label holds a character a DOS label cannot hold");
   const char* path = eq + 1;
   size_t path_len = len - left - 1;
   if (path_len == 0 || path[0] != '/') return bad_entry(e, len, "the host path must be absolute");

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,25 @@ TEST(DosDrives, BadEntryMessageShowsControlsEscaped) {
                  "the drive letter must be one letter A to Z\n");
   for (char c : msg.substr(0, msg.size() - 1))
     EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "raw byte " << static_cast<int>(c);
+}
+
+// A label holds what a DOS volume label can: the characters of a DOS name
+// and blanks, no dot and none of the separators (a comma ends the entry).
+TEST(DosDrives, LabelWithACharacterDosCannotHoldIsRefused) {
+  TempDir t;
+  const char* bad[] = {"ABCDEFGH.IJ", "A*B", "A?B", "A/B", "A\\B", "A|B", "A;B", "A:B",
+                       "A+B", "A[B]", "A<B>", "A\"B", "A\tB", "A\x1b" "B", "\xc3\xa9T"};
+  for (const char* label : bad) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(start_headless_pc(std::string("C:") + label + "=" + t.path, t.path), 1) << label;
+    const std::string msg = testing::internal::GetCapturedStderr();
+    EXPECT_NE(msg.find("the label holds a character a DOS label cannot hold"), std::string::npos)
+        << msg;
+    EXPECT_EQ(std::count(msg.begin(), msg.end(), '\n'), 1) << msg;
+  }
+  const char* good[] = {"MY DISK", "DATA_2024", "A!#$%&'()-@", "^_`{}~"};
+  for (const char* label : good)
+    EXPECT_EQ(start_headless_pc(std::string("C:") + label + "=" + t.path, t.path), 0) << label;
 }
 
 TEST(DosDrives, ChdirStaysOnItsDriveAndPerDrive) {
