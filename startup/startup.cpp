@@ -79,7 +79,7 @@ void start_program() {
   set_cursor(5, 0);
   by_dir = 1;
 
-  split_command_tail(platform_command_tail());
+  split_command_tail(platform_command_tail(), platform_command_tail_cut());
   const bool no_terms = typed_term_count == 0;
   apply_startup_line();
   if (usage_requested()) {
