@@ -7,6 +7,10 @@
 // holds the host's current directory current. On a malformed VELK_DRIVES it
 // writes a one-line message naming the entry to stderr and returns 1.
 int platform_init_drives();
+// When the start directory could not be used (it cannot be read, it no
+// longer exists, or no drive can hold it), one line saying what was made
+// current instead and why, for DOS standard output; "" otherwise.
+const char* platform_start_note();
 
 // Takes the controlling terminal (ncursesw). Returns 1 after writing a
 // one-line message when there is no terminal or its type is unknown.

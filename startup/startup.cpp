@@ -77,6 +77,8 @@ void start_program() {
   memset(submit_text, ' ', 77);
   submit_text[77] = '\0';
   set_cursor(5, 0);
+  // What the layer made current when the start directory could not be used.
+  dos_write_text(platform_start_note());
   by_dir = 1;
 
   split_command_tail(platform_command_tail(), platform_command_tail_cut());

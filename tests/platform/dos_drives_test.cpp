@@ -68,6 +68,54 @@ TEST(DosDrives, StartOutsideEveryDriveOrTooDeepMapsD) {
   EXPECT_EQ(std::string(host), deep);
 }
 
+// A start directory that cannot be used gives way to its nearest usable
+// ancestor, or to the first usable drive's root, and the note says so.
+TEST(DosDrives, StartDirectoryThatCannotBeUsedGivesWayAndIsNoted) {
+  TempDir t;
+  make_host_dir(t.sub("c/sub/gone"));
+  ASSERT_EQ(chdir(t.sub("c/sub/gone").c_str()), 0);
+  ASSERT_EQ(rmdir(t.sub("c/sub/gone").c_str()), 0);
+  setenv("PWD", t.sub("c/sub/gone").c_str(), 1);
+  ASSERT_EQ(start_headless_pc("C=" + t.sub("c")), 0);
+  EXPECT_EQ(dos_get_drive(), 2);
+  EXPECT_EQ(cwd_of(3), "SUB");
+  EXPECT_EQ(std::string(platform_start_note()),
+            "\n\tThe start directory " + t.sub("c/sub/gone") +
+                " no longer exists; showing C:\\SUB instead\n");
+
+  // Gone, and the shell does not say where it was: the first drive from C:.
+  ASSERT_EQ(chdir(t.sub("c/sub").c_str()), 0);
+  make_host_dir(t.sub("c/sub/gone"));
+  ASSERT_EQ(chdir(t.sub("c/sub/gone").c_str()), 0);
+  ASSERT_EQ(rmdir(t.sub("c/sub/gone").c_str()), 0);
+  unsetenv("PWD");
+  make_host_dir(t.sub("a"));
+  ASSERT_EQ(start_headless_pc("A=" + t.sub("a") + ",D=" + t.sub("c/sub")), 0);
+  EXPECT_EQ(dos_get_drive(), 3);
+  EXPECT_EQ(cwd_of(4), "");
+  EXPECT_EQ(std::string(platform_start_note()),
+            "\n\tThe start directory no longer exists; showing D:\\ instead\n");
+
+  // Every letter mapped and the start directory in none of them.
+  std::string map;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::string root = t.sub(std::string("letters/") + letter);
+    make_host_dir(root);
+    map += std::string(map.empty() ? "" : ",") + letter + "=" + root;
+  }
+  make_host_dir(t.sub("elsewhere"));
+  ASSERT_EQ(start_headless_pc(map, t.sub("elsewhere")), 0);
+  EXPECT_EQ(dos_get_drive(), 2);
+  EXPECT_EQ(std::string(platform_start_note()),
+            "\n\tThe start directory " + t.sub("elsewhere") +
+                " is in no drive and no drive letter is free; showing C:\\ instead\n");
+
+  // A usable start directory: no note.
+  ASSERT_EQ(start_headless_pc("C=" + t.sub("c"), t.sub("c/sub")), 0);
+  EXPECT_EQ(cwd_of(3), "SUB");
+  EXPECT_STREQ(platform_start_note(), "");
+}
+
 TEST(DosDrives, DefaultMapIsHomeAndRoot) {
   TempDir t;
   make_host_dir(t.sub("sub"));
