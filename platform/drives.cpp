@@ -139,12 +139,12 @@ bool usable_dir(const char* host_dir) {
          host_access(host_dir, R_OK | X_OK) == 0;
 }
 
-// Cuts dir back to its nearest ancestor that is usable; false when not even
-// the host's root is.
-bool nearest_usable(char* dir) {
+// Cuts dir back to its nearest ancestor that is usable, going no higher
+// than floor (a drive's root, or "/"); false when none is.
+bool nearest_usable(char* dir, const char* floor) {
   while (!usable_dir(dir)) {
     char* slash = strrchr(dir, '/');
-    if (!slash || !strcmp(dir, "/")) return false;
+    if (!slash || !strcmp(dir, floor) || !strcmp(dir, "/")) return false;
     if (slash == dir) slash[1] = 0;
     else *slash = 0;
   }
@@ -195,7 +195,10 @@ void choose_start_directory() {
   }
   if (start[0]) {
     snprintf(dir, sizeof dir, "%s", start);
-    found = nearest_usable(dir) && make_current(dir);
+    // Inside a drive the way up ends at its root.
+    const char* rest = "";
+    const int holder = drive_holding(start, &rest);
+    found = nearest_usable(dir, holder >= 0 ? dos_drives[holder].root : "/") && make_current(dir);
     if (!found && !why) why = "is in no drive and no drive letter is free";
   }
   if (!found) {

@@ -96,6 +96,22 @@ TEST(DosDrives, StartDirectoryThatCannotBeUsedGivesWayAndIsNoted) {
   EXPECT_EQ(std::string(platform_start_note()),
             "\n\tThe start directory no longer exists; showing D:\\ instead\n");
 
+  // The way up stays in the drive: a drive gone with the start directory
+  // in it gives way to the next usable drive, no parent outside the drives.
+  make_host_dir(t.sub("e/x"));
+  make_host_dir(t.sub("f"));
+  ASSERT_EQ(chdir(t.sub("e/x").c_str()), 0);
+  ASSERT_EQ(rmdir(t.sub("e/x").c_str()), 0);
+  ASSERT_EQ(rmdir(t.sub("e").c_str()), 0);
+  setenv("PWD", t.sub("e/x").c_str(), 1);
+  ASSERT_EQ(start_headless_pc("E=" + t.sub("e") + ",F=" + t.sub("f")), 0);
+  EXPECT_EQ(dos_get_drive(), 5);
+  EXPECT_EQ(cwd_of(4), "<invalid>");  // D: not mapped onto a parent
+  EXPECT_EQ(std::string(platform_start_note()),
+            "\n\tThe start directory " + t.sub("e/x") +
+                " no longer exists; showing F:\\ instead\n");
+  unsetenv("PWD");
+
   // Every letter mapped and the start directory in none of them.
   std::string map;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
