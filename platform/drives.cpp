@@ -187,11 +187,14 @@ void choose_start_directory() {
   bool found = false;
   if (host_getcwd(start, sizeof start)) {
     if (!usable_dir(start)) why = "cannot be read";
-  } else {
+  } else if (errno == ENOENT) {
     // Gone from under the shell, which still names it.
     const char* pwd = getenv("PWD");
     snprintf(start, sizeof start, "%s", pwd && pwd[0] == '/' ? pwd : "");
     why = "no longer exists";
+  } else {
+    start[0] = 0;  // for instance longer than a host path can be
+    why = "cannot be found";
   }
   if (start[0]) {
     snprintf(dir, sizeof dir, "%s", start);

@@ -1,6 +1,7 @@
 // Drive mapping, the current drive and directory, free space and the
 // directory search over real temporary directories.
 #include <gtest/gtest.h>
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 
@@ -111,6 +113,18 @@ TEST(DosDrives, StartDirectoryThatCannotBeUsedGivesWayAndIsNoted) {
             "\n\tThe start directory " + t.sub("e/x") +
                 " no longer exists; showing F:\\ instead\n");
   unsetenv("PWD");
+
+  // A start directory the host cannot name (here too long for a host
+  // path): the shell's name for it is not trusted.
+  setenv("PWD", t.sub("c/sub").c_str(), 1);
+  host_fault(HostCall::getcwd, ENAMETOOLONG, 0);
+  ASSERT_EQ(start_headless_pc("C=" + t.sub("c")), 0);
+  host_clear_faults();
+  unsetenv("PWD");
+  EXPECT_EQ(dos_get_drive(), 2);
+  EXPECT_EQ(cwd_of(3), "");
+  EXPECT_EQ(std::string(platform_start_note()),
+            "\n\tThe start directory cannot be found; showing C:\\ instead\n");
 
   // Every letter mapped and the start directory in none of them.
   std::string map;
