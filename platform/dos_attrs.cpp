@@ -1,7 +1,8 @@
 // DOS attributes of host entries. Read-only is the owner's write
 // permission; hidden, system and archive live in the extended attribute
-// user.DOSATTRIB (the text form "0x.." or the binary forms, versions 1 to 5,
-// with or without the text before them). The modification time and size of
+// user.DOSATTRIB: the text form "0x..", or the binary forms, versions 1 to
+// 5, after the hex text and its NUL (Samba writes the text empty for
+// versions 4 and 5) or without any text. The modification time and size of
 // a file at the moment its archive bit was cleared are kept beside it, so a
 // later change on the host makes the file need backing up again.
 #include <errno.h>
@@ -86,6 +87,10 @@ bool parse_blob(Blob* b) {
     if (i < b->len && b->data[i] == 0) parse_binary(b, align(i + 1, 2));
     return true;
   }
+  // Samba from 4.11 on writes an empty hex text (its NUL alone) before
+  // versions 4 and 5.
+  if (b->len >= 1 && b->data[0] == 0) return parse_binary(b, align(1, 2));
+  // A binary value without any text before it.
   return parse_binary(b, 0);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/dos_internal.h"
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -29,9 +30,10 @@ void say(const char* text) {
 }
 
 int bad_entry(const char* entry, size_t len, const char* why) {
+  char shown[400];
+  visible_text(entry, len, shown, sizeof shown);
   char msg[512];
-  snprintf(msg, sizeof msg, "velk: VELK_DRIVES entry \"%.*s\": %s\n", static_cast<int>(len), entry,
-           why);
+  snprintf(msg, sizeof msg, "velk: VELK_DRIVES entry \"%s\": %s\n", shown, why);
   say(msg);
   return 1;
 }
@@ -59,6 +61,9 @@ int parse_entry(const char* e, size_t len) {
   const char* label = left > 2 ? e + 2 : "";
   size_t label_len = left > 2 ? left - 2 : 0;
   if (label_len > 11) return bad_entry(e, len, "the label is longer than 11 characters");
+  for (size_t i = 0; i < label_len; ++i)
+    if (label[i] != ' ' && !legal_dos_char(static_cast<unsigned char>(label[i]), false))
+      return bad_entry(e, len, "the label holds a character a DOS label cannot hold");
   const char* path = eq + 1;
   size_t path_len = len - left - 1;
   if (path_len == 0 || path[0] != '/') return bad_entry(e, len, "the host path must be absolute");
@@ -125,6 +130,95 @@ int drive_arg(uint8_t drive) {
   int d = drive == 0 ? dos_cur_drive : drive - 1;
   if (d < 0 || d >= kDriveCount || !dos_drives[d].mapped) return -1;
   return d;
+}
+
+// A directory the program can list: it exists and may be read and entered.
+bool usable_dir(const char* host_dir) {
+  struct stat st;
+  return host_stat(host_dir, &st) == 0 && S_ISDIR(st.st_mode) &&
+         host_access(host_dir, R_OK | X_OK) == 0;
+}
+
+// Cuts dir back to its nearest ancestor that is usable, going no higher
+// than floor (a drive's root, or "/"); false when none is.
+bool nearest_usable(char* dir, const char* floor) {
+  while (!usable_dir(dir)) {
+    char* slash = strrchr(dir, '/');
+    if (!slash || !strcmp(dir, floor) || !strcmp(dir, "/")) return false;
+    if (slash == dir) slash[1] = 0;
+    else *slash = 0;
+  }
+  return true;
+}
+
+// Makes host_dir current: in the drive whose root is its deepest ancestor,
+// or on the first free letter from D: on when no drive holds it or its DOS
+// path is too long. False when no drive can take it.
+bool make_current(const char* host_dir) {
+  const char* rest = "";
+  int d = drive_holding(host_dir, &rest);
+  if (d >= 0 && dos_dir_of(d, rest, dos_drives[d].cwd, sizeof dos_drives[d].cwd)) {
+    dos_cur_drive = d;
+    return true;
+  }
+  if (d >= 0) dos_drives[d].cwd[0] = 0;
+  for (int i = 3; i < kDriveCount; ++i) {
+    if (dos_drives[i].mapped) continue;
+    set_root(i, host_dir, strlen(host_dir));
+    dos_cur_drive = i;
+    return true;
+  }
+  return false;
+}
+
+// A line about the start directory when it could not be used, written by
+// the program with its other start-up notes; "" when it was used.
+char start_note[PATH_MAX + 200];
+
+// The start directory, or what stands in for it when it cannot be used:
+// its nearest usable ancestor, else the root of the first usable drive
+// (C: to Z:, then A: and B:). The note says what was used and why.
+void choose_start_directory() {
+  start_note[0] = 0;
+  dos_cur_drive = -1;
+  char start[PATH_MAX];
+  char dir[PATH_MAX];
+  const char* why = nullptr;
+  bool found = false;
+  if (host_getcwd(start, sizeof start)) {
+    if (!usable_dir(start)) why = "cannot be read";
+  } else if (errno == ENOENT) {
+    // Gone from under the shell, which still names it.
+    const char* pwd = getenv("PWD");
+    snprintf(start, sizeof start, "%s", pwd && pwd[0] == '/' ? pwd : "");
+    why = "no longer exists";
+  } else {
+    start[0] = 0;  // for instance longer than a host path can be
+    why = "cannot be found";
+  }
+  if (start[0]) {
+    snprintf(dir, sizeof dir, "%s", start);
+    // Inside a drive the way up ends at its root.
+    const char* rest = "";
+    const int holder = drive_holding(start, &rest);
+    found = nearest_usable(dir, holder >= 0 ? dos_drives[holder].root : "/") && make_current(dir);
+    if (!found && !why) why = "is in no drive and no drive letter is free";
+  }
+  if (!found) {
+    for (int k = 0; k < kDriveCount && dos_cur_drive < 0; ++k) {
+      const int i = (k + 2) % kDriveCount;
+      if (dos_drives[i].mapped && usable_dir(dos_drives[i].root)) dos_cur_drive = i;
+    }
+    for (int i = 0; i < kDriveCount && dos_cur_drive < 0; ++i)
+      if (dos_drives[i].mapped) dos_cur_drive = i;
+    if (dos_cur_drive < 0) dos_cur_drive = 2;
+    dos_drives[dos_cur_drive].cwd[0] = 0;
+  }
+  if (!why) return;
+  char shown[PATH_MAX];
+  visible_text(start, strlen(start), shown, sizeof shown);
+  snprintf(start_note, sizeof start_note, "\n\tThe start directory %s%s%s; showing %c:\\%s instead\n",
+           shown, shown[0] ? " " : "", why, 'A' + dos_cur_drive, dos_drives[dos_cur_drive].cwd);
 }
 
 }  // namespace
@@ -319,31 +413,11 @@ int platform_init_drives() {
     set_root(25, "/", 1);
   }
 
-  char start[PATH_MAX];
-  dos_cur_drive = -1;
-  if (host_getcwd(start, sizeof start)) {
-    const char* rest = "";
-    int d = drive_holding(start, &rest);
-    if (d >= 0 && dos_dir_of(d, rest, dos_drives[d].cwd, sizeof dos_drives[d].cwd)) {
-      dos_cur_drive = d;
-    } else {
-      if (d >= 0) dos_drives[d].cwd[0] = 0;
-      for (int i = 3; i < kDriveCount; ++i) {
-        if (dos_drives[i].mapped) continue;
-        set_root(i, start, strlen(start));
-        dos_cur_drive = i;
-        break;
-      }
-      if (dos_cur_drive < 0) dos_cur_drive = d;
-    }
-  }
-  if (dos_cur_drive < 0) {
-    for (int i = 0; i < kDriveCount && dos_cur_drive < 0; ++i)
-      if (dos_drives[i].mapped) dos_cur_drive = i;
-  }
-  if (dos_cur_drive < 0) dos_cur_drive = 2;
+  choose_start_directory();
   return 0;
 }
+
+const char* platform_start_note() { return start_note; }
 
 uint16_t platform_floppy_bits() {
   int count = (dos_drives[0].mapped ? 1 : 0) + (dos_drives[1].mapped ? 1 : 0);

@@ -20,7 +20,8 @@ enum class StdoutRoute { host_fd, screen };
 
 struct PlatformState {
   StdoutRoute route = StdoutRoute::host_fd;
-  char tail[1024] = "";
+  char tail[kCommandTailMax + 1] = "";
+  bool tail_cut = false;  // the tail ends inside a word that was cut
   // DOS function 07h hands an extended key over in two calls.
   int pending_scan = -1;
   // Bytes of standard output on their way to the host file or pipe.
@@ -122,20 +123,21 @@ void platform_restore_terminal() {
 void platform_resume_terminal() { platform_backend()->resume(); }
 
 void platform_set_command_tail(int argc, char** argv) {
+  // The words joined by one blank, cut where DOS cuts the tail.
   size_t len = 0;
-  plat.tail[0] = '\0';
-  for (int i = 1; i < argc && argv[i]; ++i) {
-    const size_t word = strlen(argv[i]);
-    const size_t need = (len ? 1 : 0) + word;
-    if (len + need >= sizeof plat.tail) break;  // the tail keeps whole words only
-    if (len) plat.tail[len++] = ' ';
-    memcpy(plat.tail + len, argv[i], word);
-    len += word;
-    plat.tail[len] = '\0';
+  plat.tail_cut = false;
+  for (int i = 1; i < argc && argv[i] && len < kCommandTailMax; ++i) {
+    if (i > 1) plat.tail[len++] = ' ';
+    const char* p = argv[i];
+    while (*p && len < kCommandTailMax) plat.tail[len++] = *p++;
+    plat.tail_cut = *p != '\0' && p != argv[i];  // part of the word is in
   }
+  plat.tail[len] = '\0';
 }
 
 const char* platform_command_tail() { return plat.tail; }
+
+bool platform_command_tail_cut() { return plat.tail_cut; }
 
 [[noreturn]] void dos_exit(int code) {
   flush_stdout();

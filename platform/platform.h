@@ -7,6 +7,10 @@
 // holds the host's current directory current. On a malformed VELK_DRIVES it
 // writes a one-line message naming the entry to stderr and returns 1.
 int platform_init_drives();
+// When the start directory could not be used (it cannot be read, it no
+// longer exists, or no drive can hold it), one line saying what was made
+// current instead and why, for DOS standard output; "" otherwise.
+const char* platform_start_note();
 
 // Takes the controlling terminal (ncursesw). Returns 1 after writing a
 // one-line message when there is no terminal or its type is unknown.
@@ -18,9 +22,14 @@ void platform_restore_terminal();
 void platform_resume_terminal();
 
 // Command tail of the program (the words after the program name, joined by
-// blanks, as DOS hands them over in the PSP).
+// blanks, as DOS hands them over in the PSP). DOS holds at most 127
+// characters there: a longer command line is cut after the 127th, and
+// words behind the cut are lost. platform_command_tail_cut tells whether
+// the cut went through a word, so that the tail's last word is not whole.
+constexpr size_t kCommandTailMax = 127;
 void platform_set_command_tail(int argc, char** argv);
 const char* platform_command_tail();
+bool platform_command_tail_cut();
 
 // The floppy part of the equipment word: bit 0 and bits 6-7 (count - 1)
 // when drive A (and B) are mapped, else 0. For bios_equipment_word.

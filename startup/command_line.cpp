@@ -16,10 +16,12 @@ static char tail_words[256];
 static char* typed_terms[kMaxTermEntries];
 static int16_t typed_count = 0;  // entries used in typed_terms, entry 0 included
 static char program_name[] = "VELK";
+// The word cut at the tail's end, or nullptr.
+static const char* cut_term = nullptr;
 
 static bool is_separator(char c) { return c == ' ' || c == '\t'; }
 
-void split_command_tail(const char* tail) {
+void split_command_tail(const char* tail, bool word_cut) {
   size_t n = 0;
   if (tail) {
     while (tail[n] && n < sizeof tail_words - 1) ++n;
@@ -29,12 +31,15 @@ void split_command_tail(const char* tail) {
 
   typed_terms[0] = program_name;
   typed_count = 1;
+  cut_term = nullptr;
   char* p = tail_words;
   while (*p) {
     while (is_separator(*p)) *p++ = '\0';
     if (!*p) break;
-    if (typed_count < kMaxTermEntries) typed_terms[typed_count++] = p;
+    char* word = p;
+    if (typed_count < kMaxTermEntries) typed_terms[typed_count++] = word;
     while (*p && !is_separator(*p)) ++p;
+    if (!*p && word_cut) cut_term = word;
   }
   typed_term_count = typed_count - 1;
 
@@ -57,6 +62,7 @@ static int startup_line_number(const char* term) {
 
 int apply_startup_line() {
   if (typed_count < 2) return 0;
+  if (typed_terms[1] == cut_term) return 0;  // a cut number is not the one typed
   const int n = startup_line_number(typed_terms[1]);
   if (n < 0 || !read_numbered_line(n)) return 0;
   for (int i = 2; i < typed_count && term_count < kMaxTermEntries; ++i)
@@ -73,15 +79,21 @@ static void append_option_letters(const char* letters) {
   opt_letters[used] = '\0';
 }
 
+static void report_unknown_term(const char* term) {
+  char line[300];
+  dos_write_text(sprnt(line, sizeof line, "\n\tTerm unknown: %s\n", term));
+  ++unknown_terms;
+}
+
 void take_terms() {
   for (int i = 1; i < term_count; ++i) {
     char* term = terms[i];
-    if (term[0] == '/' || term[0] == '-') {
+    if (term == cut_term) {
+      report_unknown_term(term);  // what is left of it is not what was typed
+    } else if (term[0] == '/' || term[0] == '-') {
       append_option_letters(term + 1);
     } else if (add_directory_term(term) != 0) {
-      char line[300];
-      dos_write_text(sprnt(line, sizeof line, "\n\tTerm unknown: %s\n", term));
-      ++unknown_terms;
+      report_unknown_term(term);
     }
   }
 }

@@ -14,7 +14,9 @@ extern int16_t& unknown_terms;
 // Splits the tail at blanks and tabs into terms (entry 0 is the program's
 // name); at most 23 terms are kept. The words live in a buffer of this
 // module for the whole run.
-void split_command_tail(const char* tail);
+// When word_cut is set, the tail's last word is what was left of a word cut
+// at the tail's end: it is counted as a term but never taken.
+void split_command_tail(const char* tail, bool word_cut = false);
 // When the first term is all digits and names a numbered line of the macro
 // file, that line's words replace the terms and the typed terms after the
 // number are appended behind them. Returns 1 when a line was used.
@@ -22,7 +24,7 @@ int apply_startup_line();
 // Exactly one term and it is "?".
 int usage_requested();
 // Option terms go to opt_letters, every other term to add_directory_term;
-// a term not taken is reported on DOS standard output.
+// a term not taken, and a cut term, is reported on DOS standard output.
 void take_terms();
 // Acts on each letter of opt_letters in order; unknown ones are reported.
 void take_option_letters();

@@ -77,9 +77,11 @@ void start_program() {
   memset(submit_text, ' ', 77);
   submit_text[77] = '\0';
   set_cursor(5, 0);
+  // What the layer made current when the start directory could not be used.
+  dos_write_text(platform_start_note());
   by_dir = 1;
 
-  split_command_tail(platform_command_tail());
+  split_command_tail(platform_command_tail(), platform_command_tail_cut());
   const bool no_terms = typed_term_count == 0;
   apply_startup_line();
   if (usage_requested()) {

@@ -90,6 +90,10 @@ TEST_F(DosAttrs, ReadsTextAndBinaryForms) {
       {"v5.a", Bytes{5, 0, 5, 0, 1, 0, 0, 0, 0x20, 0, 0, 0}, DOS_ATTR_ARCHIVE},
       // the hex text, its NUL, padding, then a version 4 value
       {"v4txt.a", Bytes{'0', 'x', '4', 0, 4, 0, 4, 0, 1, 0, 0, 0, 0x04, 0, 0, 0}, DOS_ATTR_SYSTEM},
+      // an empty hex text (its NUL), version at 2, level at 4, the version 4
+      // info from 8: valid flags, then the attribute at 12
+      {"v4nul.a", Bytes{0, 0, 4, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0x22, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0},
+       DOS_ATTR_HIDDEN | DOS_ATTR_ARCHIVE},
   };
   for (const Case& c : cases) set_raw(file(c.name), c.value);
   for (const Case& c : cases)
@@ -124,6 +128,15 @@ TEST_F(DosAttrs, WritesTextFormOrPatchesBinaryInPlace) {
   EXPECT_EQ(raw(pre),
             (Bytes{'0', 'x', '2', '6', 0, 0, 4, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0x26, 0, 0, 0, 5, 5}));
   EXPECT_EQ(attr("C:\\PRE.A"), DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_ARCHIVE);
+
+  // After an empty hex text: the attribute field changes, nothing else.
+  std::string empty = file("empty.a");
+  Bytes b5 = {0, 0, 5, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0x22, 0, 0, 0, 3, 3, 3, 3, 3, 3, 3, 3};
+  set_raw(empty, b5);
+  ASSERT_EQ(dos_set_attr("C:\\EMPTY.A", DOS_ATTR_SYSTEM), 0);
+  b5[12] = 0x04;
+  EXPECT_EQ(raw(empty), b5);
+  EXPECT_EQ(attr("C:\\EMPTY.A"), DOS_ATTR_SYSTEM);
 
   // A value of no known form is never overwritten; "normal" goes when a bit is set.
   std::string odd = file("odd.a");

@@ -1,14 +1,17 @@
 // Drive mapping, the current drive and directory, free space and the
 // directory search over real temporary directories.
 #include <gtest/gtest.h>
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 
@@ -67,6 +70,82 @@ TEST(DosDrives, StartOutsideEveryDriveOrTooDeepMapsD) {
   EXPECT_EQ(std::string(host), deep);
 }
 
+// A start directory that cannot be used gives way to its nearest usable
+// ancestor, or to the first usable drive's root, and the note says so.
+TEST(DosDrives, StartDirectoryThatCannotBeUsedGivesWayAndIsNoted) {
+  TempDir t;
+  make_host_dir(t.sub("c/sub/gone"));
+  ASSERT_EQ(chdir(t.sub("c/sub/gone").c_str()), 0);
+  ASSERT_EQ(rmdir(t.sub("c/sub/gone").c_str()), 0);
+  setenv("PWD", t.sub("c/sub/gone").c_str(), 1);
+  ASSERT_EQ(start_headless_pc("C=" + t.sub("c")), 0);
+  EXPECT_EQ(dos_get_drive(), 2);
+  EXPECT_EQ(cwd_of(3), "SUB");
+  EXPECT_EQ(std::string(platform_start_note()),
+            "\n\tThe start directory " + t.sub("c/sub/gone") +
+                " no longer exists; showing C:\\SUB instead\n");
+
+  // Gone, and the shell does not say where it was: the first drive from C:.
+  ASSERT_EQ(chdir(t.sub("c/sub").c_str()), 0);
+  make_host_dir(t.sub("c/sub/gone"));
+  ASSERT_EQ(chdir(t.sub("c/sub/gone").c_str()), 0);
+  ASSERT_EQ(rmdir(t.sub("c/sub/gone").c_str()), 0);
+  unsetenv("PWD");
+  make_host_dir(t.sub("a"));
+  ASSERT_EQ(start_headless_pc("A=" + t.sub("a") + ",D=" + t.sub("c/sub")), 0);
+  EXPECT_EQ(dos_get_drive(), 3);
+  EXPECT_EQ(cwd_of(4), "");
+  EXPECT_EQ(std::string(platform_start_note()),
+            "\n\tThe start directory no longer exists; showing D:\\ instead\n");
+
+  // The way up stays in the drive: a drive gone with the start directory
+  // in it gives way to the next usable drive, no parent outside the drives.
+  make_host_dir(t.sub("e/x"));
+  make_host_dir(t.sub("f"));
+  ASSERT_EQ(chdir(t.sub("e/x").c_str()), 0);
+  ASSERT_EQ(rmdir(t.sub("e/x").c_str()), 0);
+  ASSERT_EQ(rmdir(t.sub("e").c_str()), 0);
+  setenv("PWD", t.sub("e/x").c_str(), 1);
+  ASSERT_EQ(start_headless_pc("E=" + t.sub("e") + ",F=" + t.sub("f")), 0);
+  EXPECT_EQ(dos_get_drive(), 5);
+  EXPECT_EQ(cwd_of(4), "<invalid>");  // D: not mapped onto a parent
+  EXPECT_EQ(std::string(platform_start_note()),
+            "\n\tThe start directory " + t.sub("e/x") +
+                " no longer exists; showing F:\\ instead\n");
+  unsetenv("PWD");
+
+  // A start directory the host cannot name (here too long for a host
+  // path): the shell's name for it is not trusted.
+  setenv("PWD", t.sub("c/sub").c_str(), 1);
+  host_fault(HostCall::getcwd, ENAMETOOLONG, 0);
+  ASSERT_EQ(start_headless_pc("C=" + t.sub("c")), 0);
+  host_clear_faults();
+  unsetenv("PWD");
+  EXPECT_EQ(dos_get_drive(), 2);
+  EXPECT_EQ(cwd_of(3), "");
+  EXPECT_EQ(std::string(platform_start_note()),
+            "\n\tThe start directory cannot be found; showing C:\\ instead\n");
+
+  // Every letter mapped and the start directory in none of them.
+  std::string map;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::string root = t.sub(std::string("letters/") + letter);
+    make_host_dir(root);
+    map += std::string(map.empty() ? "" : ",") + letter + "=" + root;
+  }
+  make_host_dir(t.sub("elsewhere"));
+  ASSERT_EQ(start_headless_pc(map, t.sub("elsewhere")), 0);
+  EXPECT_EQ(dos_get_drive(), 2);
+  EXPECT_EQ(std::string(platform_start_note()),
+            "\n\tThe start directory " + t.sub("elsewhere") +
+                " is in no drive and no drive letter is free; showing C:\\ instead\n");
+
+  // A usable start directory: no note.
+  ASSERT_EQ(start_headless_pc("C=" + t.sub("c"), t.sub("c/sub")), 0);
+  EXPECT_EQ(cwd_of(3), "SUB");
+  EXPECT_STREQ(platform_start_note(), "");
+}
+
 TEST(DosDrives, DefaultMapIsHomeAndRoot) {
   TempDir t;
   make_host_dir(t.sub("sub"));
@@ -94,6 +173,39 @@ TEST(DosDrives, MalformedEntriesAreRefused) {
     EXPECT_EQ(start_headless_pc(map, t.path), 1) << b;
   }
   EXPECT_EQ(start_headless_pc("C:ELEVENCHARS=" + t.path, t.path), 0);
+}
+
+// The message about a bad entry shows the entry's bytes, but none of them
+// can reach the terminal as a control: an escape sequence in the value
+// would retitle or clear the terminal.
+TEST(DosDrives, BadEntryMessageShowsControlsEscaped) {
+  TempDir t;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(start_headless_pc("C\x1b]0;owned\x07\\\n=relative", t.path), 1);
+  const std::string msg = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(msg, "velk: VELK_DRIVES entry \"C\\x1b]0;owned\\x07\\\\\\n=relative\": "
+                 "the drive letter must be one letter A to Z\n");
+  for (char c : msg.substr(0, msg.size() - 1))
+    EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "raw byte " << static_cast<int>(c);
+}
+
+// A label holds what a DOS volume label can: the characters of a DOS name
+// and blanks, no dot and none of the separators (a comma ends the entry).
+TEST(DosDrives, LabelWithACharacterDosCannotHoldIsRefused) {
+  TempDir t;
+  const char* bad[] = {"ABCDEFGH.IJ", "A*B", "A?B", "A/B", "A\\B", "A|B", "A;B", "A:B",
+                       "A+B", "A[B]", "A<B>", "A\"B", "A\tB", "A\x1b" "B", "\xc3\xa9T"};
+  for (const char* label : bad) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(start_headless_pc(std::string("C:") + label + "=" + t.path, t.path), 1) << label;
+    const std::string msg = testing::internal::GetCapturedStderr();
+    EXPECT_NE(msg.find("the label holds a character a DOS label cannot hold"), std::string::npos)
+        << msg;
+    EXPECT_EQ(std::count(msg.begin(), msg.end(), '\n'), 1) << msg;
+  }
+  const char* good[] = {"MY DISK", "DATA_2024", "A!#$%&'()-@", "^_`{}~"};
+  for (const char* label : good)
+    EXPECT_EQ(start_headless_pc(std::string("C:") + label + "=" + t.path, t.path), 0) << label;
 }
 
 TEST(DosDrives, ChdirStaysOnItsDriveAndPerDrive) {

@@ -93,6 +93,45 @@ TEST_F(StartUp, StartupLineActsAsTypedTermsAndShowsNoWelcome) {
   EXPECT_NE(screen.find(" X       .bat"), std::string::npos) << screen;
 }
 
+// DOS hands a program at most 127 characters of command tail. A longer
+// command line is cut there: the terms before the cut are taken, the term
+// the cut goes through is reported unknown, and nothing after it counts.
+TEST_F(StartUp, OverlongCommandLineIsCutWhereDosCutsIt) {
+  write_host_file(root.sub("VELK.MAC"), "; no macros\n");
+  make_host_dir(root.sub("sub"));
+  write_host_file(root.sub("sub/x.txt"), "");
+  const std::string huge(5000, 'y');
+  const std::string afn = std::string(60, 'a') + "*";
+  const std::string digits(140, '1');
+  struct Case {
+    std::vector<const char*> args;
+    std::string cut;  // what reached the tail of the cut term (at most 80 shown)
+    int16_t include, afns;
+    int32_t dirs;
+  } cases[] = {
+      {{huge.c_str()}, std::string(80, 'y'), 0, 0, 2},  // C:\ and SUB, not read
+      {{"/i", "sub", afn.c_str(), huge.c_str(), "/6"}, std::string(58, 'y'), 1, 1, 1},
+      {{"sub", digits.c_str()}, std::string(80, '1'), 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cut.size());
+    reset_program_state();
+    ASSERT_EQ(start_headless_pc("C=" + root.path, root.path), 0);
+    headless_take_stdout();
+    headless_push_pause();
+    headless_push_key(0x1C, 0x0D);  // closes "Unknown terms ignored"; a second popup would wait
+    EXPECT_EQ(run(c.args), -1);
+    const std::string out = headless_take_stdout();
+    EXPECT_NE(out.find("\r\n\tTerm unknown: " + c.cut + "\r\n"), std::string::npos) << out;
+    EXPECT_EQ(unknown_terms, 1);
+    EXPECT_EQ(opt_include, c.include);
+    EXPECT_EQ(afn_count, c.afns);
+    EXPECT_EQ(files_per_row, 4);  // the /6 behind the cut is not taken
+    EXPECT_EQ(dir_count, c.dirs);
+    EXPECT_EQ(screen_text().find("Welcome"), std::string::npos) << screen_text();
+  }
+}
+
 TEST_F(StartUp, FloppiesFromTheEquipmentWordAndOptionMTakesMonochrome) {
   write_host_file(root.sub("VELK.MAC"), "; no macros\n");
   TempDir a, b;
