@@ -312,3 +312,42 @@ KeyParse decode_key(const KeyDecoder& d, const unsigned char* b, int len, long l
   // Esc followed by something that is not a key of its own: the Esc key.
   return key_of(0x011B, 1);
 }
+
+int key_input_add(KeyInput* in, const unsigned char* b, int n, long long now_ns) {
+  const int room = kKeyInputSize - in->len;
+  const int take = n < 0 ? 0 : n < room ? n : room;
+  for (int i = 0; i < take; ++i) {
+    in->bytes[in->len + i] = b[i];
+    in->arrived[in->len + i] = now_ns;
+  }
+  in->len += take;
+  return take;
+}
+
+namespace {
+
+void key_input_consume(KeyInput* in, int n) {
+  memmove(in->bytes, in->bytes + n, static_cast<size_t>(in->len - n));
+  memmove(in->arrived, in->arrived + n, sizeof(long long) * static_cast<size_t>(in->len - n));
+  in->len -= n;
+}
+
+}  // namespace
+
+int key_input_next(KeyInput* in, const KeyDecoder& d, long long now_ns, WaitingBytes, uint16_t* key,
+                   long long* wait_until) {
+  *wait_until = 0;
+  while (in->len > 0) {
+    const KeyParse p = decode_key(d, in->bytes, in->len, in->arrived[0], now_ns);
+    if (p.status == KeyStatus::need_more) {
+      *wait_until = p.wait_until;
+      return 0;
+    }
+    key_input_consume(in, p.used);
+    if (p.status == KeyStatus::key) {
+      *key = p.key;
+      return 1;
+    }
+  }
+  return 0;
+}

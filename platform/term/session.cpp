@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int kCells = kScreenRows * kScreenCols;
-constexpr int kInputSize = 256;
 
 // Where the terminal stands.
 enum class Phase {
@@ -53,10 +52,8 @@ struct TermState {
   uint8_t snapshot[kVideoBytes];
   int last_row = 0, last_col = 0;
   bool last_cursor_on = true;
-  // Input bytes not yet decoded, with the time each arrived.
-  unsigned char input[kInputSize];
-  long long arrived[kInputSize];
-  int input_len = 0;
+  // Input bytes not yet decoded.
+  KeyInput input;
   long last_latency_us = 0;
   // Terminal settings of the shell and the program's own (raw) ones, and
   // what a signal handler writes to give the terminal back.
@@ -193,30 +190,12 @@ void present(const uint8_t* video, int row, int col, bool cursor_on) {
 
 // ---------------------------------------------------------------- input
 
-void consume_input(int n) {
-  memmove(tstate.input, tstate.input + n, static_cast<size_t>(tstate.input_len - n));
-  memmove(tstate.arrived, tstate.arrived + n, sizeof(long long) * static_cast<size_t>(tstate.input_len - n));
-  tstate.input_len -= n;
-}
-
-// Decodes one key from the bytes read so far. Returns 1 with a key, 0 when
-// more bytes (or the end of the Esc delay at *wait_until) are needed; keys
-// the PC keyboard cannot give are dropped.
-int next_key(long long now, uint16_t* key, long long* wait_until) {
-  *wait_until = 0;
-  while (tstate.input_len > 0) {
-    const KeyParse p = decode_key(tstate.keys, tstate.input, tstate.input_len, tstate.arrived[0], now);
-    if (p.status == KeyStatus::need_more) {
-      *wait_until = p.wait_until;
-      return 0;
-    }
-    consume_input(p.used);
-    if (p.status == KeyStatus::key) {
-      *key = p.key;
-      return 1;
-    }
-  }
-  return 0;
+// Bytes already waiting on the terminal, read without waiting.
+int read_waiting(void*, unsigned char* buf, int cap) {
+  struct pollfd fd = {tstate.fd, POLLIN, 0};
+  if (cap <= 0 || poll(&fd, 1, 0) != 1 || !(fd.revents & POLLIN)) return 0;
+  const ssize_t n = read(tstate.fd, buf, static_cast<size_t>(cap));
+  return n > 0 ? static_cast<int>(n) : 0;
 }
 
 void terminal_gone() {
@@ -238,8 +217,8 @@ int get_key(int timeout_ms, uint16_t* key) {
   for (;;) {
     const long long now = now_ns();
     long long wait_until = 0;
-    const long long first = tstate.input_len ? tstate.arrived[0] : 0;
-    if (next_key(now, key, &wait_until)) {
+    const long long first = tstate.input.len ? tstate.input.arrived[0] : 0;
+    if (key_input_next(&tstate.input, tstate.keys, now, WaitingBytes{read_waiting, nullptr}, key, &wait_until)) {
       tstate.last_latency_us = static_cast<long>((now_ns() - first) / 1000);
       return 1;
     }
@@ -257,13 +236,11 @@ int get_key(int timeout_ms, uint16_t* key) {
     const int r = poll(fds, 2, poll_ms);
     if (r < 0 && errno != EINTR) terminal_gone();
     if (winch_flag) handle_resize();
-    if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && tstate.input_len < kInputSize) {
-      const ssize_t n = read(tstate.fd, tstate.input + tstate.input_len,
-                             static_cast<size_t>(kInputSize - tstate.input_len));
+    if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && tstate.input.len < kKeyInputSize) {
+      unsigned char got[kKeyInputSize];
+      const ssize_t n = read(tstate.fd, got, static_cast<size_t>(kKeyInputSize - tstate.input.len));
       if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) terminal_gone();
-      const long long t = now_ns();
-      for (ssize_t i = 0; i < n; ++i) tstate.arrived[tstate.input_len + i] = t;
-      if (n > 0) tstate.input_len += static_cast<int>(n);
+      if (n > 0) key_input_add(&tstate.input, got, static_cast<int>(n), now_ns());
     }
   }
 }
@@ -315,7 +292,7 @@ void resume() {
   if (tstate.phase != Phase::suspended) return;
   tcsetattr(tstate.fd, TCSADRAIN, &tstate.prog_modes);
   memcpy(tstate.snapshot, bios_video_memory(), kVideoBytes);
-  tstate.input_len = 0;
+  tstate.input.len = 0;
   tstate.phase = Phase::pending;
 }
 
