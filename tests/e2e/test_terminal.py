@@ -5,7 +5,8 @@ Usage: python3 test_terminal.py path/to/term_probe
 
 Checks the code page 437 glyphs and the PC attributes on the screen, every
 key of the program's key table arriving as the right key code, a lone Esc
-delivered in time and Esc followed at once by a key taken as Alt, only the
+delivered in time and Esc followed at once by a key taken as Alt, a paste
+of function keys arriving whole while the probe is busy, only the
 changed cells sent for a small change, the notice of a too small window and the repaint after it, the terminal given back and
 taken again around a command, no alternate screen, sane terminal settings
 after the end and after SIGTERM, monochrome with NO_COLOR, and standard
@@ -368,6 +369,34 @@ def crash_signal_run(work):
               "terminal settings given back after %s" % name)
 
 
+def paste_run(work):
+    """500 F7 presses pasted while the probe is busy, with the shortest
+    ESCDELAY: its reads end inside sequences while the rest waits on the
+    terminal, and every F7 arrives whole (no Esc, no text)."""
+    log = os.path.join(work, "keys6.log")
+    cmd = "ESCDELAY=0 '{p}' {w}/keys6.log; sleep 600".format(w=work, p=PROBE)
+    tmux("new-session", "-d", "-s", "paste", "-x", "80", "-y", "25", cmd)
+    t = "paste"
+    if not check(screen_has(t, "PROBE READY"), "probe for the paste shows its screen"):
+        return
+    paste = os.path.join(work, "paste.bin")
+    with open(paste, "wb") as f:
+        f.write(b"\x1b[18~" * 500)
+    tmux("load-buffer", paste)
+    before = len(log_lines(log))
+    tmux("send-keys", "-t", t, "W")
+    check(wait_for(lambda: len(log_lines(log)) > before, 3.0), "the probe takes W and works")
+    tmux("paste-buffer", "-d", "-t", t)
+    wait_for(lambda: len(log_lines(log)) >= before + 501, 10.0)
+    wait_quiet(log)
+    got = [int(l[3], 16) for l in log_lines(log)[before + 1:]]
+    stray = [k for k in got if k != 0xD8]
+    check(len(got) == 500 and not stray,
+          "500 pasted F7 give 500 F7 and nothing else (%d keys, %d others: %s)"
+          % (len(got), len(stray), ["%02x" % k for k in stray[:8]]))
+    tmux("send-keys", "-t", t, "Q")
+
+
 def plain_run(work):
     """An eight-colour terminal type in a locale without UTF-8."""
     log = os.path.join(work, "keys5.log")
@@ -421,6 +450,7 @@ def main():
         mono_signal_run(work)
         crash_signal_run(work)
         plain_run(work)
+        paste_run(work)
         refusal_run(work)
     finally:
         tmux("kill-server")
