@@ -371,15 +371,22 @@ def crash_signal_run(work):
               "terminal settings given back after %s" % name)
 
 
+def probe_session(work, t, settings, what):
+    """The probe started in a session t of its own, with the environment
+    settings before it; its key log, or None when its screen did not come."""
+    log = os.path.join(work, t + ".log")
+    cmd = "{s} '{p}' {l}; sleep 600".format(s=settings, p=PROBE, l=log)
+    tmux("new-session", "-d", "-s", t, "-x", "80", "-y", "25", cmd)
+    return log if check(screen_has(t, "PROBE READY"), what) else None
+
+
 def paste_run(work):
     """500 F7 presses pasted while the probe is busy, with the shortest
     ESCDELAY: its reads end inside sequences while the rest waits on the
     terminal, and every F7 arrives whole (no Esc, no text)."""
-    log = os.path.join(work, "keys6.log")
-    cmd = "ESCDELAY=0 '{p}' {w}/keys6.log; sleep 600".format(w=work, p=PROBE)
-    tmux("new-session", "-d", "-s", "paste", "-x", "80", "-y", "25", cmd)
     t = "paste"
-    if not check(screen_has(t, "PROBE READY"), "probe for the paste shows its screen"):
+    log = probe_session(work, t, "ESCDELAY=0", "probe for the paste shows its screen")
+    if not log:
         return
     paste = os.path.join(work, "paste.bin")
     with open(paste, "wb") as f:
@@ -483,11 +490,10 @@ def job_control_run(work):
 
 def plain_run(work):
     """An eight-colour terminal type in a locale without UTF-8."""
-    log = os.path.join(work, "keys5.log")
-    cmd = "LC_ALL=C LANG=C TERM=screen '{p}' {w}/keys5.log; sleep 600".format(w=work, p=PROBE)
-    tmux("new-session", "-d", "-s", "plain", "-x", "80", "-y", "25", cmd)
     t = "plain"
-    if not check(screen_has(t, "PROBE READY"), "probe on an eight-colour terminal shows its screen"):
+    log = probe_session(work, t, "LC_ALL=C LANG=C TERM=screen",
+                        "probe on an eight-colour terminal shows its screen")
+    if not log:
         return
     # Accented letters fall back to ASCII, lines and corners to the
     # terminal's line-drawing set.
