@@ -26,13 +26,9 @@ def steady(rows):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
+    velk = tmux_pane.program_argument(__doc__)
+    if velk is None:
         return 2
-    if shutil.which("tmux") is None or shutil.which("faketime") is None:
-        print("FAIL tmux and faketime are needed")
-        return 1
-    velk = os.path.abspath(sys.argv[1])
     tmp = tempfile.mkdtemp(prefix="velk-paste-e2e-")
     drive = os.path.join(tmp, "c")
     os.makedirs(os.path.join(drive, "sub"))

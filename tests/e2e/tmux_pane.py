@@ -9,8 +9,10 @@ import itertools
 import os
 import re
 import shlex
+import shutil
 import signal
 import subprocess
+import sys
 import time
 
 ROWS, COLS = 25, 80
@@ -37,6 +39,19 @@ def verdict():
         return 1
     print("ok")
     return 0
+
+
+def program_argument(doc, tools=("tmux", "faketime")):
+    """The program a test script is given (its one argument) as an absolute
+    path; None after saying why when it is missing or a tool is not there."""
+    if len(sys.argv) != 2:
+        print(doc)
+        return None
+    missing = [t for t in tools if shutil.which(t) is None]
+    if missing:
+        print("FAIL %s needed" % " and ".join(missing))
+        return None
+    return os.path.abspath(sys.argv[1])
 
 
 def velk_command(velk, args, drives, clock=None):
