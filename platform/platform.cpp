@@ -27,6 +27,9 @@ struct PlatformState {
   // Bytes of standard output on their way to the host file or pipe.
   char out_buf[4096] = {};
   size_t out_len = 0;
+  // The terminal could not be taken, and why.
+  bool refused = false;
+  char refusal[256] = "";
 };
 // Set before any other initialisation: the tests' backend chooses itself
 // while the program's files are still being initialised.
@@ -99,20 +102,39 @@ void platform_use_backend(const Backend* backend) {
   backend_in_use = backend;
   plat.route = StdoutRoute::host_fd;
   plat.pending_scan = -1;
+  plat.refused = false;
 }
 
-int platform_start_terminal() {
-  char msg[256];
-  if (term_start(msg, sizeof msg) != 0) {
-    flush_stdout();
-    write_all(2, msg, strnlen(msg, sizeof msg));
-    write_all(2, "\n", 1);
-    return 1;
+void platform_try_terminal() {
+  if (term_start(plat.refusal, sizeof plat.refusal) != 0) {
+    plat.refused = true;
+    return;
   }
   platform_use_backend(term_backend());
   plat.route = term_is_screen_fd(1) ? StdoutRoute::screen : StdoutRoute::host_fd;
   bios_reset(term_video_mode());
-  return 0;
+}
+
+namespace {
+
+// Writes the refusal kept by platform_try_terminal; false when there is none.
+bool tell_refusal() {
+  if (!plat.refused) return false;
+  flush_stdout();
+  write_all(2, plat.refusal, strnlen(plat.refusal, sizeof plat.refusal));
+  write_all(2, "\n", 1);
+  return true;
+}
+
+}  // namespace
+
+int platform_start_terminal() {
+  platform_try_terminal();
+  return tell_refusal() ? 1 : 0;
+}
+
+void platform_require_screen() {
+  if (tell_refusal()) dos_exit(1);
 }
 
 void platform_restore_terminal() {

@@ -15,6 +15,13 @@ const char* platform_start_note();
 // Takes the controlling terminal (ncursesw). Returns 1 after writing a
 // one-line message when there is no terminal or its type is unknown.
 int platform_start_terminal();
+// Takes the controlling terminal when there is one; a refusal is kept
+// until platform_require_screen, so that what needs no screen (the usage
+// screen on standard output) still works without a terminal.
+void platform_try_terminal();
+// Returns when the screen is there; otherwise writes the refusal kept by
+// platform_try_terminal in one line and ends the program with exit code 1.
+void platform_require_screen();
 
 // Gives the terminal back (idempotent); done on every way out.
 void platform_restore_terminal();

@@ -88,6 +88,8 @@ void start_program() {
     show_usage();
     dos_exit(1);
   }
+  // Everything after the usage screen shows on the screen.
+  platform_require_screen();
   take_terms();
   take_option_letters();
 
@@ -121,8 +123,10 @@ int velk_main(int argc, char** argv) {
   // touched.
   if (platform_init_drives() != 0) return 1;
   // DOS standard output goes through the display when it is the terminal,
-  // so the terminal is taken before the first text is written.
-  if (platform_start_terminal() != 0) return 1;
+  // so the terminal is taken before the first text is written. Without one
+  // the usage screen still goes to standard output; start_program requires
+  // the screen after it.
+  platform_try_terminal();
   start_program();
   platform_restore_terminal();
   return 0;

@@ -251,6 +251,12 @@ KeyParse wait_till(long long until) {
   return p;
 }
 
+// Bytes taken as they stand once the wait for more was over.
+KeyParse after_delay(KeyParse p) {
+  p.by_delay = true;
+  return p;
+}
+
 }  // namespace
 
 const char* const kKeyCapNames[kKeyCapCount] = {
@@ -272,43 +278,96 @@ void key_decoder_load(KeyDecoder* d, const char* const* strings) {
   }
 }
 
-KeyParse decode_key(const KeyDecoder& d, const unsigned char* b, int len, long long first, long long now) {
+KeyParse decode_key(const KeyDecoder& d, const unsigned char* b, int len, long long last, long long now) {
   if (len <= 0) return KeyParse{};
   if (b[0] != 0x1B) {
     if (b[0] < 0x80) return key_of(plain_pair(b[0]), 1);  // never 0: every ASCII byte is a key
     // A non-ASCII character: UTF-8 in a UTF-8 locale, else Latin-1.
     uint32_t cp = b[0];
     int n = 1;
+    bool cut_short = false;
     if (d.utf8) {
       n = b[0] >= 0xF0 ? 4 : b[0] >= 0xE0 ? 3 : b[0] >= 0xC0 ? 2 : 1;
       if (len < n) {
-        if (now - first < kUtf8Wait) return wait_till(first + kUtf8Wait);
+        if (now - last < kUtf8Wait) return wait_till(last + kUtf8Wait);
         n = len;
+        cut_short = true;
       }
       cp = n == 1 ? 0 : (b[0] & (0x7F >> n));
       for (int i = 1; i < n; ++i) cp = (cp << 6) | (b[i] & 0x3F);
     }
-    return key_of(cp437_from_unicode(cp), n);
+    const KeyParse p = key_of(cp437_from_unicode(cp), n);
+    return cut_short ? after_delay(p) : p;
   }
   // Esc: alone, Alt with a key, or the start of a key's sequence.
-  const bool timed_out = now - first >= d.esc_delay_ns;
+  const bool timed_out = now - last >= d.esc_delay_ns;
   if (len == 1) {
-    if (!timed_out) return wait_till(first + d.esc_delay_ns);
-    return key_of(0x011B, 1);
+    if (!timed_out) return wait_till(last + d.esc_delay_ns);
+    return after_delay(key_of(0x011B, 1));
   }
   int used = 0;
   uint16_t k = 0;
   Match m = match_sequence(d, b, len, &used, &k);
   if (m == Match::full) return key_of(k, used);
   if (m == Match::none && b[1] == 0x1B && len == 2 && !timed_out) {
-    return wait_till(first + d.esc_delay_ns);  // Esc and a key's sequence may follow
+    return wait_till(last + d.esc_delay_ns);  // Esc and a key's sequence may follow
   }
   if (m == Match::none && b[1] == 0x1B && len > 2) {
     m = match_sequence(d, b + 1, len - 1, &used, &k);
     if (m == Match::full) return key_of(with_alt(k), used + 1);
   }
-  if (m == Match::prefix && !timed_out) return wait_till(first + d.esc_delay_ns);
+  if (m == Match::prefix && !timed_out) return wait_till(last + d.esc_delay_ns);
   if (m == Match::none && b[1] != 0x1B && b[1] >= 0x20 && b[1] < 0x7F) return key_of(alt_pair(b[1]), 2);
-  // Esc followed by something that is not a key of its own: the Esc key.
-  return key_of(0x011B, 1);
+  // Esc followed by something that is not a key of its own: the Esc key;
+  // when that something was the start of a sequence (or a second Esc) that
+  // never went on, only the delay decided.
+  const KeyParse esc = key_of(0x011B, 1);
+  return m == Match::prefix || (b[1] == 0x1B && len == 2) ? after_delay(esc) : esc;
+}
+
+int key_input_add(KeyInput* in, const unsigned char* b, int n, long long now_ns) {
+  const int room = kKeyInputSize - in->len;
+  const int take = n < 0 ? 0 : n < room ? n : room;
+  for (int i = 0; i < take; ++i) {
+    in->bytes[in->len + i] = b[i];
+    in->arrived[in->len + i] = now_ns;
+  }
+  in->len += take;
+  return take;
+}
+
+namespace {
+
+void key_input_consume(KeyInput* in, int n) {
+  memmove(in->bytes, in->bytes + n, static_cast<size_t>(in->len - n));
+  memmove(in->arrived, in->arrived + n, sizeof(long long) * static_cast<size_t>(in->len - n));
+  in->len -= n;
+}
+
+}  // namespace
+
+int key_input_next(KeyInput* in, const KeyDecoder& d, long long now_ns, WaitingBytes waiting, uint16_t* key,
+                   long long* wait_until) {
+  *wait_until = 0;
+  while (in->len > 0) {
+    const KeyParse p = decode_key(d, in->bytes, in->len, in->arrived[in->len - 1], now_ns);
+    if (p.by_delay && waiting.read) {
+      const int n = waiting.read(waiting.ctx, in->bytes + in->len, kKeyInputSize - in->len);
+      if (n > 0) {
+        for (int i = 0; i < n; ++i) in->arrived[in->len + i] = now_ns;
+        in->len += n;
+        continue;  // decoded again with the bytes that were waiting
+      }
+    }
+    if (p.status == KeyStatus::need_more) {
+      *wait_until = p.wait_until;
+      return 0;
+    }
+    key_input_consume(in, p.used);
+    if (p.status == KeyStatus::key) {
+      *key = p.key;
+      return 1;
+    }
+  }
+  return 0;
 }

@@ -46,8 +46,43 @@ struct KeyParse {
   // need_more: the time after which the bytes count as they stand, 0 when
   // only more bytes can decide.
   long long wait_until = 0;
+  // The bytes were taken as they stand because the wait for more is over
+  // (a part of a sequence as Esc, a part of a character): bytes that are
+  // already waiting would have been read another way.
+  bool by_delay = false;
 };
 
-// Decodes the first key of the len bytes at b, the first of which arrived
-// at first_ns; now_ns is the time now (both on one monotonic clock).
-KeyParse decode_key(const KeyDecoder& d, const unsigned char* b, int len, long long first_ns, long long now_ns);
+// Decodes the first key of the len bytes at b, the last of which arrived at
+// last_ns; now_ns is the time now (both on one monotonic clock). The waits
+// run from the last byte: a sequence still arriving is not cut short.
+KeyParse decode_key(const KeyDecoder& d, const unsigned char* b, int len, long long last_ns, long long now_ns);
+
+// Bytes read from the terminal and not yet decoded, with the time each
+// arrived.
+constexpr int kKeyInputSize = 256;
+struct KeyInput {
+  unsigned char bytes[kKeyInputSize];
+  long long arrived[kKeyInputSize];
+  int len = 0;
+};
+
+// Where more bytes come from: those already waiting on the terminal, read
+// without waiting. read puts up to cap of them at buf and returns how many
+// (0 when none are waiting).
+struct WaitingBytes {
+  int (*read)(void* ctx, unsigned char* buf, int cap);
+  void* ctx;
+};
+
+// Takes up to n bytes that arrived at now_ns, as many as there is room for;
+// returns how many were taken.
+int key_input_add(KeyInput* in, const unsigned char* b, int n, long long now_ns);
+
+// The next key of the bytes read: returns 1 with the BIOS pair in *key, or 0
+// when more bytes are needed, with *wait_until the time after which the
+// bytes count as they stand (0 when only more bytes can decide). Bytes that
+// are no PC key are dropped on the way. Before a part of a sequence at the
+// end of the bytes is given up, the bytes already waiting are read: a
+// program busy with earlier keys does not split the later ones.
+int key_input_next(KeyInput* in, const KeyDecoder& d, long long now_ns, WaitingBytes waiting, uint16_t* key,
+                   long long* wait_until);

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int kCells = kScreenRows * kScreenCols;
-constexpr int kInputSize = 256;
 
 // Where the terminal stands.
 enum class Phase {
@@ -53,10 +52,8 @@ struct TermState {
   uint8_t snapshot[kVideoBytes];
   int last_row = 0, last_col = 0;
   bool last_cursor_on = true;
-  // Input bytes not yet decoded, with the time each arrived.
-  unsigned char input[kInputSize];
-  long long arrived[kInputSize];
-  int input_len = 0;
+  // Input bytes not yet decoded.
+  KeyInput input;
   long last_latency_us = 0;
   // Terminal settings of the shell and the program's own (raw) ones, and
   // what a signal handler writes to give the terminal back.
@@ -64,12 +61,17 @@ struct TermState {
   struct termios prog_modes;
   char reset_seq[160];
   size_t reset_len = 0;
-  int winch_pipe[2] = {-1, -1};
+  // Wakes the key-reading loop when a signal asks for work there.
+  int wake_pipe[2] = {-1, -1};
 };
 TermState tstate;
 
 volatile sig_atomic_t winch_flag = 0;
 volatile sig_atomic_t in_fatal_signal = 0;
+// Job control: a stop asked for (SIGTSTP) and a continue (SIGCONT) that the
+// key-reading loop has not handled yet.
+volatile sig_atomic_t stop_flag = 0;
+volatile sig_atomic_t cont_flag = 0;
 
 long long now_ns() {
   timespec ts;
@@ -98,13 +100,53 @@ void build_reset_sequence() {
   tstate.reset_len = output_reset_sequence(tstate.out, tstate.reset_seq, sizeof tstate.reset_seq);
 }
 
-void on_winch(int) {
-  winch_flag = 1;
-  if (tstate.winch_pipe[1] >= 0) {
+void wake_key_loop() {
+  if (tstate.wake_pipe[1] >= 0) {
     const char b = 'w';
-    ssize_t ignored = write(tstate.winch_pipe[1], &b, 1);
+    ssize_t ignored = write(tstate.wake_pipe[1], &b, 1);
     (void)ignored;
   }
+}
+
+void drain_wake_pipe() {
+  char drain[64];
+  while (read(tstate.wake_pipe[0], drain, sizeof drain) > 0) {
+  }
+}
+
+void on_winch(int) {
+  winch_flag = 1;
+  wake_key_loop();
+}
+
+// Stops the process for real, with SIGTSTP's default action, and returns
+// once it is continued. Only calls that are safe in a signal handler.
+void stop_now() {
+  struct sigaction dfl = {}, own = {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &own);
+  sigset_t tstp, mask;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, &mask);
+  raise(SIGTSTP);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  sigaction(SIGTSTP, &own, nullptr);
+}
+
+// SIGTSTP and SIGCONT. While the program holds the terminal, the loop that
+// reads keys gives it back before stopping; while a command has it, the
+// program stops with the command at once.
+void on_job_control(int sig) {
+  if (sig == SIGCONT) {
+    cont_flag = 1;
+  } else if (tstate.phase == Phase::active || tstate.phase == Phase::pending) {
+    stop_flag = 1;
+  } else {
+    stop_now();
+  }
+  wake_key_loop();
 }
 
 void on_fatal_signal(int sig) {
@@ -128,6 +170,9 @@ void install_signals() {
   sa.sa_handler = on_winch;
   sa.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &sa, nullptr);
+  sa.sa_handler = on_job_control;
+  sigaction(SIGTSTP, &sa, nullptr);
+  sigaction(SIGCONT, &sa, nullptr);
   sa.sa_handler = on_fatal_signal;
   sa.sa_flags = SA_RESTART;
   // Every signal whose default action ends the process (commands run later
@@ -156,9 +201,7 @@ void present(const uint8_t* video, int row, int col, bool cursor_on);
 void handle_resize() {
   if (!winch_flag) return;
   winch_flag = 0;
-  char drain[64];
-  while (read(tstate.winch_pipe[0], drain, sizeof drain) > 0) {
-  }
+  drain_wake_pipe();
   read_size();
   if (tstate.phase != Phase::active) return;
   build_reset_sequence();
@@ -167,7 +210,41 @@ void handle_resize() {
   present(bios_video_memory(), tstate.last_row, tstate.last_col, tstate.last_cursor_on);
 }
 
+// The terminal as the program shows it again after a stop: its modes, its
+// size, and the whole screen drawn anew (a shell wrote over it meanwhile).
+void take_back_after_stop() {
+  cont_flag = 0;
+  if (tstate.phase != Phase::active && tstate.phase != Phase::pending) return;
+  tcsetattr(tstate.fd, TCSADRAIN, &tstate.prog_modes);
+  if (tstate.phase != Phase::active) return;
+  read_size();
+  build_reset_sequence();
+  output_forget(&tstate.out);
+  tstate.out.notice_shown = false;
+  output_enable_line_set(&tstate.out);
+  output_draw(&tstate.out, bios_video_memory(), tstate.last_row, tstate.last_col, tstate.last_cursor_on);
+}
+
+void give_screen_back();
+
+// A stop asked for by SIGTSTP: the terminal is given back as on the
+// program's end (plain attributes, the cursor below the screen, the
+// shell's modes), the process stops, and once it is continued the terminal
+// is taken again.
+void handle_job_control() {
+  if (stop_flag) {
+    stop_flag = 0;
+    if (tstate.phase == Phase::active) give_screen_back();
+    if (tstate.phase == Phase::active || tstate.phase == Phase::pending)
+      tcsetattr(tstate.fd, TCSADRAIN, &tstate.shell_modes);
+    stop_now();
+    cont_flag = 1;
+  }
+  if (cont_flag) take_back_after_stop();
+}
+
 void present(const uint8_t* video, int row, int col, bool cursor_on) {
+  if (stop_flag || cont_flag) handle_job_control();
   tstate.last_row = row;
   tstate.last_col = col;
   tstate.last_cursor_on = cursor_on;
@@ -193,30 +270,12 @@ void present(const uint8_t* video, int row, int col, bool cursor_on) {
 
 // ---------------------------------------------------------------- input
 
-void consume_input(int n) {
-  memmove(tstate.input, tstate.input + n, static_cast<size_t>(tstate.input_len - n));
-  memmove(tstate.arrived, tstate.arrived + n, sizeof(long long) * static_cast<size_t>(tstate.input_len - n));
-  tstate.input_len -= n;
-}
-
-// Decodes one key from the bytes read so far. Returns 1 with a key, 0 when
-// more bytes (or the end of the Esc delay at *wait_until) are needed; keys
-// the PC keyboard cannot give are dropped.
-int next_key(long long now, uint16_t* key, long long* wait_until) {
-  *wait_until = 0;
-  while (tstate.input_len > 0) {
-    const KeyParse p = decode_key(tstate.keys, tstate.input, tstate.input_len, tstate.arrived[0], now);
-    if (p.status == KeyStatus::need_more) {
-      *wait_until = p.wait_until;
-      return 0;
-    }
-    consume_input(p.used);
-    if (p.status == KeyStatus::key) {
-      *key = p.key;
-      return 1;
-    }
-  }
-  return 0;
+// Bytes already waiting on the terminal, read without waiting.
+int read_waiting(void*, unsigned char* buf, int cap) {
+  struct pollfd fd = {tstate.fd, POLLIN, 0};
+  if (cap <= 0 || poll(&fd, 1, 0) != 1 || !(fd.revents & POLLIN)) return 0;
+  const ssize_t n = read(tstate.fd, buf, static_cast<size_t>(cap));
+  return n > 0 ? static_cast<int>(n) : 0;
 }
 
 void terminal_gone() {
@@ -236,10 +295,11 @@ int get_key(int timeout_ms, uint16_t* key) {
   const long long deadline = timeout_ms < 0 ? -1 : start + timeout_ms * kNsPerMs;
   bool polled_at_deadline = false;
   for (;;) {
+    if (stop_flag || cont_flag) handle_job_control();
     const long long now = now_ns();
     long long wait_until = 0;
-    const long long first = tstate.input_len ? tstate.arrived[0] : 0;
-    if (next_key(now, key, &wait_until)) {
+    const long long first = tstate.input.len ? tstate.input.arrived[0] : 0;
+    if (key_input_next(&tstate.input, tstate.keys, now, WaitingBytes{read_waiting, nullptr}, key, &wait_until)) {
       tstate.last_latency_us = static_cast<long>((now_ns() - first) / 1000);
       return 1;
     }
@@ -253,17 +313,16 @@ int get_key(int timeout_ms, uint16_t* key) {
       if (wait_until && (until < 0 || wait_until < until)) until = wait_until;
       if (until >= 0) poll_ms = until <= now ? 0 : static_cast<int>((until - now + kNsPerMs - 1) / kNsPerMs);
     }
-    struct pollfd fds[2] = {{tstate.fd, POLLIN, 0}, {tstate.winch_pipe[0], POLLIN, 0}};
+    struct pollfd fds[2] = {{tstate.fd, POLLIN, 0}, {tstate.wake_pipe[0], POLLIN, 0}};
     const int r = poll(fds, 2, poll_ms);
     if (r < 0 && errno != EINTR) terminal_gone();
+    if (r > 0 && (fds[1].revents & POLLIN)) drain_wake_pipe();
     if (winch_flag) handle_resize();
-    if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && tstate.input_len < kInputSize) {
-      const ssize_t n = read(tstate.fd, tstate.input + tstate.input_len,
-                             static_cast<size_t>(kInputSize - tstate.input_len));
+    if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && tstate.input.len < kKeyInputSize) {
+      unsigned char got[kKeyInputSize];
+      const ssize_t n = read(tstate.fd, got, static_cast<size_t>(kKeyInputSize - tstate.input.len));
       if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) terminal_gone();
-      const long long t = now_ns();
-      for (ssize_t i = 0; i < n; ++i) tstate.arrived[tstate.input_len + i] = t;
-      if (n > 0) tstate.input_len += static_cast<int>(n);
+      if (n > 0) key_input_add(&tstate.input, got, static_cast<int>(n), now_ns());
     }
   }
 }
@@ -291,6 +350,10 @@ int row_below_display() {
   return row > last + 1 ? row : last + 1;
 }
 
+// Plain attributes and the cursor on the line below the display (or below
+// the notice of a too small terminal).
+void give_screen_back() { output_give_back(&tstate.out, tstate.out.too_small ? 2 : row_below_display()); }
+
 void restore() {
   if (tstate.phase == Phase::off || tstate.phase == Phase::suspended) return;
   // What the program drew last is shown first.
@@ -304,8 +367,7 @@ void restore() {
     tstate.fresh = false;
     return;
   }
-  // The cursor on the line below the display.
-  output_give_back(&tstate.out, tstate.out.too_small ? 2 : row_below_display());
+  give_screen_back();
   tcsetattr(tstate.fd, TCSADRAIN, &tstate.shell_modes);
   output_forget(&tstate.out);
   tstate.phase = Phase::suspended;
@@ -315,7 +377,7 @@ void resume() {
   if (tstate.phase != Phase::suspended) return;
   tcsetattr(tstate.fd, TCSADRAIN, &tstate.prog_modes);
   memcpy(tstate.snapshot, bios_video_memory(), kVideoBytes);
-  tstate.input_len = 0;
+  tstate.input.len = 0;
   tstate.phase = Phase::pending;
 }
 
@@ -383,9 +445,9 @@ int term_start(char* msg, int msg_size) {
   const char* codeset = nl_langinfo(CODESET);
   const bool utf8 = codeset && (strcmp(codeset, "UTF-8") == 0 || strcmp(codeset, "utf8") == 0);
   tstate.fd = fd;
-  if (pipe(tstate.winch_pipe) == 0) {
-    fcntl(tstate.winch_pipe[0], F_SETFL, O_NONBLOCK);
-    fcntl(tstate.winch_pipe[1], F_SETFL, O_NONBLOCK);
+  if (pipe(tstate.wake_pipe) == 0) {
+    fcntl(tstate.wake_pipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(tstate.wake_pipe[1], F_SETFL, O_NONBLOCK);
   }
   install_signals();
   // The program's screen stays in the terminal when it ends: the alternate

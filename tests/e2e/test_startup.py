@@ -91,6 +91,31 @@ def usage_to_file(velk, work, drive):
     check(data == USAGE.encode(), "usage.txt holds exactly the usage screen", repr(data[:200]))
 
 
+def usage_without_terminal(velk, work, drive):
+    """No controlling terminal at all (a new session, as cron or ssh without
+    a terminal give): the usage screen still goes to standard output; any
+    other start says in one line that there is no terminal."""
+    env = dict(os.environ, VELK_DRIVES="C=" + drive, TERM="xterm")
+    out_path = os.path.join(work, "usage-no-tty.txt")
+    with open(out_path, "wb") as out:
+        p = subprocess.run([velk, "?"], env=env, cwd=drive, stdin=subprocess.DEVNULL, stdout=out,
+                           stderr=subprocess.PIPE, start_new_session=True, timeout=10)
+    with open(out_path, "rb") as f:
+        data = f.read()
+    check(p.returncode == 1, "velk ? without a terminal exits with 1", "code %r" % p.returncode)
+    check(data == USAGE.encode(), "usage.txt without a terminal holds exactly the usage screen",
+          repr(data[:200]))
+    check(p.stderr == b"", "velk ? without a terminal says nothing on the error output",
+          repr(p.stderr))
+    p = subprocess.run([velk], env=env, cwd=drive, stdin=subprocess.DEVNULL, capture_output=True,
+                       text=True, start_new_session=True, timeout=10)
+    check(p.returncode == 1, "velk without a terminal exits with 1", "code %r" % p.returncode)
+    check(p.stderr == "velk: there is no terminal to show the screen on\n",
+          "velk without a terminal says so in one line", repr(p.stderr))
+    check(p.stdout == "", "velk without a terminal writes nothing on standard output",
+          repr(p.stdout))
+
+
 def unknown_option_then_f10(velk, work, drive):
     # /x is no option; Q: is a drive that is not mapped.
     s = start(velk, work, drive, ["/x", "q:\\"])
@@ -175,6 +200,7 @@ def main():
         open(os.path.join(drive, "readme.txt"), "w").close()
         usage_in_terminal(velk, work, drive)
         usage_to_file(velk, work, drive)
+        usage_without_terminal(velk, work, drive)
         unknown_option_then_f10(velk, work, drive)
         malformed_drive_map(velk, work)
         patched_files_per_row(velk, work, drive)

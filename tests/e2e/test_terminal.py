@@ -5,15 +5,18 @@ Usage: python3 test_terminal.py path/to/term_probe
 
 Checks the code page 437 glyphs and the PC attributes on the screen, every
 key of the program's key table arriving as the right key code, a lone Esc
-delivered in time and Esc followed at once by a key taken as Alt, only the
+delivered in time and Esc followed at once by a key taken as Alt, a paste
+of function keys arriving whole while the probe is busy, only the
 changed cells sent for a small change, the notice of a too small window and the repaint after it, the terminal given back and
-taken again around a command, no alternate screen, sane terminal settings
+taken again around a command, stopped and continued by job control, no
+alternate screen, sane terminal settings
 after the end and after SIGTERM, monochrome with NO_COLOR, and standard
 output redirected to a file while the screen stays on the terminal.
 """
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -368,13 +371,129 @@ def crash_signal_run(work):
               "terminal settings given back after %s" % name)
 
 
+def probe_session(work, t, settings, what):
+    """The probe started in a session t of its own, with the environment
+    settings before it; its key log, or None when its screen did not come."""
+    log = os.path.join(work, t + ".log")
+    cmd = "{s} '{p}' {l}; sleep 600".format(s=settings, p=PROBE, l=log)
+    tmux("new-session", "-d", "-s", t, "-x", "80", "-y", "25", cmd)
+    return log if check(screen_has(t, "PROBE READY"), what) else None
+
+
+def paste_run(work):
+    """500 F7 presses pasted while the probe is busy, with the shortest
+    ESCDELAY: its reads end inside sequences while the rest waits on the
+    terminal, and every F7 arrives whole (no Esc, no text)."""
+    t = "paste"
+    log = probe_session(work, t, "ESCDELAY=0", "probe for the paste shows its screen")
+    if not log:
+        return
+    paste = os.path.join(work, "paste.bin")
+    with open(paste, "wb") as f:
+        f.write(b"\x1b[18~" * 500)
+    tmux("load-buffer", paste)
+    before = len(log_lines(log))
+    tmux("send-keys", "-t", t, "W")
+    check(wait_for(lambda: len(log_lines(log)) > before, 3.0), "the probe takes W and works")
+    tmux("paste-buffer", "-d", "-t", t)
+    wait_for(lambda: len(log_lines(log)) >= before + 501, 10.0)
+    wait_quiet(log)
+    got = [int(l[3], 16) for l in log_lines(log)[before + 1:]]
+    stray = [k for k in got if k != 0xD8]
+    check(len(got) == 500 and not stray,
+          "500 pasted F7 give 500 F7 and nothing else (%d keys, %d others: %s)"
+          % (len(got), len(stray), ["%02x" % k for k in stray[:8]]))
+    tmux("send-keys", "-t", t, "Q")
+
+
+def process_state(pid):
+    """The state letter of a process ("T" when stopped), "" when it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return ""
+
+
+def cpu_seconds(pid):
+    """The processor time a process has used so far."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    except (OSError, IndexError, ValueError):
+        return 0.0
+
+
+def pane_modes(tty, readable=False):
+    """The modes of the pane's terminal, read from outside."""
+    args = ["stty", "-a" if readable else "-g", "-F", tty]
+    return subprocess.run(args, capture_output=True, text=True).stdout
+
+
+def raw_modes(modes):
+    return all(re.search(r"(?<![a-z])-%s\b" % m, modes) for m in ("icanon", "echo", "isig"))
+
+
+def job_control_run(work):
+    """The probe run from a shell with job control: Ctrl-Z is a key; SIGTSTP
+    gives the terminal back as it was found and stops the probe; fg takes
+    the terminal again and repaints the whole screen."""
+    log = os.path.join(work, "keys7.log")
+    tmux("new-session", "-d", "-s", "job", "-x", "80", "-y", "25", "env PS1='$ ' sh -i")
+    t = "job"
+    tty = tmux("display-message", "-p", "-t", t, "#{pane_tty}").strip()
+    if not check(screen_has(t, "$"), "the shell is ready"):
+        return
+    tmux("send-keys", "-t", t, "-l", "stty -g > %s/before7" % work)
+    tmux("send-keys", "-t", t, "Enter")
+    check(wait_for(lambda: read(os.path.join(work, "before7"))), "the shell's modes recorded")
+    tmux("send-keys", "-t", t, "-l", "'%s' %s" % (PROBE, log))
+    tmux("send-keys", "-t", t, "Enter")
+    if not check(screen_has(t, "PROBE READY"), "probe started from the shell"):
+        return
+    with open(log) as f:
+        pid = int(f.readline().split()[1])
+
+    got = send_and_read(t, log, lambda: tmux("send-keys", "-t", t, "C-z"))
+    check(len(got) == 1 and int(got[0][1], 16) & 0xFF == 0x1A, "Ctrl-Z arrives as a key (got %s)" % got)
+    check(process_state(pid) not in ("T", ""), "Ctrl-Z does not stop the probe")
+    shown = wait_for(lambda: (lambda l: l if "KEY 2C1A" in l[22] else None)(screen(t)))
+
+    os.kill(pid, signal.SIGTSTP)
+    check(wait_for(lambda: process_state(pid) == "T"), "SIGTSTP stops the probe")
+    shell = read(os.path.join(work, "before7"))
+    check(wait_for(lambda: pane_modes(tty) == shell),
+          "stopped: the terminal has the shell's modes (%r, shell %r)" % (pane_modes(tty), shell))
+    stopped = screen(t)
+    check(screen_has(t, "Stopped"), "the shell reports the stop")
+    check(any("PROBE READY" in l for l in stopped), "the last screen stays while stopped")
+
+    tmux("send-keys", "-t", t, "-l", "fg")
+    tmux("send-keys", "-t", t, "Enter")
+    check(wait_for(lambda: process_state(pid) not in ("T", "")), "fg continues the probe")
+    check(wait_for(lambda: raw_modes(pane_modes(tty, readable=True))),
+          "continued: the terminal is raw again (%s)" % pane_modes(tty, readable=True))
+    check(shown and wait_for(lambda: screen(t) == shown),
+          "continued: the whole screen is back (%r)" % screen(t))
+    got = send_and_read(t, log, lambda: tmux("send-keys", "-t", t, "x"))
+    check(len(got) == 1 and int(got[0][3], 16) == 0x78, "keys are read again after fg (got %s)" % got)
+    busy = cpu_seconds(pid)
+    time.sleep(1.0)
+    busy = cpu_seconds(pid) - busy
+    check(busy < 0.5, "waiting for a key after fg takes no processor time (%.2f s in 1 s)" % busy)
+
+    tmux("send-keys", "-t", t, "Q")
+    check(wait_for(lambda: process_state(pid) == ""), "the probe ends after fg")
+    check(wait_for(lambda: pane_modes(tty) == shell), "the shell's modes after the end")
+
+
 def plain_run(work):
     """An eight-colour terminal type in a locale without UTF-8."""
-    log = os.path.join(work, "keys5.log")
-    cmd = "LC_ALL=C LANG=C TERM=screen '{p}' {w}/keys5.log; sleep 600".format(w=work, p=PROBE)
-    tmux("new-session", "-d", "-s", "plain", "-x", "80", "-y", "25", cmd)
     t = "plain"
-    if not check(screen_has(t, "PROBE READY"), "probe on an eight-colour terminal shows its screen"):
+    log = probe_session(work, t, "LC_ALL=C LANG=C TERM=screen",
+                        "probe on an eight-colour terminal shows its screen")
+    if not log:
         return
     # Accented letters fall back to ASCII, lines and corners to the
     # terminal's line-drawing set.
@@ -421,6 +540,8 @@ def main():
         mono_signal_run(work)
         crash_signal_run(work)
         plain_run(work)
+        paste_run(work)
+        job_control_run(work)
         refusal_run(work)
     finally:
         tmux("kill-server")

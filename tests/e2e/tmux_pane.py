@@ -67,6 +67,19 @@ def start_velk(velk, work, drive, args):
     return pane
 
 
+def program_argument(doc, tools=("tmux", "faketime")):
+    """The program a test script is given (its one argument) as an absolute
+    path; None after saying why when it is missing or a tool is not there."""
+    if len(sys.argv) != 2:
+        print(doc)
+        return None
+    missing = [t for t in tools if shutil.which(t) is None]
+    if missing:
+        print("FAIL %s needed" % " and ".join(missing))
+        return None
+    return os.path.abspath(sys.argv[1])
+
+
 def velk_command(velk, args, drives, clock=None):
     """Shell text running velk with args over the drive map drives
     ("C=/some/dir,..."). With clock ("YYYY-MM-DD hh:mm:ss") it runs behind

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/term/caps.h"
 
@@ -174,6 +175,104 @@ TEST(TermKeys, EscAndPartialBytesWaitThenCount) {
     EXPECT_EQ(p.used, c.used) << c.what;
     EXPECT_EQ(p.wait_until, c.wait_ns ? kT0 + c.wait_ns : 0) << c.what;
   }
+}
+
+// Bytes on the terminal that the reads have not taken yet.
+struct Waiting {
+  std::string bytes;
+  static int read(void* ctx, unsigned char* buf, int cap) {
+    std::string& b = static_cast<Waiting*>(ctx)->bytes;
+    const int n = static_cast<int>(b.size()) < cap ? static_cast<int>(b.size()) : cap;
+    memcpy(buf, b.data(), static_cast<size_t>(n));
+    b.erase(0, static_cast<size_t>(n));
+    return n;
+  }
+  WaitingBytes source() { return WaitingBytes{read, this}; }
+};
+
+void add(KeyInput* in, const std::string& bytes, long long at) {
+  key_input_add(in, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), at);
+}
+
+// Every key the bytes read give when asked for at now_ns, and the time the
+// rest waits for after them.
+std::vector<uint16_t> keys_at(KeyInput* in, const KeyDecoder& d, long long now_ns, Waiting* waiting,
+                              long long* wait_until) {
+  std::vector<uint16_t> keys;
+  uint16_t key = 0;
+  for (int i = 0; i < 1000 && key_input_next(in, d, now_ns, waiting->source(), &key, wait_until); ++i)
+    keys.push_back(key);
+  return keys;
+}
+
+constexpr uint16_t kF7 = 0x4100, kBracket = 0x1A5B, kOne = 0x0231, kEight = 0x0938;
+
+// A sequence that arrives in two reads, or whose rest waits on the terminal
+// while the program was busy: the Esc delay runs from the last byte that
+// arrived, and the bytes waiting are read before a part of a sequence is
+// taken as Esc and text. The delay is 25 ms; the first read comes at 0.
+struct ReadsCase {
+  const char* first;
+  const char* second;  // a second read ("" for none)...
+  long long second_ns;  // ...this long after the first
+  const char* waiting;  // on the terminal, not yet read
+  long long now_ns;     // when the keys are asked for
+  std::vector<uint16_t> keys;
+  long long wait_ns;  // then wait until this (0: only more bytes decide)
+  const char* what;
+};
+
+const ReadsCase kReads[] = {
+    {"\x1b[1", "8", 20 * kMs, "", 30 * kMs, {}, 45 * kMs,
+     "F7 still arriving: the delay runs from its last byte"},
+    {"\x1b[1", "8", 20 * kMs, "", 44 * kMs, {}, 45 * kMs, "still within the delay of the last byte"},
+    {"\x1b[1", "8~", 20 * kMs, "", 30 * kMs, {kF7}, 0, "F7 in two reads"},
+    {"\x1b[1", "", 0, "8~", 30 * kMs, {kF7}, 0, "the rest of F7 waited while the program was busy"},
+    {"\x1b[1", "", 0, "8~\x1b[18~", 30 * kMs, {kF7, kF7}, 0, "the rest and another F7 waiting"},
+    {"\x1b", "", 0, "[18~", 30 * kMs, {kF7}, 0, "all but the Esc waiting"},
+    {"\x1b[1", "", 0, "8", 30 * kMs, {}, 55 * kMs, "part of the rest waiting: the delay runs from now"},
+    {"\xc3", "", 0, "\xa9", 60 * kMs, {0x0082}, 0, "the rest of a UTF-8 character waiting"},
+    {"\x1b[1", "", 0, "", 30 * kMs, {kEscKey, kBracket, kOne}, 0,
+     "nothing more came: Esc and the text typed after it"},
+    {"\x1b[1", "8", 20 * kMs, "", 45 * kMs, {kEscKey, kBracket, kOne, kEight}, 0,
+     "the delay over since the last byte: Esc and text"},
+};
+
+TEST(TermKeys, SequencesSplitAcrossReads) {
+  for (const ReadsCase& c : kReads) {
+    KeyDecoder d;
+    d.utf8 = true;
+    d.esc_delay_ns = 25 * kMs;
+    KeyInput in;
+    add(&in, c.first, kT0);
+    if (*c.second) add(&in, c.second, kT0 + c.second_ns);
+    Waiting waiting{c.waiting};
+    long long wait_until = -1;
+    EXPECT_EQ(keys_at(&in, d, kT0 + c.now_ns, &waiting, &wait_until), c.keys) << c.what;
+    EXPECT_EQ(wait_until, c.wait_ns ? kT0 + c.wait_ns : 0) << c.what;
+    EXPECT_EQ(in.len, c.wait_ns ? static_cast<int>(strlen(c.first) + strlen(c.second) + strlen(c.waiting)) : 0)
+        << c.what;
+  }
+}
+
+// A paste of F7s larger than the bytes one read takes: the read ends inside
+// a sequence and the program handles the keys before it while the rest
+// waits on the terminal. No Esc and no text come of it.
+TEST(TermKeys, APasteLongerThanOneReadGivesOnlyItsKeys) {
+  std::string paste;
+  for (int i = 0; i < 500; ++i) paste += "\x1b[18~";
+  KeyDecoder d;
+  d.esc_delay_ns = 0;  // the shortest ESCDELAY: nothing waits for more bytes
+  KeyInput in;
+  add(&in, paste, kT0);
+  ASSERT_EQ(in.len, kKeyInputSize);
+  ASSERT_NE(kKeyInputSize % 5, 0) << "the first read must end inside a sequence";
+  Waiting waiting{paste.substr(kKeyInputSize)};
+  long long wait_until = -1;
+  const std::vector<uint16_t> keys = keys_at(&in, d, kT0 + 100 * kMs, &waiting, &wait_until);
+  EXPECT_EQ(keys, std::vector<uint16_t>(500, kF7));
+  EXPECT_EQ(waiting.bytes, "");
+  EXPECT_EQ(in.len, 0);
 }
 
 TEST(TermKeys, NoBytesNeedMore) {

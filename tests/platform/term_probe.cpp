@@ -3,7 +3,8 @@
 // receives (BIOS pair, key code, and the time from the key's first byte to
 // its delivery) to a log file. Q ends it; S gives the terminal back and
 // takes it again, as around a command; C runs a command that waits to be
-// interrupted.
+// interrupted; W works for half a second without reading keys, as a long
+// command of the program does.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
       dos_write_text("outside the screen\n");
       platform_resume_terminal();
     }
+    if ((key & 0xFF) == 'W') usleep(500 * 1000);
     if ((key & 0xFF) == 'C') {
       // A command that runs until it is interrupted.
       platform_restore_terminal();
