@@ -23,6 +23,7 @@
 #include "platform/term/caps.h"
 #include "platform/term/keys.h"
 #include "platform/term/output.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -430,13 +431,17 @@ int term_start(char* msg, int msg_size) {
     snprintf(msg, size, "velk: there is no terminal to show the screen on");
     return 1;
   }
+  // The type is shown as visible text: a value with control bytes must not
+  // act on the terminal it is reported on.
+  char shown[128];
+  visible_text(name, strlen(name), shown, sizeof shown);
   if (!term_caps_load(name, fd, &tstate.caps)) {
-    snprintf(msg, size, "velk: the terminal type '%s' is unknown", name);
+    snprintf(msg, size, "velk: the terminal type '%s' is unknown", shown);
     close(fd);
     return 1;
   }
   if (!usable(tstate.caps.cup) || !usable(tstate.caps.clear) || tcgetattr(fd, &tstate.shell_modes) != 0) {
-    snprintf(msg, size, "velk: the terminal '%s' cannot be used for the screen", name);
+    snprintf(msg, size, "velk: the terminal '%s' cannot be used for the screen", shown);
     term_caps_release();
     close(fd);
     return 1;

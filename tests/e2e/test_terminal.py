@@ -525,6 +525,16 @@ def refusal_run(work):
     err = read(os.path.join(work, "err4")) or ""
     check(rc and rc.strip() == "rc=1" and err.count("\n") == 1 and "velk-no-such-terminal" in err,
           "unknown terminal type: one line and code 1 (%r, %r)" % (rc, err))
+    # A type holding an escape sequence (here: set the window title) is
+    # reported in visible form, so that it cannot act on the terminal.
+    cmd = ("TERM=\"$(printf 'x\\033]2;owned\\007')\" '{p}' {w}/keys5.log 2> {w}/err5; "
+           "echo rc=$? > {w}/rc5; sleep 600").format(w=work, p=PROBE)
+    tmux("new-session", "-d", "-s", "escaped", "-x", "80", "-y", "25", cmd)
+    rc = wait_for(lambda: read(os.path.join(work, "rc5")))
+    err = read(os.path.join(work, "err5")) or ""
+    check(rc and rc.strip() == "rc=1" and "\x1b" not in err and "\a" not in err
+          and "'x\\x1b]2;owned\\x07'" in err,
+          "unknown terminal type with control bytes shown escaped (%r, %r)" % (rc, err))
 
 
 def main():
