@@ -15,6 +15,7 @@
 #include "tables/add_drop.h"
 #include "tables/scan.h"
 #include "tables/tables.h"
+#include "tree/tree.h"
 #include "ui/edit_line.h"
 #include "ui/popup.h"
 #include "ui/sprnt.h"
@@ -71,6 +72,8 @@ void dispatch(uint8_t key) {
       format_dialog();
       break;
     case 'J':
+      jump();
+      break;
     case KEY_INS:
       break;
     case KEY_PGDN:
