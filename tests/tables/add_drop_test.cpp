@@ -248,6 +248,68 @@ TEST_F(ScanTest, DriveUnreadableAfterTheReReadStillLeavesSortedTables) {
   EXPECT_EQ(sorted_by, sort_key);
 }
 
+TEST_F(ScanTest, ADirectoryGoneOrReplacedByAFileIsToldAndListedEmpty) {
+  for (bool replaced : {false, true}) {
+    TempDir fresh;
+    tmp.path.swap(fresh.path);  // a new tree for each case
+    put("w/gone/a.txt", "a");
+    put("w/b.txt", "b");
+    start();
+    ASSERT_NE(term("C:\\W"), nullptr);
+    walk_directories(dir_first);
+    sort_directories();
+    ASSERT_EQ(names_of(dir_at("C:\\W\\GONE")), Names{"A.txt"});
+    fs::remove_all(host("w/gone"));
+    if (replaced) put("w/gone", "now a file");
+    answer("\r");  // the popup that tells it
+    this_dir_only = 1;
+    EXPECT_EQ(add_files(dir_at("C:\\W\\GONE"), 0), CMD_DONE) << replaced;
+    this_dir_only = 0;
+    EXPECT_EQ(headless_keys_left(), 0) << "not told, replaced " << replaced;
+    DirEntry* gone = dir_at("C:\\W\\GONE");
+    ASSERT_NE(gone, nullptr);
+    EXPECT_TRUE(names_of(gone).empty());
+    EXPECT_EQ(gone->files_found, 0);
+    EXPECT_EQ(gone->total_bytes, 0);
+    // The parent, not read again, keeps its listing (B.txt and GONE).
+    EXPECT_EQ(names_of(dir_at("C:\\W")).size(), 2u);
+    tmp.path.swap(fresh.path);
+  }
+}
+
+TEST_F(ScanTest, IncludeOverUnreadableDirectoriesAndLinkLoopsEndsWithSoundTables) {
+  put("w/one/a.txt", "a");
+  put("w/two/b.txt", "b");
+  put("w/three/c.txt", "c");
+  // A link back up the tree: followed, it would repeat the tree without end.
+  fs::create_directory_symlink("..", host("w/two/up"));
+  start();
+  ASSERT_NE(term("C:\\W"), nullptr);
+  read_directory(dir_first);
+  sort_directories();
+  // Every directory opened after the first two refuses to be read.
+  host_fault(HostCall::opendir, EACCES, 2);
+  include_new = 1;
+  const int result = add_files(dir_at("C:\\W"), 0);
+  host_clear_faults();
+  EXPECT_EQ(result, CMD_DONE);
+  EXPECT_TRUE(dirs_in_order());
+  EXPECT_LT(dir_count, 20);
+  int empty = 0;
+  for (DirEntry* d = dir_first; d < dir_end; ++d) {
+    EXPECT_GE(d->files_found, -2) << d->path;
+    if (d->files_found == 0 && names_of(d).empty()) ++empty;
+  }
+  EXPECT_GT(empty, 0) << "no directory was refused";
+
+  // Without the fault the loop is still not followed.
+  include_new = 1;
+  EXPECT_EQ(add_files(dir_at("C:\\W"), 0), CMD_DONE);
+  EXPECT_TRUE(dirs_in_order());
+  EXPECT_LT(dir_count, 20);
+  EXPECT_EQ(names_of(dir_at("C:\\W\\THREE")), Names{"C.txt"});
+}
+
 TEST(DriveAnswer, OnlyTheLettersAToZNameADrive) {
   const struct {
     const char* text;
