@@ -17,6 +17,7 @@
 #include "startup/startup_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
+#include "tree/tree_state.h"
 #include "ui/ui_state.h"
 
 TempDir::TempDir() {
@@ -74,4 +75,5 @@ void reset_program_state() {
   reset_nav_state();
   reset_submit_state();
   reset_ui_state();
+  reset_tree_state();
 }
