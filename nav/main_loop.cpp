@@ -11,11 +11,13 @@
 #include "screen/screen.h"
 #include "screen/topline.h"
 #include "startup/startup.h"
+#include "submit/macro_file.h"
 #include "submit/submit_line.h"
 #include "tables/tables.h"
 #include "ui/edit_line.h"
 #include "ui/popup.h"
 #include "ui/sprnt.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -139,7 +141,12 @@ void main_loop_pass() {
     return;
   }
   if (key == KEY_F2) {
-    if (macro_status == 0) popup_message(kNoMacroFile);
+    if (macro_status == 0) {
+      popup_message(kNoMacroFile);
+    } else {
+      view_file(macro_path);
+      repaint(0);
+    }
     return;
   }
   if (key >= KEY_F1 && key <= KEY_F8) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fileops/dos_services.h"
+#include "fileops/file_command.h"
 #include "nav/cursor.h"
 #include "nav/main_loop.h"
 #include "platform/bios.h"
@@ -65,6 +66,7 @@ void start_program() {
 
   allocate_tables();
   install_critical_hook();
+  file_command_handler = file_command;
 
   strcpy(cur_drive_text, " :");
   start_ticks = tick_count();
