@@ -3,6 +3,7 @@
 
 #include "screen/screen.h"
 #include "viewer/view_lines.h"
+#include "viewer/view_window.h"
 #include "viewer/viewer_state.h"
 
 namespace {
@@ -62,6 +63,11 @@ void draw_page(int64_t top) {
   ViewPage& pg = view_page;
   pg.end_row = 0;
   int64_t pos = top;
+  // A position at or past the file's end (a file that shrank) is no line.
+  if (pos >= 0) {
+    window_cover(pos, pos + 1);
+    if (window_past_end(pos)) pos = -1;
+  }
   for (int row = 1; row <= kPageRows; ++row) {
     pg.row_pos[row] = pos;
     char line[kViewCols];
