@@ -27,6 +27,9 @@ constexpr int kPageStep = 22;      // PgUp steps back 22 lines
 constexpr int kPageKeep = 22;      // PgDn: the line on row 22 goes to row 1
 constexpr int kEndLines = 12;      // End shows the file's last 12 lines
 constexpr int kMatchRow = 3;       // after a failed search the last match returns to row 3
+// The smallest window taken: halves of 256 bytes hold a line and a sync
+// block together (the copy/view buffer is never smaller than 4096 bytes).
+constexpr uint32_t kLeastWindow = 2 * 256 + 5;
 
 const char* const kViewHelp[] = {
     "          HELP screen for File View",
@@ -192,6 +195,7 @@ bool view_open(const char* path) {
   size_io_buffer();
   uint32_t size = copy_buffer_len;
   if (view_buffer_cap != 0 && view_buffer_cap < size) size = view_buffer_cap;
+  if (size < kLeastWindow) size = kLeastWindow;
   const int handle = file_open_read(view_page.path);
   if (handle >= 0) {
     window_attach(handle, copy_buffer, size);
