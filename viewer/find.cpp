@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kScanRows = 23;      // matching lines on one scan screen
-constexpr int64_t kPollReach = 256;  // the keyboard is polled this near the data end
 constexpr int kCols = 80;
 constexpr int kMoreRow = 24;
 
@@ -53,6 +52,40 @@ struct TwoByteScan {
     return next_a < next_b ? next_a : next_b;
   }
 };
+
+// How common a byte is in text, roughly: the anchor of a search is the
+// pattern's byte with the lowest rank.
+int byte_rank(uint8_t c) {
+  static const char kByFrequency[] = "etaoinshrdlcumwfgypbvkjxqz";
+  if (c == ' ') return 100;
+  if (c >= 'a' && c <= 'z') return 40 + 2 * static_cast<int>(26 - (std::strchr(kByFrequency, c) - kByFrequency));
+  if (c >= '0' && c <= '9') return 30;
+  return 5;
+}
+
+int anchor_index(const char* pattern, int length) {
+  int best = 0;
+  int best_rank = 1000;
+  for (int k = 0; k < length; ++k) {
+    const uint8_t c = lower(static_cast<uint8_t>(pattern[k]));
+    if (c == '~' && k != 0 && k != length - 1) continue;  // matches anything
+    const int rank = byte_rank(c);
+    if (rank < best_rank) {
+      best_rank = rank;
+      best = k;
+    }
+  }
+  return best;
+}
+
+// Records the match at pos for the page; the display line that holds it.
+int64_t found(int64_t pos) {
+  ViewSearch& s = view_search;
+  s.match_pos = pos;
+  s.last_match_line = line_holding(pos, view_page.hex, page_top());
+  s.match_window = view_window.offset;
+  return s.last_match_line;
+}
 
 }  // namespace
 
@@ -94,38 +127,50 @@ int64_t find_next_match(int64_t start) {
     s.no_match = true;
     return -1;
   }
-  const uint8_t first = lower(static_cast<uint8_t>(s.text[0]));
+  // The scan looks for the pattern's rarest byte (both cases of a letter)
+  // and tests the whole pattern where it occurs: the same first match as a
+  // byte by byte pass, with far fewer places tested.
+  const int anchor = anchor_index(s.text, len);
+  const uint8_t a = lower(static_cast<uint8_t>(s.text[anchor]));
   TwoByteScan scan;
-  scan.a = first;
-  scan.b = (first >= 'a' && first <= 'z') ? static_cast<uint8_t>(first - 32) : first;
+  scan.a = a;
+  scan.b = (a >= 'a' && a <= 'z') ? static_cast<uint8_t>(a - 32) : a;
+  const int64_t span = len - 1;  // a match starting this near the data end runs past it
   int64_t pos = start;
+  window_cover(pos, pos + 1);
   for (;;) {
-    window_cover(pos, pos + kPollReach);
     if (pos < w.offset || pos >= window_data_end()) break;
-    // Candidates end where the pattern still fits in the data, or, while the
-    // window does not hold the file's end, 256 bytes before the data end.
-    const int64_t limit_pos = w.holds_end ? window_data_end() - len + 1 : window_data_end() - kPollReach;
+    const int64_t limit_pos = window_data_end() - span;
     if (limit_pos > pos) {
-      const size_t limit = static_cast<size_t>(limit_pos - w.offset);
+      // Match starts from pos to limit_pos: their anchors lie anchor bytes on.
+      const size_t first = static_cast<size_t>(pos - w.offset) + static_cast<size_t>(anchor);
+      const size_t limit = static_cast<size_t>(limit_pos - w.offset) + static_cast<size_t>(anchor);
       scan.valid_a = scan.valid_b = false;
-      for (size_t i = static_cast<size_t>(pos - w.offset);;) {
+      for (size_t i = first;;) {
         const size_t c = scan.find(w.buf, i, limit);
         if (c >= limit) break;
-        if (pattern_matches(w.buf + c, s.text, len)) {
-          const int64_t at = w.offset + static_cast<int64_t>(c);
-          s.match_pos = at;
-          s.last_match_line = line_holding(at, view_page.hex, page_top());
-          s.match_window = w.offset;
-          return s.last_match_line;
-        }
+        const size_t at = c - static_cast<size_t>(anchor);
+        if (pattern_matches(w.buf + at, s.text, len)) return found(w.offset + static_cast<int64_t>(at));
         i = c + 1;
       }
       pos = limit_pos;
     }
     if (w.holds_end) break;
-    // Once per slide: Esc stops the search, other keys are thrown away.
+    // The next window follows this one; the starts left over are tested on
+    // the bytes of both, joined.
+    uint8_t joined[2 * kSearchPlaces];
+    const int64_t left = window_data_end() - pos;
+    std::memcpy(joined, w.buf + (pos - w.offset), static_cast<size_t>(left));
+    const int64_t left_from = pos;
+    // Once per window: Esc stops the search, other keys are thrown away.
     if (poll_key() == KEY_ESC) break;
-    window_slide_forward();
+    window_load(window_data_end());
+    const int64_t more = w.length < span ? w.length : span;
+    std::memcpy(joined + left, w.buf, static_cast<size_t>(more));
+    for (int64_t i = 0; i < left && i + len <= left + more; ++i) {
+      if (pattern_matches(joined + i, s.text, len)) return found(left_from + i);
+    }
+    pos = w.offset;
   }
   s.no_match = true;
   return -1;

@@ -1,6 +1,7 @@
 // Find and Scan: the matcher (case, tildes, first and last tilde), the
 // search string's entry, matches across a window slide, the page after a
 // failed search, scan screens.
+#include <cstring>
 #include <string>
 
 #include "viewer/find.h"
@@ -94,6 +95,35 @@ TEST_F(FindTest, AMatchAcrossAWindowSlide) {
   EXPECT_EQ(view_search.match_pos, 2 * 1297 - 3);
   EXPECT_EQ(row(2).substr(row(2).size() - 7), "FOUNDIT");
   view_close();
+}
+
+struct FirstMatchCase {
+  const char* text;
+  const char* pattern;
+  int64_t at;  // the first match from the file's start (-1: none)
+  const char* what;
+};
+
+const FirstMatchCase kFirstMatches[] = {
+    {"a-b a-c\nxa-cx", "A-C", 4, "the rare byte of a failed place is passed over"},
+    {"q-zz\nq-z", "Q-Z", 0, "a match at the very start"},
+    {"eee-e eee-f", "EEE-F", 6, "a match later in the same line"},
+    {"abc~def", "C~D", 2, "a tilde inside matches a tilde too"},
+    {"ABC xBz", "XBZ", 4, "the anchor letter in either case"},
+    {"tail", "TAILS", -1, "a pattern longer than what is left"},
+};
+
+TEST_F(FindTest, TheFirstMatchWins) {
+  for (const FirstMatchCase& c : kFirstMatches) {
+    open("m.txt", c.text);
+    std::strcpy(view_search.text, c.pattern);
+    view_search.length = static_cast<int>(std::strlen(c.pattern));
+    view_search.no_match = false;
+    const int64_t line = find_next_match(0);
+    EXPECT_EQ(line < 0 ? -1 : view_search.match_pos, c.at) << c.what;
+    EXPECT_EQ(view_search.no_match, c.at < 0) << c.what;
+    view_close();
+  }
 }
 
 TEST_F(FindTest, NoMatchesLeavesThePageThenComesBackToTheLastMatch) {
