@@ -138,7 +138,6 @@ void paint_entry_block(int32_t count, const DirEntry* dir) {
           s->help_table = help_file;
           s->flags = SLOT_ENTRY | SLOT_FILE;
         }
-        if (f->tagged) s->flags |= SLOT_TAG_SHOWN;
       }
       if (first_shown_file == nullptr) {
         first_shown_file = f;
