@@ -12,7 +12,10 @@
 #include "screen/topline.h"
 #include "startup/startup.h"
 #include "submit/submit_line.h"
+#include "tables/add_drop.h"
+#include "tables/scan.h"
 #include "tables/tables.h"
+#include "tree/tree.h"
 #include "ui/edit_line.h"
 #include "ui/popup.h"
 #include "ui/sprnt.h"
@@ -69,6 +72,8 @@ void dispatch(uint8_t key) {
       format_dialog();
       break;
     case 'J':
+      jump();
+      break;
     case KEY_INS:
       break;
     case KEY_PGDN:
@@ -177,7 +182,40 @@ void function_key(uint8_t key) {
       show_index = static_cast<int16_t>(1 - show_index);
       repaint(0);
       break;
+    case KEY_F8:
+      refresh_on_screen();
+      break;
     default:
       break;
   }
+}
+
+void refresh_on_screen() {
+  if (by_dir == 0) {
+    repaint(0);
+    return;
+  }
+  remember_positions();
+  // The directories whose headers are on the screen, in screen order.
+  constexpr int kMaxHeaders = 12;
+  int32_t shown[kMaxHeaders];
+  int count = 0;
+  for (ScreenSlot* s = slot_first; s && s < slot_last && count < kMaxHeaders; ++s)
+    if ((s->flags & SLOT_HEADER) && s->own_dir_no != 0) shown[count++] = s->own_dir_no;
+  for (int i = 0; i < count; ++i) {
+    DirEntry* d = find_dir(shown[i]);
+    if (d >= dir_end || d->dir_no != shown[i]) continue;
+    // While a command line runs, floppies are left alone.
+    if (d->drive <= floppy_count && quiet_read) continue;
+    this_dir_only = 1;
+    include_new = 0;
+    // A full table refuses every re-read alike: told once is enough.
+    if (add_files(d, 0) == kAddRefused) break;
+  }
+  this_dir_only = 0;
+  cur_item_no = 0;
+  first_shown_no = 0;
+  file_cur = restore_positions();
+  dir_cur = find_dir(file_cur->dir_no);
+  repaint(1);
 }

@@ -2,6 +2,7 @@
 // the first reading and paint, then the main loop.
 #include <cstring>
 
+#include "fileops/dir_command.h"
 #include "fileops/dos_services.h"
 #include "nav/cursor.h"
 #include "nav/main_loop.h"
@@ -65,6 +66,7 @@ void start_program() {
 
   allocate_tables();
   install_critical_hook();
+  dir_command_handler = dir_command;
 
   strcpy(cur_drive_text, " :");
   start_ticks = tick_count();

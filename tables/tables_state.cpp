@@ -2,6 +2,7 @@
 // reading switches.
 #include "tables/tables_state.h"
 
+#include "tables/add_drop.h"
 #include "tables/afn.h"
 #include "tables/scan.h"
 #include "tables/tables.h"
@@ -42,6 +43,8 @@ struct TablesState {
   int16_t afn_count = 0;
   int16_t take_all = 0;
   int16_t this_dir_only = 0;
+  int16_t include_new = 0;
+  int16_t quiet_read = 0;
 };
 
 TablesState state;
@@ -78,6 +81,8 @@ AfnPattern (&afn_table)[kAfnRecords] = state.afn_table;
 int16_t& afn_count = state.afn_count;
 int16_t& take_all = state.take_all;
 int16_t& this_dir_only = state.this_dir_only;
+int16_t& include_new = state.include_new;
+int16_t& quiet_read = state.quiet_read;
 
 void reset_tables_state() { state = TablesState{}; }
 

@@ -114,6 +114,10 @@ TEST_F(PathsOnDrives, ResolveTargetGivesFullPathsAndTellsDirectoriesApart) {
       {"\\FILE.TXT", -2, "C:\\FILE.TXT"},
       {"Q:\\X", -1, ""},
       {"1:X", -1, ""},
+      // Only the letters A to Z name drives: the characters after Z do not.
+      {"[:\\", -1, ""},
+      {"~:X", -1, ""},
+      {"{:", -1, ""},
       // Blanks go before the length is judged: nothing behind them is cut.
       {"DEEP" + std::string(70, ' ') + "\\MISSING", -2, "C:\\SUB\\DEEP\\MISSING"},
       // Longer than any path: refused, not cut down to one that exists.

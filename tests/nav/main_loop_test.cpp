@@ -93,12 +93,25 @@ TEST_F(LoopTest, F10AndCtrlCEndTheProgramWithExitCodeZero) {
 TEST_F(LoopTest, SubmitKeysInsAndUnknownKeysDoNothingInTheList) {
   press(kDown);
   const std::string before = screen();
-  for (BiosKey k : {BiosKey{0x3D, 0}, BiosKey{0x3E, 0}, BiosKey{0x52, 0}, BiosKey{0x02, '1'},
-                    BiosKey{0x24, 'j'}}) {
+  for (BiosKey k : {BiosKey{0x3D, 0}, BiosKey{0x3E, 0}, BiosKey{0x52, 0}, BiosKey{0x02, '1'}}) {
     press(k);
     EXPECT_EQ(screen(), before) << int(k.scan);
     EXPECT_EQ(cur_item_no, no_of("F01"));
   }
+}
+
+TEST_F(LoopTest, JShowsTheTreeAndEscLeavesTheListAsItWas) {
+  press(kDown);
+  const std::string before = screen();
+  headless_push_key(0x24, 'j');
+  headless_push_pause();
+  headless_push_key(kEsc.scan, kEsc.ch);
+  main_loop_pass();
+  EXPECT_EQ(screen(), before);
+  EXPECT_EQ(cur_item_no, no_of("F01"));
+  // Before Esc the tree stood there, with its prompt.
+  EXPECT_TRUE(pass_waits({0x24, 'j'})) << "J waits for a directory number";
+  EXPECT_TRUE(shows("Enter directory #:")) << screen();
 }
 
 TEST_F(LoopTest, F2WithoutMacroFileExplainsTheReducedCapabilities) {

@@ -1,0 +1,10 @@
+// The command handler of directories: subdirectory entries and directory
+// headers of the list.
+#pragma once
+#include <cstdint>
+
+// Takes the upper-cased key pressed on a directory item: A (Add on a
+// header, Add-1 on a subdirectory entry), I (Include), X (Xclude), N (New,
+// add a drive). 0xFF when adding a drive was cancelled or refused, 0
+// otherwise.
+int dir_command(uint8_t key);

@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""End to end: re-reading, including, dropping and adding directories, and
+F8, in tmux at 80x25 over trees made here.
+
+Usage: python3 test_add_drop.py path/to/velk
+
+The expected header lines are worked out below from the header format (the
+path field as wide as the longest path plus 4, then the listed and found
+counts and the byte total) and from the files this test writes; nothing is
+taken from the program's own output.
+"""
+import os
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmux_pane  # noqa: E402
+from tmux_pane import check  # noqa: E402
+
+CLOCK = "2026-03-04 05:06:07"
+SEP = "\u2502"
+TABLES_FILLED = "Tables filled,"
+TABLE_FULL = ["File table is full", "  Exclude a subdirectory", "  and retry"]
+
+
+def header(path, listed, found, size, width):
+    """A directory header of the grouped list (not a root)."""
+    return (" %-*s  %4d of %3d  Files    %7d Bytes" % (width, path, listed, found, size)).ljust(80)
+
+
+def root_header_start(path, listed, found, size):
+    """The beginning of a root's header (the free space that follows varies)."""
+    return " %-6s %4d of %3d Files %8d Bytes,  Label: " % (path, listed, found, size)
+
+
+def write(path, size):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(b"x" * size)
+
+
+def dump(s):
+    return "\n".join(s.rows())
+
+
+def row_with(rows, text):
+    for i, r in enumerate(rows):
+        if text in r:
+            return i
+    return -1
+
+
+class Run:
+    def __init__(self, velk, tmp):
+        self.velk = velk
+        self.tmp = tmp
+        self.s = tmux_pane.Pane(tmp, key_pause=0.15)
+
+    def start(self, args, drives, cwd):
+        """Starts velk and closes the notice about the missing macro file."""
+        self.s.start(tmux_pane.velk_command(self.velk, args, drives, CLOCK), cwd)
+        if self.s.wait_text("Macro file not found") is None:
+            check(False, "the program comes up", dump(self.s))
+            return False
+        self.s.keys("Space")
+        return True
+
+    def wait(self, test, what, timeout=10.0):
+        rows = self.s.wait_for(test, timeout)
+        check(rows is not None, what, dump(self.s))
+        return rows
+
+
+def add_and_add_one(run, root):
+    """Add on a header after host changes; Add-1 on a subdirectory entry."""
+    work = os.path.join(root, "work")
+    write(os.path.join(work, "a.txt"), 100)
+    write(os.path.join(work, "b.txt"), 200)
+    write(os.path.join(work, "sub", "s.txt"), 1500)
+    if not run.start(["C:\\WORK"], "C=" + root, work):
+        return
+    s = run.s
+    width = len("C:\\WORK\\SUB") + 4
+    rows = run.wait(lambda r: r[4] == header("C:\\WORK", 2, 2, 300, width), "first list")
+    if rows is None:
+        return
+    os.remove(os.path.join(work, "a.txt"))
+    write(os.path.join(work, "c.txt"), 3000)
+    s.keys("a")
+    rows = run.wait(lambda r: r[4] == header("C:\\WORK", 2, 2, 3200, width)
+                    and "Add completed" in r[1], "Add on a header follows the host")
+    if rows:
+        check(rows[5].startswith("   B       .txt   1" + SEP + "  C       .txt   3" + SEP
+                                 + " \\SUB"), "Add: the new list", rows[5])
+        check("A       .txt" not in "".join(rows), "Add: the removed file is gone")
+    # The cursor goes right over B and C to the subdirectory entry.
+    s.keys("Right", "Right", "Right", "a")
+    rows = run.wait(lambda r: r[4] == header("C:\\WORK\\SUB", 1, 1, 1500, width)
+                    and "Add completed" in r[1], "Add-1 reads the subdirectory")
+    if rows:
+        check(rows[5].startswith("   S       .txt   2"), "Add-1: its file", rows[5])
+        check(rows[24].startswith(" Add Form Group Include"), "Add-1: the cursor on its header",
+              rows[24])
+
+
+def include_xclude_f8(run, root):
+    """Include of a subtree, Xclude with N and with Y, F8 after host changes."""
+    work = os.path.join(root, "work")
+    write(os.path.join(work, "w.txt"), 10)
+    write(os.path.join(work, "sub", "s.txt"), 20)
+    write(os.path.join(work, "sub", "deep", "d.txt"), 30)
+    write(os.path.join(work, "sub", "deep", "e.txt"), 40)
+    if not run.start(["C:\\WORK"], "C=" + root, work):
+        return
+    s = run.s
+    narrow = len("C:\\WORK\\SUB") + 4
+    if run.wait(lambda r: r[4] == header("C:\\WORK", 1, 1, 10, narrow), "first list") is None:
+        return
+    s.keys("i")
+    width = len("C:\\WORK\\SUB\\DEEP") + 4
+    rows = run.wait(lambda r: "Include completed" in r[1]
+                    and header("C:\\WORK\\SUB\\DEEP", 2, 2, 70, width) in r, "Include")
+    if rows:
+        check(header("C:\\WORK", 1, 1, 10, width) in rows, "Include: the top directory", dump(s))
+        check(header("C:\\WORK\\SUB", 1, 1, 20, width) in rows, "Include: the subdirectory")
+
+    # F8: files change on the host in two directories on the screen.
+    os.remove(os.path.join(work, "w.txt"))
+    write(os.path.join(work, "v.txt"), 11)
+    write(os.path.join(work, "x.txt"), 12)
+    write(os.path.join(work, "sub", "deep", "f.txt"), 1000)
+    s.keys("F8")
+    rows = run.wait(lambda r: header("C:\\WORK", 2, 2, 23, width) in r
+                    and header("C:\\WORK\\SUB\\DEEP", 3, 3, 1070, width) in r, "F8 re-reads")
+    if rows:
+        check(header("C:\\WORK\\SUB", 1, 1, 20, width) in rows, "F8: unchanged directory")
+        check(rows[4] == header("C:\\WORK", 2, 2, 23, width), "F8: the cursor's header first",
+              rows[4])
+        check(rows[24].startswith(" Add Form Group Include"), "F8: the cursor stays on the header",
+              rows[24])
+
+    # Xclude on the top directory's header: N keeps everything; the list
+    # then opens at the neighbour (the directory after the first one).
+    s.keys("x")
+    if run.wait(lambda r: any("Drop this directory" in x for x in r), "the drop question"):
+        s.keys("n")
+        rows = run.wait(lambda r: "Xclude completed" in r[1], "Xclude N: the message")
+        if rows:
+            check(rows[4] == header("C:\\WORK\\SUB", 1, 1, 20, width), "Xclude N: the neighbour",
+                  dump(s))
+            check(header("C:\\WORK\\SUB\\DEEP", 3, 3, 1070, width) in rows, "Xclude N: kept",
+                  dump(s))
+    # Y on C:\WORK\SUB drops its files and everything beneath it; the list
+    # opens at the directory before it.
+    s.keys("x")
+    if run.wait(lambda r: any("Drop this directory" in x for x in r), "the drop question again"):
+        s.keys("y")
+        rows = run.wait(lambda r: "Xclude completed" in r[1] and
+                        not any("C:\\WORK\\SUB\\DEEP" in x for x in r), "Xclude Y drops")
+        if rows:
+            check(rows[4] == header("C:\\WORK", 2, 2, 23, narrow), "Xclude Y: the neighbour",
+                  rows[4])
+            check(not any("S       .txt" in x or "D       .txt" in x for x in rows),
+                  "Xclude Y: the dropped files are gone", dump(s))
+
+
+def filtered(run, root):
+    """The "Add files for" question with A and C on a filtered directory."""
+    work = os.path.join(root, "work")
+    write(os.path.join(work, "a.txt"), 100)
+    write(os.path.join(work, "b.doc"), 200)
+    write(os.path.join(work, "c.txt"), 300)
+    if not run.start(["C:\\WORK", "*.TXT"], "C=" + root, work):
+        return
+    s = run.s
+    width = len("C:\\WORK") + 4
+    if run.wait(lambda r: r[4] == header("C:\\WORK", 2, 3, 400, width), "filtered list") is None:
+        return
+    s.keys("a")
+    rows = run.wait(lambda r: any("Add files for C:\\WORK" in x for x in r), "Add files for")
+    if rows:
+        check(any(x.rstrip().endswith("A - all files  \u2502") or "   A - all files" in x
+                  for x in rows), "the A line", dump(s))
+        check(any("   C - as per command line afn's" in x for x in rows), "the C line", dump(s))
+    s.keys("c")
+    rows = run.wait(lambda r: "Add completed" in r[1], "C reads through the filter")
+    if rows:
+        check(rows[4] == header("C:\\WORK", 2, 3, 400, width), "C: only the .txt files", rows[4])
+    s.keys("a")
+    run.wait(lambda r: any("Add files for C:\\WORK" in x for x in r), "the question again")
+    s.keys("Escape")
+    rows = run.wait(lambda r: not any("Add files for" in x for x in r), "Esc closes it")
+    if rows:
+        check("Add completed" not in rows[1], "Esc: no completion message", rows[1])
+        check(rows[4] == header("C:\\WORK", 2, 3, 400, width), "Esc: nothing changed", rows[4])
+    s.keys("a")
+    run.wait(lambda r: any("Add files for C:\\WORK" in x for x in r), "the question once more")
+    s.keys("a")
+    rows = run.wait(lambda r: r[4] == header("C:\\WORK", 3, 3, 600, width)
+                    and "Add completed" in r[1], "A takes all files")
+    # Now unfiltered: Add asks nothing.
+    s.keys("a")
+    rows = run.wait(lambda r: "Add completed" in r[1] and r[4] == header("C:\\WORK", 3, 3, 600,
+                                                                         width),
+                    "Add without the question")
+
+
+def new_drive(run, root, other):
+    """New with a second drive, with a letter naming no drive, with a digit."""
+    work = os.path.join(root, "work")
+    write(os.path.join(work, "a.txt"), 10)
+    write(os.path.join(other, "d1.txt"), 2048)
+    write(os.path.join(other, "d2.txt"), 1)
+    if not run.start(["C:\\WORK"], "C=%s,D=%s" % (root, other), work):
+        return
+    s = run.s
+    if run.wait(lambda r: r[4].startswith(" C:\\WORK"), "first list") is None:
+        return
+    for typed, popup in (("q", " Drive Q: cannot be read"), ("1", " 1 is not a drive letter")):
+        s.keys("n")
+        if run.wait(lambda r: any("Enter drive letter" in x for x in r), "Add a drive"):
+            s.keys(typed, "Enter")
+            rows = run.wait(lambda r: any(popup in x for x in r), "refused: " + typed)
+            s.keys("Space")
+            rows = run.wait(lambda r: not any(popup in x for x in r), "closed: " + typed)
+            if rows:
+                check(rows[4].startswith(" C:\\WORK"), "refused %s: list unchanged" % typed,
+                      rows[4])
+                check("Done" not in rows[1], "refused %s: no message" % typed, rows[1])
+    s.keys("n")
+    if run.wait(lambda r: any("Enter drive letter" in x for x in r), "Add a drive"):
+        s.keys("d", "Enter")
+        rows = run.wait(lambda r: any(x.startswith(root_header_start("D:\\", 2, 2, 2049))
+                                      for x in r) and "Done" in r[1], "New reads drive D")
+        if rows:
+            i = row_with(rows, " D:\\ ")
+            check(rows[i + 1].startswith("   D1      .txt   2" + SEP + "  D2      .txt   1"),
+                  "New: the drive's files", rows[i + 1])
+
+
+def table_full(run, root):
+    """The table-full popups during a re-read: the file table fills while the
+    directory is read again, then Add is refused."""
+    big = os.path.join(root, "big")
+    os.makedirs(big)
+    for i in range(20005):
+        open(os.path.join(big, "f%05d.t" % i), "wb").close()
+    s = run.s
+    s.start(tmux_pane.velk_command(run.velk, ["C:\\BIG"], "C=" + root, CLOCK), big)
+    run.wait(lambda r: any("Macro file not found" in x for x in r), "macro notice")
+    s.keys("Space")
+    # Start-up reading fills the table first.
+    if run.wait(lambda r: any(TABLES_FILLED in x for x in r), "start-up fills", 60) is None:
+        return
+    s.keys("Space")
+    if run.wait(lambda r: r[4].startswith(" C:\\BIG"), "the big list") is None:
+        return
+    s.keys("a")
+    if run.wait(lambda r: any(TABLES_FILLED in x for x in r), "re-read fills", 60) is None:
+        return
+    s.keys("Space")
+    rows = run.wait(lambda r: "Add completed" in r[1], "the re-read ends")
+    if rows:
+        check("???" in rows[4], "halted reading shows ???", rows[4])
+    s.keys("a")
+    rows = run.wait(lambda r: all(any(t in x for x in r) for t in TABLE_FULL), "refusal", 30)
+    s.keys("Space")
+    rows = run.wait(lambda r: not any(TABLE_FULL[0] in x for x in r), "refusal closed")
+    if rows:
+        check("Add completed" not in rows[1], "refused: no completion message", rows[1])
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    if shutil.which("tmux") is None or shutil.which("faketime") is None:
+        print("FAIL tmux and faketime are needed")
+        return 1
+    velk = os.path.abspath(sys.argv[1])
+    scenarios = [
+        ("add", lambda run, tmp: add_and_add_one(run, os.path.join(tmp, "c"))),
+        ("include", lambda run, tmp: include_xclude_f8(run, os.path.join(tmp, "c"))),
+        ("filtered", lambda run, tmp: filtered(run, os.path.join(tmp, "c"))),
+        ("new", lambda run, tmp: new_drive(run, os.path.join(tmp, "c"), os.path.join(tmp, "d"))),
+        ("full", lambda run, tmp: table_full(run, os.path.join(tmp, "c"))),
+    ]
+    only = os.environ.get("VELK_E2E_ONLY")
+    for name, scenario in scenarios:
+        if only and name != only:
+            continue
+        tmp = tempfile.mkdtemp(prefix="velk-adddrop-e2e-")
+        os.makedirs(os.path.join(tmp, "c"))
+        os.makedirs(os.path.join(tmp, "d"))
+        run = Run(velk, tmp)
+        try:
+            scenario(run, tmp)
+        finally:
+            run.s.close()
+            shutil.rmtree(tmp, ignore_errors=True)
+    return tmux_pane.verdict()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,32 @@
+// Jump: the graphic tree of every directory in the tables, paged, from
+// which a typed number opens a directory; in the merged list, a move to the
+// first file whose name begins with the letters typed.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct DirEntry;
+
+void jump();
+
+// Draws one page of the tree into the screen image from first on, starting
+// at content row row (screen row row + 1) with count rows. Returns the
+// number of directory rows drawn.
+int draw_tree(DirEntry* first, int row, int count);
+
+// The current-directory lines of the known drives from content row 1 on;
+// the number of lines.
+int show_drive_lines();
+
+// The connector text of a path: every backslash becomes two line
+// characters (0xC4) and a blank. starts[k] receives where level k begins
+// (starts[levels] the end of the text); returns the number of levels.
+// out holds at least kTreeTextBytes bytes, starts kTreeLevels + 1 entries.
+constexpr int kTreeTextBytes = 3 * 80;
+constexpr int kTreeLevels = 40;
+int tree_connector(const char* path, char* out, int* starts);
+
+// A figure in KB for a field of width characters: the figure itself when it
+// fits, otherwise in the next unit up that fits. Returns the unit letter
+// ('K', 'M', 'G', 'T') and leaves the figure in that unit in *value.
+char fit_kb(uint64_t* value, int width);
