@@ -1,12 +1,12 @@
 // Copy and Backup of one file. The target's name only ever holds the old
 // file or the complete new copy: the copy is written into a new file
 // beside it, which takes the target's place in one step after the whole
-// transfer; every failure removes only that new file.
+// transfer (and its verify) succeeded; every failure removes only that new
+// file, and so does the layer when the program is ended during the copy.
 #include "fileops/copy.h"
 
 #include <cstring>
 
-#include "fileops/command_state.h"
 #include "fileops/dos_services.h"
 #include "nav/main_loop.h"
 #include "screen/screen.h"
@@ -20,14 +20,6 @@ namespace {
 
 // Names tried for the new file beside the target: ~VELK000.$$$ and on.
 constexpr int kTempNames = 1000;
-
-// The file's name and extension joined with a period, no directory.
-void display_name(const FileEntry* file, char out[13]) {
-  const char* joined = join_path("", file->name, file->ext);
-  if (*joined == '\\') ++joined;
-  std::strncpy(out, joined, 12);
-  out[12] = '\0';
-}
 
 void copy_text(char* to, size_t cap, const char* from) {
   std::strncpy(to, from, cap - 1);
@@ -48,6 +40,7 @@ const char* size_word(uint64_t source, uint64_t target) {
 }
 
 // Creates the new file in the target's directory; its name goes to out.
+// -1 when none could be made.
 int create_beside(char* out, size_t cap) {
   for (int n = 0; n < kTempNames; ++n) {
     char name[9];
@@ -71,6 +64,7 @@ bool user_stops() {
 
 enum class Transfer { done, failed, cancelled };
 
+// One read and one write of the whole copy/view buffer a block.
 Transfer transfer(int in, int out) {
   for (;;) {
     if (user_stops()) return Transfer::cancelled;
@@ -100,16 +94,43 @@ int report_stopped(Transfer how, const char* shown) {
   return result;
 }
 
-// The copy's bytes come off the drive's free space; a replaced file gives
-// its own back.
-void take_space(int drive, uint64_t taken, uint64_t given_back) {
-  if (drive < 1 || drive >= kDriveRecords) return;
-  uint64_t& free_bytes = drive_table[drive].free_bytes;
-  free_bytes += given_back;
-  free_bytes = taken < free_bytes ? free_bytes - taken : 0;
+// The drive number (1 = A) of a full path; 0 when it names none.
+int drive_of_path(const char* path) {
+  char c = dos_upper(path[0]);
+  if (c < 'A' || c > 'Z' || path[1] != ':') return 0;
+  return c - 'A' + 1;
+}
+
+// Whether size bytes fit the drive's free space, reading the drive again
+// before saying no. The old file stays until the new one is complete, so an
+// existing target does not lower the space needed.
+bool fits_drive(int drive, uint64_t size) {
+  if (drive == 0) return true;
+  if (size <= drive_table[drive].free_bytes) return true;
+  read_drive_info(drive);
+  return size <= drive_table[drive].free_bytes;
+}
+
+// The existing target, when it is a directory or read-only, is not
+// replaced: DOS refuses to create over either.
+bool target_refused(bool exists) {
+  return exists && (target_find.attr & (DOS_ATTR_DIR | DOS_ATTR_READONLY)) != 0;
 }
 
 }  // namespace
+
+void display_name(const FileEntry* file, char out[13]) {
+  size_t n = 0;
+  for (size_t i = 0; i < sizeof file->name && file->name[i] && file->name[i] != ' '; ++i)
+    out[n++] = file->name[i];
+  size_t e = 0;
+  while (e < sizeof file->ext && file->ext[e] && file->ext[e] != ' ') ++e;
+  if (e > 0) {
+    out[n++] = '.';
+    for (size_t i = 0; i < e; ++i) out[n++] = file->ext[i];
+  }
+  out[n] = '\0';
+}
 
 int ask_abort_copy() {
   char text[64];
@@ -121,10 +142,10 @@ int copy_file(FileEntry* file) {
   if (file->attr & DOS_ATTR_DIR) return -1;
   char shown[13];
   display_name(file, shown);
-  uint64_t size = exact_size(file);
+  const uint64_t size = exact_size(file);
 
   copy_text(target_file, sizeof target_file, join_path(target_path, file->name, file->ext));
-  bool exists = find_first(target_dir, target_file) != 0;
+  const bool exists = find_first(target_dir, target_file) != 0;
   if (exists && drive_error != 255) {
     popup_message("Copy failed, drive not ready.\n Please retry.");
     drive_error = 255;
@@ -135,18 +156,19 @@ int copy_file(FileEntry* file) {
   copy_text(source_path, sizeof source_path, join_path(own->path, file->name, file->ext));
 
   char text[2 * kFullNameBytes + 64];
-  uint64_t old_size = exists ? dos_find_size(&target_find) : 0;
+  const uint64_t old_size = exists ? dos_find_size(&target_find) : 0;
   if (exists) {
     // The same host file under another name (its own directory, two drives
-    // over one folder, a hard link): writing it would empty the source.
-    if (same_file(source_path, target_file) != 0) {
+    // over one folder, a hard link): the copy would stand for the source.
+    if (same_file(source_path, target_file) == 1) {
       sprnt(text, sizeof text, " %s not copied,\n it is the same file as\n %s", shown,
             target_file);
       popup_message(text);
       return -1;
     }
     if (prompting) {
-      sprnt(text, sizeof text, "Overwrite %s\n  with  %s, %s file \n  Yes\n  No\n  S - yes, stop prompting",
+      sprnt(text, sizeof text,
+            "Overwrite %s\n  with  %s, %s file \n  Yes\n  No\n  S - yes, stop prompting",
             target_file, age_word(file, target_find), size_word(size, old_size));
       uint8_t answer = popup_choice(text, "YNS");
       if (answer == KEY_NONE) return -1;
@@ -155,27 +177,21 @@ int copy_file(FileEntry* file) {
     }
   }
 
-  // The old file stays until the new one is complete, so the whole size
-  // must be free.
-  int drive = target_path[0] - 'A' + 1;
-  if (drive >= 1 && drive < kDriveRecords && size > drive_table[drive].free_bytes) {
-    read_drive_info(drive);
-    if (size > drive_table[drive].free_bytes) {
-      sprnt(text, sizeof text, "%s not copied,\n too large", shown);
-      popup_message(text);
-      return -1;
-    }
+  const int drive = drive_of_path(target_path);
+  if (!fits_drive(drive, size)) {
+    sprnt(text, sizeof text, "%s not copied,\n too large", shown);
+    popup_message(text);
+    return -1;
   }
 
   set_verify(verify_now);
   size_io_buffer();
-  // An existing target that is a directory or read-only is not replaced.
-  bool refused = exists && (target_find.attr & (DOS_ATTR_DIR | DOS_ATTR_READONLY));
   char temp[kFullNameBytes] = "";
   int in = file_open_read(source_path);
-  int out = (in < 0 || refused) ? -1 : create_beside(temp, sizeof temp);
+  int out = (in < 0 || target_refused(exists)) ? -1 : create_beside(temp, sizeof temp);
   if (in < 0 || out < 0) {
     if (in >= 0) file_close(in);
+    // An open failure is told as one, whatever the drive said.
     drive_error = 255;
     set_verify(verify_default);
     sprnt(text, sizeof text, "open failure from copy\n in:%s,\n out:%s,", source_path, target_file);
@@ -194,7 +210,7 @@ int copy_file(FileEntry* file) {
     out = -1;
   }
   if (how != Transfer::done) {
-    // Everything is put right before the user is told.
+    // The new file goes before the user is told; the target is untouched.
     if (in >= 0) file_close(in);
     if (out >= 0) file_close(out);
     file_delete(temp);
@@ -209,9 +225,14 @@ int copy_file(FileEntry* file) {
   }
   set_verify(verify_default);
 
-  take_space(drive, file->size_kb * 1024, exists ? (old_size + 1023) / 1024 * 1024 : 0);
+  if (drive != 0) {
+    uint64_t& free_bytes = drive_table[drive].free_bytes;
+    const uint64_t taken = file->size_kb * 1024;
+    free_bytes = taken < free_bytes ? free_bytes - taken : 0;
+  }
   // A directory that is not in the tables has no total to change.
-  if (target_dir_no != 0 && target_dir) target_dir->total_bytes += static_cast<int64_t>(size - old_size);
+  if (target_dir_no != 0 && target_dir)
+    target_dir->total_bytes += static_cast<int64_t>(size) - static_cast<int64_t>(old_size);
   show_message("Copy done");
   return 0;
 }

@@ -37,6 +37,8 @@ int dos_replace(const char* from, const char* to) {
     // file it points to).
     if (host_lstat(b.host.c_str(), &st) != 0) return dos_fail(errno, b.drive, ErrAt::last);
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return DOS_EACCES;
+    // A read-only file is not replaced, as DOS does not create over one.
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return DOS_EACCES;
   } else if (names_is_device(b.dos_name)) {
     return DOS_EACCES;
   }

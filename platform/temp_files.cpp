@@ -43,12 +43,6 @@ void temp_files_drop(const char* host_path) {
     if (p.used && std::strcmp(p.host, host_path) == 0) p.used = 0;
 }
 
-bool temp_files_holds(const char* host_path) {
-  for (const TempPlace& p : places)
-    if (p.used && std::strcmp(p.host, host_path) == 0) return true;
-  return false;
-}
-
 void temp_files_remove_all() {
   for (TempPlace& p : places) {
     if (!p.used) continue;

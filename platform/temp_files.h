@@ -9,8 +9,6 @@
 bool temp_files_add(const char* host_path);
 // The file was put in place or deleted: it is no longer temporary.
 void temp_files_drop(const char* host_path);
-// Whether a host path is noted as temporary.
-bool temp_files_holds(const char* host_path);
 // Removes every file still noted (async-signal-safe: for the fatal-signal
 // path and the program's end).
 void temp_files_remove_all();

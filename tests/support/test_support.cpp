@@ -8,7 +8,6 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "fileops/command_state.h"
 #include "fileops/fileops_state.h"
 #include "nav/nav_state.h"
 #include "platform/bios.h"
@@ -72,7 +71,6 @@ void reset_program_state() {
   reset_startup_state();
   reset_tables_state();
   reset_fileops_state();
-  reset_command_state();
   reset_screen_state();
   reset_nav_state();
   reset_submit_state();
