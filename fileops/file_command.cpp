@@ -1,5 +1,6 @@
-// The file command handler: Copy, Backup, Move, Rename and Erase of the
-// file under the cursor.
+// The file command handler: View, Copy, Backup, Move, Rename and Erase of
+// the file under the cursor. Stands above the viewer and the file
+// operations.
 #include "fileops/file_command.h"
 
 #include "fileops/copy.h"
@@ -8,6 +9,7 @@
 #include "screen/layout.h"
 #include "startup/startup.h"
 #include "tables/tables.h"
+#include "viewer/viewer.h"
 
 int file_command(uint8_t key) {
   // An entry erased or moved out of the list keeps its slot until the next
@@ -22,6 +24,10 @@ int file_command(uint8_t key) {
     if (chosen < 0) return 0;
   }
   switch (key) {
+    case 'V':
+      view_file(nullptr);
+      repaint(0);
+      break;
     case 'B':
       backup_mode = 1;
       [[fallthrough]];
