@@ -23,7 +23,11 @@
 #include <vector>
 
 #include "fileops/copy.h"
+#include "fileops/file_command.h"
+#include "nav/cursor.h"
 #include "nav/main_loop.h"
+#include "screen/layout.h"
+#include "screen/topline.h"
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "screen/screen.h"
@@ -71,6 +75,33 @@ struct CopyTest : ::testing::Test {
     verify_now = verify_default = 0;
     backup_mode = 0;
   }
+
+  // The list painted, grouped 4 per row, the cursor on the first header;
+  // the file letters reach file_command as from the main loop.
+  static void paint() {
+    file_command_handler = file_command;
+    files_per_row = 4;
+    by_dir = 1;
+    sort_key = 1;
+    dir_cur = select_dir(dir_first);
+    repaint(1);
+  }
+  // The cursor on the entry of f.
+  static void cursor_on(const FileEntry* f) {
+    for (ScreenSlot* s = slot_first; s < slot_last; ++s)
+      if ((s->flags & SLOT_FILE) && s->file_no == f->file_no) {
+        move_highlight(s->pos);
+        return;
+      }
+    ADD_FAILURE() << "no slot shows " << shown_name(f);
+  }
+  // A letter pressed in the list.
+  static void press(char c) {
+    headless_push_key(0, static_cast<uint8_t>(c));
+    main_loop_pass();
+  }
+  // The text of the message area of row 1.
+  static std::string message() { return headless_row(1).substr(kMessageCol); }
 
   static DirEntry* read(const char* path) {
     char buf[80];
