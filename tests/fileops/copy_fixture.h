@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,9 @@
 #include "nav/cursor.h"
 #include "nav/main_loop.h"
 #include "screen/layout.h"
+#include "screen/entry_format.h"
 #include "screen/topline.h"
+#include "submit/submit_line.h"
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "screen/screen.h"
@@ -83,7 +86,15 @@ struct CopyTest : ::testing::Test {
     files_per_row = 4;
     by_dir = 1;
     sort_key = 1;
+    sorted_by = -1;
+    read_today();
+    update_path_width();
+    std::strcpy(dos_prompt, "C:\\>");
+    submit_pos = 84;
+    std::memset(submit_text, ' ', 77);
+    submit_text[77] = '\0';
     dir_cur = select_dir(dir_first);
+    file_cur = file_first;
     repaint(1);
   }
   // The cursor on the entry of f.
@@ -95,9 +106,17 @@ struct CopyTest : ::testing::Test {
       }
     ADD_FAILURE() << "no slot shows " << shown_name(f);
   }
-  // A letter pressed in the list.
-  static void press(char c) {
+  // A letter pressed in the list, then the answers to what it asks, each
+  // typed once the program waits ("\x1b" is Esc).
+  static void press(char c, std::initializer_list<const char*> answers = {}) {
     headless_push_key(0, static_cast<uint8_t>(c));
+    for (const char* a : answers) {
+      if (std::strcmp(a, "\x1b") == 0) {
+        answer_esc();
+      } else {
+        answer(a);
+      }
+    }
     main_loop_pass();
   }
   // The text of the message area of row 1.
