@@ -8,6 +8,7 @@
 
 #include "platform/dos_internal.h"
 #include "platform/host.h"
+#include "platform/temp_files.h"
 
 namespace {
 
@@ -301,6 +302,7 @@ int dos_delete(const char* path) {
   if (kind == Kind::file && !(st.st_mode & S_IWUSR)) return DOS_EACCES;  // read-only
   if (host_unlink(r.host.c_str()) != 0) return dos_fail(errno, r.drive, ErrAt::last);
   names_forget(r.dir, r.host_name);
+  temp_files_drop(r.host.c_str());
   return DOS_OK;
 }
 

@@ -394,6 +394,27 @@ def macro_run(velk, drive):
         run.tm.close()
 
 
+def operator_cancel_run(velk, drive):
+    """Ctrl-C in the viewer ends the program: a cleared screen, "Operator
+    cancel" and exit code 1."""
+    run = Run(velk, drive)
+    try:
+        if not run.start(["C:\\"]):
+            check(False, "the list for Ctrl-C did not come up", run.tm.screen())
+            return
+        run.to_file(1)
+        if run.view("Ctrl-C"):
+            run.tm.keys("C-c")
+            check(run.tm.exit_code() == 1, "Ctrl-C in the viewer: exit code 1")
+            rows = run.tm.rows()
+            check(any("Operator cancel" in r for r in rows), "Ctrl-C: Operator cancel shown",
+                  run.tm.screen())
+            check(not any(r.startswith(HEADER) or PROMPT_FILE in r for r in rows),
+                  "Ctrl-C: the screen cleared first", run.tm.screen())
+    finally:
+        run.tm.close()
+
+
 def make_tree(drive):
     # Right goes along the rows of the list, whose columns are filled top
     # down: the names put the entries in the order the scenarios visit them.
@@ -432,6 +453,7 @@ def main():
         make_tree(drive)
         main_run(velk, drive)
         macro_run(velk, drive)
+        operator_cancel_run(velk, drive)
     finally:
         shutil.rmtree(root, ignore_errors=True)
     return verdict()
