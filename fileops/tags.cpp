@@ -20,21 +20,6 @@ constexpr int kPatternField = 15;
 
 bool is_subdir(const FileEntry* f) { return (f->attr & DOS_ATTR_DIR) != 0; }
 
-// Takes the tag off entry with everything that goes with it: the count,
-// the KB total of a plain file, the directory record's tag of a
-// subdirectory entry and the mark on the screen.
-void drop_tag(FileEntry* entry) {
-  if (!entry->tagged) return;
-  if (tagged_count > 0) --tagged_count;
-  if (is_subdir(entry)) {
-    if (DirEntry* sub = subdir_record(entry)) sub->flags &= static_cast<uint8_t>(~DIR_TAGGED);
-  } else {
-    tagged_kb = tagged_kb >= entry->size_kb ? tagged_kb - entry->size_kb : 0;
-  }
-  entry->tagged = 0;
-  show_tag_mark(entry->file_no, 0);
-}
-
 // NAME.EXT of an entry as the pattern sees it: the name's places up to its
 // end, a period, the extension's (blanks when it has none).
 char* entry_name(const FileEntry* f, char out[13]) {
@@ -54,6 +39,18 @@ bool only_blanks(const char* text) {
 
 }  // namespace
 
+void clear_entry_tag(FileEntry* entry) {
+  if (entry == nullptr || !entry->tagged) return;
+  if (tagged_count > 0) --tagged_count;
+  if (is_subdir(entry)) {
+    if (DirEntry* sub = subdir_record(entry)) sub->flags &= static_cast<uint8_t>(~DIR_TAGGED);
+  } else {
+    tagged_kb = tagged_kb >= entry->size_kb ? tagged_kb - entry->size_kb : 0;
+  }
+  entry->tagged = 0;
+  show_tag_mark(entry->file_no, 0);
+}
+
 void tag_entry() {
   FileEntry* f = file_cur;
   if (f == nullptr || f < file_first || f >= file_end || f->erased || f->tagged) return;
@@ -65,7 +62,7 @@ void tag_entry() {
 
 void untag_entry(FileEntry* entry) {
   if (entry == nullptr || !entry->tagged) return;
-  drop_tag(entry);
+  clear_entry_tag(entry);
   show_message("Untag done");
 }
 
@@ -98,7 +95,7 @@ void untag_dir(DirEntry* dir, FileEntry* entry) {
   if (!(dir->flags & DIR_TAGGED)) return;
   dir->flags &= static_cast<uint8_t>(~DIR_TAGGED);
   if (entry != nullptr && entry->tagged) {
-    drop_tag(entry);
+    clear_entry_tag(entry);
   } else if (tagged_count > 0) {
     --tagged_count;
   }

@@ -11,6 +11,9 @@ struct DirEntry;
 void tag_entry();
 // Untags entry when it is tagged and shows "Untag done".
 void untag_entry(FileEntry* entry);
+// The same without the message: the tag goes with the counts it added, the
+// directory record's tag of a subdirectory entry and the mark.
+void clear_entry_tag(FileEntry* entry);
 // Clears every tag, after the question "Remove all tags?" when ask is 1
 // (any answer but Y keeps them), and paints the list again.
 void remove_all_tags(int ask);
