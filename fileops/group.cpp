@@ -1,12 +1,18 @@
-// The Group menu and the Group directory actions.
+// The Group menu, the Group file actions (copy, move, erase and backup of
+// every tagged file in the order of the file table) and the Group
+// directory actions.
 #include "fileops/group.h"
 
 #include "fileops/command_result.h"
+#include "fileops/copy.h"
+#include "fileops/fileops_state.h"
+#include "fileops/move_erase.h"
 #include "fileops/tags.h"
 #include "platform/dos.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
+#include "startup/startup.h"
 #include "tables/add_drop.h"
 #include "tables/scan.h"
 #include "tables/sort.h"
@@ -77,7 +83,67 @@ int reread(DirEntry* d, uint8_t letter) {
   return result;
 }
 
+// The slot that shows the entry numbered file_no, or nullptr.
+ScreenSlot* shown_slot(int32_t file_no) {
+  for (ScreenSlot* s = slot_first; s != nullptr && s < slot_last; ++s)
+    if (s->kind == SLOT_ENTRY_KIND && !(s->flags & (SLOT_HEADER | SLOT_HEADING)) && s->file_no == file_no)
+      return s;
+  return nullptr;
+}
+
 }  // namespace
+
+int group_files(uint8_t letter) {
+  if (letter != 'E' && ask_target() < 0) return CMD_DONE;  // the tags stay
+  ScreenSlot* const kept_slot = slot_cur;
+  int result = 1;
+  // Records are counted by place: a squeeze after an erase moves the
+  // records behind the handled one down, never those before it.
+  size_t at = 0;
+  while (file_first + at < file_end && result != CMD_CANCELLED) {
+    if (poll_key() == KEY_ESC && ask_abort_copy() == CMD_CANCELLED) {
+      show_message("User cancelled");
+      break;
+    }
+    FileEntry* f = file_first + at;
+    if (!f->tagged || f->erased) {
+      ++at;
+      continue;
+    }
+    if (ScreenSlot* s = shown_slot(f->file_no)) slot_cur = s;
+    switch (letter) {
+      case 'B':
+        backup_mode = 1;
+        result = copy_entry(f);
+        break;
+      case 'C':
+        result = copy_entry(f);
+        break;
+      case 'M':
+        move_file(f);  // a move never stops the walk
+        break;
+      case 'E': {
+        const int32_t handled = f->file_no;
+        result = erase_tagged_in_dir(f);
+        compact_files();
+        // On with the first record left after the one just handled: the
+        // handled one itself when it stayed (answered N), else the record
+        // the squeeze moved into its place.
+        if (file_first + at < file_end && file_first[at].file_no == handled) ++at;
+        continue;
+      }
+      default:
+        break;
+    }
+    ++at;
+  }
+  // Files moved out of the listed directories leave the table.
+  if (letter == 'M') compact_files();
+  verify_now = verify_default;
+  slot_cur = kept_slot;
+  remove_all_tags(letter == 'E' && result != CMD_CANCELLED ? 0 : 1);
+  return result;
+}
 
 int group_directories(uint8_t letter) {
   const int32_t top_dir_no = (top_dir && top_dir >= dir_first && top_dir < dir_end) ? top_dir->dir_no : 0;
@@ -114,8 +180,16 @@ int group_directories(uint8_t letter) {
 }
 
 int group_menu(uint8_t) {
+  prompting = 1;
+  backup_mode = 0;
+  verify_now = verify_default;
   const uint8_t letter = popup_choice(kGroupMenu, "AIXCMEUB");
   switch (letter) {
+    case 'C':
+    case 'M':
+    case 'E':
+    case 'B':
+      return group_files(letter);
     case 'U':
       remove_all_tags(0);
       return CMD_DONE;

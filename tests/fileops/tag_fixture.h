@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fileops/tags.h"
 #include "nav/cursor.h"
 #include "nav/main_loop.h"
 #include "platform/dos.h"
