@@ -17,7 +17,7 @@ enum class Kind { file, dir, other };
 
 int kind_of(const DosPath& r, Kind* kind, struct stat* st) {
   struct stat lst;
-  if (host_lstat(r.host.c_str(), &lst) != 0) return dos_fail(errno, r.drive, ErrAt::last);
+  if (lstat_of(r, &lst) != 0) return dos_fail(errno, r.drive, ErrAt::last);
   *st = lst;
   if (S_ISLNK(lst.st_mode) && host_stat(r.host.c_str(), st) != 0) {
     *kind = Kind::other;  // a broken link
