@@ -9,9 +9,7 @@ Every tree is written by this script; the expected files, times and
 attributes follow from what it wrote, never from the program's output.
 """
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -417,20 +415,7 @@ def main():
         ("erase", erase_cases),
         ("abort", abort_and_term),
     ]
-    only = os.environ.get("VELK_E2E_ONLY")
-    for name, scenario in scenarios:
-        if only and name != only:
-            continue
-        tmp = tempfile.mkdtemp(prefix="velk-copy-e2e-")
-        os.makedirs(os.path.join(tmp, "c"))
-        os.makedirs(os.path.join(tmp, "d"))
-        run = Run(velk, tmp)
-        try:
-            scenario(run)
-        finally:
-            run.s.close()
-            shutil.rmtree(tmp, ignore_errors=True)
-    return tmux_pane.verdict()
+    return tmux_pane.run_scenarios(scenarios, lambda work: Run(velk, work), "velk-copy-e2e-")
 
 
 if __name__ == "__main__":
