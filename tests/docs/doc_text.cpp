@@ -132,7 +132,7 @@ KeyTables man_key_tables(const std::string& page) {
   return tables;
 }
 
-HelpNames help_names(const char* const* table) {
+HelpNames help_names(const char* const* table, bool prompt_line) {
   // Key names as the help texts write them, and the names the documents
   // use for them.
   static const std::regex any_case(R"(\b(shift-tab|tab|pgup|pgdn|home|esc)\b|<cr>)",
@@ -154,7 +154,7 @@ HelpNames help_names(const char* const* table) {
     for (std::sregex_iterator it(line.begin(), line.end(), exact_case), end; it != end; ++it)
       names.keys.insert(it->str());
     std::smatch m;
-    if (i == 0) {
+    if (i == 0 && prompt_line) {
       // The prompt line: the commands' short names, up to the first key.
       std::istringstream words(line);
       for (std::string w; words >> w;) {

@@ -34,8 +34,9 @@ struct HelpNames {
   std::set<std::string> keys;  // canonical names: F7, PgUp, Shift-Tab, Enter
   std::vector<HelpLetter> letters;
 };
-// What a help table (prompt line first, null-terminated) names.
-HelpNames help_names(const char* const* table);
+// What a help table (null-terminated) names; with prompt_line its first
+// entry is a prompt line of short command names (the list's tables).
+HelpNames help_names(const char* const* table, bool prompt_line = true);
 
 // What the tables of the given sections lack of the names: one line per
 // key or letter not documented (an empty result when nothing is missing).

@@ -9,6 +9,7 @@
 
 #include "doc_text.h"
 #include "screen/topline.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -17,15 +18,17 @@ const char kEverywhere[] = "In the list, everywhere";
 struct HelpPlace {
   const char* what;
   const char* const* table;
+  bool prompt_line;                   // the table starts with a prompt line
   std::vector<std::string> sections;  // where its keys and letters are documented
 };
 
 std::vector<HelpPlace> help_places() {
   return {
-      {"file", help_file, {"On a file", kEverywhere}},
-      {"subdirectory", help_subdir, {"On a subdirectory entry", kEverywhere}},
-      {"directory header", help_dir, {"On a directory header", kEverywhere}},
-      {"submit line", help_submit, {"On the submit line", kEverywhere}},
+      {"file", help_file, true, {"On a file", kEverywhere}},
+      {"subdirectory", help_subdir, true, {"On a subdirectory entry", kEverywhere}},
+      {"directory header", help_dir, true, {"On a directory header", kEverywhere}},
+      {"submit line", help_submit, true, {"On the submit line", kEverywhere}},
+      {"viewer", view_help, false, {"In the viewer"}},
   };
 }
 
@@ -84,7 +87,7 @@ TEST(HelpInDocs, EveryKeyAndLetterOfTheHelpTextsIsInTheGuideAndTheManPage) {
   const KeyTables documents[] = {guide_key_tables(guide), man_key_tables(page)};
   const char* const names[] = {"VELK.DOC", "velk.1"};
   for (const HelpPlace& place : help_places()) {
-    const HelpNames n = help_names(place.table);
+    const HelpNames n = help_names(place.table, place.prompt_line);
     // Each table names its commands' letters and some keys.
     EXPECT_FALSE(n.keys.empty()) << place.what;
     if (place.table != help_submit) {
