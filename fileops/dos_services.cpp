@@ -157,6 +157,23 @@ int file_rename(const char* from, const char* to) {
   return dos_rename(from, to) == DOS_OK ? 0 : -1;
 }
 
+int file_create_temp(const char* path) {
+  int handle = -1;
+  int rc = dos_create_temp(path, 0, &handle);
+  if (rc == DOS_EEXIST) return -2;
+  return rc == DOS_OK ? handle : -1;
+}
+
+int file_replace(const char* from, const char* to) {
+  return dos_replace(from, to) == DOS_OK ? 0 : -1;
+}
+
+int same_file(const char* a, const char* b) {
+  int same = 0;
+  if (dos_same_file(a, b, &same) != DOS_OK) return -1;
+  return same ? 1 : 0;
+}
+
 int64_t file_seek(int handle, int64_t offset, int whence) {
   int64_t pos = 0;
   return dos_seek(handle, offset, whence, &pos) == DOS_OK ? pos : -1;

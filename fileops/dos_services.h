@@ -61,6 +61,15 @@ long file_write(int handle, const void* buf, uint32_t n);
 int file_close(int handle);
 int file_delete(const char* path);
 int file_rename(const char* from, const char* to);
+// A new file that the DOS layer removes again unless it is put in place
+// (file_replace) or deleted: a handle, -2 when the name is taken, or -1
+// when DOS refused.
+int file_create_temp(const char* path);
+// Puts the complete file `from` in place of `to` in one step: 0 when done.
+int file_replace(const char* from, const char* to);
+// 1 when the two paths name one host file, 0 when not (or one names
+// nothing), -1 when DOS could not tell.
+int same_file(const char* a, const char* b);
 // Moves the file position (whence 0 from the start, 1 from here, 2 from the
 // end); the new position in 64 bits, or -1 when DOS refused.
 int64_t file_seek(int handle, int64_t offset, int whence);

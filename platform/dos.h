@@ -107,6 +107,19 @@ int dos_close(int handle);
 // 41h, 56h (a directory may be renamed only within its parent).
 int dos_delete(const char* path);
 int dos_rename(const char* from, const char* to);
+// A new file that stays temporary until it is put in place: as create new,
+// and the layer removes it again if the program ends before dos_replace
+// (or dos_delete) took it, also when a signal ends it.
+int dos_create_temp(const char* path, uint8_t attr, int* handle);
+// Puts the file `from` in place of `to` in one step: afterwards `to` is the
+// file that was `from` (an existing file `to` is replaced, never left
+// half-written); `from` is gone. Both on one drive (else DOS_EXDEV); `to`
+// must not be a directory, a device or a drive's root (DOS_EACCES).
+int dos_replace(const char* from, const char* to);
+// Whether two DOS paths name the same host file (the same file reached by
+// two names, two drives over one folder, or a hard link): *same = 1 or 0.
+// A path that names nothing is no file: *same = 0.
+int dos_same_file(const char* a, const char* b, int* same);
 // 4300h / 4301h.
 int dos_get_attr(const char* path, uint8_t* attr);
 int dos_set_attr(const char* path, uint8_t attr);

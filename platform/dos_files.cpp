@@ -8,6 +8,7 @@
 
 #include "platform/dos_internal.h"
 #include "platform/host.h"
+#include "platform/temp_files.h"
 
 namespace {
 
@@ -301,17 +302,24 @@ int dos_delete(const char* path) {
   if (kind == Kind::file && !(st.st_mode & S_IWUSR)) return DOS_EACCES;  // read-only
   if (host_unlink(r.host.c_str()) != 0) return dos_fail(errno, r.drive, ErrAt::last);
   names_forget(r.dir, r.host_name);
+  temp_files_drop(r.host.c_str());
+  return DOS_OK;
+}
+
+int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b) {
+  int err = dos_resolve(from, a);
+  if (err) return err;
+  if ((err = dos_resolve(to, b))) return err == DOS_ENOFILE ? DOS_ENOPATH : err;
+  if (a->drive != b->drive) return DOS_EXDEV;
+  if (a->at_root || b->at_root) return DOS_EACCES;
+  if (!a->exists) return dos_fail(ENOENT, a->drive, ErrAt::last);
   return DOS_OK;
 }
 
 int dos_rename(const char* from, const char* to) {
   DosPath a, b;
-  int err = dos_resolve(from, &a);
+  int err = dos_resolve_rename(from, to, &a, &b);
   if (err) return err;
-  if ((err = dos_resolve(to, &b))) return err == DOS_ENOFILE ? DOS_ENOPATH : err;
-  if (a.drive != b.drive) return DOS_EXDEV;
-  if (a.at_root || b.at_root) return DOS_EACCES;
-  if (!a.exists) return dos_fail(ENOENT, a.drive, ErrAt::last);
   if (b.exists || names_is_device(b.dos_name)) return DOS_EACCES;
   Kind kind;
   struct stat st;

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/bios.h"
 #include "platform/pc_state.h"
@@ -16,6 +17,7 @@ struct HeadlessState {
   PcClock clock{1993, 6, 15, 12LL * 3600 * kPitHz};
   std::string stdout_text;
   int presents = 0;
+  std::vector<std::string> wait_screens;  // the display at each wait for a key
 };
 HeadlessState headless;
 
@@ -24,8 +26,18 @@ void present(const uint8_t*, int, int, bool) { ++headless.presents; }
 // A queue entry that is no key: the keys behind it are typed only once the
 // program waits for a key (see headless_push_pause).
 constexpr uint16_t kPause = 0xFFFF;
+// A test that never takes them keeps no more than these.
+constexpr size_t kWaitScreensKept = 256;
+
+std::string display_text() {
+  std::string s;
+  for (int r = 0; r < kScreenRows; ++r) s += headless_row(r) + "\n";
+  return s;
+}
 
 int get_key(int timeout_ms, uint16_t* key) {
+  if (timeout_ms != 0 && headless.wait_screens.size() < kWaitScreensKept)
+    headless.wait_screens.push_back(display_text());
   if (!headless.keys.empty() && headless.keys.front() == kPause) {
     if (timeout_ms == 0) return 0;
     while (!headless.keys.empty() && headless.keys.front() == kPause) headless.keys.pop_front();
@@ -68,6 +80,7 @@ void platform_start_headless() {
   headless.clock = PcClock{1993, 6, 15, 12LL * 3600 * kPitHz};
   headless.stdout_text.clear();
   headless.presents = 0;
+  headless.wait_screens.clear();
   bios_reset(3);
 }
 
@@ -117,6 +130,12 @@ void headless_advance_ticks(int32_t n) {
     pc_next_day(&c.year, &c.month, &c.day);
   }
   while (c.pit_counts < 0) c.pit_counts = 0;  // the clock never runs backwards past midnight
+}
+
+std::vector<std::string> headless_take_wait_screens() {
+  std::vector<std::string> out;
+  out.swap(headless.wait_screens);
+  return out;
 }
 
 std::string headless_take_stdout() {

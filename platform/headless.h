@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Chooses the headless backend afresh: no keys queued, the clock at its
 // start, nothing captured, the BIOS at power-on in video mode 3.
@@ -38,6 +39,10 @@ void headless_cursor(int* row, int* col, bool* visible);
 void headless_set_clock(int year, int month, int day, int hour, int minute, int second);
 // Advance the tick count by n ticks (the date and time follow).
 void headless_advance_ticks(int32_t n);
+
+// The display (25 rows, each ended by "\n") every time the program waited
+// for a key since the last call: what a popup showed while it waited.
+std::vector<std::string> headless_take_wait_screens();
 
 // What went to DOS standard output since the last call.
 std::string headless_take_stdout();

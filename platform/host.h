@@ -52,6 +52,12 @@ int host_mkdir(const char* path, mode_t mode);
 int host_rmdir(const char* path);
 int host_unlink(const char* path);
 int host_rename(const char* from, const char* to);
+// Rename that replaces an entry at the target in one step (the complete
+// copy put in place of the file it replaces); counted and faulted as rename.
+int host_rename_replace(const char* from, const char* to);
+// unlink without a fault plan or counting: async-signal-safe, for the
+// removal of temporary files on the way out.
+int host_unlink_now(const char* path);
 int host_chmod(const char* path, mode_t mode);
 // Size of the value (or -1); a value longer than n fails with ERANGE.
 ssize_t host_getxattr(const char* path, const char* name, void* value, size_t n);

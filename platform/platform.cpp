@@ -12,6 +12,7 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/pc_state.h"
+#include "platform/temp_files.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ const char* platform_command_tail() { return plat.tail; }
 bool platform_command_tail_cut() { return plat.tail_cut; }
 
 [[noreturn]] void dos_exit(int code) {
+  temp_files_remove_all();
   flush_stdout();
   platform_backend()->exit(code);
   abort();  // a backend's exit that returned

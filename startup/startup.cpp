@@ -67,8 +67,8 @@ void start_program() {
 
   allocate_tables();
   install_critical_hook();
-  dir_command_handler = dir_command;
   file_command_handler = file_command;
+  dir_command_handler = dir_command;
 
   strcpy(cur_drive_text, " :");
   start_ticks = tick_count();

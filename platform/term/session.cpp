@@ -23,6 +23,7 @@
 #include "platform/term/caps.h"
 #include "platform/term/keys.h"
 #include "platform/term/output.h"
+#include "platform/temp_files.h"
 #include "platform/visible_text.h"
 
 namespace {
@@ -156,6 +157,8 @@ void on_fatal_signal(int sig) {
   if ((sig == SIGINT || sig == SIGQUIT) && tstate.phase == Phase::suspended) return;
   if (!in_fatal_signal) {
     in_fatal_signal = 1;
+    // A copy being written is not left behind half-done.
+    temp_files_remove_all();
     if (tstate.phase == Phase::active) write_tty(tstate.reset_seq, tstate.reset_len);
     if (tstate.phase == Phase::active || tstate.phase == Phase::pending)
       tcsetattr(tstate.fd, TCSANOW, &tstate.shell_modes);

@@ -1,0 +1,245 @@
+// Copy and Backup of one file. The target's name only ever holds the old
+// file or the complete new copy: the copy is written into a new file
+// beside it, which takes the target's place in one step after the whole
+// transfer (and its verify) succeeded; every failure removes only that new
+// file, and so does the layer when the program is ended during the copy.
+#include "fileops/copy.h"
+
+#include <cstring>
+
+#include "fileops/dos_services.h"
+#include "nav/main_loop.h"
+#include "screen/screen.h"
+#include "screen/topline.h"
+#include "startup/startup.h"
+#include "tables/tables.h"
+#include "ui/popup.h"
+#include "ui/sprnt.h"
+
+namespace {
+
+// Names tried for the new file beside the target: ~VELK000.$$$ and on.
+constexpr int kTempNames = 1000;
+
+void copy_text(char* to, size_t cap, const char* from) {
+  std::strncpy(to, from, cap - 1);
+  to[cap - 1] = '\0';
+}
+
+// "older", "newer" or "same time" of the source against the target.
+const char* age_word(const FileEntry* file, const DosFindData& target) {
+  if (file->date != target.date) return file->date < target.date ? "older" : "newer";
+  if (file->time != target.time) return file->time < target.time ? "older" : "newer";
+  return "same time";
+}
+
+// "same size", "smaller" or "larger " in whole 64-bit sizes.
+const char* size_word(uint64_t source, uint64_t target) {
+  if (source == target) return "same size";
+  return source < target ? "smaller" : "larger ";
+}
+
+// Creates the new file in the target's directory; its name goes to out.
+// -1 when none could be made.
+int create_beside(char* out, size_t cap) {
+  for (int n = 0; n < kTempNames; ++n) {
+    char name[9];
+    sprnt(name, sizeof name, "~VELK%03d", n);
+    copy_text(out, cap, join_path(target_path, name, "$$$"));
+    int handle = file_create_temp(out);
+    if (handle != -2) return handle;
+  }
+  return -1;
+}
+
+// Whether the user wants the transfer stopped: a waiting Esc or Ctrl-C
+// answered Y at the abort question.
+bool user_stops() {
+  uint8_t key = poll_key();
+  if (key != KEY_ESC && key != KEY_CTRL_C) return false;
+  if (ask_abort_copy() != -2) return false;
+  show_message("Copy cancelled");
+  return true;
+}
+
+enum class Transfer { done, failed, cancelled };
+
+// One read and one write of the whole copy/view buffer a block.
+Transfer transfer(int in, int out) {
+  for (;;) {
+    if (user_stops()) return Transfer::cancelled;
+    long got = file_read(in, copy_buffer, copy_buffer_len);
+    if (got < 0) return Transfer::failed;
+    if (got > 0 && file_write(out, copy_buffer, static_cast<uint32_t>(got)) != got)
+      return Transfer::failed;
+    if (static_cast<uint32_t>(got) < copy_buffer_len) return Transfer::done;
+  }
+}
+
+// The popup of a stopped transfer and its result.
+int report_stopped(Transfer how, const char* shown) {
+  char text[96];
+  int result = -1;
+  if (how == Transfer::cancelled) {
+    sprnt(text, sizeof text, " %s not copied, user cancelled", shown);
+    result = -2;
+  } else if (drive_error != 255) {
+    sprnt(text, sizeof text, " %s not copied,\n   Drive not ready.", shown);
+    drive_error = 255;
+    result = -3;
+  } else {
+    sprnt(text, sizeof text, " %s not copied, Dos error", shown);
+  }
+  popup_message(text);
+  return result;
+}
+
+// The drive number (1 = A) of a full path; 0 when it names none.
+int drive_of_path(const char* path) {
+  char c = dos_upper(path[0]);
+  if (c < 'A' || c > 'Z' || path[1] != ':') return 0;
+  return c - 'A' + 1;
+}
+
+// Whether size bytes fit the drive's free space, reading the drive again
+// before saying no. The old file stays until the new one is complete, so an
+// existing target does not lower the space needed.
+bool fits_drive(int drive, uint64_t size) {
+  if (drive == 0) return true;
+  if (size <= drive_table[drive].free_bytes) return true;
+  read_drive_info(drive);
+  return size <= drive_table[drive].free_bytes;
+}
+
+// The existing target, when it is a directory or read-only, is not
+// replaced: DOS refuses to create over either.
+bool target_refused(bool exists) {
+  return exists && (target_find.attr & (DOS_ATTR_DIR | DOS_ATTR_READONLY)) != 0;
+}
+
+}  // namespace
+
+void display_name(const FileEntry* file, char out[13]) {
+  size_t n = 0;
+  for (size_t i = 0; i < sizeof file->name && file->name[i] && file->name[i] != ' '; ++i)
+    out[n++] = file->name[i];
+  size_t e = 0;
+  while (e < sizeof file->ext && file->ext[e] && file->ext[e] != ' ') ++e;
+  if (e > 0) {
+    out[n++] = '.';
+    for (size_t i = 0; i < e; ++i) out[n++] = file->ext[i];
+  }
+  out[n] = '\0';
+}
+
+int ask_abort_copy() {
+  char text[64];
+  sprnt(text, sizeof text, "Abort %scopy?\n    Y - yes\n    N - no", group_active ? "group " : "");
+  return popup_choice(text, "YN") == 'Y' ? -2 : -1;
+}
+
+int copy_file(FileEntry* file) {
+  if (file->attr & DOS_ATTR_DIR) return -1;
+  char shown[13];
+  display_name(file, shown);
+  const uint64_t size = exact_size(file);
+
+  copy_text(target_file, sizeof target_file, join_path(target_path, file->name, file->ext));
+  const bool exists = find_first(target_dir, target_file) != 0;
+  if (exists && drive_error != 255) {
+    popup_message("Copy failed, drive not ready.\n Please retry.");
+    drive_error = 255;
+    return 0;
+  }
+  target_find = search_area;
+  const DirEntry* own = find_dir(file->dir_no);
+  copy_text(source_path, sizeof source_path, join_path(own->path, file->name, file->ext));
+
+  char text[2 * kFullNameBytes + 64];
+  const uint64_t old_size = exists ? dos_find_size(&target_find) : 0;
+  if (exists) {
+    // The same host file under another name (its own directory, two drives
+    // over one folder, a hard link): the copy would stand for the source.
+    if (same_file(source_path, target_file) == 1) {
+      sprnt(text, sizeof text, " %s not copied,\n it is the same file as\n %s", shown,
+            target_file);
+      popup_message(text);
+      return -1;
+    }
+    if (prompting) {
+      sprnt(text, sizeof text,
+            "Overwrite %s\n  with  %s, %s file \n  Yes\n  No\n  S - yes, stop prompting",
+            target_file, age_word(file, target_find), size_word(size, old_size));
+      uint8_t answer = popup_choice(text, "YNS");
+      if (answer == KEY_NONE) return -1;
+      if (answer == 'N') return 0;
+      if (answer == 'S') prompting = 0;
+    }
+  }
+
+  const int drive = drive_of_path(target_path);
+  if (!fits_drive(drive, size)) {
+    sprnt(text, sizeof text, "%s not copied,\n too large", shown);
+    popup_message(text);
+    return -1;
+  }
+
+  set_verify(verify_now);
+  size_io_buffer();
+  char temp[kFullNameBytes] = "";
+  int in = file_open_read(source_path);
+  int out = (in < 0 || target_refused(exists)) ? -1 : create_beside(temp, sizeof temp);
+  if (in < 0 || out < 0) {
+    if (in >= 0) file_close(in);
+    // An open failure is told as one, whatever the drive said.
+    drive_error = 255;
+    set_verify(verify_default);
+    sprnt(text, sizeof text, "open failure from copy\n in:%s,\n out:%s,", source_path, target_file);
+    popup_message(text);
+    return -1;
+  }
+
+  sprnt(text, sizeof text, "Copying %s", shown);
+  show_message(text);
+  Transfer how = transfer(in, out);
+  if (how == Transfer::done) {
+    set_file_time(out, file->date, file->time);
+    file_close(in);
+    in = -1;
+    if (file_close(out) != 0 || file_replace(temp, target_file) != 0) how = Transfer::failed;
+    out = -1;
+  }
+  if (how != Transfer::done) {
+    // The new file goes before the user is told; the target is untouched.
+    if (in >= 0) file_close(in);
+    if (out >= 0) file_close(out);
+    file_delete(temp);
+    set_verify(verify_default);
+    return report_stopped(how, shown);
+  }
+
+  if (backup_mode) {
+    set_attributes(source_path, static_cast<uint8_t>(file->attr & ~DOS_ATTR_ARCHIVE));
+  } else {
+    set_attributes(target_file, file->attr);
+  }
+  set_verify(verify_default);
+
+  if (drive != 0) {
+    uint64_t& free_bytes = drive_table[drive].free_bytes;
+    const uint64_t taken = file->size_kb * 1024;
+    free_bytes = taken < free_bytes ? free_bytes - taken : 0;
+  }
+  // A directory that is not in the tables has no total to change.
+  if (target_dir_no != 0 && target_dir)
+    target_dir->total_bytes += static_cast<int64_t>(size) - static_cast<int64_t>(old_size);
+  show_message("Copy done");
+  return 0;
+}
+
+int copy_entry(FileEntry* file) {
+  int result = copy_file(file);
+  if (result == 0 || result == -2) return result;
+  if (result == -3) drive_error = 255;
+  return -1;
+}

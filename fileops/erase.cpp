@@ -1,0 +1,125 @@
+// Erase of one file after a question, and of the tagged files of one
+// directory for the Group command. An entry leaves the tables only when DOS
+// has deleted its file.
+#include <cstring>
+
+#include "fileops/dos_services.h"
+#include "fileops/move_erase.h"
+#include "nav/main_loop.h"
+#include "platform/bios.h"
+#include "screen/layout.h"
+#include "screen/screen.h"
+#include "screen/topline.h"
+#include "tables/tables.h"
+#include "ui/popup.h"
+#include "ui/sprnt.h"
+
+namespace {
+
+// The tag mark of a slot is cleared: a blank, or the column line where the
+// six-per-row layout separates its columns.
+void clear_tag_mark(ScreenSlot* s) {
+  if (!s || !(s->flags & SLOT_TAG_SHOWN)) return;
+  const bool line = files_per_row == 6 && col_of_pos(s->pos) > 10;
+  char mark[2] = {line ? '\xB3' : ' ', '\0'};
+  put_text(mark, s->pos, attr_list, 1);
+  set_cursor(row_of_pos(s->pos), col_of_pos(s->pos));
+  write_at_cursor(mark, attr_list);
+  s->flags = static_cast<uint8_t>(s->flags & ~SLOT_TAG_SHOWN);
+}
+
+// The slot that shows the entry numbered file_no; nullptr when it is not on
+// the screen.
+ScreenSlot* shown_slot(int32_t file_no) {
+  for (ScreenSlot* s = slot_first; s && s < slot_last; ++s)
+    if ((s->flags & (SLOT_FILE | SLOT_DIR)) && !(s->flags & (SLOT_HEADER | SLOT_HEADING)) &&
+        s->file_no == file_no)
+      return s;
+  return nullptr;
+}
+
+bool tilde_name(const FileEntry* f) { return f->name[0] == '~'; }
+
+// The first entry painted moves on past the erased one: to the next entry
+// of its directory that is still a file, else the first such entry of the
+// whole table.
+void move_first_shown(const FileEntry* erased) {
+  if (first_shown_no != erased->file_no) return;
+  for (const FileEntry* f = erased + 1; f < file_end; ++f) {
+    if (f->dir_no == erased->dir_no && !f->erased && !tilde_name(f)) {
+      first_shown_no = f->file_no;
+      return;
+    }
+  }
+  for (const FileEntry* f = file_first; f < file_end; ++f) {
+    if (!f->erased && !tilde_name(f)) {
+      first_shown_no = f->file_no;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int erase_file(FileEntry* file) {
+  file_cur = file;
+  if (file->attr & DOS_ATTR_DIR) return 0;
+  const DirEntry* own = find_dir(file->dir_no);
+  std::strncpy(source_path, join_path(own->path, file->name, file->ext), kFullNameBytes - 1);
+  source_path[kFullNameBytes - 1] = '\0';
+
+  char text[kFullNameBytes + 64];
+  if (prompting) {
+    sprnt(text, sizeof text, "Erase:\n %s\n   Y - yes\n   N - no%s", source_path,
+          group_active ? "\n   S - Yes, stop prompting" : "");
+    uint8_t answer = popup_choice(text, "YNS");
+    if (answer == KEY_NONE) return -2;
+    if (answer == 'N') return 'N';
+    if (answer == 'S') prompting = 0;
+  }
+
+  show_message("Erasing   ");
+  if (file_delete(source_path) != 0) {
+    // A read-only file, one that is gone, a drive that failed: the entry
+    // and its tag stay as they are.
+    drive_error = 255;
+    show_message(nullptr);
+    sprnt(text, sizeof text, "Erase failed for:\n  %s", source_path);
+    popup_message(text);
+    return -1;
+  }
+
+  ScreenSlot* slot = shown_slot(file->file_no);
+  if (file->tagged) {
+    clear_entry_tag(file);
+    clear_tag_mark(slot);
+    show_message("Untag done");
+  }
+  shift_totals(listed_dir_of(file->dir_no), file, 1);
+  file->erased = 1;
+  if (slot) {
+    slot_cur = slot;
+    set_entry_name("~erased~", 0);
+  } else {
+    set_entry_name("~erased.~", 1);
+  }
+  move_first_shown(file);
+  file->date = 0;
+  file->time = 0;
+  set_size(file, 0);
+  show_message("Erase done");
+  return 0;
+}
+
+int erase_tagged_in_dir(FileEntry* file) {
+  const int32_t dir_no = file->dir_no;
+  for (FileEntry* f = file; f < file_end; ++f) {
+    if (f->dir_no != dir_no || f->erased) continue;
+    if (poll_key() == KEY_ESC &&
+        popup_choice("Abort group erase?\n    Y - yes\n    N - no", "YN") == 'Y')
+      return -2;
+    if (f->tagged && erase_file(f) == -2) return -2;
+  }
+  prompting = 1;
+  return 0;
+}

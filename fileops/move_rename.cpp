@@ -1,0 +1,172 @@
+// Move within a drive and Rename: both ask DOS to rename the file and then
+// change the entry in the tables, never before DOS has done it.
+#include <cstring>
+
+#include "fileops/copy.h"
+#include "fileops/dos_services.h"
+#include "fileops/move_erase.h"
+#include "fileops/name_check.h"
+#include "nav/cursor.h"
+#include "screen/entry_format.h"
+#include "screen/layout.h"
+#include "screen/topline.h"
+#include "tables/tables.h"
+#include "ui/popup.h"
+#include "ui/sprnt.h"
+
+namespace {
+
+// The new-name field starts as this many blanks.
+constexpr int kNameField = 14;
+
+void copy_text(char* to, size_t cap, const char* from) {
+  std::strncpy(to, from, cap - 1);
+  to[cap - 1] = '\0';
+}
+
+void take_source(FileEntry* file) {
+  file_cur = file;
+  const DirEntry* own = find_dir(file->dir_no);
+  copy_text(source_path, sizeof source_path, join_path(own->path, file->name, file->ext));
+}
+
+void refuse_rename() {
+  char text[kFullNameBytes + 32];
+  sprnt(text, sizeof text, "Rename failed for:\n  %s", target_file);
+  popup_message(text);
+}
+
+// After the target lookup: a drive error ends the command without a word,
+// a name that exists is refused naming the command ("move", "rename"), and
+// otherwise DOS renames the file. True when it has its new name.
+bool renamed(bool exists, const char* command) {
+  if (exists) {
+    if (drive_error != 255) {
+      drive_error = 255;
+      return false;
+    }
+    char text[kFullNameBytes + 40];
+    sprnt(text, sizeof text, "%s exists\n  %s not performed", target_file, command);
+    popup_message(text);
+    return false;
+  }
+  if (file_rename(source_path, target_file) != 0) {
+    refuse_rename();
+    return false;
+  }
+  return true;
+}
+
+// Draws file_cur again in the slot under the cursor, highlighted.
+void redraw_cursor_entry() {
+  if (!slot_cur || slot_cur->kind != SLOT_ENTRY_KIND || layout_kind < 0) return;
+  char line[kScreenCols];
+  format_entry(layout_kind, file_cur, today_date(), line);
+  // The first cell holds the tag mark and the last the column separator:
+  // only the entry's own text between them changes.
+  int width = col_width - 2;
+  if (width > kScreenCols - 1) width = kScreenCols - 1;
+  if (width <= 0) return;
+  put_text(line + 1, slot_cur->pos + 1, attr_list, width);
+  move_highlight(slot_cur->pos);
+}
+
+}  // namespace
+
+DirEntry* listed_dir_of(int32_t dir_no) {
+  DirEntry* d = find_dir(dir_no);
+  return (d && d < dir_end && d->dir_no == dir_no && dir_no != 0) ? d : nullptr;
+}
+
+void shift_totals(DirEntry* dir, FileEntry* file, int remove) {
+  if (!dir) return;
+  const int64_t size = static_cast<int64_t>(exact_size(file));
+  const int step = remove ? -1 : 1;
+  dir->files_listed += step;
+  int32_t found = dir->files_found + step;
+  dir->files_found = found < 1 ? -2 : found;
+  dir->total_bytes += remove ? -size : size;
+  const int drive = dos_upper(dir->path[0]) - 'A' + 1;
+  if (drive < 1 || drive >= kDriveRecords) return;
+  uint64_t& free_bytes = drive_table[drive].free_bytes;
+  if (remove) {
+    free_bytes += static_cast<uint64_t>(size);
+  } else {
+    free_bytes = static_cast<uint64_t>(size) < free_bytes ? free_bytes - size : 0;
+  }
+}
+
+void clear_entry_tag(FileEntry* file) {
+  if (!file->tagged) return;
+  file->tagged = 0;
+  --tagged_count;
+  if (!(file->attr & DOS_ATTR_DIR)) tagged_kb = file->size_kb < tagged_kb ? tagged_kb - file->size_kb : 0;
+}
+
+void move_file(FileEntry* file) {
+  take_source(file);
+  copy_text(target_file, sizeof target_file, join_path(target_path, file->name, file->ext));
+  const bool exists = find_first(target_dir, target_file) != 0;
+  if (dos_upper(source_path[0]) != dos_upper(target_file[0])) {
+    popup_message("Move Illegal, different drive, ignored");
+    return;
+  }
+  if (!renamed(exists, "move")) return;
+  // Only the directories the tables hold take part in the counts: a file
+  // moved to a directory that is not listed leaves the list.
+  shift_totals(listed_dir_of(file->dir_no), file, 1);
+  if (target_dir_no != 0) {
+    shift_totals(target_dir, file, 0);
+  } else {
+    clear_entry_tag(file);
+    file->erased = 1;
+  }
+  file->dir_no = target_dir_no;
+  show_message("Move done");
+}
+
+void rename_file(FileEntry* file) {
+  char typed[kNameField + 1];
+  std::memset(typed, ' ', kNameField);
+  typed[kNameField] = '\0';
+  if (popup_input("Enter new name:", typed) == KEY_NONE) return;
+  take_source(file);
+  const char* slash = std::strrchr(source_path, '\\');
+  size_t keep = slash ? static_cast<size_t>(slash - source_path) + 1 : 0;
+  std::memcpy(target_file, source_path, keep);
+  copy_text(target_file + keep, sizeof target_file - keep, typed);
+
+  // One plain 8.3 name in this directory: a drive, a backslash, a slash or
+  // a wildcard would move the file elsewhere or reach other files.
+  if (!valid_dos_name(typed, std::strlen(typed))) {
+    refuse_rename();
+    return;
+  }
+  if (!renamed(find_first(find_dir(file->dir_no), target_file) != 0, "rename")) return;
+  set_entry_name(typed, 0);
+}
+
+void set_entry_name(const char* text, int no_redraw) {
+  char work[16];
+  copy_text(work, sizeof work, text);
+  work[0] = dos_upper(work[0]);
+  size_t ext_at = 0;
+  for (size_t i = 1; i < 12 && work[i] != '\0'; ++i) {
+    char c = work[i];
+    if (c >= 'A' && c <= 'Z') work[i] = static_cast<char>(c - 'A' + 'a');
+    if (c == '.') {
+      work[i] = '\0';
+      ext_at = i + 1;
+    }
+  }
+  FileEntry* f = file_cur;
+  std::memset(f->name, 0, sizeof f->name);
+  for (size_t i = 0; i < sizeof f->name && work[i] != '\0'; ++i) f->name[i] = work[i];
+  if (ext_at == 0) {
+    std::memcpy(f->ext, "   ", sizeof f->ext);
+  } else {
+    std::memset(f->ext, 0, sizeof f->ext);
+    for (size_t i = 0; i < sizeof f->ext && work[ext_at + i] != '\0'; ++i) f->ext[i] = work[ext_at + i];
+  }
+  if (no_redraw != 1) redraw_cursor_entry();
+}

@@ -1,0 +1,376 @@
+// Copy and Backup of one file over real drives: the overwrite question's
+// words, the copy onto itself refused by the host file's identity, sizes
+// beyond 32 bits, the totals, the attributes and times given to the copy,
+// and the faults after which nothing may be lost.
+#include "copy_fixture.h"
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+namespace {
+
+void set_mtime(const std::string& path, time_t t) {
+  struct timespec times[2] = {{t, 0}, {t, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+constexpr time_t kEarly = 1600000000;  // 2020-09-13
+constexpr time_t kLate = 1700000000;   // 2023-11-14
+
+struct WordingCase {
+  time_t src_time, dst_time;
+  size_t src_size, dst_size;
+  const char* line;  // the question's second line
+};
+
+TEST_F(CopyTest, OverwriteQuestionNamesOlderNewerSmallerLarger) {
+  const WordingCase cases[] = {
+      {kEarly, kLate, 10, 20, "  with  older, smaller file"},
+      {kLate, kEarly, 21, 20, "  with  newer, larger  file"},
+      {kLate, kLate, 20, 20, "  with  same time, same size file"},
+      {kLate, kLate + 60, 5, 5, "  with  older, same size file"},
+      {kLate + 60, kLate, 5, 1, "  with  newer, larger  file"},
+  };
+  for (const WordingCase& c : cases) {
+    put("c/src/a.txt", std::string(c.src_size, 's'));
+    put("c/dst/a.txt", std::string(c.dst_size, 'd'));
+    set_mtime(host("c/src/a.txt"), c.src_time);
+    set_mtime(host("c/dst/a.txt"), c.dst_time);
+    start();
+    target_listed(dst);
+    answer("N");
+    EXPECT_EQ(copy_file(entry(src, "A.txt")), 0) << c.line;
+    std::string shown = waits();
+    EXPECT_NE(shown.find("Overwrite C:\\DST\\A.txt"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.line), std::string::npos) << c.line << "\n" << shown;
+    EXPECT_EQ(read_host_file(host("c/dst/a.txt")), std::string(c.dst_size, 'd')) << c.line;
+  }
+}
+
+// The answers of the overwrite question: what the target holds after it.
+TEST_F(CopyTest, OverwriteAnswersYesNoStopAndEsc) {
+  struct Case {
+    const char* keys;  // "" for Esc
+    int result;
+    bool replaced;
+    int prompting_after;
+  };
+  const Case cases[] = {
+      {"Y", 0, true, 1}, {"N", 0, false, 1}, {"S", 0, true, 0}, {"", -1, false, 1}};
+  for (const Case& c : cases) {
+    put("c/src/a.txt", "new bytes");
+    put("c/dst/a.txt", "old");
+    start();
+    target_listed(dst);
+    if (*c.keys) {
+      answer(c.keys);
+    } else {
+      answer_esc();
+    }
+    EXPECT_EQ(copy_file(entry(src, "A.txt")), c.result) << c.keys;
+    EXPECT_EQ(read_host_file(host("c/dst/a.txt")), c.replaced ? "new bytes" : "old") << c.keys;
+    EXPECT_EQ(prompting, c.prompting_after) << c.keys;
+    EXPECT_EQ(listing("c/dst"), std::vector<std::string>{"a.txt"}) << c.keys;
+  }
+}
+
+// Sizes beyond 32 bits are worded by their whole value: 4 GB + 10 against
+// 20 bytes would wrap to "smaller" in 32 bits.
+TEST_F(CopyTest, SizesBeyond32BitsAreComparedWhole) {
+  put("c/src/big.dat", "");
+  resize_host_file(host("c/src/big.dat"), (1ULL << 32) + 10);
+  put("c/dst/big.dat", std::string(20, 'd'));
+  put("c/src/small.dat", std::string(20, 's'));
+  put("c/dst/small.dat", "");
+  resize_host_file(host("c/dst/small.dat"), (1ULL << 32) + 20);
+  set_mtime(host("c/src/big.dat"), kLate);
+  set_mtime(host("c/dst/big.dat"), kLate);
+  set_mtime(host("c/src/small.dat"), kLate);
+  set_mtime(host("c/dst/small.dat"), kLate);
+  start();
+  target_listed(dst);
+  answer("N");
+  EXPECT_EQ(copy_file(entry(src, "Big.dat")), 0);
+  std::string shown = waits();
+  EXPECT_NE(shown.find("with  same time, larger  file"), std::string::npos) << shown;
+  answer("N");
+  EXPECT_EQ(copy_file(entry(src, "Small.dat")), 0);
+  shown = waits();
+  EXPECT_NE(shown.find("with  same time, smaller file"), std::string::npos) << shown;
+}
+
+// A source larger than the drive's free space by a whole 4 GB step (which
+// 32 bits would not see) is refused before anything is written.
+TEST_F(CopyTest, FreeSpaceIsCheckedIn64Bits) {
+  put("c/src/huge.dat", "");
+  start();
+  uint64_t free_now = drive_table[4].free_bytes;
+  uint64_t size = (free_now / (1ULL << 32) + 1) * (1ULL << 32) + 1;
+  ASSERT_EQ(truncate(host("c/src/huge.dat").c_str(), static_cast<off_t>(size)), 0);
+  start();
+  target_unlisted("D:\\");
+  Tables before = tables_now();
+  answer("\r");
+  EXPECT_EQ(copy_file(entry(src, "Huge.dat")), -1);
+  EXPECT_NE(waits().find("Huge.dat not copied,"), std::string::npos);
+  EXPECT_TRUE(listing("d").empty());
+  Tables after = tables_now();
+  EXPECT_EQ(after.dirs, before.dirs);
+  EXPECT_EQ(after.files, before.files);
+}
+
+// The same host file reached under another name is never copied over
+// itself: its own directory, a second drive over the same folder, a hard
+// link.
+TEST_F(CopyTest, CopyOntoItselfIsRefusedByIdentity) {
+  struct Case {
+    const char* what;
+    std::function<void(CopyTest&)> arrange;
+  };
+  const Case cases[] = {
+      {"its own directory", [](CopyTest& t) { t.target_listed(t.src); }},
+      {"a second drive over the folder", [](CopyTest&) { target_unlisted("E:\\"); }},
+      {"a hard link", [](CopyTest& t) {
+         ASSERT_EQ(link(t.host("c/src/a.txt").c_str(), t.host("c/dst/a.txt").c_str()), 0);
+         t.target_listed(t.dst);
+       }},
+  };
+  for (const Case& c : cases) {
+    unlink(host("c/dst/a.txt").c_str());
+    put("c/src/a.txt", "precious");
+    start("E=" + host("c/src"));
+    c.arrange(*this);
+    Tables before = tables_now();
+    prompting = 0;  // not even a confirmed overwrite may do it
+    answer("\r");
+    EXPECT_EQ(copy_file(entry(src, "A.txt")), -1) << c.what;
+    std::string shown = waits();
+    EXPECT_NE(shown.find("it is the same file as"), std::string::npos) << c.what << shown;
+    EXPECT_EQ(read_host_file(host("c/src/a.txt")), "precious") << c.what;
+    EXPECT_EQ(listing("c/src"), std::vector<std::string>{"a.txt"}) << c.what;
+    EXPECT_EQ(tables_now(), before) << c.what;
+  }
+}
+
+TEST_F(CopyTest, CopyKeepsTimeAndAttributesAndCountsTheTarget) {
+  put("c/src/a.txt", std::string(1500, 'a'));
+  put("c/dst/a.txt", std::string(100, 'o'));
+  set_mtime(host("c/src/a.txt"), kEarly);
+  start();
+  ASSERT_EQ(dos_set_attr("C:\\SRC\\A.TXT", DOS_ATTR_HIDDEN | DOS_ATTR_ARCHIVE), DOS_OK);
+  FileEntry* a = entry(src, "A.txt");
+  a->attr = DOS_ATTR_HIDDEN | DOS_ATTR_ARCHIVE;
+  target_listed(dst);
+  const int64_t dst_total = dst->total_bytes;
+  const uint64_t free_c = drive_table[3].free_bytes;
+  answer("Y");
+  ASSERT_EQ(copy_file(a), 0);
+  EXPECT_EQ(read_host_file(host("c/dst/a.txt")), std::string(1500, 'a'));
+  struct stat st;
+  ASSERT_EQ(stat(host("c/dst/a.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, kEarly);
+  EXPECT_EQ(dos_attr("C:\\DST\\A.TXT"), DOS_ATTR_HIDDEN | DOS_ATTR_ARCHIVE);
+  // The total grows by what the file grew; the free space loses the
+  // source's whole KB.
+  EXPECT_EQ(dst->total_bytes, dst_total + 1400);
+  EXPECT_EQ(drive_table[3].free_bytes, free_c - 2048);
+  EXPECT_EQ(listing("c/dst"), std::vector<std::string>{"a.txt"});
+}
+
+// A target that the tables do not hold changes no directory's total, not
+// the first one's either.
+TEST_F(CopyTest, UnlistedTargetChangesNoDirectoryTotal) {
+  put("c/src/a.txt", "12345");
+  make_host_dir(host("c/other"));
+  start();
+  target_unlisted("C:\\OTHER");
+  Tables before = tables_now();
+  ASSERT_EQ(copy_file(entry(src, "A.txt")), 0);
+  EXPECT_EQ(read_host_file(host("c/other/a.txt")), "12345");
+  EXPECT_EQ(tables_now().dirs, before.dirs);
+}
+
+TEST_F(CopyTest, BackupClearsTheSourceArchiveBitOnDiskOnly) {
+  put("c/src/a.txt", "data");
+  start();
+  FileEntry* a = entry(src, "A.txt");
+  ASSERT_TRUE(a->attr & DOS_ATTR_ARCHIVE);
+  target_unlisted("D:\\");
+  backup_mode = 1;
+  ASSERT_EQ(copy_file(a), 0);
+  EXPECT_EQ(dos_attr("C:\\SRC\\A.TXT") & DOS_ATTR_ARCHIVE, 0);
+  EXPECT_TRUE(a->attr & DOS_ATTR_ARCHIVE) << "the list keeps the attributes read before";
+  EXPECT_TRUE(dos_attr("D:\\A.TXT") & DOS_ATTR_ARCHIVE) << "the copy needs backing up";
+  EXPECT_EQ(read_host_file(host("d/a.txt")), "data");
+}
+
+// Faults during a copy over an existing target: afterwards the source is
+// unchanged, the target holds the old file (or, where the copy completed,
+// the new one), no new file is left beside it and the tables are as before.
+struct FaultCase {
+  const char* what;
+  std::function<void(CopyTest&)> arrange;
+  int result;
+  const char* popup;  // a text of the popup shown
+  enum { kOld, kNew, kGone } target;
+};
+
+TEST_F(CopyTest, FaultsLoseNothing) {
+  const size_t kSize = 3u << 20;  // several blocks of the copy buffer
+  const FaultCase cases[] = {
+      {"disk full during the write", [](CopyTest&) { host_fault(HostCall::write, ENOSPC, 1 << 20); },
+       -1, "Big.dat not copied, Dos error", FaultCase::kOld},
+      {"read error", [](CopyTest&) { host_fault(HostCall::read, EIO, 1); }, -3,
+       "Drive not ready.", FaultCase::kOld},
+      {"write-protected target drive", [](CopyTest&) { host_fault(HostCall::open, EROFS, 1); }, -1,
+       "open failure from copy", FaultCase::kOld},
+      {"source removed after the list was read",
+       [](CopyTest& t) { unlink(t.host("c/src/big.dat").c_str()); }, -1, "open failure from copy",
+       FaultCase::kOld},
+      {"target directory removed",
+       [](CopyTest& t) {
+         unlink(t.host("c/dst/big.dat").c_str());
+         rmdir(t.host("c/dst").c_str());
+       },
+       -1, "open failure from copy", FaultCase::kGone},
+      {"Esc answered Y", [](CopyTest& t) {
+         headless_push_key(0x01, 0x1B);
+         t.answer("Y");
+       },
+       -2, "Big.dat not copied, user cancelled", FaultCase::kOld},
+      {"Esc answered N", [](CopyTest& t) {
+         headless_push_key(0x01, 0x1B);
+         t.answer("N");
+       },
+       0, "Abort copy?", FaultCase::kNew},
+      {"putting the copy in place fails", [](CopyTest&) { host_fault(HostCall::rename, EIO, 0); },
+       -3, "Drive not ready.", FaultCase::kOld},
+      {"verify reads back wrong", [](CopyTest&) {
+         verify_now = 1;
+         host_fault(HostCall::pread, EIO, 1);
+       },
+       -3, "Drive not ready.", FaultCase::kOld},
+      {"closing the copy fails", [](CopyTest&) { host_fault(HostCall::close, EIO, 1); }, -3,
+       "Drive not ready.", FaultCase::kOld},
+  };
+  const std::string source = pattern_bytes(kSize, 'n');
+  for (const FaultCase& c : cases) {
+    make_host_dir(host("c/dst"));
+    put("c/src/big.dat", source);
+    put("c/dst/big.dat", "the old file");
+    start();
+    target_listed(dst);
+    prompting = 0;
+    Tables before = tables_now();
+    c.arrange(*this);
+    const bool had_source = exists("c/src/big.dat");
+    if (c.result != 0) answer("\r");  // the popup that tells it
+    const int result = copy_file(entry(src, "Big.dat"));
+    host_clear_faults();
+    EXPECT_EQ(result, c.result) << c.what;
+    std::string shown = waits();
+    EXPECT_NE(shown.find(c.popup), std::string::npos) << c.what << "\n" << shown;
+    EXPECT_EQ(drive_error, 255) << c.what;
+    EXPECT_EQ(dos_get_verify(), 0) << c.what;
+    if (had_source) {
+      EXPECT_TRUE(read_host_file(host("c/src/big.dat")) == source) << c.what;
+    }
+    switch (c.target) {
+      case FaultCase::kOld:
+        EXPECT_EQ(read_host_file(host("c/dst/big.dat")), "the old file") << c.what;
+        EXPECT_EQ(listing("c/dst"), std::vector<std::string>{"big.dat"}) << c.what;
+        EXPECT_EQ(tables_now(), before) << c.what;
+        break;
+      case FaultCase::kNew:
+        EXPECT_TRUE(read_host_file(host("c/dst/big.dat")) == source) << c.what;
+        EXPECT_EQ(listing("c/dst"), std::vector<std::string>{"big.dat"}) << c.what;
+        break;
+      case FaultCase::kGone:
+        EXPECT_FALSE(exists("c/dst")) << c.what;
+        EXPECT_EQ(tables_now(), before) << c.what;
+        break;
+    }
+  }
+}
+
+// A real disk that fills during the copy: a small tmpfs mounted as drive
+// D:. Mounting needs root (CI runs as root).
+TEST_F(CopyTest, RealDiskFillingDuringTheCopyKeepsTheOldFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  const std::string mnt = host("d");
+  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=4m") != 0)
+    GTEST_SKIP() << "tmpfs could not be mounted: " << std::strerror(errno);
+  struct Unmount {
+    std::string at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{mnt};
+  put("c/src/big.dat", pattern_bytes(3u << 20, 'b'));
+  put("d/big.dat", "the old file");
+  start();
+  // Filled after the free space was read: the copy meets the full disk
+  // while it writes.
+  put("d/filler", std::string(2u << 20, 'f'));
+  target_unlisted("D:\\");
+  prompting = 0;
+  answer("\r");
+  EXPECT_EQ(copy_file(entry(src, "Big.dat")), -1);
+  EXPECT_NE(waits().find("Big.dat not copied, Dos error"), std::string::npos);
+  EXPECT_EQ(read_host_file(host("d/big.dat")), "the old file");
+  EXPECT_EQ(listing("d"), (std::vector<std::string>{"big.dat", "filler"}));
+}
+
+// Without root the permission of a directory holds: a read-only target
+// directory refuses the new file (root passes through it, and that case is
+// covered by the injected write-protect fault above).
+TEST_F(CopyTest, ReadOnlyTargetDirectoryRefusesTheCopy) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  put("c/src/a.txt", "new");
+  put("c/dst/a.txt", "old");
+  start();
+  chmod(host("c/dst").c_str(), 0555);
+  target_listed(dst);
+  prompting = 0;
+  answer("\r");
+  EXPECT_EQ(copy_file(entry(src, "A.txt")), -1);
+  chmod(host("c/dst").c_str(), 0755);
+  EXPECT_EQ(read_host_file(host("c/dst/a.txt")), "old");
+  EXPECT_EQ(listing("c/dst"), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(CopyTest, ExistingReadOnlyTargetIsNotReplaced) {
+  put("c/src/a.txt", "new");
+  put("c/dst/a.txt", "old");
+  start();
+  ASSERT_EQ(dos_set_attr("C:\\DST\\A.TXT", DOS_ATTR_READONLY), DOS_OK);
+  target_listed(dst);
+  prompting = 0;
+  answer("\r");
+  EXPECT_EQ(copy_file(entry(src, "A.txt")), -1);
+  EXPECT_NE(waits().find("open failure from copy"), std::string::npos);
+  EXPECT_EQ(read_host_file(host("c/dst/a.txt")), "old");
+}
+
+TEST_F(CopyTest, CopyEntryFoldsResults) {
+  put("c/src/a.txt", "x");
+  start();
+  target_unlisted("C:\\MISSING");  // the directory is not there: open failure
+  answer("\r");
+  EXPECT_EQ(copy_entry(entry(src, "A.txt")), -1);
+  headless_push_key(0x01, 0x1B);
+  answer("Y");
+  answer("\r");
+  target_listed(dst);
+  EXPECT_EQ(copy_entry(entry(src, "A.txt")), -2);
+  host_fault(HostCall::read, EIO, 0);
+  answer("\r");
+  EXPECT_EQ(copy_entry(entry(src, "A.txt")), -1);
+  host_clear_faults();
+  EXPECT_EQ(drive_error, 255);
+  EXPECT_EQ(copy_entry(entry(src, "A.txt")), 0);
+  EXPECT_EQ(read_host_file(host("c/dst/a.txt")), "x");
+}
+
+}  // namespace
