@@ -205,6 +205,11 @@ int host_rename(const char* from, const char* to) {
   return ::rename(from, to);
 }
 
+int host_rename_replace(const char* from, const char* to) {
+  if (faulted(HostCall::rename)) return -1;
+  return ::rename(from, to);
+}
+
 int host_chmod(const char* path, mode_t mode) {
   if (faulted(HostCall::chmod)) return -1;
   return ::chmod(path, mode);

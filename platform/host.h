@@ -52,6 +52,9 @@ int host_mkdir(const char* path, mode_t mode);
 int host_rmdir(const char* path);
 int host_unlink(const char* path);
 int host_rename(const char* from, const char* to);
+// A rename that takes the place of an existing target in one step (a
+// file written under a new name put in place of the old one).
+int host_rename_replace(const char* from, const char* to);
 int host_chmod(const char* path, mode_t mode);
 // Size of the value (or -1); a value longer than n fails with ERANGE.
 ssize_t host_getxattr(const char* path, const char* name, void* value, size_t n);

@@ -123,7 +123,7 @@ void label_of(const char* line, char out[9]) {
 
 bool stop_asked() {
   if (!break_pressed() && cmd.signal_end != SIGINT) return false;
-  say("^C\r\n");
+  say("^C\n");
   if (ask_yes_no("Terminate batch job (Y/N)? ", CmdStream{-1, 0}, 'Y') == 'Y') return true;
   clear_break();
   cmd.signal_end = 0;

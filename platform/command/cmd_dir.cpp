@@ -27,7 +27,7 @@ void line_done(Listing* l) {
   l->lines = 0;
   say("Strike a key when ready . . . ");
   in_key();
-  say("\r\n");
+  say("\n");
   char more[kPathMax + 32];
   snprintf(more, sizeof more, "\n(continuing %s)", l->shown);
   out_line(more);
@@ -114,6 +114,7 @@ int cmd_dir(const char* rest) {
   split_path(full, dir, sizeof dir, name, sizeof name);
   size_t dn = strlen(dir);
   if (dn > 3 && dir[dn - 1] == '\\') dir[--dn] = 0;
+  for (char* p = dir; *p; ++p) *p = dos_upper(*p);
   snprintf(l.shown, sizeof l.shown, "%s", dir);
 
   out_text("\n");

@@ -138,11 +138,11 @@ char ask_yes_no(const char* question, const CmdStream& from, char at_end) {
     if (c < 0) c = at_end;
     c = dos_upper(static_cast<char>(c));
     if (c == 'Y' || c == 'N') {
-      char echo[4] = {static_cast<char>(c), '\r', '\n', 0};
+      char echo[3] = {static_cast<char>(c), '\n', 0};
       say(echo);
       return static_cast<char>(c);
     }
-    say("\r\n");
+    say("\n");
   }
 }
 

@@ -178,7 +178,7 @@ int cmd_rem(const char*) { return 0; }
 int cmd_pause(const char*) {
   say("Strike a key when ready . . . ");
   in_key();
-  say("\r\n");
+  say("\n");
   return 0;
 }
 

@@ -64,7 +64,7 @@ int temp_commit(TempFile* t) {
   if (!err) err = dos_resolve(t->target, &to);
   if (!err && (to.at_root || from.dir != to.dir)) err = DOS_EACCES;
   // One rename puts the whole new file in place of the old one.
-  if (!err && host_rename(from.host.c_str(), to.host.c_str()) != 0)
+  if (!err && host_rename_replace(from.host.c_str(), to.host.c_str()) != 0)
     err = dos_fail(errno, to.drive, ErrAt::last);
   if (err) {
     temp_discard(t);
