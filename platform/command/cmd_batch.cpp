@@ -131,7 +131,8 @@ bool stop_asked() {
 }
 
 void fill_frame(BatchFrame& f, const char* dos_path, const char* typed, const char* params) {
-  snprintf(f.path, sizeof f.path, "%s", dos_path);
+  // The full path: a CD in the batch file does not lose it.
+  if (!full_path(dos_path, f.path, sizeof f.path)) snprintf(f.path, sizeof f.path, "%s", dos_path);
   f.offset = 0;
   f.shift = 0;
   snprintf(f.args[0], sizeof f.args[0], "%s", typed);
