@@ -176,12 +176,29 @@ int run_program(const char* name, const char* rest) {
   }
 }
 
-int run_stage(const Stage& s) {
-  Redirection r;
-  if (open_redirection(s, &r)) return 1;
+// Whether a stage's command is there to run (internal, a drive, a batch
+// file or a host program); false after the message.
+bool command_exists(const Stage& s) {
   char name[kLineMax + 1];
   const char* rest = "";
   split_command(s.text, name, sizeof name, &rest, is_internal_name);
+  if (!name[0] || (name[1] == ':' && !name[2]) || find_internal(name)) return true;
+  char dos_path[kPathMax + 16];
+  std::string host;
+  const ProgramKind kind = find_program(name, dos_path, sizeof dos_path, &host);
+  if (kind == ProgramKind::batch || kind == ProgramKind::host) return true;
+  say_line("Bad command or file name");
+  return false;
+}
+
+int run_stage(const Stage& s) {
+  // A command that is not there touches no file its redirections name.
+  if (!command_exists(s)) return 1;
+  char name[kLineMax + 1];
+  const char* rest = "";
+  split_command(s.text, name, sizeof name, &rest, is_internal_name);
+  Redirection r;
+  if (open_redirection(s, &r)) return 1;
   int code = 0;
   if (!name[0]) {
     code = 0;
@@ -201,6 +218,9 @@ int run_stage(const Stage& s) {
 
 // A pipe: every stage at once, each but the last writing into the next.
 int run_pipe(const Pipeline& p) {
+  // Nothing runs when one of the commands is not there.
+  for (int i = 0; i < p.count; ++i)
+    if (!command_exists(p.stages[i])) return 1;
   pid_t pids[kMaxStages];
   int started = 0;
   int prev_read = -1;

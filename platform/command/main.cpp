@@ -84,7 +84,9 @@ int main(int argc, char** argv) {
   const char* p = tail.c_str();
   while (*p == ' ' || *p == '\t') ++p;
   if (p[0] == '/' && (p[1] == 'c' || p[1] == 'C')) {
-    run_line(p + 2);
+    const char* line = p + 2;
+    while (*line == ' ' || *line == '\t') ++line;
+    run_line(line);
     finish();
   }
   interactive();
