@@ -65,7 +65,8 @@ TEST_F(InternalCommands, OutputFollowsDosLayoutsAndMessages) {
       {"verify maybe", "", {"Must specify ON or OFF\r\n"}, 1},
       {"break", "", {"BREAK is off\r\n"}, 0},
       {"break sometimes", "", {"Must specify ON or OFF\r\n"}, 1},
-      {"set", "", {"COMSPEC=", "VELK_DRIVES="}, 0},
+      // The interpreter's folder is in no drive: the last free letter holds it.
+      {"set", "", {"\r\nCOMSPEC=Z:\\COMMAND.COM\r\n", "VELK_DRIVES="}, 0},
       {"set novalue", "", {"Syntax error\r\n"}, 1},
       {"path", "", {"No Path\r\n"}, 0},
       {"cls", "", {"\x1b[H\x1b[2J"}, 0},
@@ -106,6 +107,13 @@ TEST_F(InternalCommands, OutputFollowsDosLayoutsAndMessages) {
   EXPECT_EQ(file("c/ro.txt"), "keep\n");
   EXPECT_FALSE(exists("c/remark.txt"));
   EXPECT_FALSE(exists("c/z.txt"));
+}
+
+TEST_F(InternalCommands, AHostComspecIsKeptAndMapsNoDrive) {
+  env = {"COMSPEC=C:\\SHELL.COM"};
+  const CommandRun r = run("set");
+  EXPECT_NE(r.out.find("COMSPEC=C:\\SHELL.COM\r\n"), std::string::npos) << r.out;
+  EXPECT_EQ(run("dir z:").out, "Invalid drive specification\r\n");
 }
 
 TEST_F(InternalCommands, VersionFollowsTheLayersDosVersion) {
