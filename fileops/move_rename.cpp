@@ -37,6 +37,27 @@ void refuse_rename() {
   popup_message(text);
 }
 
+// After the target lookup: a drive error ends the command without a word,
+// a name that exists is refused naming the command ("move", "rename"), and
+// otherwise DOS renames the file. True when it has its new name.
+bool renamed(bool exists, const char* command) {
+  if (exists) {
+    if (drive_error != 255) {
+      drive_error = 255;
+      return false;
+    }
+    char text[kFullNameBytes + 40];
+    sprnt(text, sizeof text, "%s exists\n  %s not performed", target_file, command);
+    popup_message(text);
+    return false;
+  }
+  if (file_rename(source_path, target_file) != 0) {
+    refuse_rename();
+    return false;
+  }
+  return true;
+}
+
 // Draws file_cur again in the slot under the cursor, highlighted.
 void redraw_cursor_entry() {
   if (!slot_cur || slot_cur->kind != SLOT_ENTRY_KIND || layout_kind < 0) return;
@@ -84,20 +105,7 @@ void move_file(FileEntry* file) {
     popup_message("Move Illegal, different drive, ignored");
     return;
   }
-  char text[kFullNameBytes + 40];
-  if (exists) {
-    if (drive_error != 255) {
-      drive_error = 255;
-      return;
-    }
-    sprnt(text, sizeof text, "%s exists\n  move not performed", target_file);
-    popup_message(text);
-    return;
-  }
-  if (file_rename(source_path, target_file) != 0) {
-    refuse_rename();
-    return;
-  }
+  if (!renamed(exists, "move")) return;
   // Only the directories the tables hold take part in the counts: a file
   // moved to a directory that is not listed leaves the list.
   shift_totals(listed_dir_of(file->dir_no), file, 1);
@@ -128,21 +136,7 @@ void rename_file(FileEntry* file) {
     refuse_rename();
     return;
   }
-  DirEntry* own = find_dir(file->dir_no);
-  if (find_first(own, target_file) != 0) {
-    if (drive_error != 255) {
-      drive_error = 255;
-      return;
-    }
-    char text[kFullNameBytes + 40];
-    sprnt(text, sizeof text, "%s exists\n  rename not performed", target_file);
-    popup_message(text);
-    return;
-  }
-  if (file_rename(source_path, target_file) != 0) {
-    refuse_rename();
-    return;
-  }
+  if (!renamed(find_first(find_dir(file->dir_no), target_file) != 0, "rename")) return;
   set_entry_name(typed, 0);
 }
 

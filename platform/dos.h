@@ -157,6 +157,14 @@ void dos_set_critical_hook(CriticalHook hook);
 // access denied, 8 insufficient memory, 11 invalid format).
 int dos_exec(const char* program, const char* tail, int* exit_code);
 
+// The F3 form of EXEC: the process becomes the program at the DOS path
+// `program` (the same start as dos_exec: current directory, environment
+// block, `tail` as one argument), after the terminal is given back in its
+// normal modes; the process then ends with the program's exit code. It
+// returns only when the program could not start, with the DOS error (the
+// terminal is then taken again).
+int dos_exec_replace(const char* program, const char* tail);
+
 // 4Ch: end the process with an exit code; the terminal is given back first.
 [[noreturn]] void dos_exit(int code);
 

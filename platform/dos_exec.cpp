@@ -3,6 +3,7 @@
 // one argument: no shell sees the tail, so no file name in it can change
 // what runs.
 #include <errno.h>
+#include <limits.h>
 #include <string.h>
 #include <sys/wait.h>
 
@@ -12,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/dos_internal.h"
 #include "platform/host.h"
+#include "platform/platform.h"
 
 extern char** environ;
 
@@ -31,18 +33,39 @@ constexpr int kCannotStart = 127;
 // The environment block's variables as the host wants them: each
 // "NAME=value" string of the block, PATH in the host's own form (the
 // block gives the DOS rendering of it).
+// VELK_DRIVES as the layer has mapped the drives (with the letters it gave
+// the start directory and the interpreter's folder), so that a command
+// interpreter started here sees the same drives; "" when a host root holds
+// a comma, which the variable cannot carry.
+std::string drive_map_text() {
+  std::string map;
+  for (int i = 0; i < kDriveCount; ++i) {
+    const DosDrive& d = dos_drives[i];
+    if (!d.mapped) continue;
+    if (strchr(d.root, ',')) return "";
+    if (!map.empty()) map += ',';
+    map += static_cast<char>('A' + i);
+    if (d.label[0]) map += std::string(":") + d.label;
+    map += '=';
+    map += d.root;
+  }
+  return map;
+}
+
 std::vector<std::string> child_environment() {
   std::vector<std::string> vars;
   const char* host_path = nullptr;
   for (char** e = environ; e && *e; ++e)
     if (strncmp(*e, "PATH=", 5) == 0) host_path = *e;
+  const std::string map = drive_map_text();
   for (const char* v = dos_environment(); *v; v += strlen(v) + 1) {
     if (strncmp(v, "PATH=", 5) == 0) {
       if (host_path) vars.emplace_back(host_path);
-    } else {
+    } else if (strncmp(v, "VELK_DRIVES=", 12) != 0 || map.empty()) {
       vars.emplace_back(v);
     }
   }
+  if (!map.empty()) vars.push_back("VELK_DRIVES=" + map);
   return vars;
 }
 
@@ -92,25 +115,68 @@ int exit_code_of(int status) {
   return kind << 8;
 }
 
+// What a program needs to start: its host path, the directory it starts
+// in, its arguments and its environment, all built before it starts.
+struct Launch {
+  DosPath p;
+  std::string dir;
+  std::string tail_arg;
+  std::vector<std::string> vars;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+};
+
+int prepare_launch(const char* program, const char* tail, Launch* l) {
+  int rc = dos_resolve(program, &l->p);
+  if (rc != DOS_OK) return rc;
+  if (!l->p.exists) return dos_fail(ENOENT, l->p.drive, ErrAt::last);
+  if (!current_host_dir(&l->dir)) return DOS_ENOPATH;
+  l->vars = child_environment();
+  for (std::string& v : l->vars) l->envp.push_back(v.data());
+  l->envp.push_back(nullptr);
+  l->tail_arg = tail ? tail : "";
+  l->argv.push_back(l->p.host.data());
+  if (!l->tail_arg.empty()) l->argv.push_back(l->tail_arg.data());
+  l->argv.push_back(nullptr);
+  return DOS_OK;
+}
+
 }  // namespace
 
-int dos_exec(const char* program, const char* tail, int* exit_code) {
-  DosPath p;
-  int rc = dos_resolve(program, &p);
+int dos_exec_replace(const char* program, const char* tail) {
+  Launch l;
+  int rc = prepare_launch(program, tail, &l);
   if (rc != DOS_OK) return rc;
-  if (!p.exists) return dos_fail(ENOENT, p.drive, ErrAt::last);
-  std::string dir;
-  if (!current_host_dir(&dir)) return DOS_ENOPATH;
+  char here[PATH_MAX];
+  const bool have_here = host_getcwd(here, sizeof here) != nullptr;
+  if (host_chdir(l.dir.c_str()) != 0) return dos_fail(errno, -1, ErrAt::parent);
+  // The command gets the terminal in its normal modes and the usual
+  // handling of Ctrl-C and Ctrl-\, as if the shell had started it.
+  platform_restore_terminal();
+  struct sigaction old_int, old_quit;
+  set_job_signals(SIG_DFL, &old_int, &old_quit);
+  sigset_t none, old_mask;
+  sigemptyset(&none);
+  host_sigprocmask(SIG_SETMASK, &none, &old_mask);
+  host_execve(l.p.host.c_str(), l.argv.data(), l.envp.data());
+  // It could not start: velk carries on as before.
+  const int err = errno;
+  host_sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  host_sigaction(SIGINT, &old_int, nullptr);
+  host_sigaction(SIGQUIT, &old_quit, nullptr);
+  if (have_here) host_chdir(here);
+  platform_resume_terminal();
+  return dos_fail(err, l.p.drive, ErrAt::exec);
+}
 
-  // Everything the child needs is built before it exists.
-  std::vector<std::string> vars = child_environment();
-  std::vector<char*> envp;
-  for (std::string& v : vars) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  std::string tail_arg = tail ? tail : "";
-  std::vector<char*> argv{p.host.data()};
-  if (!tail_arg.empty()) argv.push_back(tail_arg.data());
-  argv.push_back(nullptr);
+int dos_exec(const char* program, const char* tail, int* exit_code) {
+  Launch l;
+  int rc = prepare_launch(program, tail, &l);
+  if (rc != DOS_OK) return rc;
+  DosPath& p = l.p;
+  std::string& dir = l.dir;
+  std::vector<char*>& argv = l.argv;
+  std::vector<char*>& envp = l.envp;
 
   int report[2];
   if (host_pipe(report) != 0) return dos_fail(errno, p.drive, ErrAt::exec);
@@ -119,7 +185,7 @@ int dos_exec(const char* program, const char* tail, int* exit_code) {
   // of Ctrl-C and Ctrl-\ meant for it.
   struct sigaction old_int, old_quit;
   set_job_signals(SIG_IGN, &old_int, &old_quit);
-  platform_backend()->restore();
+  platform_restore_terminal();
   pid_t child = host_fork();
   if (child == 0) start_child(report[1], dir.c_str(), p.host.c_str(), argv.data(), envp.data());
   int fork_err = errno;
@@ -149,7 +215,7 @@ int dos_exec(const char* program, const char* tail, int* exit_code) {
     }
   }
   host_close(report[0]);
-  platform_backend()->resume();
+  platform_resume_terminal();
   host_sigaction(SIGINT, &old_int, nullptr);
   host_sigaction(SIGQUIT, &old_quit, nullptr);
   return result;

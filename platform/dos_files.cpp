@@ -306,14 +306,20 @@ int dos_delete(const char* path) {
   return DOS_OK;
 }
 
+int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b) {
+  int err = dos_resolve(from, a);
+  if (err) return err;
+  if ((err = dos_resolve(to, b))) return err == DOS_ENOFILE ? DOS_ENOPATH : err;
+  if (a->drive != b->drive) return DOS_EXDEV;
+  if (a->at_root || b->at_root) return DOS_EACCES;
+  if (!a->exists) return dos_fail(ENOENT, a->drive, ErrAt::last);
+  return DOS_OK;
+}
+
 int dos_rename(const char* from, const char* to) {
   DosPath a, b;
-  int err = dos_resolve(from, &a);
+  int err = dos_resolve_rename(from, to, &a, &b);
   if (err) return err;
-  if ((err = dos_resolve(to, &b))) return err == DOS_ENOFILE ? DOS_ENOPATH : err;
-  if (a.drive != b.drive) return DOS_EXDEV;
-  if (a.at_root || b.at_root) return DOS_EACCES;
-  if (!a.exists) return dos_fail(ENOENT, a.drive, ErrAt::last);
   if (b.exists || names_is_device(b.dos_name)) return DOS_EACCES;
   Kind kind;
   struct stat st;

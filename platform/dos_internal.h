@@ -57,6 +57,9 @@ int lstat_of(const DosPath& r, struct stat* st);
 // `pattern` the last component is kept as typed (wildcards allowed) and not
 // looked up. Returns 0 or a DOS error.
 int dos_resolve(const char* path, DosPath* out, bool pattern = false);
+// The two paths of a rename or replace: both resolved, on one drive, no
+// root, the first one there. 0 or the DOS error.
+int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b);
 // Joins a host directory and a name.
 std::string host_join(const std::string& dir, const std::string& name);
 

@@ -23,12 +23,8 @@ int dos_create_temp(const char* path, uint8_t attr, int* handle) {
 
 int dos_replace(const char* from, const char* to) {
   DosPath a, b;
-  int err = dos_resolve(from, &a);
+  int err = dos_resolve_rename(from, to, &a, &b);
   if (err) return err;
-  if ((err = dos_resolve(to, &b))) return err == DOS_ENOFILE ? DOS_ENOPATH : err;
-  if (a.drive != b.drive) return DOS_EXDEV;
-  if (a.at_root || b.at_root) return DOS_EACCES;
-  if (!a.exists) return dos_fail(ENOENT, a.drive, ErrAt::last);
   struct stat st;
   if (lstat_of(a, &st) != 0) return dos_fail(errno, a.drive, ErrAt::last);
   if (!S_ISREG(st.st_mode)) return DOS_EACCES;

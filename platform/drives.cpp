@@ -221,6 +221,26 @@ void choose_start_directory() {
            shown, shown[0] ? " " : "", why, 'A' + dos_cur_drive, dos_drives[dos_cur_drive].cwd);
 }
 
+// COMSPEC names the project's interpreter by a DOS path when the host sets
+// none. When no drive holds the interpreter's folder (or its path there is
+// too long), the last free letter from Z: down is given to that folder.
+void map_interpreter_drive() {
+  if (getenv("COMSPEC")) return;
+  char host[PATH_MAX];
+  char dos[kComspecMax + 1];
+  if (!platform_interpreter_host_path(host, sizeof host) ||
+      platform_interpreter_dos_path(dos, sizeof dos))
+    return;
+  char* slash = strrchr(host, '/');
+  if (slash == host) slash[1] = 0;
+  else *slash = 0;
+  for (int i = kDriveCount - 1; i >= 2; --i) {
+    if (dos_drives[i].mapped) continue;
+    set_root(i, host, strlen(host));
+    return;
+  }
+}
+
 }  // namespace
 
 std::string host_join(const std::string& dir, const std::string& name) {
@@ -427,6 +447,7 @@ int platform_init_drives() {
   }
 
   choose_start_directory();
+  map_interpreter_drive();
   return 0;
 }
 

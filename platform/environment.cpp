@@ -1,6 +1,7 @@
 // The program's environment block: the host environment, with PATH given in
 // DOS form (each host PATH directory that lies inside a mapped drive becomes
 // its DOS path; the others are left out).
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -42,6 +43,16 @@ void build_block() {
       env_block += *e;
     }
     env_block += '\0';
+  }
+  // No COMSPEC from the host: the project's own interpreter, as DOS names
+  // its shell at boot.
+  if (!getenv("COMSPEC")) {
+    char comspec[kComspecMax + 1];
+    if (platform_interpreter_dos_path(comspec, sizeof comspec)) {
+      env_block += "COMSPEC=";
+      env_block += comspec;
+      env_block += '\0';
+    }
   }
   if (!have_path) {
     env_block += "PATH=";

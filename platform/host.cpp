@@ -283,6 +283,11 @@ int host_pipe(int fds[2]) {
   return ::pipe2(fds, O_CLOEXEC);
 }
 
+int host_dup2(int from, int to) {
+  if (faulted(HostCall::dup2)) return -1;
+  return ::dup2(from, to);
+}
+
 pid_t host_fork() {
   if (faulted(HostCall::fork)) return -1;
   return ::fork();

@@ -17,7 +17,7 @@
 enum class HostCall { open, read, write, close, stat, lstat, opendir, readdir, mkdir, rmdir,
                       unlink, rename, chmod, getxattr, setxattr, statvfs, fsync, utime,
                       fstat, lseek, ftruncate, pread, closedir, access, getcwd, realpath,
-                      pipe, fork, chdir, execve, waitpid, any };
+                      pipe, fork, chdir, execve, waitpid, dup2, any };
 void host_fault(HostCall call, int err, long after);
 void host_clear_faults();
 // Whether any fault plan is armed (host calls are then made one at a time,
@@ -75,11 +75,13 @@ char* host_realpath(const char* path, char* out_path_max);
 
 // Running a program. host_pipe gives a pair whose ends close on exec;
 // host_waitpid fails as waitpid does (EINTR included). The child of
-// host_fork may call only host_chdir, host_sigaction, host_sigprocmask,
+// host_fork may call only host_chdir, host_dup2, host_sigaction, host_sigprocmask,
 // host_execve, host_write and host_exit_child before its exec.
 int host_pipe(int fds[2]);
 pid_t host_fork();
 int host_chdir(const char* path);
+// In the child before its exec: a descriptor made standard input or output.
+int host_dup2(int from, int to);
 int host_execve(const char* path, char* const argv[], char* const envp[]);
 pid_t host_waitpid(pid_t pid, int* status, int options);
 int host_sigaction(int sig, const struct sigaction* act, struct sigaction* old);

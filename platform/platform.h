@@ -45,3 +45,11 @@ uint16_t platform_floppy_bits();
 // The DOS path of a host directory inside a mapped drive (for PATH and the
 // command interpreter); false when no drive holds it or it does not fit.
 bool platform_dos_path(const char* host_path, char* out, size_t out_size);
+
+// The project's command interpreter (command.com beside the program, else
+// ../libexec/velk/command.com from it): its host path, and the DOS path
+// COMSPEC names it by (at most kComspecMax characters); false when it is
+// not there or no drive holds its folder.
+constexpr size_t kComspecMax = 72;
+bool platform_interpreter_host_path(char* out, size_t out_size);
+bool platform_interpreter_dos_path(char* out, size_t out_size);

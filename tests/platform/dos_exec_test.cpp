@@ -170,4 +170,33 @@ TEST_F(DosExec, InjectedHostFaultsBecomeDosErrors) {
   EXPECT_EQ(code, 3);
 }
 
+TEST_F(DosExec, TheReplacingFormReturnsOnlyWhenTheProgramCannotStart) {
+  struct Case {
+    const char* program;
+    int error;
+  };
+  const Case cases[] = {
+      {"C:\\NOPE.SH", DOS_ENOFILE},
+      {"C:\\PLAIN.SH", DOS_EACCES},
+      {"C:\\JUNK.BIN", DOS_EBADFMT},
+  };
+  char before[PATH_MAX];
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  for (const Case& k : cases) {
+    EXPECT_EQ(dos_exec_replace(k.program, "/c x"), k.error) << k.program;
+    char after[PATH_MAX];
+    ASSERT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(after, before) << k.program;  // the caller's directory is back
+  }
+}
+
+TEST_F(DosExec, AProgramSeesTheDriveMapTheLayerUses) {
+  script("map.sh", "printf '%s' \"$VELK_DRIVES\" > map.out");
+  int code = -1;
+  ASSERT_EQ(dos_exec("C:\\MAP.SH", "", &code), DOS_OK);
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(c.path.c_str(), real), nullptr);
+  EXPECT_EQ(output("sub/map.out"), std::string("C=") + real);
+}
+
 }  // namespace

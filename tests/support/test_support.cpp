@@ -11,6 +11,7 @@
 #include "fileops/fileops_state.h"
 #include "nav/nav_state.h"
 #include "platform/bios.h"
+#include "platform/command/command_state.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "screen/screen_state.h"
@@ -78,4 +79,5 @@ void reset_program_state() {
   reset_ui_state();
   reset_tree_state();
   reset_viewer_state();
+  reset_command_state();
 }

@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""Side-by-side measurement of velk's Copy and cp in one run, on the same
+1 GB file:
+
+- within one drive (C: to C:, one host file system) and between two drives
+  (C: to D:, D: on another file system: /dev/shm when it is there): the
+  time from Enter at the target prompt until the complete copy has taken
+  the target's name, against `cp` of the same file to the same kind of
+  place; throughput ratio velk / cp (target: at least 0.9);
+- Esc during the copy: the time from the key until the abort question is
+  on the screen (target: within 100 ms);
+- peak memory (VmHWM): at the list, after the copy of an 8 MB file and
+  after the 1 GB copies. The copy reads into the copy/view buffer, the free
+  tail of the file table, whose pages count only once a copy uses them: the
+  target is a peak no higher than the list's plus that buffer, and no
+  growth at all from the 8 MB copy to the 1 GB ones (nothing grows with the
+  file).
+
+    python3 bench/compare_cp.py build/velk [--runs N] [--dir DIR] [--size MB]
+
+The source is read once before the runs, so that both programs copy from
+the page cache; every run copies onto a fresh name.
+"""
+import argparse
+import os
+import shlex
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SOCKET = "velk-bench-cp-%d" % os.getpid()
+# The copy/view buffer: 4096 bytes and the free tail of a 20,000-entry file
+# table of 40-byte records (tables/tables.h).
+BUFFER_MAX_KB = (4096 + 20000 * 40) // 1024 + 1
+# Pages of the copy's own code and of the DOS layer first run by a copy.
+SLACK_KB = 64
+PROMPT_FILE = "Bkup Cpy Eras Form Group Jump Mov Renam Scroll Tag View"
+TARGET_PROMPT = "Enter target drive/directory"
+
+
+def tmux(*args, check=True):
+    return subprocess.run(["tmux", "-L", SOCKET, "-f", "/dev/null", *args], check=check,
+                          capture_output=True, text=True).stdout
+
+
+def screen():
+    return tmux("capture-pane", "-p", "-t", "b")
+
+
+def wait_for(test, timeout=120.0, step=0.002):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if test(screen()):
+            return time.monotonic()
+        time.sleep(step)
+    raise RuntimeError("the screen never showed what was waited for:\n" + screen())
+
+
+def keys(*k):
+    tmux("send-keys", "-t", "b", *k)
+
+
+def start(command, cwd):
+    tmux("kill-server", check=False)
+    for _ in range(50):
+        r = subprocess.run(["tmux", "-L", SOCKET, "-f", "/dev/null", "new-session", "-d",
+                            "-x", "80", "-y", "25", "-s", "b", "-c", cwd,
+                            "sh -c %s" % shlex.quote(command + "; sleep 600")],
+                           capture_output=True, text=True)
+        if r.returncode == 0:
+            return
+        time.sleep(0.05)
+    raise RuntimeError("tmux did not start: " + r.stderr)
+
+
+def velk_pid():
+    shell = int(tmux("display-message", "-p", "-t", "b", "#{pane_pid}").strip())
+    for _ in range(200):
+        out = subprocess.run(["pgrep", "-P", str(shell)], capture_output=True,
+                             text=True).stdout.split()
+        if out:
+            return int(out[0])
+        time.sleep(0.01)
+    return shell
+
+
+def peak_kb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return -1
+
+
+def make_source(path, size):
+    """size bytes that no file system can store as holes or share."""
+    block = os.urandom(1 << 20)
+    with open(path, "wb") as f:
+        for i in range(size >> 20):
+            f.write(block[i % 251:] + block[:i % 251])
+    with open(path, "rb") as f:  # into the page cache
+        while f.read(1 << 24):
+            pass
+
+
+def wait_file(path, size, timeout=300.0):
+    """The moment path exists with its full size (the copy takes the name
+    only when it is complete)."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        try:
+            if os.stat(path).st_size == size:
+                return time.monotonic()
+        except OSError:
+            pass
+        time.sleep(0.001)
+    raise RuntimeError("no complete copy at " + path)
+
+
+def velk_copy(target_text, target_host, size):
+    """Seconds from Enter at the target prompt to the complete copy."""
+    keys("c")
+    wait_for(lambda s: TARGET_PROMPT in s)
+    keys("-l", target_text)
+    t0 = time.monotonic()
+    keys("Enter")
+    t1 = wait_file(target_host, size)
+    wait_for(lambda s: "Copy done" in s)
+    return t1 - t0
+
+
+def cp_copy(src, dst):
+    t0 = time.monotonic()
+    subprocess.run(["cp", src, dst], check=True)
+    return time.monotonic() - t0
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("velk")
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--dir", default=None, help="where drive C: is made (a disk)")
+    ap.add_argument("--size", type=int, default=1024, help="file size in MB")
+    a = ap.parse_args()
+    velk = os.path.abspath(a.velk)
+    size = a.size << 20
+    root = tempfile.mkdtemp(prefix="velk-bench-cp-", dir=a.dir)
+    other_base = "/dev/shm" if os.path.isdir("/dev/shm") else None
+    other = tempfile.mkdtemp(prefix="velk-bench-cp-d-", dir=other_base)
+    try:
+        c, d = os.path.join(root, "c"), other
+        os.makedirs(os.path.join(c, "src"))
+        src = os.path.join(c, "src", "big.dat")
+        make_source(src, size)
+        small = os.path.join(c, "src", "a.dat")  # listed first: under the cursor at the start
+        make_source(small, 8 << 20)
+        drives = "C=%s,D=%s" % (c, d)
+        start("env VELK_DRIVES=%s %s 'C:\\SRC'" % (shlex.quote(drives), shlex.quote(velk)),
+              os.path.join(c, "src"))
+        wait_for(lambda s: "Macro file not found" in s)
+        keys("Space", "Right")
+        wait_for(lambda s: PROMPT_FILE in s)
+        pid = velk_pid()
+        list_peak = peak_kb(pid)
+        os.makedirs(os.path.join(c, "small"))
+        velk_copy("C:\\SMALL", os.path.join(c, "small", "a.dat"), 8 << 20)
+        small_peak = peak_kb(pid)
+        keys("Right")
+        time.sleep(0.2)
+
+        results = {}
+        for place, velk_dir, host_dir in (("within C:", "C:\\R%d", os.path.join(c, "r%d")),
+                                          ("C: to D:", "D:\\R%d", os.path.join(d, "r%d"))):
+            vt, ct = [], []
+            for run in range(a.runs):
+                vdir = host_dir % (2 * run)
+                cdir = host_dir % (2 * run + 1)
+                os.makedirs(vdir)
+                os.makedirs(cdir)
+                vt.append(velk_copy(velk_dir % (2 * run), os.path.join(vdir, "big.dat"), size))
+                ct.append(cp_copy(src, os.path.join(cdir, "big.dat")))
+                shutil.rmtree(vdir)
+                shutil.rmtree(cdir)
+            results[place] = (statistics.median(vt), statistics.median(ct))
+        copy_peak = peak_kb(pid)
+
+        # Esc during a copy: the abort question, answered N, the copy goes on.
+        os.makedirs(os.path.join(c, "esc"))
+        keys("c")
+        wait_for(lambda s: TARGET_PROMPT in s)
+        keys("-l", "C:\\ESC/v")  # verify on: a longer copy to press Esc in
+        keys("Enter")
+        wait_for(lambda s: "Copying Big.dat" in s)
+        time.sleep(0.2)
+        t0 = time.monotonic()
+        keys("Escape")
+        t1 = wait_for(lambda s: "Abort copy?" in s, step=0.001)
+        keys("N")
+        wait_for(lambda s: "Copy done" in s, timeout=600)
+        esc_ms = (t1 - t0) * 1000
+
+        mb = size / (1 << 20)
+        print("Copy of a %d MB file, median of %d runs" % (mb, a.runs))
+        for place, (v, cpt) in results.items():
+            print("  %-10s velk %6.3f s (%6.0f MB/s)   cp %6.3f s (%6.0f MB/s)   ratio %.2f"
+                  % (place, v, mb / v, cpt, mb / cpt, cpt / v))
+        print("  Esc to the abort question: %.1f ms (capture of the pane included)" % esc_ms)
+        print("  peak memory: %d KB at the list, %d KB after an 8 MB copy, %d KB after the"
+              " %d MB copies (the copy/view buffer: at most %d KB)"
+              % (list_peak, small_peak, copy_peak, mb, BUFFER_MAX_KB))
+        ok = (all(cpt / v >= 0.9 for v, cpt in results.values()) and esc_ms <= 100
+              and copy_peak <= list_peak + BUFFER_MAX_KB + SLACK_KB
+              and copy_peak <= small_peak + SLACK_KB)
+        print("targets met" if ok else "TARGETS MISSED")
+        return 0 if ok else 1
+    finally:
+        tmux("kill-server", check=False)
+        shutil.rmtree(root, ignore_errors=True)
+        shutil.rmtree(other, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

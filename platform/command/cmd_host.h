@@ -1,0 +1,30 @@
+// Programs: found under their DOS name in the current directory or along
+// the DOS PATH (.COM, .EXE, .BAT), else as a host program on the host's
+// PATH; host programs run with their arguments one by one, DOS paths
+// turned into host paths and DOS wildcards expanded, never through a
+// shell.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+enum class ProgramKind { none, batch, host, dos_binary };
+
+// What a command word names: a batch file (its DOS path in dos_path), a
+// host program (its host path in host_path), a DOS binary the host cannot
+// run, or nothing.
+ProgramKind find_program(const char* word, char* dos_path, size_t dos_size,
+                         std::string* host_path);
+
+// The host arguments for a parameter text (translated and expanded).
+void host_arguments(const char* text, std::vector<std::string>* args);
+
+// Runs a host program with argv (argv[0] included) on the given host
+// descriptors for standard input and output, and waits. Returns the exit
+// code (0-255); *signal_end gets the signal that ended it (0 when none).
+// When it cannot start: -1 after the message.
+int run_host_program(const std::string& path, const std::vector<std::string>& argv, int in_fd,
+                     int out_fd, int* signal_end);
+
+// The host's own PATH, kept from the start of the run.
+void remember_host_path();

@@ -1,0 +1,422 @@
+#!/usr/bin/env python3
+"""End to end: Copy, Backup, Move, Rename and Erase in tmux at 80x25 over
+trees made here, checking the screen and, on disk, the bytes, the time and
+the DOS attributes (user.DOSATTRIB) of source and target.
+
+Usage: python3 test_copy.py path/to/velk
+
+Every tree is written by this script; the expected files, times and
+attributes follow from what it wrote, never from the program's output.
+"""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmux_pane  # noqa: E402
+from tmux_pane import check  # noqa: E402
+
+EARLY = 1600000000  # even seconds: DOS times keep 2-second steps
+LATE = 1700000000
+TARGET_PROMPT = "Enter target drive/directory"
+
+
+def write(path, data, mtime=None):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    if mtime is not None:
+        os.utime(path, (mtime, mtime))
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def dos_attr(path):
+    """The DOS attribute byte as the host keeps it: read-only from the
+    permission, hidden, system and archive from user.DOSATTRIB (a regular
+    file without it needs backing up)."""
+    attr = 0 if os.access(path, os.W_OK) or os.stat(path).st_mode & 0o200 else 1
+    try:
+        text = os.getxattr(path, "user.DOSATTRIB").decode().rstrip("\0")
+        attr |= int(text, 16) & 0x26
+    except OSError:
+        attr |= 0x20
+    return attr
+
+
+def strays(directory):
+    """Files a copy may have left beside its target."""
+    return [n for n in os.listdir(directory) if n.startswith("~velk")]
+
+
+def dump(pane):
+    return "\n".join(pane.rows())
+
+
+class Run:
+    def __init__(self, velk, tmp):
+        self.velk = velk
+        self.tmp = tmp
+        self.c = os.path.join(tmp, "c")
+        self.d = os.path.join(tmp, "d")
+        self.s = tmux_pane.Pane(tmp, key_pause=0.12)
+
+    def start(self, args, cwd=None):
+        """velk with args over C: and D:, the macro file notice closed and
+        the cursor on the first file (the first directory's first entry)."""
+        drives = "C=%s,D=%s" % (self.c, self.d)
+        self.s.start(tmux_pane.velk_command(self.velk, args, drives), cwd or self.c)
+        if self.s.wait_text("Macro file not found") is None:
+            check(False, "the program comes up", dump(self.s))
+            return False
+        self.s.keys("Space", "Right")
+        return self.wait(lambda r: r[24].startswith(" Bkup Cpy"), "cursor on a file") is not None
+
+    def wait(self, test, what, timeout=10.0):
+        rows = self.s.wait_for(test, timeout)
+        check(rows is not None, what, dump(self.s))
+        return rows
+
+    def shows(self, text, what, timeout=10.0):
+        return self.wait(lambda r: any(text in x for x in r), what, timeout)
+
+    def gone(self, text, what):
+        return self.wait(lambda r: not any(text in x for x in r), what)
+
+    def command(self, letter, typed):
+        """A letter that asks for a target or a name, answered with typed."""
+        self.s.keys(letter)
+        prompt = TARGET_PROMPT if letter in "cmb" else "Enter new name:"
+        if self.shows(prompt, "%s asks" % letter) is None:
+            return False
+        # A text that fills the field ends the entry by itself.
+        field = 33 if letter in "cmb" else 13
+        self.s.keys("text:" + typed)
+        if len(typed) < field:
+            self.s.keys("Enter")
+        return True
+
+    def highlighted(self):
+        """The text of the list entry under the highlight: the entry cells
+        not drawn in the attribute of the column lines, which the highlight
+        never covers."""
+        rows, grid = self.s.rows(), self.s.attrs()
+        entry_rows = [r for r in range(3, 24) if rows[r].startswith("  ") and rows[r].strip()]
+        normal = [grid[r][c] for r in entry_rows for c in range(80) if rows[r][c] == "\u2502"]
+        if not normal:
+            return ""
+        for r in entry_rows:
+            cols = [c for c in range(80) if grid[r][c] != normal[0] and rows[r][c] != "\u2502"]
+            if cols:
+                return rows[r][cols[0]:cols[-1] + 1].strip()
+        return ""
+
+    def cursor_to(self, entry):
+        """Moves the highlight until it stands on entry ("B       .txt"):
+        right first, then back to the left."""
+        for key in ["Right"] * 8 + ["Left"] * 16:
+            if entry in self.highlighted():
+                return True
+            self.s.keys(key)
+        check(False, "cursor on " + entry, dump(self.s))
+        return False
+
+    def close_popup(self, text):
+        """A popup that waits for a key: seen, then closed."""
+        if self.shows(text, "popup: %r" % text):
+            self.s.keys("Space")
+            self.gone(text, "popup closed: %r" % text)
+
+def same_file_data(a, b, what):
+    check(read(a) == read(b), what + ": the bytes")
+    check(int(os.stat(a).st_mtime) == int(os.stat(b).st_mtime), what + ": the time")
+    check(dos_attr(a) == dos_attr(b), what + ": the attributes",
+          "%x vs %x" % (dos_attr(a), dos_attr(b)))
+
+
+def copy_targets(run):
+    """Copy to a typed path, a directory number, a bare drive, "..", a text
+    with a blank, /v; the missing directory made or not; Directory unknown."""
+    c, d = run.c, run.d
+    src = os.path.join(c, "work", "a.txt")
+    write(src, b"alpha bytes\r\n" * 50, EARLY)
+    os.setxattr(src, "user.DOSATTRIB", b"0x22")  # hidden and archive
+    write(os.path.join(c, "afile"), b"in the way")
+    for sub in ("typed", "znum"):
+        os.makedirs(os.path.join(c, sub))
+    os.makedirs(d, exist_ok=True)
+    if not run.start(["C:\\WORK", "C:\\ZNUM"], os.path.join(c, "work")):
+        return
+    steps = [
+        ("C:\\TYPED", os.path.join(c, "typed", "a.txt")),
+        ("2", os.path.join(c, "znum", "a.txt")),
+        ("D:", os.path.join(d, "a.txt")),
+    ]
+    for typed, target in steps:
+        if run.command("c", typed) and run.shows("Copy done", "copy to " + typed):
+            same_file_data(src, target, "copy to " + typed)
+            check(not strays(os.path.dirname(target)), "copy to %s: nothing beside it" % typed)
+
+    # ".." names the drive's recorded current directory, the file's own.
+    if run.command("c", ".."):
+        run.close_popup("it is the same file as")
+        check(read(src) == b"alpha bytes\r\n" * 50, "onto itself: the source unchanged")
+
+    # The blank ends the text: C:\NEW, made on Y.
+    if run.command("c", "C:\\NEW DIR") and run.shows("doesn't exist,", "make directory?"):
+        run.s.keys("Y")
+        if run.shows("Copy done", "copy into the new directory"):
+            same_file_data(src, os.path.join(c, "new", "a.txt"), "copy into C:\\NEW")
+            check(not os.path.exists(os.path.join(c, "new dir")), "C:\\NEW DIR is not made")
+
+    if run.command("c", "C:\\NOPE") and run.shows("doesn't exist,", "make C:\\NOPE?"):
+        run.s.keys("N")
+        run.gone("doesn't exist,", "question closed")
+        check(not os.path.exists(os.path.join(c, "nope")), "N makes nothing")
+
+    if run.command("c", "C:\\AFILE") and run.shows("doesn't exist,", "make C:\\AFILE?"):
+        run.s.keys("Y")
+        run.close_popup("Make directory failed")
+        check(read(os.path.join(c, "afile")) == b"in the way", "the file in the way stays")
+
+    for typed in ("0", "9"):
+        if run.command("c", typed):
+            run.wait(lambda r: "Directory unknown" in r[1], "Directory unknown for " + typed)
+
+    # /v: verify on for this copy; the existing target is the same file in
+    # time and size.
+    if run.command("c", "C:\\TYPED/v") and run.shows("same time, same size", "same wording"):
+        run.s.keys("Y")
+        if run.shows("Copy done", "copy with /v"):
+            same_file_data(src, os.path.join(c, "typed", "a.txt"), "copy with /v")
+
+
+def overwrite_wordings(run):
+    """The overwrite question's words with the answers Y, N, S and Esc."""
+    c = run.c
+    src = os.path.join(c, "work", "a.txt")
+    new = b"x" * 1000
+    write(src, new, LATE)
+    cases = [
+        ("o1", b"y" * 10, EARLY, "newer, larger  file", "N", False),
+        ("o2", b"y" * 5000, LATE + 3600, "older, smaller file", "Y", True),
+        ("o3", new, LATE, "same time, same size file", "S", True),
+        ("o4", b"y" * 1000, LATE - 3600, "newer, same size file", "Escape", False),
+        ("o5", b"y" * 2000, LATE, "same time, smaller file", "Y", True),
+    ]
+    for name, data, mtime, _, _, _ in cases:
+        write(os.path.join(c, name, "a.txt"), data, mtime)
+    if not run.start(["C:\\WORK"], os.path.join(c, "work")):
+        return
+    for name, data, _, words, key, replaced in cases:
+        target = os.path.join(c, name, "a.txt")
+        if not run.command("c", "C:\\" + name.upper()):
+            continue
+        rows = run.shows("Overwrite C:\\%s\\A.txt" % name.upper(), "question for " + name)
+        if rows is None:
+            continue
+        check(any(("with  " + words) in r for r in rows), "wording for " + name, dump(run.s))
+        run.s.keys(key)
+        if replaced:
+            run.shows("Copy done", "%s: copied after %s" % (name, key))
+            same_file_data(src, target, name)
+        else:
+            run.gone("Overwrite", "%s: question closed" % name)
+            check(read(target) == data, "%s: kept after %s" % (name, key))
+        check(not strays(os.path.dirname(target)), name + ": nothing beside it")
+
+
+def backup_and_too_large(run):
+    """Backup clears the source's archive bit on disk while the list keeps
+    its letters; a file larger than the free space is refused."""
+    c, d = run.c, run.d
+    src = os.path.join(c, "work", "a.txt")
+    write(src, b"backup me", EARLY)
+    big = os.path.join(c, "work", "big.dat")
+    write(big, b"")
+    st = os.statvfs(d)
+    free = st.f_bavail * st.f_frsize
+    os.truncate(big, free + (1 << 32))  # sparse, more than the drive holds
+    os.makedirs(d, exist_ok=True)
+    if not run.start(["/2", "C:\\WORK"], os.path.join(c, "work")):
+        return
+    rows = run.shows("A       .txt", "the list")
+    if rows is None:
+        return
+    entry_row = next(r for r in rows if "A       .txt" in r)
+    check(dos_attr(src) & 0x20, "the source needs backing up")
+    if run.command("b", "D:\\") and run.shows("Copy done", "backup done"):
+        check(not dos_attr(src) & 0x20, "backup: the source's archive bit is clear on disk")
+        check(dos_attr(os.path.join(d, "a.txt")) & 0x20, "backup: the copy needs backing up")
+        check(read(os.path.join(d, "a.txt")) == b"backup me", "backup: the bytes")
+        rows = run.s.rows()
+        check(entry_row in rows, "backup: the list keeps the attribute letters", dump(run.s))
+    run.cursor_to("Big     .dat")
+    if run.command("c", "D:\\"):
+        run.close_popup("Big.dat not copied,")
+        check(not os.path.exists(os.path.join(d, "big.dat")), "too large: nothing written")
+
+
+def header_counts(rows, path):
+    for r in rows:
+        if r.startswith(" " + path + " "):
+            return " ".join(r.split()[1:4])
+    return None
+
+
+def move_cases(run):
+    """Move within the drive, onto a name that exists, to another drive, to
+    a directory that is not listed."""
+    c = run.c
+    for n in ("a", "b", "c"):
+        write(os.path.join(c, "work", n + ".txt"), n.encode() * 100, EARLY)
+    write(os.path.join(c, "taken", "b.txt"), b"taken")
+    os.makedirs(os.path.join(c, "znum"))
+    os.makedirs(os.path.join(c, "unlisted"))
+    if not run.start(["C:\\WORK", "C:\\ZNUM"], os.path.join(c, "work")):
+        return
+    if run.command("m", "2") and run.shows("Move done", "move to a number"):
+        check(os.path.exists(os.path.join(c, "znum", "a.txt")), "moved on disk")
+        check(not os.path.exists(os.path.join(c, "work", "a.txt")), "gone from its directory")
+    run.s.keys("F7", "F7")  # paint again
+    rows = run.wait(lambda r: header_counts(r, "C:\\ZNUM") == "1 of 1", "ZNUM counts the file")
+    if rows:
+        check(header_counts(rows, "C:\\WORK") == "2 of 2", "WORK lost it", dump(run.s))
+    if not run.cursor_to("B       .txt"):
+        return
+    if run.command("m", "C:\\TAKEN"):
+        run.close_popup("C:\\TAKEN\\B.txt exists")
+        check(read(os.path.join(c, "taken", "b.txt")) == b"taken", "exists: the target kept")
+        check(os.path.exists(os.path.join(c, "work", "b.txt")), "exists: the source kept")
+    if run.command("m", "D:\\"):
+        run.close_popup("Move Illegal, different drive, ignored")
+        check(os.path.exists(os.path.join(c, "work", "b.txt")), "other drive: not moved")
+    if run.command("m", "C:\\UNLISTED") and run.shows("Move done", "move to an unlisted dir"):
+        check(os.path.exists(os.path.join(c, "unlisted", "b.txt")), "moved to the unlisted dir")
+    run.s.keys("F7", "F7")
+    rows = run.wait(lambda r: header_counts(r, "C:\\WORK") == "1 of 1", "WORK lists one file")
+    if rows:
+        check(not any("B       .txt" in r for r in rows), "the moved file is no longer listed")
+        check(header_counts(rows, "C:\\ZNUM") == "1 of 1", "ZNUM unchanged", dump(run.s))
+
+
+def rename_cases(run):
+    """Rename, its case-only change, two periods, a name too long, refused
+    names."""
+    c = run.c
+    write(os.path.join(c, "work", "a.txt"), b"rename me", EARLY)
+    write(os.path.join(c, "work", "b.txt"), b"b")
+    if not run.start(["C:\\WORK"], os.path.join(c, "work")):
+        return
+    if run.command("r", "NEW.TXT"):
+        run.shows("New     .txt", "renamed in place")
+        check(read(os.path.join(c, "work", "new.txt")) == b"rename me", "renamed on disk")
+        check(not os.path.exists(os.path.join(c, "work", "a.txt")), "the old name is gone")
+    if run.command("r", "new.txt"):
+        run.close_popup("rename not performed")
+    refused = ["A.B.C", "ABCDEFGHI.TXT", "A.TEXT", "..\\X.TXT", "D:X.TXT", "C:\\X", "X/Y", "*.TXT",
+               "A?", "CON", "NUL.TXT", "PRN", "AUX", "...", "   ", "A+B"]
+    for typed in refused:
+        if run.command("r", typed):
+            run.close_popup("Rename failed for:")
+    names = sorted(os.listdir(os.path.join(c, "work")))
+    check(names == ["b.txt", "new.txt"], "refused names change nothing on disk", str(names))
+    check(not os.listdir(run.d), "nothing reached drive D")
+
+
+def erase_cases(run):
+    """Erase with N, Esc, Y and S; on a read-only file; the first entry
+    painted."""
+    c = run.c
+    for n in ("a", "b", "c"):
+        write(os.path.join(c, "work", n + ".txt"), n.encode())
+    ro = os.path.join(c, "work", "c.txt")
+    os.chmod(ro, 0o444)
+    if not run.start(["C:\\WORK"], os.path.join(c, "work")):
+        return
+    for key in ("N", "Escape"):
+        run.s.keys("e")
+        if run.shows("Erase:", "question (%s)" % key):
+            run.s.keys(key)
+            run.gone("Erase:", "question closed")
+            check(os.path.exists(os.path.join(c, "work", "a.txt")), "kept after " + key)
+    run.s.keys("e")
+    if run.shows("Erase:", "question (Y)"):
+        run.s.keys("Y")
+        if run.shows("Erase done", "erased"):
+            run.shows("~erased~", "the entry shows ~erased~")
+            check(not os.path.exists(os.path.join(c, "work", "a.txt")), "a.txt erased")
+    run.s.keys("F7", "F7")
+    run.wait(lambda r: any(r2.startswith("   B       .txt") for r2 in r),
+             "the list starts with the next entry")
+    run.cursor_to("B       .txt")
+    run.s.keys("e")
+    if run.shows("Erase:", "question (S)"):
+        run.s.keys("S")
+        run.shows("Erase done", "erased with S")
+        check(not os.path.exists(os.path.join(c, "work", "b.txt")), "b.txt erased")
+    run.s.keys("F7", "F7")
+    run.wait(lambda r: not any("~erased~" in x for x in r), "painted again")
+    run.cursor_to("C       .txt")
+    run.s.keys("e")
+    if run.shows("Erase:", "question for the read-only file"):
+        run.s.keys("Y")
+        run.close_popup("Erase failed for:")
+        check(os.path.exists(ro), "the read-only file stays")
+        rows = run.s.rows()
+        check(any("C       .txt" in r for r in rows), "its entry stays", dump(run.s))
+
+
+def abort_and_term(run):
+    """Esc during a long copy answered Y, then TERM sent during a copy: the
+    old target stays, nothing is left beside it."""
+    c = run.c
+    src = os.path.join(c, "work", "a.dat")
+    write(src, b"")
+    os.truncate(src, 3 << 30)  # sparse: quick to read, long to write and verify
+    target = os.path.join(c, "t", "a.dat")
+    write(target, b"the old file")
+    if not run.start(["C:\\WORK"], os.path.join(c, "work")):
+        return
+    if run.command("c", "C:\\T/v") and run.shows("Overwrite", "overwrite question"):
+        run.s.keys("Y")
+        if run.shows("Copying A.dat", "copying"):
+            run.s.keys("Escape")
+            if run.shows("Abort copy?", "abort question"):
+                run.s.keys("Y")
+                run.close_popup("A.dat not copied, user cancelled")
+    check(read(target) == b"the old file", "cancelled: the old file stays")
+    check(not strays(os.path.dirname(target)), "cancelled: nothing beside it")
+    if run.command("c", "C:\\T/v") and run.shows("Overwrite", "overwrite question again"):
+        run.s.keys("Y")
+        if run.shows("Copying A.dat", "copying again"):
+            time.sleep(0.3)
+            code = run.s.end_command()
+            check(code is not None, "TERM ends the program")
+    check(read(target) == b"the old file", "TERM: the old file stays")
+    check(not strays(os.path.dirname(target)), "TERM: nothing beside it",
+          str(os.listdir(os.path.dirname(target))))
+    check(os.path.getsize(src) == 3 << 30, "TERM: the source unchanged")
+
+
+def main():
+    velk = tmux_pane.program_argument(__doc__, tools=("tmux",))
+    if velk is None:
+        return 1
+    scenarios = [
+        ("targets", copy_targets),
+        ("overwrite", overwrite_wordings),
+        ("backup", backup_and_too_large),
+        ("move", move_cases),
+        ("rename", rename_cases),
+        ("erase", erase_cases),
+        ("abort", abort_and_term),
+    ]
+    return tmux_pane.run_scenarios(scenarios, lambda work: Run(velk, work), "velk-copy-e2e-")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
