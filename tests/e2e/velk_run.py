@@ -31,10 +31,13 @@ class Run:
         self.tmp = tmp
         self.s = tmux_pane.Pane(tmp, key_pause=0.12)
 
-    def start(self, args, drive, cwd):
+    def start(self, args, drive, cwd, escdelay=None):
         """Starts velk over drive C: and closes the notice about the missing
-        macro file."""
-        self.s.start(tmux_pane.velk_command(self.velk, args, "C=" + drive, CLOCK), cwd)
+        macro file. escdelay: ESCDELAY in ms, for an Esc told apart at once."""
+        command = tmux_pane.velk_command(self.velk, args, "C=" + drive, CLOCK)
+        if escdelay is not None:
+            command = "env ESCDELAY=%d %s" % (escdelay, command)
+        self.s.start(command, cwd)
         if self.s.wait_text("Macro file not found") is None:
             check(False, "the program comes up", self.dump())
             return False
