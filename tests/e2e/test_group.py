@@ -11,15 +11,13 @@ files written and the answers given.
 import os
 import shutil
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_pane  # noqa: E402
 from test_copy import dos_attr  # noqa: E402
 from tmux_pane import check  # noqa: E402
 from velk_run import Run as BaseRun  # noqa: E402
-from velk_run import write  # noqa: E402
+from velk_run import run_scenarios  # noqa: E402
 
 MENU = "Group menu:"
 TARGET = "Enter target drive/directory"
@@ -336,26 +334,10 @@ def group_directories(run, root):
 
 
 def main():
-    velk = tmux_pane.program_argument(__doc__)
-    if velk is None:
-        return 2 if len(sys.argv) != 2 else 1
     scenarios = [("copy", group_copy), ("fails", copy_with_a_failure), ("esc", keep_tags_on_esc), ("move", group_move),
                  ("erase", group_erase), ("refused", erase_refused_and_esc),
                  ("abort", abort_between_files), ("dirs", group_directories)]
-    only = os.environ.get("VELK_E2E_ONLY")
-    for name, scenario in scenarios:
-        if only and name != only:
-            continue
-        tmp = tempfile.mkdtemp(prefix="velk-group-e2e-")
-        root = os.path.join(tmp, "c")
-        os.makedirs(root)
-        run = Run(velk, tmp)
-        try:
-            scenario(run, root)
-        finally:
-            run.close()
-            shutil.rmtree(tmp, ignore_errors=True)
-    return tmux_pane.verdict()
+    return run_scenarios(__doc__, scenarios, Run)
 
 
 if __name__ == "__main__":

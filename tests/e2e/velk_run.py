@@ -1,6 +1,9 @@
 """velk run in a tmux pane over a drive made by the test, with the clock
 fixed: start, wait for a screen, read marks and the tagged-count line."""
 import os
+import shutil
+import sys
+import tempfile
 
 import tmux_pane
 from tmux_pane import check
@@ -57,3 +60,26 @@ class Run:
 
     def close(self):
         self.s.close()
+
+
+def run_scenarios(doc, scenarios, run_class=None):
+    """Runs each (name, scenario) with a fresh Run over a fresh drive
+    directory (only the one VELK_E2E_ONLY names, when set); the script's
+    exit code."""
+    velk = tmux_pane.program_argument(doc)
+    if velk is None:
+        return 2 if len(sys.argv) != 2 else 1
+    only = os.environ.get("VELK_E2E_ONLY")
+    for name, scenario in scenarios:
+        if only and name != only:
+            continue
+        tmp = tempfile.mkdtemp(prefix="velk-e2e-%s-" % name)
+        root = os.path.join(tmp, "c")
+        os.makedirs(root)
+        run = (run_class or Run)(velk, tmp)
+        try:
+            scenario(run, root)
+        finally:
+            run.close()
+            shutil.rmtree(tmp, ignore_errors=True)
+    return tmux_pane.verdict()
