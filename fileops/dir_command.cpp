@@ -3,6 +3,7 @@
 #include "fileops/dir_command.h"
 
 #include "fileops/command_result.h"
+#include "fileops/tags.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
@@ -112,7 +113,24 @@ int dir_command(uint8_t key) {
   if (key == 'N') return new_drive();
   DirEntry* dir = item_dir();
   if (!dir) return 0;
+  const bool header = (slot_cur->flags & SLOT_HEADER) != 0;
+  // A subdirectory entry's own record in its parent's listing.
+  FileEntry* entry = header ? nullptr : find_file(slot_cur->file_no);
+  if (entry && entry->file_no != slot_cur->file_no) entry = nullptr;
   switch (key) {
+    case 'T':
+      if (header)
+        tag_files_of_dir(dir);
+      else
+        toggle_dir_tag(dir, entry);
+      break;
+    case ' ':
+      if (header) return 0;
+      toggle_dir_tag(dir, entry);
+      return 1;
+    case 'U':
+      if (!header) untag_dir(dir, entry);
+      break;
     case 'A':
       add(dir);
       break;

@@ -5,6 +5,7 @@
 
 #include "fileops/dos_services.h"
 #include "fileops/move_erase.h"
+#include "fileops/tags.h"
 #include "nav/main_loop.h"
 #include "platform/bios.h"
 #include "screen/layout.h"
@@ -15,18 +16,6 @@
 #include "ui/sprnt.h"
 
 namespace {
-
-// The tag mark of a slot is cleared: a blank, or the column line where the
-// six-per-row layout separates its columns.
-void clear_tag_mark(ScreenSlot* s) {
-  if (!s || !(s->flags & SLOT_TAG_SHOWN)) return;
-  const bool line = files_per_row == 6 && col_of_pos(s->pos) > 10;
-  char mark[2] = {line ? '\xB3' : ' ', '\0'};
-  put_text(mark, s->pos, attr_list, 1);
-  set_cursor(row_of_pos(s->pos), col_of_pos(s->pos));
-  write_at_cursor(mark, attr_list);
-  s->flags = static_cast<uint8_t>(s->flags & ~SLOT_TAG_SHOWN);
-}
 
 // The slot that shows the entry numbered file_no; nullptr when it is not on
 // the screen.
@@ -90,11 +79,7 @@ int erase_file(FileEntry* file) {
   }
 
   ScreenSlot* slot = shown_slot(file->file_no);
-  if (file->tagged) {
-    clear_entry_tag(file);
-    clear_tag_mark(slot);
-    show_message("Untag done");
-  }
+  untag_entry(file);
   shift_totals(listed_dir_of(file->dir_no), file, 1);
   file->erased = 1;
   if (slot) {

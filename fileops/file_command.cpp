@@ -1,15 +1,29 @@
-// The file command handler: View, Copy, Backup, Move, Rename and Erase of
-// the file under the cursor. Stands above the viewer and the file
+// The file command handler: View, Copy, Backup, Move, Rename, Erase and the
+// tag of the file under the cursor. Stands above the viewer and the file
 // operations.
 #include "fileops/file_command.h"
 
 #include "fileops/copy.h"
 #include "fileops/dos_services.h"
 #include "fileops/move_erase.h"
+#include "fileops/tags.h"
 #include "screen/layout.h"
+#include "screen/tag_marks.h"
 #include "startup/startup.h"
 #include "tables/tables.h"
 #include "viewer/viewer.h"
+
+namespace {
+
+void toggle_tag() {
+  if (file_cur->tagged)
+    untag_entry(file_cur);
+  else
+    tag_entry();
+  show_tag_line();
+}
+
+}  // namespace
 
 int file_command(uint8_t key) {
   // An entry erased or moved out of the list keeps its slot until the next
@@ -23,6 +37,7 @@ int file_command(uint8_t key) {
     if (chosen == -1) return 0xFF;
     if (chosen < 0) return 0;
   }
+  int result = 0;
   switch (key) {
     case 'V':
       view_file(nullptr);
@@ -46,8 +61,16 @@ int file_command(uint8_t key) {
       erase_file(file_cur);
       compact_files();
       break;
+    case ' ':
+      result = 1;
+      toggle_tag();
+      break;
+    case 'T':
+    case 'U':
+      toggle_tag();
+      break;
     default:
       break;
   }
-  return 0;
+  return result;
 }

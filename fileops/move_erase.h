@@ -28,5 +28,3 @@ void shift_totals(DirEntry* dir, FileEntry* file, int remove);
 // The directory record whose dir_no is dir_no; nullptr when the tables do
 // not hold it (never the first record in its place).
 DirEntry* listed_dir_of(int32_t dir_no);
-// Clears the tag of an entry with the counts it added.
-void clear_entry_tag(FileEntry* file);

@@ -5,6 +5,7 @@
 #include "fileops/copy.h"
 #include "fileops/dos_services.h"
 #include "fileops/move_erase.h"
+#include "fileops/tags.h"
 #include "fileops/name_check.h"
 #include "nav/cursor.h"
 #include "screen/entry_format.h"
@@ -94,13 +95,6 @@ void shift_totals(DirEntry* dir, FileEntry* file, int remove) {
   } else {
     free_bytes = static_cast<uint64_t>(size) < free_bytes ? free_bytes - size : 0;
   }
-}
-
-void clear_entry_tag(FileEntry* file) {
-  if (!file->tagged) return;
-  file->tagged = 0;
-  --tagged_count;
-  if (!(file->attr & DOS_ATTR_DIR)) tagged_kb = file->size_kb < tagged_kb ? tagged_kb - file->size_kb : 0;
 }
 
 void move_file(FileEntry* file) {

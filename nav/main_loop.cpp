@@ -4,6 +4,7 @@
 // command handler of the item under the cursor.
 #include "nav/main_loop.h"
 
+#include "fileops/group.h"
 #include "nav/cursor.h"
 #include "nav/form.h"
 #include "platform/dos.h"
@@ -59,9 +60,12 @@ uint8_t next_key() {
   return read_key();
 }
 
-void group_key() {
+void group_key(uint8_t key) {
   group_active = 1;
-  if (tagged_count <= 0) show_message(" Nothing tagged ");
+  if (tagged_count > 0)
+    group_menu(key);
+  else
+    show_message(" Nothing tagged ");
   group_active = 0;
 }
 
@@ -151,7 +155,7 @@ void main_loop_pass() {
   key = dos_upper(key);
   if (is_alt_key(key) || key == 0) return;
   if (key == 'G') {
-    group_key();
+    group_key(key);
     return;
   }
   if (key == KEY_F2) {

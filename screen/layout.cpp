@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "screen/entry_format.h"
 #include "screen/screen.h"
+#include "screen/tag_marks.h"
 #include "screen/topline.h"
 #include "tables/sort.h"
 #include "tables/tables.h"
@@ -30,7 +31,6 @@ int16_t entry_columns = 4;
 uint16_t paint_today = 0;
 
 const uint8_t kSeparator = 0xB3;
-const uint8_t kTagMark = 0x10;
 
 bool is_subdir(const FileEntry* f) { return (f->attr & DOS_ATTR_DIR) != 0; }
 
@@ -306,19 +306,6 @@ ScreenSlot* cursor_slot() {
   return nullptr;
 }
 
-// The tagged-count line on row 2.
-void draw_tag_line() {
-  char text[64];
-  sprnt(text, sizeof text, " %3D tagged,%5DK bytes ", tagged_count, tagged_kb);
-  int len = static_cast<int>(strlen(text));
-  int col = 55;
-  if (col + len > kScreenCols) col = kScreenCols - len;
-  if (col < 0) col = 0;
-  set_cursor(kHeadingRow, col);
-  write_at_cursor(text, attr_alert);
-  set_cursor(row_of_pos(cursor_pos), col_of_pos(cursor_pos));
-}
-
 void clamp_paint_start() {
   if (file_cur == nullptr || file_cur < file_first || file_cur > file_end) file_cur = file_first;
   if (dir_cur == nullptr || dir_cur < dir_first || dir_cur > dir_end) dir_cur = dir_first;
@@ -406,7 +393,7 @@ void repaint(int keep_top) {
     move_highlight(s->pos);
   }
   draw_submit_line();
-  if (tagged_count > 0) draw_tag_line();
+  if (tagged_count > 0) show_tag_line();
   if (by_dir == 0 && s != nullptr && s->kind == SLOT_ENTRY_KIND) {
     const DirEntry* d = listed_dir(s->dir_no);
     if (d != nullptr && d->path != nullptr) show_message(d->path);

@@ -157,3 +157,9 @@ void show_screen(int first_row) {
   prompt_shown = nullptr;
   show_cursor();
 }
+
+void show_cells(int pos, int count) {
+  if (pos < 0 || pos >= kScreenCells || count <= 0) return;
+  if (count > kScreenCells - pos) count = kScreenCells - pos;
+  memcpy(bios_video_memory() + 2 * pos, screen_image + 2 * pos, static_cast<size_t>(2 * count));
+}

@@ -102,6 +102,8 @@ void put_text(const char* text, int pos, uint8_t attr, int width);
 void put_text_below(char* text, int pos);
 void clear_rows(int first_row);
 void show_screen(int first_row);
+// Copies count cells of the image from pos on onto the display.
+void show_cells(int pos, int count);
 
 // Translate one BIOS pair (scan << 8 | char) to a key code.
 uint8_t translate_key(uint16_t bios_key);

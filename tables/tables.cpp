@@ -278,7 +278,12 @@ void drop_files(DirEntry* dir) {
     if (f->erased || f->dir_no != dir->dir_no) continue;
     if (f->tagged) {
       --tagged_count;
-      tagged_kb = tagged_kb >= f->size_kb ? tagged_kb - f->size_kb : 0;
+      if (f->attr & DOS_ATTR_DIR) {
+        // The entry and its directory's record carry one tag between them.
+        if (DirEntry* sub = subdir_record(f)) sub->flags &= static_cast<uint8_t>(~DIR_TAGGED);
+      } else {
+        tagged_kb = tagged_kb >= f->size_kb ? tagged_kb - f->size_kb : 0;
+      }
       f->tagged = 0;
     }
     f->erased = 1;
@@ -289,6 +294,21 @@ void drop_files(DirEntry* dir) {
     f->ext[0] = '~';
     f->ext[1] = f->ext[2] = '\0';
   }
+}
+
+DirEntry* subdir_record(const FileEntry* entry) {
+  if (!entry || !(entry->attr & DOS_ATTR_DIR)) return nullptr;
+  DirEntry* parent = dir_with_no(entry->dir_no);
+  if (!parent || !parent->path || (parent->flags & DIR_DROPPED)) return nullptr;
+  const char* path = join_path(parent->path, entry->name, entry->ext);
+  for (DirEntry* d = dir_first; d < dir_end; ++d) {
+    if ((d->flags & DIR_DROPPED) || !d->path) continue;
+    const char* a = d->path;
+    const char* b = path;
+    while (*a && *b && dos_upper(*a) == dos_upper(*b)) ++a, ++b;
+    if (!*a && !*b) return d;
+  }
+  return nullptr;
 }
 
 FileEntry* make_room() {

@@ -121,5 +121,11 @@ FileEntry* restore_positions();
 void compact_files();
 // Every record behind the end of the file table becomes zero again.
 void clear_free_records();
+// Erases every entry of dir (the records wait for compact_files). A tag
+// goes with its entry: the count and KB total fall, and a tagged
+// subdirectory entry takes its directory record's tag with it.
 void drop_files(DirEntry* dir);
+// The directory record a subdirectory entry names (its parent's path and
+// the entry's name); nullptr when the tables do not hold that directory.
+DirEntry* subdir_record(const FileEntry* entry);
 FileEntry* make_room();

@@ -293,7 +293,7 @@ TEST_F(LayoutPaintTest, TaggedCountLineShowsTheTrueTotal) {
   } cases[] = {
       {2, 7, 55, "   2 tagged,    7K bytes "},
       {1, 40000, 55, "   1 tagged,40000K bytes "},  // beyond 16 bits signed
-      {3, 5242880, 53, "   3 tagged,5242880K bytes "},
+      {3, 5242880, 55, "   3 tagged, 5120M bytes "},
   };
   for (const auto& c : cases) {
     tagged_count = c.count;

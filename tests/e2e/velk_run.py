@@ -1,0 +1,56 @@
+"""velk run in a tmux pane over a drive made by the test, with the clock
+fixed: start, wait for a screen, read marks and the tagged-count line."""
+import os
+
+import tmux_pane
+from tmux_pane import check
+
+CLOCK = "2026-03-04 05:06:07"
+MARK = tmux_pane.glyph(0x10)
+LINE = tmux_pane.glyph(0xB3)
+
+
+def write(path, size, sparse=False):
+    """A file of size bytes, its directories made; sparse ones hold no data."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        if sparse:
+            f.truncate(size)
+        else:
+            f.write(b"x" * size)
+
+
+def tag_line(count, figure, unit="K"):
+    """The tagged-count line as it stands from column 55 on."""
+    return " %3d tagged,%5d%s bytes " % (count, figure, unit)
+
+
+class Run:
+    def __init__(self, velk, tmp):
+        self.velk = velk
+        self.tmp = tmp
+        self.s = tmux_pane.Pane(tmp, key_pause=0.12)
+
+    def start(self, args, drive, cwd):
+        """Starts velk over drive C: and closes the notice about the missing
+        macro file."""
+        self.s.start(tmux_pane.velk_command(self.velk, args, "C=" + drive, CLOCK), cwd)
+        if self.s.wait_text("Macro file not found") is None:
+            check(False, "the program comes up", self.dump())
+            return False
+        self.s.keys("Space")
+        return self.wait(lambda r: "Macro file" not in "".join(r), "the notice goes") is not None
+
+    def dump(self):
+        return "\n".join(self.s.rows())
+
+    def wait(self, test, what, timeout=10.0):
+        rows = self.s.wait_for(test, timeout)
+        check(rows is not None, what, self.dump())
+        return rows
+
+    def count_line(self, rows=None):
+        return (rows or self.s.rows())[2][55:]
+
+    def close(self):
+        self.s.close()
