@@ -144,6 +144,12 @@ void dos_set_critical_hook(CriticalHook hook);
 // access denied, 8 insufficient memory, 11 invalid format).
 int dos_exec(const char* program, const char* tail, int* exit_code);
 
+// EXEC in the place of the program: the program at the DOS path `program`
+// replaces this process (started as dos_exec starts it, terminal given
+// back), so the process ends with its exit code. Returns only when it
+// could not start, with the DOS error.
+int dos_exec_replace(const char* program, const char* tail);
+
 // 4Ch: end the process with an exit code; the terminal is given back first.
 [[noreturn]] void dos_exit(int code);
 

@@ -1,5 +1,6 @@
 // 4Bh EXEC: a program run as a child and waited for, and its exit code as
-// 4Dh gives it. The program is started directly, with its command tail as
+// 4Dh gives it; or the program put in the place of this process, so that
+// the process ends with its exit code. The program is started directly, with its command tail as
 // one argument: no shell sees the tail, so no file name in it can change
 // what runs.
 #include <errno.h>
@@ -92,25 +93,43 @@ int exit_code_of(int status) {
   return kind << 8;
 }
 
+// What a program is started with: its host path, the directory it runs
+// in, its arguments (the command tail as one) and its environment.
+struct Launch {
+  DosPath p;
+  std::string dir;
+  std::string tail_arg;
+  std::vector<std::string> vars;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+};
+
+int prepare_launch(const char* program, const char* tail, Launch* l) {
+  int rc = dos_resolve(program, &l->p);
+  if (rc != DOS_OK) return rc;
+  if (!l->p.exists) return dos_fail(ENOENT, l->p.drive, ErrAt::last);
+  if (!current_host_dir(&l->dir)) return DOS_ENOPATH;
+  l->vars = child_environment();
+  for (std::string& v : l->vars) l->envp.push_back(v.data());
+  l->envp.push_back(nullptr);
+  l->tail_arg = tail ? tail : "";
+  l->argv.push_back(l->p.host.data());
+  if (!l->tail_arg.empty()) l->argv.push_back(l->tail_arg.data());
+  l->argv.push_back(nullptr);
+  return DOS_OK;
+}
+
 }  // namespace
 
 int dos_exec(const char* program, const char* tail, int* exit_code) {
-  DosPath p;
-  int rc = dos_resolve(program, &p);
-  if (rc != DOS_OK) return rc;
-  if (!p.exists) return dos_fail(ENOENT, p.drive, ErrAt::last);
-  std::string dir;
-  if (!current_host_dir(&dir)) return DOS_ENOPATH;
-
   // Everything the child needs is built before it exists.
-  std::vector<std::string> vars = child_environment();
-  std::vector<char*> envp;
-  for (std::string& v : vars) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  std::string tail_arg = tail ? tail : "";
-  std::vector<char*> argv{p.host.data()};
-  if (!tail_arg.empty()) argv.push_back(tail_arg.data());
-  argv.push_back(nullptr);
+  Launch l;
+  int rc = prepare_launch(program, tail, &l);
+  if (rc != DOS_OK) return rc;
+  DosPath& p = l.p;
+  std::string& dir = l.dir;
+  std::vector<char*>& argv = l.argv;
+  std::vector<char*>& envp = l.envp;
 
   int report[2];
   if (host_pipe(report) != 0) return dos_fail(errno, p.drive, ErrAt::exec);
@@ -153,4 +172,19 @@ int dos_exec(const char* program, const char* tail, int* exit_code) {
   host_sigaction(SIGINT, &old_int, nullptr);
   host_sigaction(SIGQUIT, &old_quit, nullptr);
   return result;
+}
+
+int dos_exec_replace(const char* program, const char* tail) {
+  Launch l;
+  int rc = prepare_launch(program, tail, &l);
+  if (rc != DOS_OK) return rc;
+  if (host_chdir(l.dir.c_str()) != 0) return dos_fail(errno, -1, ErrAt::parent);
+  // The terminal goes back as it was found; the program that takes this
+  // process's place has it from here on.
+  platform_backend()->restore();
+  set_job_signals(SIG_DFL, nullptr, nullptr);
+  host_execve(l.p.host.c_str(), l.argv.data(), l.envp.data());
+  const int err = errno;
+  platform_backend()->resume();
+  return dos_fail(err, l.p.drive, ErrAt::exec);
 }

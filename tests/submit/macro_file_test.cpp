@@ -33,7 +33,7 @@ TEST_F(MacroFile, LinesDefineMacrosCommentsAndNumberedLinesDoNot) {
   EXPECT_EQ(std::string(macro_path), "C:\\VELK.MAC");
   const std::pair<const char*, std::string> expected[] = {
       {"alt-q", "dir /w"}, {"alt-w", "copy ^ a:"}, {"bk", "copy ^ A:^P^NE"},
-      {"c", "x"},          {"long", long_text.substr(0, 75)}, {"last", "word"},
+      {"c", "x"},          {"long", long_text}, {"last", "word"},
   };
   int i = 0;
   for (const auto& [name, text] : expected) {
