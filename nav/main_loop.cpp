@@ -11,6 +11,7 @@
 #include "screen/screen.h"
 #include "screen/topline.h"
 #include "startup/startup.h"
+#include "submit/macro_file.h"
 #include "submit/submit_keys.h"
 #include "submit/submit_line.h"
 #include "tables/add_drop.h"
@@ -20,6 +21,7 @@
 #include "ui/edit_line.h"
 #include "ui/popup.h"
 #include "ui/sprnt.h"
+#include "viewer/viewer.h"
 
 const char alt_macro_keys[kAltMacroCount][4] = {
     "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "q", "w",
@@ -158,7 +160,12 @@ void main_loop_pass() {
     return;
   }
   if (key == KEY_F2) {
-    if (macro_status == 0) popup_message(kNoMacroFile);
+    if (macro_status == 0) {
+      popup_message(kNoMacroFile);
+    } else {
+      view_file(macro_path);
+      repaint(0);
+    }
     return;
   }
   if (key >= KEY_F1 && key <= KEY_F8) {

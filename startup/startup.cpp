@@ -4,6 +4,7 @@
 
 #include "fileops/dir_command.h"
 #include "fileops/dos_services.h"
+#include "fileops/file_command.h"
 #include "nav/cursor.h"
 #include "nav/main_loop.h"
 #include "platform/bios.h"
@@ -67,6 +68,7 @@ void start_program() {
   allocate_tables();
   install_critical_hook();
   dir_command_handler = dir_command;
+  file_command_handler = file_command;
 
   strcpy(cur_drive_text, " :");
   start_ticks = tick_count();

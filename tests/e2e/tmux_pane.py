@@ -80,6 +80,23 @@ def program_argument(doc, tools=("tmux", "faketime")):
     return os.path.abspath(sys.argv[1])
 
 
+# The PC's glyphs of code page 437 for the bytes below 0x20.
+LOW_GLYPHS = (" \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640"
+              "\u266a\u266b\u263c\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191"
+              "\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc")
+
+
+def glyph(b):
+    """How the screen shows byte b of code page 437."""
+    if b < 0x20:
+        return LOW_GLYPHS[b]
+    if b == 0x7F:
+        return "\u2302"
+    if b == 0xFF:
+        return " "
+    return bytes([b]).decode("cp437")
+
+
 def velk_command(velk, args, drives, clock=None):
     """Shell text running velk with args over the drive map drives
     ("C=/some/dir,..."). With clock ("YYYY-MM-DD hh:mm:ss") it runs behind

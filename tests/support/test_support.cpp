@@ -18,6 +18,7 @@
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
 #include "tree/tree_state.h"
+#include "viewer/viewer_state.h"
 #include "ui/ui_state.h"
 
 TempDir::TempDir() {
@@ -76,4 +77,5 @@ void reset_program_state() {
   reset_submit_state();
   reset_ui_state();
   reset_tree_state();
+  reset_viewer_state();
 }

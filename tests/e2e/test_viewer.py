@@ -1,0 +1,463 @@
+#!/usr/bin/env python3
+"""End to end: the file viewer in tmux at 80x25, over files written here
+with exact bytes.
+
+Usage: python3 test_viewer.py path/to/velk
+
+Every expected page is worked out below from the viewer's display rules
+(line ends, tabs, breaks at a word, hexadecimal rows, paging steps) by a
+formatter of this script's own; nothing is taken from the program's
+output.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmux_pane  # noqa: E402
+from tmux_pane import check, glyph, verdict  # noqa: E402
+
+ROWS = 24  # rows 1 to 24 show the file
+HEADER = " VELK 1.4  VIEW   Filename:"
+PROMPT_FILE = "Bkup Cpy Eras Form Group Jump Mov Renam Scroll Tag View F1,F2-Help F10-Quit"
+PROMPT_DIR = "Add Form Group Include Jump New Scroll Tag Xclude  F1, F2 - Help F10- Quit"
+PROMPT_SUBDIR = "Add-1  Form  Group  Jump  Include  Tag    Xclude  F1, F2 - Help  F10 - Quit"
+NO_MACRO = ["Capabilities of Quillbrook reduced", "   as Macro file  - VELK.MAC",
+            "   not found on current Path"]
+HELP_FIRST = "          HELP screen for File View"
+HELP_LAST = "      An embedded tilde (~) matches any character"
+MORE = "   [ more  perhaps,   press S to continue ]"
+
+def shown(row_bytes):
+    return "".join(glyph(b) for b in row_bytes).ljust(80)[:80]
+
+
+# --------------------------------------------------------------------------
+# The display rules
+
+LINE_ENDS = (13, 10, 0)
+
+
+def format_line(data, pos):
+    """(bytes of the row, position of the next display line)."""
+    out, src, col, i = [], [], 0, pos
+    while True:
+        if i >= len(data):
+            return bytes(out), i
+        c = data[i]
+        if c in LINE_ENDS:
+            i += 1
+            if i < len(data) and data[i] in LINE_ENDS:
+                i += 1
+            return bytes(out), i
+        width = 4 - col % 4 if c == 9 else 1
+        if col + width > 80:
+            break
+        for _ in range(width):
+            out.append(32 if c == 9 else c)
+            src.append(i)
+            col += 1
+        i += 1
+    # i did not fit: the last blank among the last 15 characters, or 15 back.
+    blank = None
+    for k in range(i, max(i - 14, pos) - 1, -1):
+        if data[k] == 32:
+            blank = k
+            break
+    end = blank if blank is not None else i - 15
+    nxt = blank + 1 if blank is not None else end
+    return bytes(o for o, s in zip(out, src) if s < end), nxt
+
+
+def display_lines(data):
+    pos = 1 if data[:1] == b"\0" else 0
+    lines = []
+    while pos < len(data):
+        row, pos = format_line(data, pos)
+        lines.append(shown(row))
+    return lines
+
+
+def hex_row(chunk):
+    cells = [" "] * 80
+    for k, b in enumerate(chunk):
+        col = 3 + 3 * k if k < 8 else 30 + 3 * (k - 8)
+        cells[col:col + 2] = list("%02X" % b)
+        cells[58 + k] = "." if b < 0x20 or b > 0x80 else glyph(b)
+    return "".join(cells)
+
+
+class Page:
+    """Where the page stands after each paging key, by the viewer's steps."""
+
+    def __init__(self, lines):
+        self.lines, self.top = lines, 0
+
+    def key(self, k):
+        n = len(self.lines)
+        if k in ("PageDown", "Down") and self.top + ROWS < n:
+            self.top += 21 if k == "PageDown" else 1
+        elif k == "PageUp":
+            self.top = max(0, self.top - 22)
+        elif k == "Up":
+            self.top = max(0, self.top - 1)
+        elif k == "Home":
+            self.top = 0
+        elif k == "End":
+            self.top = max(0, n - 12)
+
+    def rows(self):
+        return [self.lines[self.top + i] if self.top + i < len(self.lines) else " " * 80
+                for i in range(ROWS)]
+
+
+# --------------------------------------------------------------------------
+# The files
+
+def sixty():
+    return b"".join(b"line %d\r\n" % i for i in range(1, 61))
+
+
+def ascii_mix():
+    return (b"abcd\te\n"
+            b"\t\ty\r\n"
+            b"LF only\n\n"
+            b"after two LFs\r\n\r\n"
+            b"after an empty CR LF line\n"
+            + b"L" * 100 + b"\n"
+            + b"word " * 30 + b"\n"
+            + b"e" * 80 + b"\n"
+            + b"\x01\x02\x1b[31mnot red\x1b[0m\x07\x7f\n"
+            + bytes(range(0x80, 0xA0)) + b"\n"
+            + b"lone\rCR\n"
+            + b"last line without end")
+
+
+def windows_file():
+    # Long enough for many windows of the small buffer a full file table
+    # leaves: every line names its number.
+    return b"".join(b"window line %05d of the long file\n" % i for i in range(1, 4001))
+
+
+def hex_bytes():
+    return b"\0" + bytes(range(1, 0x24))
+
+
+# --------------------------------------------------------------------------
+# The runs
+
+class Run:
+    def __init__(self, velk, drive):
+        self.velk, self.drive = velk, drive
+        self.tm = tmux_pane.Pane(os.path.join(drive, ".."))
+
+    def start(self, args, cwd=None):
+        cmd = tmux_pane.velk_command(self.velk, args, "C=" + self.drive)
+        self.tm.start(cmd, cwd or self.drive)
+        rows = self.tm.wait_for(lambda r: PROMPT_DIR in r[24] or "Press any key" in "".join(r))
+        if rows and "Macro file not found" in "".join(rows):
+            self.tm.keys("Space")
+        return self.tm.wait_for(lambda r: PROMPT_DIR in r[24]) is not None
+
+    def to_file(self, n):
+        """From the first directory header to its n-th entry."""
+        self.tm.keys(*(["Right"] * n))
+
+    def view(self, what):
+        self.tm.keys("v")
+        rows = self.tm.wait_for(lambda r: r[0].startswith(HEADER))
+        check(rows is not None, what + ": the viewer's header row")
+        return rows
+
+    def page_is(self, want, what, timeout=3.0):
+        rows = self.tm.wait_for(lambda r: r[1:25] == want, timeout)
+        if rows is None:
+            got = self.tm.rows()
+            detail = "\n".join("%2d want %r\n   got  %r" % (i + 1, w, g)
+                               for i, (w, g) in enumerate(zip(want, got[1:25])) if w != g)
+            check(False, what, detail)
+        return rows
+
+
+def header_checks(run, rows, path):
+    check(rows[0].startswith(HEADER), "header text from column 0")
+    check(rows[0][28:28 + len(path)] == path, "path at column 28", repr(rows[0]))
+    check(rows[0][69:80] == " F1 - Help ", "F1 - Help at column 69", repr(rows[0]))
+
+
+def paging(run, name, data, keys):
+    page = Page(display_lines(data))
+    run.page_is(page.rows(), name + ": first page")
+    for k in keys:
+        run.tm.keys(k)
+        page.key(k)
+        run.page_is(page.rows(), "%s: after %s (line %d on row 1)" % (name, k, page.top + 1))
+
+
+def main_run(velk, drive):
+    run = Run(velk, drive)
+    if not run.start(["C:\\", "C:\\MANY"]):
+        check(False, "the list did not come up", run.tm.screen())
+        return
+    tm = run.tm
+    list_before = tm.rows()
+
+    # V on the directory header does nothing.
+    tm.keys("v")
+    check(tm.wait_for(lambda r: r == list_before, 2) is not None, "V on a header does nothing")
+
+    # 1: the ASCII file, its first page.
+    run.to_file(1)
+    rows = run.view("ASCII file")
+    if rows:
+        header_checks(run, rows, "C:\\A.txt")
+        paging(run, "ASCII file", ascii_mix(), [])
+        joined = "".join(tm.capture(attrs=True))
+        check("\x1b[31mnot" not in joined and "[31mnot red" in tm.screen(),
+              "an escape sequence in the file is shown as glyphs, never sent raw")
+    # F1 help.
+    tm.keys("F1")
+    got = tm.wait_text(HELP_FIRST)
+    check(got is not None and any(HELP_LAST in r for r in got), "F1: the viewer's help box")
+    tm.keys("Space")
+    tm.keys("Escape")
+    check(tm.wait_for(lambda r: r[1:24] == list_before[1:24], 5) is not None,
+          "Esc: back to an unchanged list")
+    check(PROMPT_FILE in tm.rows()[24], "the prompt line of a file after viewing")
+
+    # 2: the 60-line file.
+    tm.keys("Right")
+    if run.view("60 lines"):
+        paging(run, "60 lines", sixty(),
+               ["PageDown", "PageDown", "PageDown", "Down", "PageUp", "Up", "Home", "Down",
+                "Down", "Up", "End", "PageUp", "End", "Up", "Home"])
+    tm.keys("Escape")
+
+    # 3: several windows long (the file table is nearly full, so the
+    # window is small): forward and back across window halves.
+    tm.keys("Right")
+    if run.view("several windows"):
+        paging(run, "several windows", windows_file(),
+               ["PageDown"] * 14 + ["PageUp"] * 9 + ["Down"] * 3 + ["PageDown"] * 6
+               + ["Up"] * 4 + ["End"] + ["PageUp"] * 7 + ["PageDown"] * 3 + ["Home"])
+        find_and_scan(run)
+    tm.keys("Escape")
+
+    # 4: hexadecimal rows, the NUL at the start shown.
+    tm.keys("Right")
+    if run.view("hex"):
+        tm.keys("h")
+        data = hex_bytes()
+        want = [hex_row(data[i:i + 16]) for i in range(0, len(data), 16)]
+        want += [" " * 80] * (ROWS - len(want))
+        run.page_is(want, "hexadecimal rows, the last one only the file's bytes")
+        tm.keys("s")
+        check(tm.wait_text("Scan inoperative in Hex display") is not None,
+              "Scan in hexadecimal display is refused")
+        tm.keys("Space")
+    tm.keys("Escape")
+
+    # 5: an empty file.
+    tm.keys("Right")
+    if run.view("empty file"):
+        run.page_is([" " * 80] * ROWS, "an empty file shows an empty page")
+        tm.keys("h")
+        run.page_is([" " * 80] * ROWS, "an empty file shows no hexadecimal row")
+    tm.keys("Escape")
+
+    # 6: a FIFO; 7: a file removed after the list was read.
+    for what, path in (("a FIFO", "C:\\E.pip"), ("a removed file", "C:\\H.txt")):
+        if what == "a removed file":
+            os.remove(os.path.join(drive, "h.txt"))
+        tm.keys("Right", "v")
+        got = tm.wait_text("Cannot open:", 5)
+        check(got is not None and any("\u2502   " + path + " " in r for r in got)
+              and any(" for View" in r for r in got), "Cannot open: for " + what,
+              tm.screen())
+        tm.keys("Space")
+        check(tm.wait_for(lambda r: PROMPT_FILE in r[24], 3) is not None,
+              what + ": the list is back")
+
+    # 8: a 10 GB sparse file, paged at its end.
+    tm.keys("Right")
+    if run.view("10 GB sparse"):
+        tm.keys("End")
+        tail = sparse_tail()
+        lines = [shown(format_line(tail, p)[0]) for p in tail_starts(tail)]
+        want = lines[-12:] + [" " * 80] * 12
+        run.page_is(want, "End on a 10 GB sparse file")
+        tm.keys("PageUp")
+        page = lines[-34:-10]
+        run.page_is(page, "PgUp at the end of a 10 GB file")
+    tm.keys("Escape")
+
+    # The subdirectory entry FSUB takes no V.
+    tm.keys("Right")
+    check(tm.wait_for(lambda r: PROMPT_SUBDIR in r[24], 3) is not None,
+          "the cursor is on the subdirectory entry")
+    before = tm.rows()
+    tm.keys("v")
+    check(tm.wait_for(lambda r: r == before, 2) is not None,
+          "V on a subdirectory entry does nothing")
+
+    # F2 without a macro file.
+    tm.keys("F2")
+    got = tm.wait_text(NO_MACRO[0], 3)
+    check(got is not None and all(any(l in r for r in got) for l in NO_MACRO),
+          "F2 without VELK.MAC: the reduced capabilities popup")
+    tm.keys("Space")
+    tm.close()
+
+
+def find_and_scan(run):
+    tm = run.tm
+    data = windows_file()
+    lines = display_lines(data)
+    tm.keys("f")
+    if tm.wait_text("Enter string for scan or find:", 3) is None:
+        check(False, "F asks for the string")
+        return
+    tm.keys("text:line 02500", "Enter")
+    at = 2499
+    want = lines[at - 1:at - 1 + ROWS]
+    run.page_is(want, "Find: the match on row 2")
+    row2 = tm.attrs()[2]
+    check(row2[7] != row2[6] and row2[7] == row2[16] and row2[17] != row2[16],
+          "Find: the matched characters are highlighted")
+    # A new string typed over the old one: the text left of the cursor. The
+    # find goes on after the last match.
+    tm.keys("f")
+    tm.wait_text("Enter string for scan or find:", 3)
+    tm.keys("text:of the", "Enter")
+    run.page_is(lines[at:at + ROWS], "F again: the match after the last one")
+    tm.keys("a")
+    run.page_is(lines[at + 1:at + 1 + ROWS], "Find next: the next line with a match")
+    # A string that is nowhere.
+    tm.keys("f")
+    tm.wait_text("Enter string for scan or find:", 3)
+    tm.keys("text:nowhere~", "Enter")
+    got = tm.wait_text("No matches for:NOWHERE~,", 5)
+    check(got is not None, "No matches for: with the string and a comma")
+    tm.keys("Space")
+    tm.keys("Down")
+    # Back at the last match (line 2502) on row 3, then one line down.
+    run.page_is(lines[at + 1:at + 1 + ROWS], "the next key brings the page back to the last match")
+    # Scan: 23 lines and the continuation row.
+    tm.keys("Home", "s")
+    tm.wait_text("Enter string for scan or find:", 3)
+    tm.keys("Home", "text:line 039", "Enter")
+    want = lines[3899:3922] + [MORE.ljust(80)]
+    run.page_is(want, "Scan: 23 matching lines and the more row")
+    tm.keys("s")
+    run.page_is(lines[3922:3945] + [MORE.ljust(80)], "Scan: S shows the next 23")
+    # Any other key is a viewer command again.
+    tm.keys("Home")
+    run.page_is(lines[:ROWS], "Home after a scan screen: the first page")
+
+
+def sparse_tail():
+    return b"".join(b"tail line %d\n" % i for i in range(1, 41))
+
+
+TEN_GB = 10 * 1024 ** 3
+
+
+def tail_starts(tail):
+    starts, pos = [], 0
+    while pos < len(tail):
+        starts.append(pos)
+        pos = format_line(tail, pos)[1]
+    return starts
+
+
+def macro_run(velk, drive):
+    run = Run(velk, drive)
+    macro = b"; the macro file\r\nls dir /w\r\n"
+    with open(os.path.join(drive, "VELK.MAC"), "wb") as f:
+        f.write(macro)
+    try:
+        if not run.start(["C:\\FSUB"]):
+            check(False, "the list with a macro file did not come up", run.tm.screen())
+            return
+        before = run.tm.rows()
+        run.tm.keys("F2")
+        rows = run.tm.wait_for(lambda r: r[0].startswith(HEADER), 5)
+        check(rows is not None and "VELK.MAC" in rows[0], "F2: the macro file in the viewer")
+        run.page_is(Page(display_lines(macro)).rows(), "F2: the macro file's lines")
+        run.tm.keys("Escape")
+        check(run.tm.wait_for(lambda r: r[1:24] == before[1:24], 5) is not None,
+              "F2 then Esc: the list again")
+    finally:
+        os.remove(os.path.join(drive, "VELK.MAC"))
+        run.tm.close()
+
+
+def operator_cancel_run(velk, drive):
+    """Ctrl-C in the viewer ends the program: a cleared screen, "Operator
+    cancel" and exit code 1."""
+    run = Run(velk, drive)
+    try:
+        if not run.start(["C:\\"]):
+            check(False, "the list for Ctrl-C did not come up", run.tm.screen())
+            return
+        run.to_file(1)
+        if run.view("Ctrl-C"):
+            run.tm.keys("C-c")
+            check(run.tm.exit_code() == 1, "Ctrl-C in the viewer: exit code 1")
+            rows = run.tm.rows()
+            check(any("Operator cancel" in r for r in rows), "Ctrl-C: Operator cancel shown",
+                  run.tm.screen())
+            check(not any(r.startswith(HEADER) or PROMPT_FILE in r for r in rows),
+                  "Ctrl-C: the screen cleared first", run.tm.screen())
+    finally:
+        run.tm.close()
+
+
+def make_tree(drive):
+    # Right goes along the rows of the list, whose columns are filled top
+    # down: the names put the entries in the order the scenarios visit them.
+    files = {"a.txt": ascii_mix(), "d.txt": sixty(), "g.txt": windows_file(),
+             "z.bin": hex_bytes(), "b.txt": b"", "h.txt": b"removed later\n"}
+    for name, data in files.items():
+        with open(os.path.join(drive, name), "wb") as f:
+            f.write(data)
+    os.mkfifo(os.path.join(drive, "e.pip"))
+    tail = sparse_tail()
+    with open(os.path.join(drive, "c.dat"), "wb") as f:
+        f.truncate(TEN_GB)
+        f.seek(TEN_GB - len(tail))
+        f.write(tail)
+    os.makedirs(os.path.join(drive, "fsub"))
+    many = os.path.join(drive, "many")
+    os.makedirs(many)
+    # The file table holds 20,000 entries: nearly all of them taken leaves
+    # the viewer a small window.
+    for i in range(19900):
+        open(os.path.join(many, "f%05d" % i), "wb").close()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: test_viewer.py path/to/velk")
+        return 2
+    if shutil.which("tmux") is None:
+        print("FAIL tmux is needed")
+        return 1
+    velk = os.path.abspath(sys.argv[1])
+    root = tempfile.mkdtemp(prefix="velk-view-")
+    try:
+        drive = os.path.join(root, "c")
+        os.makedirs(drive)
+        make_tree(drive)
+        main_run(velk, drive)
+        macro_run(velk, drive)
+        operator_cancel_run(velk, drive)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    return verdict()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,268 @@
+// Find and Scan: the matcher (case, tildes, first and last tilde), the
+// search string's entry, matches across a window slide, the page after a
+// failed search, scan screens.
+#include <cstring>
+#include <string>
+
+#include "viewer/find.h"
+#include "viewer_fixture.h"
+
+namespace {
+
+struct MatchCase {
+  const char* pattern;  // as stored: upper case
+  const char* text;
+  bool matches;
+  const char* what;
+};
+
+const MatchCase kMatches[] = {
+    {"READ", "README", true, "upper case text"},
+    {"READ", "Read", true, "mixed case text"},
+    {"READ", "rEaD", true, "any case"},
+    {"R~AD", "rXad", true, "a tilde inside matches any character"},
+    {"R~AD", "r\x01" "ad", true, "a tilde inside matches a control byte"},
+    {"~EAD", "read", false, "a leading tilde matches only a tilde"},
+    {"~EAD", "~ead", true, "a leading tilde matches a tilde"},
+    {"REA~", "read", false, "a trailing tilde matches only a tilde"},
+    {"REA~", "rea~", true, "a trailing tilde matches a tilde"},
+    {"READ", "reat", false, "a different last letter"},
+    {"A[B", "a[b", true, "non-letters compared as they are"},
+    {"A[B", "a{b", false, "only A to Z are folded"},
+    {"\xC9", "\xE9", false, "bytes above 127 are not folded"},
+};
+
+TEST(FindMatcher, Cases) {
+  for (const MatchCase& c : kMatches) {
+    const int len = static_cast<int>(std::string(c.pattern).size());
+    EXPECT_EQ(pattern_matches(reinterpret_cast<const uint8_t*>(c.text), c.pattern, len), c.matches)
+        << c.what;
+  }
+}
+
+class FindTest : public ViewerTest {
+ protected:
+  // Types text at the search prompt, then the keys given.
+  static void type(const std::string& text, BiosKey end = kEnter) {
+    headless_push_pause();
+    headless_push_text(text.c_str());
+    push(end);
+  }
+};
+
+std::string lines_with(int n, int every, const std::string& word) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) {
+    s += "line " + std::to_string(i);
+    if (i % every == 0) s += " " + word;
+    s += "\n";
+  }
+  return s;
+}
+
+TEST_F(FindTest, FindShowsTheMatchOnRow2AndFindNextGoesOn) {
+  open("f.txt", lines_with(100, 10, "Needle"));
+  type("needle");
+  key('F');
+  EXPECT_EQ(row(1), "line 9");
+  EXPECT_EQ(row(2), "line 10 Needle");
+  for (int col = 8; col < 14; ++col) EXPECT_EQ(attr(2, col), 0x70) << col;
+  EXPECT_EQ(attr(2, 7), attr_list);
+  key('A');
+  EXPECT_EQ(row(2), "line 20 Needle");
+  EXPECT_STREQ(view_search.text, "NEEDLE");
+  view_close();
+}
+
+TEST_F(FindTest, AMatchOnTheFirstLineIsOnRow1) {
+  open("f.txt", "needle first\nsecond\n");
+  type("NEEDLE");
+  key('F');
+  EXPECT_EQ(row(1), "needle first");
+  EXPECT_EQ(attr(1, 0), 0x70);
+  view_close();
+}
+
+TEST_F(FindTest, AMatchAcrossAWindowSlide) {
+  // Halves of 1297 bytes: the match straddles the end of the first window.
+  std::string bytes(2 * 1297 - 3, 'x');
+  for (size_t i = 60; i < bytes.size(); i += 61) bytes[i] = '\n';
+  bytes += "FOUNDIT\nafter\n";
+  bytes += std::string(5000, 'y');
+  open("slide.txt", bytes, 2600);
+  type("foundit");
+  key('F');
+  EXPECT_EQ(view_search.match_pos, 2 * 1297 - 3);
+  EXPECT_EQ(row(2).substr(row(2).size() - 7), "FOUNDIT");
+  view_close();
+}
+
+struct FirstMatchCase {
+  const char* text;
+  const char* pattern;
+  int64_t at;  // the first match from the file's start (-1: none)
+  const char* what;
+};
+
+const FirstMatchCase kFirstMatches[] = {
+    {"a-b a-c\nxa-cx", "A-C", 4, "the rare byte of a failed place is passed over"},
+    {"q-zz\nq-z", "Q-Z", 0, "a match at the very start"},
+    {"eee-e eee-f", "EEE-F", 6, "a match later in the same line"},
+    {"abc~def", "C~D", 2, "a tilde inside matches a tilde too"},
+    {"ABC xBz", "XBZ", 4, "the anchor letter in either case"},
+    {"tail", "TAILS", -1, "a pattern longer than what is left"},
+};
+
+TEST_F(FindTest, TheFirstMatchWins) {
+  for (const FirstMatchCase& c : kFirstMatches) {
+    open("m.txt", c.text);
+    std::strcpy(view_search.text, c.pattern);
+    view_search.length = static_cast<int>(std::strlen(c.pattern));
+    view_search.no_match = false;
+    const int64_t line = find_next_match(0);
+    EXPECT_EQ(line < 0 ? -1 : view_search.match_pos, c.at) << c.what;
+    EXPECT_EQ(view_search.no_match, c.at < 0) << c.what;
+    view_close();
+  }
+}
+
+TEST_F(FindTest, NoMatchesLeavesThePageThenComesBackToTheLastMatch) {
+  open("f.txt", lines_with(100, 30, "Needle"));
+  type("NEEDLE");
+  key('F');  // line 30 on row 2
+  key('A');  // line 60
+  key('A');  // line 90
+  EXPECT_EQ(row(2), "line 90 Needle");
+  key(KEY_HOME);
+  EXPECT_EQ(row(1), "line 1");
+  // A from the first page: the find is no longer in progress, so it starts
+  // from the page and finds line 30 again.
+  key('A');
+  EXPECT_EQ(row(2), "line 30 Needle");
+  key('A');
+  key('A');
+  // The last match is the last one in the file.
+  headless_push_pause();
+  push(kEsc);  // closes the popup
+  key('A');
+  EXPECT_TRUE(view_search.no_match);
+  EXPECT_EQ(row(2), "line 90 Needle");  // the page is left as it was
+  key(KEY_HOME);  // the next key: first back to the match on row 3, then Home
+  EXPECT_FALSE(view_search.no_match);
+  EXPECT_EQ(row(1), "line 1");
+  key(KEY_END);
+  type("NOWHERE");
+  headless_push_pause();
+  push(kEsc);
+  key('F');
+  key(KEY_PGDN);  // back to line 90 on row 3; the page ends above row 24
+  EXPECT_EQ(row(1), "line 88");
+  EXPECT_EQ(row(3), "line 90 Needle");
+  view_close();
+}
+
+TEST_F(FindTest, EscAtThePromptLeavesTheStringAsItWas) {
+  open("f.txt", lines_with(50, 10, "Needle"));
+  type("NEEDLE");
+  key('F');
+  type("XY", kEsc);
+  key('F');
+  EXPECT_STREQ(view_search.text, "NEEDLE");
+  EXPECT_EQ(view_search.length, 6);
+  key('A');
+  EXPECT_EQ(row(2), "line 20 Needle");
+  view_close();
+}
+
+TEST_F(FindTest, EnterAtOnceKeepsTheStringAndTheCursorCutsIt) {
+  open("f.txt", "ab\nneedle\nneedle\nneedle\n");
+  type("NEEDLE");
+  key('F');
+  headless_push_pause();
+  push(kEnter);
+  key('F');
+  EXPECT_STREQ(view_search.text, "NEEDLE");
+  // End, two places left, Enter: the string without its last two letters.
+  headless_push_pause();
+  push(kEnd);
+  push(kLeft);
+  push(kLeft);
+  push(kEnter);
+  key('F');
+  EXPECT_STREQ(view_search.text, "NEED");
+  view_close();
+}
+
+TEST_F(FindTest, TheLongestStringIs22Characters) {
+  open("f.txt", "x\n");
+  headless_push_pause();
+  headless_push_text(std::string(23, 'Q').c_str());  // the 23rd ends the entry
+  headless_push_pause();
+  push(kEsc);  // closes "No matches for:"
+  key('F');
+  EXPECT_EQ(view_search.length, 22);
+  EXPECT_EQ(std::string(view_search.text), std::string(22, 'Q'));
+  view_close();
+}
+
+TEST_F(FindTest, ScanShows23LinesThenTheRestOnS) {
+  open("s.txt", lines_with(30, 1, "hit"));
+  type("HIT");
+  headless_push_pause();
+  headless_push_text("S");  // the key at the first scan screen: go on
+  headless_push_pause();
+  push(kEsc);  // the key at the second: leave
+  uint8_t pending = 0;
+  EXPECT_TRUE(view_key('S', &pending));
+  EXPECT_EQ(pending, KEY_ESC);
+  // The second screen: lines 24 to 30, the rest blank.
+  EXPECT_EQ(row(1), "line 24 hit");
+  EXPECT_EQ(row(7), "line 30 hit");
+  EXPECT_EQ(row(8), "");
+  EXPECT_EQ(row(24), "");
+  view_close();
+}
+
+TEST_F(FindTest, TheFirstScanScreenEndsWithTheMoreRow) {
+  open("s.txt", lines_with(30, 1, "hit"));
+  type("HIT");
+  headless_push_pause();
+  push(kEsc);
+  uint8_t pending = 0;
+  EXPECT_TRUE(view_key('S', &pending));
+  EXPECT_EQ(row(1), "line 1 hit");
+  EXPECT_EQ(row(23), "line 23 hit");
+  EXPECT_EQ(row(24), "   [ more  perhaps,   press S to continue ]");
+  EXPECT_FALSE(view_page.shown);
+  // Paging keys do nothing on scan rows.
+  key(KEY_DOWN);
+  EXPECT_EQ(row(1), "line 1 hit");
+  view_close();
+}
+
+TEST_F(FindTest, AScanThatFindsNothingPutsThePageBack) {
+  open("s.txt", lines_with(30, 1, "hit"));
+  type("NOWHERE");
+  headless_push_pause();
+  push(kEsc);  // closes "No matches for:"
+  uint8_t pending = 0;
+  EXPECT_TRUE(view_key('S', &pending));
+  EXPECT_EQ(pending, 0);
+  EXPECT_EQ(row(1), "line 1 hit");
+  EXPECT_EQ(row(24), "line 24 hit");
+  EXPECT_TRUE(view_page.shown);
+  view_close();
+}
+
+TEST_F(FindTest, ScanIsRefusedInHex) {
+  open("s.txt", lines_with(30, 1, "hit"));
+  key('H');
+  headless_push_pause();
+  push(kEsc);
+  key('S');
+  EXPECT_EQ(view_search.length, 0);  // no string was asked for
+  EXPECT_TRUE(view_page.shown);
+  view_close();
+}
+
+}  // namespace
