@@ -42,9 +42,10 @@ struct TextReader {
   bool ended;
   uint32_t taken;  // bytes of the file read so far
   bool cut;        // the file goes on beyond kMacroFileLimit
+  bool line_cut;   // the last line read was longer than its piece
 };
 
-TextReader text_reader(int handle) { return TextReader{handle, {}, 0, 0, false, 0, false}; }
+TextReader text_reader(int handle) { return TextReader{handle, {}, 0, 0, false, 0, false, false}; }
 
 // The next block of the file into the buffer; false at its end (or at the
 // size limit).
@@ -88,6 +89,7 @@ void skip_rest_of_line(TextReader* r) {
 // characters up to the first mark are taken as one run.
 int read_piece(TextReader* r, char* out, int max) {
   int n = 0;
+  r->line_cut = false;
   while (n < max && !r->ended) {
     if (r->pos == r->len && !fill(r)) break;
     const char* run = r->buf + r->pos;
@@ -112,7 +114,21 @@ int read_piece(TextReader* r, char* out, int max) {
       return n;
     }
   }
-  if (n == max) skip_rest_of_line(r);
+  if (n == max && !r->ended) {
+    // Only CRs, then a line end, a ^Z or the file's end may follow the
+    // piece.
+    for (;;) {
+      if (r->pos == r->len && !fill(r)) break;
+      const char c = r->buf[r->pos];
+      if (c == '\r') {
+        ++r->pos;
+        continue;
+      }
+      if (c != '\n' && c != 0x1A) r->line_cut = true;
+      break;
+    }
+    skip_rest_of_line(r);
+  }
   out[n] = '\0';
   return n;
 }
@@ -222,7 +238,10 @@ int load_macros() {
     char* name = p;
     while (*p && !is_white(*p)) ++p;
     const size_t name_len = (size_t)(p - name);
-    if (name_len >= sizeof macro_table[0].name) {
+    // A name too long, or a text that goes on beyond the piece (it would
+    // run cut short): the line is written out and left.
+    const bool cut_text = reader.line_cut && !strchr(p, ';');
+    if (name_len >= sizeof macro_table[0].name || cut_text) {
       dos_write_text(line);
       if (line[strlen(line) - 1] != '\n') dos_write_text("\n");
       continue;
