@@ -31,26 +31,6 @@ constexpr int kMatchRow = 3;       // after a failed search the last match retur
 // block together (the copy/view buffer is never smaller than 4096 bytes).
 constexpr uint32_t kLeastWindow = 2 * 256 + 5;
 
-const char* const kViewHelp[] = {
-    "          HELP screen for File View",
-    " ",
-    "PgUp, PgDn      - Scroll by page",
-    "Up, Down arrows - Scroll by line",
-    "Home, End       - Top, Bottom of file",
-    " ",
-    " ESC to quit View or Abort a Find or Scan",
-    " ",
-    "   F  - Find, enter search string",
-    "   A  - Find the next occurance",
-    "   S  - Scan, enter search string",
-    "         will show first 24 matches",
-    "   H  - Toggle display in hexadecimal",
-    " ",
-    "      Case is ignored on searches",
-    "      An embedded tilde (~) matches any character",
-    " ",
-    nullptr,
-};
 
 void draw_header() {
   put_text(" VELK 1.4  VIEW   Filename:", 0, attr_cursor, kCols);
@@ -102,6 +82,28 @@ void toggle_hex() {
 
 }  // namespace
 
+// The help lines of F1 in the viewer.
+const char* const view_help[] = {
+    "          HELP screen for File View",
+    " ",
+    "PgUp, PgDn      - Scroll by page",
+    "Up, Down arrows - Scroll by line",
+    "Home, End       - Top, Bottom of file",
+    " ",
+    " ESC to quit View or Abort a Find or Scan",
+    " ",
+    "   F  - Find, enter search string",
+    "   A  - Find the next occurance",
+    "   S  - Scan, enter search string",
+    "         will show first 24 matches",
+    "   H  - Toggle display in hexadecimal",
+    " ",
+    "      Case is ignored on searches",
+    "      An embedded tilde (~) matches any character",
+    " ",
+    nullptr,
+};
+
 bool view_key(uint8_t key, uint8_t* pending) {
   ViewPage& pg = view_page;
   ViewSearch& s = view_search;
@@ -143,7 +145,7 @@ bool view_key(uint8_t key, uint8_t* pending) {
       draw_page(step_back(window_data_end(), kEndLines, pg.hex, &moved));
       break;
     case KEY_F1:
-      popup_lines(kViewHelp);
+      popup_lines(view_help);
       break;
     case 'F':
       find_command(true);

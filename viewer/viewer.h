@@ -7,3 +7,6 @@
 // View non-file" when the cursor is on anything else). Returns when the
 // user leaves the viewer; the caller repaints the list.
 void view_file(const char* path);
+
+// The viewer's F1 help lines, null-terminated.
+extern const char* const view_help[];
