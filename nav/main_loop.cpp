@@ -13,6 +13,7 @@
 #include "screen/topline.h"
 #include "startup/startup.h"
 #include "submit/macro_file.h"
+#include "submit/submit_keys.h"
 #include "submit/submit_line.h"
 #include "tables/add_drop.h"
 #include "tables/scan.h"
@@ -153,7 +154,11 @@ void main_loop_pass() {
     message_shown = 0;
   }
   key = dos_upper(key);
-  if (is_alt_key(key) || key == 0) return;
+  if (is_alt_key(key)) {
+    run_alt_macro(key);
+    return;
+  }
+  if (key == 0) return;
   if (key == 'G') {
     group_key(key);
     return;
@@ -180,7 +185,9 @@ void main_loop() {
 }
 
 void function_key(uint8_t key) {
-  // Enter, F3 and F4 act only on the submit line, where they submit it.
+  // On the submit line a macro named by its first word comes first;
+  // Enter, F3 and F4 act only there, where they submit it.
+  if (submit_line_key(key)) return;
   if (key == KEY_ENTER || key == KEY_F3 || key == KEY_F4) return;
   switch (key) {
     case KEY_F1: {
@@ -193,8 +200,13 @@ void function_key(uint8_t key) {
       show_index = static_cast<int16_t>(1 - show_index);
       repaint(0);
       break;
+    case KEY_F5:
+    case KEY_F6:
+      fill_submit_part(key);
+      break;
     case KEY_F8:
       refresh_on_screen();
+      submit_dir_no = 0;
       break;
     default:
       break;

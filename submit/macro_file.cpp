@@ -1,8 +1,10 @@
 // The macro file VELK.MAC.
 //
 // The file is looked for in the current directory of the current drive and
-// then in each directory of the PATH. It is read as text in pieces: a line
-// longer than a piece is taken as several lines. CR characters are ignored
+// then in each directory of the PATH. It is read as text a line at a time,
+// each line up to the length of a piece; what a longer line holds beyond it
+// is dropped, so that no tail of a line passes for a line of its own. CR
+// characters are ignored
 // wherever they stand and a ^Z ends the file. The file is opened and closed
 // within each operation. Reading stops once nothing more can be taken: the
 // macro table full, the numbered line found, or the size no macro file
@@ -25,7 +27,6 @@ namespace {
 
 constexpr int kMacroPiece = 139;     // characters per piece when loading macros
 constexpr int kNumberedPiece = 99;   // and when looking for a numbered line
-constexpr int kTextColumn = 80;      // a macro's text ends at this column
 constexpr int kMaxLineTerms = 20;
 constexpr long kLargestNumber = 999999999;
 // No macro file reaches this size: 40 macros and any number of numbered
@@ -41,9 +42,10 @@ struct TextReader {
   bool ended;
   uint32_t taken;  // bytes of the file read so far
   bool cut;        // the file goes on beyond kMacroFileLimit
+  bool line_cut;   // the last line read was longer than its piece
 };
 
-TextReader text_reader(int handle) { return TextReader{handle, {}, 0, 0, false, 0, false}; }
+TextReader text_reader(int handle) { return TextReader{handle, {}, 0, 0, false, 0, false, false}; }
 
 // The next block of the file into the buffer; false at its end (or at the
 // size limit).
@@ -60,12 +62,34 @@ bool fill(TextReader* r) {
   return r->len > 0;
 }
 
-// One piece: at most max characters, ending after the LF that ends its
-// line; CRs left out, a ^Z ends the file; out holds max + 1 bytes. 0 at
-// the end of the file. The characters up to the first mark are taken as
-// one run.
+// Skips what is left of a line, up to and with the LF that ends it (a ^Z
+// ends the file there).
+void skip_rest_of_line(TextReader* r) {
+  while (!r->ended) {
+    if (r->pos == r->len && !fill(r)) return;
+    const char* run = r->buf + r->pos;
+    uint32_t k = r->len - r->pos;
+    const void* lf = memchr(run, '\n', k);
+    if (lf) k = (uint32_t)((const char*)lf - run);
+    if (memchr(run, 0x1A, k)) {
+      r->ended = true;
+      return;
+    }
+    r->pos += k;
+    if (lf) {
+      ++r->pos;
+      return;
+    }
+  }
+}
+
+// One line: at most max characters of it, with the LF that ends it when
+// that fits; CRs left out, a ^Z ends the file, the rest of a longer line is
+// dropped; out holds max + 1 bytes. 0 at the end of the file. The
+// characters up to the first mark are taken as one run.
 int read_piece(TextReader* r, char* out, int max) {
   int n = 0;
+  r->line_cut = false;
   while (n < max && !r->ended) {
     if (r->pos == r->len && !fill(r)) break;
     const char* run = r->buf + r->pos;
@@ -86,8 +110,24 @@ int read_piece(TextReader* r, char* out, int max) {
       r->ended = true;
     } else if (mark == '\n') {
       out[n++] = '\n';
+      out[n] = '\0';
+      return n;
+    }
+  }
+  if (n == max && !r->ended) {
+    // Only CRs, then a line end, a ^Z or the file's end may follow the
+    // piece.
+    for (;;) {
+      if (r->pos == r->len && !fill(r)) break;
+      const char c = r->buf[r->pos];
+      if (c == '\r') {
+        ++r->pos;
+        continue;
+      }
+      if (c != '\n' && c != 0x1A) r->line_cut = true;
       break;
     }
+    skip_rest_of_line(r);
   }
   out[n] = '\0';
   return n;
@@ -198,15 +238,19 @@ int load_macros() {
     char* name = p;
     while (*p && !is_white(*p)) ++p;
     const size_t name_len = (size_t)(p - name);
-    if (name_len >= sizeof macro_table[0].name) {
+    // A name too long, or a text that goes on beyond the piece (it would
+    // run cut short): the line is written out and left.
+    const bool cut_text = reader.line_cut && !strchr(p, ';');
+    if (name_len >= sizeof macro_table[0].name || cut_text) {
       dos_write_text(line);
+      if (line[strlen(line) - 1] != '\n') dos_write_text("\n");
       continue;
     }
     if (*p) ++p;  // the white space that ended the name
     while (*p == ' ') ++p;
     char* text = p;
     char* end = text;
-    while (*end && *end != ';' && end < line + kTextColumn) ++end;
+    while (*end && *end != ';') ++end;
     while (end > text && is_white(end[-1])) --end;
     *end = '\0';
     // A macro beyond the table's records: nothing more can be taken.

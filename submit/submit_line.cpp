@@ -24,7 +24,12 @@ void update_dos_prompt() {
 }
 
 void build_submit_line() {
-  // The line holds 77 characters: a longer text is cut at its end.
+  // The line holds 77 characters: a longer text is cut at its end, never
+  // beyond the buffer.
   sprnt(submit_text, sizeof submit_text, "%-15s   %s ", submit_cmd, submit_name);
+  // Padded with blanks: the editor takes the whole buffer as the line.
+  const size_t n = strlen(submit_text);
+  memset(submit_text + n, ' ', sizeof submit_text - 1 - n);
+  submit_text[sizeof submit_text - 1] = '\0';
   draw_submit_line();
 }

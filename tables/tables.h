@@ -62,7 +62,7 @@ constexpr int kMaxPathLen = 74;
 // The pool holds a full directory table of the longest paths, one current
 // directory per drive and 40 macro texts, with room to spare.
 constexpr int kMacroTexts = 40;
-constexpr int kMacroTextMax = 100;
+constexpr int kMacroTextMax = 140;
 constexpr size_t kPathPoolBytes =
     (kDirRecords + kDriveRecords) * (kMaxPathLen + 1) + kMacroTexts * kMacroTextMax + 1024;
 

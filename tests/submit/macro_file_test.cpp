@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "../startup/startup_fixture.h"
 #include "platform/host.h"
@@ -33,7 +34,7 @@ TEST_F(MacroFile, LinesDefineMacrosCommentsAndNumberedLinesDoNot) {
   EXPECT_EQ(std::string(macro_path), "C:\\VELK.MAC");
   const std::pair<const char*, std::string> expected[] = {
       {"alt-q", "dir /w"}, {"alt-w", "copy ^ a:"}, {"bk", "copy ^ A:^P^NE"},
-      {"c", "x"},          {"long", long_text.substr(0, 75)}, {"last", "word"},
+      {"c", "x"},          {"long", long_text}, {"last", "word"},
   };
   int i = 0;
   for (const auto& [name, text] : expected) {
@@ -142,6 +143,105 @@ TEST_F(MacroFile, AFileOfTheLimitsSizeIsReadWhole) {
   EXPECT_STREQ(macro_table[1].name, "z");
   EXPECT_EQ(macro_table[2].name[0], '\0') << "the line beyond the limit";
   EXPECT_EQ(headless_take_stdout(), "Macro file larger than 1024K - rest not read\r\n");
+}
+
+// A line is a line: what lies beyond the piece a line is read in is
+// dropped, never taken as a line of its own.
+TEST_F(MacroFile, TheTailOfALongLineIsNoLineOfItsOwn) {
+  const std::string pad139(139, 'c');
+  const std::string text130 = "rem " + std::string(126, 'y');
+  struct Case {
+    std::string file;
+    std::vector<std::pair<std::string, std::string>> macros;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"; " + pad139 + "alt-z del *.*\nok x\n", {{"ok", "x"}}, ""},
+      {"a" + pad139 + "b\nok x\n", {{"ok", "x"}}, nullptr},
+      {"alt-l " + text130 + "\n", {{"alt-l", text130}}, ""},
+      // A text longer than the piece would run cut short: refused.
+      {"m " + std::string(150, 'z') + " alt-y del\nok x\n", {{"ok", "x"}},
+       nullptr},
+      // Its comment begins within the piece: the text is whole.
+      {"m ab ;" + std::string(150, 'z') + "\nok x\n", {{"m", "ab"}, {"ok", "x"}}, ""},
+      {"m " + std::string(137, 'z') + "\r\nok x\n", {{"m", std::string(137, 'z')}, {"ok", "x"}}, ""},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    write_host_file(root.sub("VELK.MAC"), c.file);
+    tables_and_prompt();
+    ASSERT_EQ(load_macros(), 1);
+    size_t i = 0;
+    for (; i < c.macros.size(); ++i) {
+      EXPECT_STREQ(macro_table[i].name, c.macros[i].first.c_str()) << c.file;
+      ASSERT_NE(macro_table[i].text, nullptr);
+      EXPECT_EQ(std::string(macro_table[i].text), c.macros[i].second) << c.file;
+    }
+    EXPECT_EQ(macro_table[i].name[0], '\0') << c.file;
+    const std::string out = headless_take_stdout();
+    if (c.said) {
+      EXPECT_EQ(out, c.said);
+    } else {
+      EXPECT_EQ(out.size(), 141u) << "the bad line, cut, on a line: " << out;
+      EXPECT_EQ(out.substr(139), "\r\n");
+    }
+  }
+  // A numbered line's tail cannot pass for another numbered line.
+  SetUp();
+  write_host_file(root.sub("VELK.MAC"), "1 C:\\A " + std::string(95, 'x') + "5 C:\\B\n");
+  tables_and_prompt();
+  EXPECT_EQ(read_numbered_line(5), 0);
+  ASSERT_EQ(read_numbered_line(1), 1);
+  EXPECT_EQ(term_count, 3);
+  EXPECT_STREQ(terms[1], "C:\\A");
+}
+
+TEST_F(MacroFile, BadFilesGiveWhatTheirLinesSayAndNoMore) {
+  std::string garbage;
+  uint32_t x = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    x = x * 1103515245u + 12345u;
+    garbage += static_cast<char>(x >> 24);
+  }
+  std::string many;
+  for (int i = 0; i < 10000; ++i) many += "; comment " + std::to_string(i) + "\n";
+  many += "last x\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* first;  // the first macro's name and text ("" none)
+    const char* text;
+  };
+  const Case cases[] = {
+      {"no final newline", "a dir", "a", "dir"},
+      {"NUL bytes end the text", std::string("a di\0r x\nb y\n", 11), "a", "di"},
+      {"^Z in the middle", "a dir\x1A" "b y\n", "a", "dir"},
+      {"10,000 lines", many, "last", "x"},
+      {"a 100 KB line", "a " + std::string(100 * 1024, 'q') + "\nb y\n", "b", "y"},
+      {"CR everywhere", "\r\ra\r \rdir\r\n", "a", "dir"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    write_host_file(root.sub("VELK.MAC"), c.file);
+    tables_and_prompt();
+    ASSERT_EQ(load_macros(), 1) << c.what;
+    EXPECT_STREQ(macro_table[0].name, c.first) << c.what;
+    if (c.text) {
+      EXPECT_STREQ(macro_table[0].text, c.text) << c.what;
+    }
+  }
+  // Garbage: whatever it defines stays within the table and its limits.
+  SetUp();
+  write_host_file(root.sub("VELK.MAC"), garbage);
+  tables_and_prompt();
+  ASSERT_EQ(load_macros(), 1);
+  for (const MacroRecord& m : macro_table) {
+    if (!m.name[0]) break;
+    EXPECT_LE(strlen(m.name), 7u);
+    ASSERT_NE(m.text, nullptr);
+    EXPECT_LE(strlen(m.text), 139u);
+  }
+  headless_take_stdout();
 }
 
 struct MacroFileOnPath : HeadlessDriveC {

@@ -31,7 +31,7 @@ TEST_F(SubmitLine, TextIsBuiltFromBothPartsAndHeldToSeventySevenPlaces) {
   strcpy(submit_cmd, "copy");
   strcpy(submit_name, "C:\\DOC\\A.TXT");
   build_submit_line();
-  EXPECT_STREQ(submit_text, "copy              C:\\DOC\\A.TXT ");
+  EXPECT_EQ(std::string(submit_text), ("copy              C:\\DOC\\A.TXT " + std::string(77, ' ')).substr(0, 77));
   EXPECT_EQ(headless_row(1).substr(4, 30), "copy              C:\\DOC\\A.TXT");
 
   memset(submit_cmd, 'c', 80);

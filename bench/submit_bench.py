@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""A command run from the submit line, measured in tmux at 80x25.
+
+    python3 bench/submit_bench.py build/velk [--runs N] [--comspec DOSPATH]
+
+Over a directory of 10,000 files, in one run: the program's own start-up on
+it (to the first paint), and REM typed on the submit line and run with
+Enter (from the Enter key to the list painted again after the directory is
+read again). Target: the run with its re-read no slower than the start-up.
+
+The command interpreter is a stand-in that does nothing (a shell script on
+a drive of its own), unless --comspec names another (a DOS path, for
+instance the program's own interpreter).
+"""
+import argparse
+import os
+import shutil
+import stat
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from compare_nnn import sh_quote  # noqa: E402
+from tables_bench import Session, flat_tree, median_ms, tmux  # noqa: E402
+
+
+class CommandSession(Session):
+    """A session whose program sees COMSPEC."""
+
+    def __init__(self, velk, work, comspec):
+        super().__init__(velk, work)
+        self.comspec = comspec
+
+    def start(self, args, drives, cwd, marker):
+        # The base class runs the program behind env with the drive map;
+        # a second env in front of it adds COMSPEC.
+        velk = self.velk
+        self.velk = shutil.which("env")
+        try:
+            return super().start(["COMSPEC=" + self.comspec, velk] + list(args), drives, cwd,
+                                 marker)
+        finally:
+            self.velk = velk
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("velk")
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--comspec", default="D:\\REM.SH")
+    args = ap.parse_args()
+    velk = os.path.abspath(args.velk)
+    work = tempfile.mkdtemp(prefix="velk-submit-bench-")
+    ok = True
+    try:
+        tmux("new-session", "-d", "-s", "keep", "-x", "80", "-y", "25", "sleep 100000")
+        flat = os.path.join(work, "flat")
+        flat_tree(flat, 10000)
+        tools = os.path.join(work, "tools")
+        os.makedirs(tools)
+        stand_in = os.path.join(tools, "rem.sh")
+        with open(stand_in, "w") as f:
+            f.write("#!/bin/sh\nexit 0\n")
+        os.chmod(stand_in, stat.S_IRWXU)
+        drives = "C=%s,D=%s" % (flat, tools)
+        s = CommandSession(velk, work, args.comspec)
+
+        starts, runs = [], []
+        for _ in range(args.runs):
+            starts.append(s.start(["C:\\"], drives, flat, "F00000"))
+            # Esc alone (a key straight after it would make an Alt key).
+            tmux("send-keys", "-t", "b", "Escape")
+            time.sleep(0.2)
+            s.timed(["REM"], lambda t: t.split("\n")[1].startswith("C:\\>REM"))
+            runs.append(s.timed(["Enter"], lambda t: "F00000" in t
+                                and not t.split("\n")[1].startswith("C:\\>REM")
+                                and "ERRORLEVEL" not in t and "failed" not in t))
+            screen = tmux("capture-pane", "-p", "-t", "b")
+            if "ERRORLEVEL" in screen or "Call of program failed" in screen:
+                print("the command did not run cleanly:\n" + screen)
+                ok = False
+            s.stop()
+        start_ms, run_ms = median_ms(starts), median_ms(runs)
+        print("10000 files  start-up %7.1f ms  REM from the submit line %7.1f ms (%.2fx)"
+              % (start_ms, run_ms, run_ms / start_ms))
+        good = run_ms <= start_ms * 1.05 + 2
+        ok = ok and good
+        print("10000 files  REM and re-read no slower than start-up: %s"
+              % ("ok" if good else "MISSED"))
+    finally:
+        tmux("kill-server", check=False)
+        shutil.rmtree(work, ignore_errors=True)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

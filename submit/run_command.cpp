@@ -1,0 +1,147 @@
+// Running a command: the interpreter is run with "/c" and the command as its
+// command tail, in the current drive's current directory, with the
+// terminal given to it. Names reach it only as DOS paths in that tail and
+// no shell sees it, so no file name can change what a command does.
+#include "submit/run_command.h"
+
+#include <cstring>
+
+#include "fileops/dos_services.h"
+#include "nav/main_loop.h"
+#include "platform/bios.h"
+#include "screen/layout.h"
+#include "screen/screen.h"
+#include "submit/environment.h"
+#include "submit/macro_expand.h"
+#include "submit/submit_line.h"
+#include "tables/add_drop.h"
+#include "tables/tables.h"
+#include "ui/edit_line.h"
+#include "ui/popup.h"
+#include "ui/sprnt.h"
+
+namespace {
+
+const char kCallFailed[] = "Call of program failed\n  see VELK.DOC";
+const char kPressAnyKey[] = "\n\t\t....  press any key to return to VELK  ...";
+const char kTooLong[] = "Command too long for DOS\n  (127 characters at most): nothing run";
+const char kDefaultInterpreter[] = "\\command.com";
+
+bool names_directory(const char* path) {
+  const size_t n = strlen(path);
+  if (n && path[n - 1] == '\\') return true;
+  if (directory_exists(path)) return true;
+  uint8_t attr = 0;
+  return dos_get_attr(path, &attr) == DOS_OK && (attr & DOS_ATTR_DIR);
+}
+
+// Keys typed while the command ran are not meant for the list.
+void drop_typed_keys() {
+  uint16_t key;
+  while (bios_key_waiting(&key)) bios_read_key();
+}
+
+// The command tail "/c" and the command; the command's first word goes to
+// the command part when the submit line is run.
+void build_tail(const char* command, char* tail) {
+  strcpy(tail, "/c");
+  if (command) {
+    strcat(tail, command);
+    return;
+  }
+  // The submit line without its trailing blanks; the first place stays.
+  size_t n = strnlen(submit_text, sizeof submit_text - 1);
+  while (n > 1 && submit_text[n - 1] == ' ') --n;
+  strncat(tail, submit_text, n);
+  const char* p = submit_text;
+  while (*p == ' ') ++p;
+  size_t k = 0;
+  while (p[k] && p[k] != ' ' && k + 1 < sizeof submit_cmd) ++k;
+  if (k == 0) {
+    strcpy(submit_cmd, " ");
+  } else {
+    memcpy(submit_cmd, p, k);
+    submit_cmd[k] = '\0';
+  }
+}
+
+// What is left after a command that came back: the line and the file-name
+// part empty, the command part the command's first word or the macro's
+// name, the prompt built again, and the directories on the screen read
+// again unless tags would be lost.
+void after_command() {
+  memset(submit_text, ' ', sizeof submit_text - 1);
+  submit_text[sizeof submit_text - 1] = '\0';
+  submit_name[0] = '\0';
+  if (submit_macro[0]) strcpy(submit_cmd, submit_macro);
+  submit_macro[0] = '\0';
+  edit_cursor = 0;
+  submit_dir_no = 0;
+  update_dos_prompt();
+  if (tagged_count == 0) {
+    quiet_read = 1;
+    refresh_on_screen();  // up to the main loop: F8's re-read
+    quiet_read = 0;
+  } else {
+    repaint(0);
+  }
+}
+
+}  // namespace
+
+int find_interpreter() {
+  if (interpreter_state != 0) return interpreter_state > 0;
+  char value[256];
+  interpreter_state = 1;
+  if (!find_env("COMSPEC", value, sizeof value)) {
+    strcpy(interpreter, kDefaultInterpreter);
+    return 1;
+  }
+  if (strlen(value) > static_cast<size_t>(kComspecChars) || value[0] == '\0') {
+    interpreter_state = -1;
+    interpreter[0] = '\0';
+    return 0;
+  }
+  strcpy(interpreter, value);
+  // A directory gets the interpreter's file name.
+  if (names_directory(value)) {
+    if (interpreter[strlen(interpreter) - 1] != '\\') strcat(interpreter, "\\");
+    strcat(interpreter, "command.com");
+  }
+  return 1;
+}
+
+uint16_t run_command(uint8_t key, const char* command) {
+  if (key != KEY_ENTER && key != KEY_F3 && key != KEY_F4) return 0;
+  if (command && strlen(command) > static_cast<size_t>(kCommandMax)) {
+    popup_message(kTooLong);
+    return kNotStarted;
+  }
+  char tail[kTailMax + 2];
+  build_tail(command, tail);
+
+  clear_screen();
+  dos_write_text("\n\n");
+  const bool found = find_interpreter() == 1;
+  if (key == KEY_F3) {
+    if (found) dos_exec_replace(interpreter, tail);
+    dos_exit(255);
+  }
+
+  int exit_code = 0;
+  uint16_t result = kNotStarted;
+  if (found && run_program(interpreter, tail, &exit_code) == 0) result = static_cast<uint16_t>(exit_code);
+  drop_typed_keys();
+  if (result == kNotStarted) {
+    popup_message(kCallFailed);
+  } else if (result != 0) {
+    char said[64];
+    popup_message(sprnt(said, sizeof said, "Called program returned\n  an ERRORLEVEL of %d", result));
+  }
+  if (key == KEY_F4) {
+    dos_write_text(kPressAnyKey);
+    if (dos_read_key_raw() == 0) dos_read_key_raw();  // an extended key's second byte
+  }
+  after_command();
+  return result;
+}

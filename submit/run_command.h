@@ -1,0 +1,31 @@
+// Running a command line through the command interpreter named by COMSPEC:
+// coming back to the list (Enter), pausing first (F4), or ending the
+// program with the command's exit code (F3).
+#pragma once
+#include <cstdint>
+
+// DOS takes a command tail of 127 characters: "/c" and 125 of the command.
+constexpr int kTailMax = 127;
+constexpr int kCommandMax = kTailMax - 2;
+// COMSPEC's value is taken up to 72 characters; "command.com" may follow a
+// directory.
+constexpr int kComspecChars = 72;
+constexpr int kInterpreterBytes = kComspecChars + 1 + 11 + 1;
+
+// The interpreter's DOS path, found on the first run; interpreter_state is
+// 0 until then, 1 when found, -1 when COMSPEC cannot be used.
+extern char (&interpreter)[kInterpreterBytes];
+extern int16_t& interpreter_state;
+
+// Result word of a command that did not start.
+constexpr uint16_t kNotStarted = 0xFFFF;
+
+// Looks the interpreter up (first call only); 1 when there is a path to run.
+int find_interpreter();
+
+// Runs the command (nullptr: the submit line) with the key: Enter runs it
+// and comes back, F4 pauses before coming back, F3 ends the program with
+// its exit code (does not return). Any other key runs nothing and gives 0.
+// The result is DOS's word for the finished command (exit code in the low
+// byte, kind of ending in the high byte), or kNotStarted.
+uint16_t run_command(uint8_t key, const char* command);

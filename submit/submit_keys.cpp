@@ -1,0 +1,130 @@
+// The submit line's keys in the main loop.
+#include "submit/submit_keys.h"
+
+#include <cstring>
+
+#include "fileops/cursor_entry.h"
+#include "nav/cursor.h"
+#include "nav/main_loop.h"
+#include "screen/layout.h"
+#include "screen/screen.h"
+#include "startup/startup.h"
+#include "submit/macro_expand.h"
+#include "submit/run_command.h"
+#include "submit/submit_line.h"
+#include "tables/tables.h"
+
+namespace {
+
+bool is_run_key(uint8_t key) { return key == KEY_ENTER || key == KEY_F3 || key == KEY_F4; }
+
+bool on_submit_line() {
+  return slot_cur != nullptr && slot_cur->pos >= pos_of(kSubmitRow, 1) &&
+         slot_cur->pos < pos_of(kSubmitRow + 1, 0);
+}
+
+// The list entry the keys act on: the one under the cursor, or from the
+// submit line the one the cursor came from. nullptr when there is none.
+ScreenSlot* entry_slot() {
+  ScreenSlot* s = slot_cur;
+  if (on_submit_line() && slot_first) {
+    s = nullptr;
+    for (ScreenSlot* t = slot_first; t < slot_last; ++t)
+      if (t->pos == list_pos) s = t;
+  }
+  if (!s || s->kind != SLOT_ENTRY_KIND || !(s->flags & (SLOT_FILE | SLOT_DIR | SLOT_HEADER))) return nullptr;
+  return s;
+}
+
+// The entry's full path into path (kMaxPathLen + 1 bytes) with file_cur on
+// its record; the directory number it belongs to.
+int32_t path_of(ScreenSlot* s, char* path) {
+  ScreenSlot* const kept = slot_cur;
+  slot_cur = s;
+  file_cur = find_file(s->file_no);
+  entry_path(path);
+  slot_cur = kept;
+  if (s->flags & SLOT_FILE) return file_cur->dir_no;
+  return s->own_dir_no ? s->own_dir_no : s->dir_no;
+}
+
+// Under DOS 2 a command is found by its name only: the name, and a dot and
+// the extension when the extension starts with a letter or a digit.
+void dos2_name(ScreenSlot* s, const char* path, char* out) {
+  if (!(s->flags & SLOT_HEADER) && file_cur && file_cur->file_no == s->file_no) {
+    size_t n = strnlen(file_cur->name, sizeof file_cur->name);
+    memcpy(out, file_cur->name, n);
+    const char e = file_cur->ext[0];
+    if ((e >= 'A' && e <= 'Z') || (e >= 'a' && e <= 'z') || (e >= '0' && e <= '9')) {
+      out[n++] = '.';
+      const size_t k = strnlen(file_cur->ext, sizeof file_cur->ext);
+      memcpy(out + n, file_cur->ext, k);
+      n += k;
+      while (n && out[n - 1] == ' ') --n;
+    }
+    out[n] = '\0';
+    return;
+  }
+  // A directory header: the last element of its path.
+  const char* leaf = strrchr(path, '\\');
+  strcpy(out, leaf && leaf[1] ? leaf + 1 : path);
+}
+
+}  // namespace
+
+void fill_submit_part(uint8_t key) {
+  ScreenSlot* s = entry_slot();
+  if (!s) return;
+  FileEntry* const kept = file_cur;
+  char path[kMaxPathLen + 1];
+  const int32_t dir_no = path_of(s, path);
+  if (key == KEY_F5) {
+    if (os_major < 3) {
+      dos2_name(s, path, submit_cmd);
+    } else {
+      strcpy(submit_cmd, path);
+    }
+  } else {
+    strcpy(submit_name, path);
+    submit_dir_no = dir_no;
+  }
+  file_cur = kept;
+  cursor_to_submit_line();
+  build_submit_line();
+}
+
+int submit_line_key(uint8_t key) {
+  if (key == KEY_F1 || !on_submit_line()) return 0;
+  const uint8_t got = expand_macro(nullptr, nullptr, 0);
+  if (is_run_key(got)) {
+    run_command(got, nullptr);
+    return 1;
+  }
+  if (got != 0) return 1;
+  if (!is_run_key(key)) return 0;
+  submit_macro[0] = '\0';
+  run_command(key, nullptr);
+  return 1;
+}
+
+void run_alt_macro(uint8_t key) {
+  char name[16];
+  alt_macro_name(key, name, sizeof name);
+  if (!name[0]) return;
+  FileEntry* const kept = file_cur;
+  submit_name[0] = '\0';
+  submit_dir_no = 0;
+  if (ScreenSlot* s = on_submit_line() ? nullptr : entry_slot()) {
+    char path[kMaxPathLen + 1];
+    submit_dir_no = path_of(s, path);
+    strcpy(submit_name, path);
+  }
+  char command[kCommandMax + 1];
+  const uint8_t got = expand_macro(name, command, sizeof command);
+  if (is_run_key(got)) {
+    submit_macro[0] = '\0';
+    run_command(got, command);
+    return;  // the tables were read again: file_cur is the re-read's
+  }
+  file_cur = kept;
+}

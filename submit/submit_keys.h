@@ -1,0 +1,18 @@
+// The main loop's keys for the submit line: F5 and F6 fill its parts from
+// the entry under the cursor, Enter, F3 and F4 submit it, and an Alt key
+// runs its macro on the entry under the cursor.
+#pragma once
+#include <cstdint>
+
+// F5 (the command part) or F6 (the file-name part) from the entry under the
+// cursor (on the submit line: the list entry it came from); the cursor then
+// goes to the submit line, which is built and drawn again.
+void fill_submit_part(uint8_t key);
+// The submit actions of a function key pressed on the submit line: a macro
+// named by the line's first word is expanded (and run when the edit popup
+// is left with Enter, F3 or F4), else Enter, F3 and F4 run the line. 1 when
+// the key was taken, 0 when its own action follows.
+int submit_line_key(uint8_t key);
+// The Alt key's macro ("alt-" and the key's name) run at once on the entry
+// under the cursor; nothing when the macro file has no such macro.
+void run_alt_macro(uint8_t key);

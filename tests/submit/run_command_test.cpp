@@ -1,0 +1,268 @@
+// Running a command: the interpreter COMSPEC names, the command tail it is
+// given, the popups after it, F4's pause, keys typed meanwhile, and what
+// is read again afterwards. A small shell script stands in for the
+// interpreter: it records its argument and acts on two commands of its own
+// ("mk NAME" makes a file in its current directory, "exit N" ends with N).
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "../startup/startup_fixture.h"
+#include "screen/screen.h"
+#include "submit/macro_expand.h"
+#include "submit/run_command.h"
+#include "support/bios_keys.h"
+#include "tables/scan.h"
+#include "tables/sort.h"
+
+namespace {
+
+struct RunCommand : HeadlessDriveC {
+  std::string saved_comspec;
+  bool had_comspec = false;
+  void SetUp() override {
+    HeadlessDriveC::SetUp();
+    const char* c = getenv("COMSPEC");
+    had_comspec = c != nullptr;
+    if (c) saved_comspec = c;
+    const std::string script =
+        "#!/bin/sh\n"
+        "printf '%s|%s\\n' \"$1\" \"$#\" >> '" + root.sub("tails.log") + "'\n"
+        "case \"$1\" in\n"
+        "  /cmk\\ *) : > \"${1#/cmk }\" ;;\n"
+        "  /cexit\\ *) exit \"${1#/cexit }\" ;;\n"
+        "esac\n"
+        "exit 0\n";
+    make_host_dir(root.sub("bin"));
+    write_host_file(root.sub("bin/rec.sh"), script);
+    chmod(root.sub("bin/rec.sh").c_str(), 0755);
+    setenv("COMSPEC", "C:\\BIN\\REC.SH", 1);
+    tables_and_prompt();
+    get_video_mode();
+    blank_line();
+  }
+  void TearDown() override {
+    if (had_comspec) {
+      setenv("COMSPEC", saved_comspec.c_str(), 1);
+    } else {
+      unsetenv("COMSPEC");
+    }
+  }
+  static void blank_line() {
+    memset(submit_text, ' ', 77);
+    submit_text[77] = '\0';
+  }
+  static void line(const std::string& text) {
+    blank_line();
+    memcpy(submit_text, text.data(), text.size());
+  }
+  std::string tails() { return read_host_file(root.sub("tails.log")); }
+  static void answer(BiosKey k) {
+    headless_push_pause();
+    headless_push_key(k.scan, k.ch);
+  }
+  static bool shows(const std::string& text) { return screen_text().find(text) != std::string::npos; }
+  // Reads C:\ into the tables and paints it, as start-up leaves it.
+  void list_root() {
+    by_dir = 1;
+    files_per_row = 4;
+    sort_key = 1;
+    char term[] = "C:\\";
+    ASSERT_EQ(add_directory_term(term), 0);
+    sort_directories();
+    for (DirEntry* d = dir_first; d < dir_end; ++d) read_directory(d);
+    sort_directories();
+    dir_end = dir_first + dir_count;
+    file_end = file_cur;
+    file_count = static_cast<int32_t>(file_end - file_first);
+    update_path_width();
+    drives_in_use = 1;
+    dir_cur = select_dir(dir_first);
+    repaint(1);
+  }
+  static bool listed(const char* name) {
+    for (FileEntry* f = file_first; f < file_end; ++f)
+      if (!f->erased && strncasecmp(f->name, name, sizeof f->name) == 0) return true;
+    return false;
+  }
+};
+
+TEST_F(RunCommand, TheInterpreterGetsSlashCAndTheCommandAsOneArgument) {
+  struct Case {
+    const char* line;     // the submit line (nullptr: the command is given)
+    const char* command;
+    const char* tail;
+    const char* command_part;
+  };
+  const Case cases[] = {
+      {"DIR", nullptr, "/cDIR|1\n", "DIR"},
+      {"", nullptr, "/c |1\n", " "},
+      {"  dir  /w   C:\\A.TXT", nullptr, "/c  dir  /w   C:\\A.TXT|1\n", "dir"},
+      {"DIR", "echo a;b $(x) `y` & z", "/cecho a;b $(x) `y` & z|1\n", "before"},
+  };
+  for (const Case& c : cases) {
+    unlink(root.sub("tails.log").c_str());
+    line(c.line);
+    strcpy(submit_cmd, "before");
+    strcpy(submit_name, "C:\\A.TXT");
+    EXPECT_EQ(run_command(KEY_ENTER, c.command), 0) << c.line;
+    EXPECT_EQ(tails(), c.tail) << c.line;
+    EXPECT_STREQ(submit_cmd, c.command_part) << c.line;
+    EXPECT_EQ(std::string(submit_text), std::string(77, ' ')) << "the line is emptied";
+    EXPECT_STREQ(submit_name, "");
+  }
+  EXPECT_EQ(headless_take_stdout(), "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+}
+
+TEST_F(RunCommand, OtherKeysRunNothing) {
+  line("DIR");
+  EXPECT_EQ(run_command(KEY_F5, nullptr), 0);
+  EXPECT_EQ(run_command('D', "DIR"), 0);
+  EXPECT_EQ(tails(), "");
+  EXPECT_EQ(submit_text[0], 'D');
+}
+
+TEST_F(RunCommand, ResultsOtherThanZeroAreToldInAPopup) {
+  struct Case {
+    const char* command;
+    const char* comspec;
+    uint16_t result;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"exit 1", "C:\\BIN\\REC.SH", 1, "an ERRORLEVEL of 1"},
+      {"exit 255", "C:\\BIN\\REC.SH", 255, "an ERRORLEVEL of 255"},
+      {"exit 0", "C:\\NOPE.COM", kNotStarted, "Call of program failed"},
+      {"exit 0", "C:\\BIN", kNotStarted, "Call of program failed"},  // C:\BIN\command.com
+      {"exit 0", "C:\\TAILS.LOG", kNotStarted, "Call of program failed"},  // no program
+  };
+  write_host_file(root.sub("tails.log"), "");
+  for (const Case& c : cases) {
+    interpreter_state = 0;
+    setenv("COMSPEC", c.comspec, 1);
+    headless_push_pause();
+    uint16_t got = 0;
+    EXPECT_THROW(got = run_command(KEY_ENTER, c.command), KeysExhausted) << c.command;
+    EXPECT_TRUE(shows(c.said)) << c.comspec << "\n" << screen_text();
+    answer(kSpace);
+    interpreter_state = 0;
+    got = run_command(KEY_ENTER, c.command);
+    EXPECT_EQ(got, c.result) << c.comspec;
+    EXPECT_EQ(headless_keys_left(), 0);
+  }
+}
+
+TEST_F(RunCommand, ComspecNamesTheInterpreterOrItsDirectory) {
+  make_host_dir(root.sub("cmd.com"));
+  struct Case {
+    const char* comspec;  // nullptr: not set
+    int found;
+    const char* path;
+  };
+  const std::string seventy_two = "C:\\" + std::string(69, 'A');
+  const std::string seventy_three = seventy_two + "B";
+  const Case cases[] = {
+      {nullptr, 1, "\\command.com"},
+      {"C:\\", 1, "C:\\command.com"},
+      {"C:\\BIN", 1, "C:\\BIN\\command.com"},
+      {"C:\\BIN\\", 1, "C:\\BIN\\command.com"},
+      {"C:\\CMD.COM", 1, "C:\\CMD.COM\\command.com"},  // here a directory of that name
+      {"C:\\X.COM", 1, "C:\\X.COM"},                   // short, and no directory
+      {"C:\\COMMAND.COM", 1, "C:\\COMMAND.COM"},
+      {"C:\\BIN\\REC.SH", 1, "C:\\BIN\\REC.SH"},
+      {seventy_two.c_str(), 1, seventy_two.c_str()},
+      {seventy_three.c_str(), 0, ""},
+      {"", 0, ""},
+  };
+  for (const Case& c : cases) {
+    interpreter_state = 0;
+    if (c.comspec) {
+      setenv("COMSPEC", c.comspec, 1);
+    } else {
+      unsetenv("COMSPEC");
+    }
+    EXPECT_EQ(find_interpreter(), c.found) << (c.comspec ? c.comspec : "unset");
+    EXPECT_STREQ(interpreter, c.path) << (c.comspec ? c.comspec : "unset");
+  }
+  // Looked up once: a later change of COMSPEC is not seen.
+  setenv("COMSPEC", "C:\\OTHER.COM", 1);
+  EXPECT_EQ(find_interpreter(), 0);
+}
+
+TEST_F(RunCommand, ACommandTooLongForDosIsRefusedAndNothingRuns) {
+  const std::string longest(kCommandMax, 'x');
+  EXPECT_EQ(run_command(KEY_ENTER, ("rem " + longest.substr(4)).c_str()), 0);
+  EXPECT_EQ(tails().size(), 2 + longest.size() + 3) << "125 characters run";
+  unlink(root.sub("tails.log").c_str());
+  line("kept");
+  answer(kSpace);
+  EXPECT_EQ(run_command(KEY_ENTER, (longest + "y").c_str()), kNotStarted);
+  EXPECT_EQ(tails(), "");
+  EXPECT_EQ(submit_text[0], 'k') << "the line stays for editing";
+  headless_push_pause();
+  EXPECT_THROW(run_command(KEY_F3, (longest + "y").c_str()), KeysExhausted);
+  EXPECT_TRUE(shows("Command too long")) << screen_text();
+}
+
+TEST_F(RunCommand, KeysTypedWhileTheCommandRanAreThrownAway) {
+  // Typed before the command ends: waiting when it comes back.
+  headless_push_text("JX");
+  EXPECT_EQ(run_command(KEY_ENTER, "exit 0"), 0);
+  EXPECT_EQ(headless_keys_left(), 0);
+  // F4: the pause waits for a key of its own.
+  headless_take_stdout();
+  headless_push_text("J");
+  answer(kSpace);
+  headless_push_pause();
+  headless_push_text("Z");
+  EXPECT_EQ(run_command(KEY_F4, "exit 0"), 0);
+  EXPECT_EQ(headless_keys_left(), 1) << "the pause took the key typed after the command";
+  EXPECT_EQ(headless_take_stdout(),
+            "\r\n\r\n\r\n\t\t....  press any key to return to VELK  ...");
+}
+
+TEST_F(RunCommand, F4ShowsTheErrorLevelBeforeThePause) {
+  headless_take_stdout();
+  answer(kSpace);  // the popup
+  headless_push_pause();
+  EXPECT_THROW(run_command(KEY_F4, "exit 1"), KeysExhausted);
+  EXPECT_NE(headless_take_stdout().find("press any key to return to VELK"), std::string::npos);
+}
+
+TEST_F(RunCommand, TheDirectoriesAreReadAgainUnlessSomethingIsTagged) {
+  write_host_file(root.sub("old.txt"), "x");
+  list_root();
+  ASSERT_TRUE(listed("OLD"));
+  EXPECT_EQ(run_command(KEY_ENTER, "mk new1.txt"), 0);
+  EXPECT_TRUE(listed("NEW1")) << screen_text();
+  EXPECT_NE(screen_text().find("New1    .txt"), std::string::npos) << screen_text();
+
+  // A tag: the list is only painted again, and the tag stays.
+  FileEntry* old = nullptr;
+  for (FileEntry* f = file_first; f < file_end; ++f)
+    if (!f->erased && strncasecmp(f->name, "OLD", 3) == 0) old = f;
+  ASSERT_NE(old, nullptr);
+  old->tagged = 1;
+  tagged_count = 1;
+  EXPECT_EQ(run_command(KEY_ENTER, "mk new2.txt"), 0);
+  EXPECT_FALSE(listed("NEW2"));
+  EXPECT_EQ(old->tagged, 1);
+  EXPECT_EQ(tagged_count, 1);
+  EXPECT_NE(screen_text().find("New1    .txt"), std::string::npos) << "the list is shown again";
+}
+
+TEST_F(RunCommand, AMacroRunFromTheSubmitLineLeavesItsNameAsTheCommandPart) {
+  strcpy(submit_macro, "bk");
+  line("copy a b");
+  EXPECT_EQ(run_command(KEY_ENTER, nullptr), 0);
+  EXPECT_STREQ(submit_cmd, "bk");
+  EXPECT_STREQ(submit_macro, "");
+  line("exit 0");
+  EXPECT_EQ(run_command(KEY_ENTER, nullptr), 0);
+  EXPECT_STREQ(submit_cmd, "exit");
+}
+
+}  // namespace
