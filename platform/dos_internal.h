@@ -125,6 +125,8 @@ struct OpenFile {
   struct timespec mtime;
   bool written;
   std::string host;  // host path, for the archive bit after writing
+  bool fresh = false;       // made new by this handle: its archive bit is set
+  bool time_stale = false;  // written since the date and time were set
 };
 extern OpenFile dos_files[kHandleCount];
 
