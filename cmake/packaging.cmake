@@ -2,9 +2,9 @@
 # an example macro file, laid out as a Debian user expects them
 # (cmake --install honours CMAKE_INSTALL_PREFIX and DESTDIR), and a .deb
 # built by CPack from the same install rules.
+# The program and its interpreter are installed where their targets are
+# made (bin/ and libexec/velk/).
 include(GNUInstallDirs)
-
-install(TARGETS velk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Man pages and the changelog are installed compressed, as Debian keeps
 # them; gzip -n leaves out the name and time, so the same source gives the

@@ -3,12 +3,16 @@
 # scripts/test.sh, or made here when missing):
 #   - cmake --install into scratch DESTDIRs, with the /usr prefix and another
 #     one, and the files each must hold;
-#   - velk '?' from the install writes its usage screen;
+#   - velk '?' from the install writes its usage screen, the installed
+#     interpreter runs VER, and the installed velk, with COMSPEC unset,
+#     runs a command through that interpreter and names it in COMSPEC
+#     (scripts/installed_velk_check.py, in tmux);
 #   - the man page renders without a warning (groff -ww, man -l);
 #   - cpack builds the .deb, whose control fields are checked;
 #   - lintian finds no error in it;
-#   - as root: dpkg -i, velk started from the PATH, the interpreter's VER,
-#     then the package removed again.
+#   - as root: dpkg -i, velk '?' from the PATH, the interpreter's VER, a
+#     command run by velk from the PATH through it, then the package
+#     removed again.
 # As root, missing Debian packages are installed with apt-get first.
 # Usage: scripts/package_check.sh [build-directory]
 set -eu
@@ -21,7 +25,7 @@ fail() {
   exit 1
 }
 
-need="dpkg-dev lintian groff-base man-db gzip"
+need="dpkg-dev lintian groff-base man-db gzip tmux python3"
 missing=""
 for p in $need; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
@@ -40,14 +44,19 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build"
 
-# The interpreter is checked once the build has it.
-interpreter=no
-if ninja -C "$build" -t targets all 2>/dev/null | grep -q '^velk_command:'; then
-  interpreter=yes
-fi
-
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velk-pkg.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+# A package this check installed is removed again, also when a step fails.
+package_in=no
+trap 'rm -rf "$scratch"; [ $package_in = no ] || dpkg -r velk >/dev/null' EXIT
+mkdir "$scratch/drive"
+
+# The interpreter at $1 runs VER over a scratch drive C:, with exit code 0
+# and the DOS version velk reports.
+check_ver() {
+  out=$(env -u COMSPEC VELK_DRIVES="C=$scratch/drive" "$1" /c VER </dev/null 2>&1) ||
+    fail "$1 /c VER failed: $out"
+  echo "$out" | grep -q "Version 3\.30" || fail "$1 /c VER says '$out'"
+}
 
 # Install into a scratch DESTDIR under a prefix; the files a user needs must
 # be there.
@@ -61,9 +70,8 @@ check_install() {
            share/doc/velk/changelog.gz share/doc/velk/examples/VELK.MAC; do
     [ -s "$top/$f" ] || fail "$prefix: $f missing"
   done
-  if [ $interpreter = yes ]; then
-    [ -x "$top/libexec/velk/command.com" ] || fail "$prefix: libexec/velk/command.com missing"
-  fi
+  [ -x "$top/libexec/velk/command.com" ] || fail "$prefix: libexec/velk/command.com missing"
+  [ ! -e "$top/bin/command.com" ] || fail "$prefix: command.com installed into bin/"
   # Nothing may land outside the prefix.
   outside=$(cd "$dest" && find . -type f | grep -v "^\.$prefix/" || true)
   [ -z "$outside" ] || fail "$prefix: files outside the prefix: $outside"
@@ -72,6 +80,9 @@ check_install() {
   "$top/bin/velk" '?' </dev/null >"$scratch/usage.txt" 2>&1 || code=$?
   [ $code = 1 ] || fail "$prefix: velk '?' gave exit code $code"
   grep -q "usage: velk" "$scratch/usage.txt" || fail "$prefix: velk '?' wrote no usage screen"
+  check_ver "$top/libexec/velk/command.com"
+  python3 "$root/scripts/installed_velk_check.py" "$top/bin/velk" "$dest" ||
+    fail "$prefix: the installed velk runs no command through its interpreter"
   echo "installed under $prefix: ok"
 }
 check_install /usr
@@ -97,6 +108,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 field Depends | grep -q libc6 || fail "Depends lacks the libraries dpkg-shlibdeps finds: $(field Depends)"
 [ "$(field Description | wc -l)" -gt 2 ] || fail "no extended description"
 dpkg-deb -c "$deb" | grep '\./usr/bin/velk$' >/dev/null || fail "the .deb holds no usr/bin/velk"
+dpkg-deb -c "$deb" | grep '\./usr/libexec/velk/command\.com$' >/dev/null ||
+  fail "the .deb holds no usr/libexec/velk/command.com"
 echo "package $(basename "$deb"): ok"
 
 # lintian: errors fail the check, warnings and notes are shown.
@@ -105,18 +118,20 @@ echo "lintian: ok"
 
 if [ "$(id -u)" = 0 ]; then
   dpkg -i "$deb" >/dev/null
+  package_in=yes
   installed=$(command -v velk || true)
   [ "$installed" = /usr/bin/velk ] || fail "velk from the PATH is '$installed'"
   code=0
   velk '?' </dev/null >"$scratch/usage.txt" 2>&1 || code=$?
   [ $code = 1 ] && grep -q "usage: velk" "$scratch/usage.txt" || fail "installed velk '?' failed"
   man -w velk >/dev/null 2>&1 || fail "man finds no velk page"
-  if [ $interpreter = yes ]; then
-    out=$(/usr/libexec/velk/command.com /c VER </dev/null 2>&1) || fail "installed interpreter: VER failed"
-    echo "$out" | grep -q "3\.30" || fail "installed interpreter: VER says '$out'"
-  fi
+  check_ver /usr/libexec/velk/command.com
+  python3 "$root/scripts/installed_velk_check.py" "$installed" / ||
+    fail "velk from the PATH runs no command through /usr/libexec/velk/command.com"
   dpkg -r velk >/dev/null
+  package_in=no
   [ ! -e /usr/bin/velk ] || fail "velk still there after dpkg -r"
+  [ ! -e /usr/libexec/velk/command.com ] || fail "command.com still there after dpkg -r"
   echo "dpkg -i, run, dpkg -r: ok"
 else
   echo "not root: dpkg -i skipped"

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Makes the README's picture: velk in tmux at 80x25 over a small tree made
-here, with the clock fixed, rendered as a PNG.
+here, with the clock fixed and three files tagged, rendered as a PNG.
 
 Usage: python3 scripts/screenshot.py path/to/velk docs/screen.png [shot]
 
@@ -61,8 +61,15 @@ def main():
         if not pane.wait_text("Quillbrook 1.4"):
             print("velk did not start")
             return 1
-        # The cursor down to the first file of C:\DOCS\LETTERS.
-        pane.keys("Down", "Down", "Down", "Down")
+        # Down to the first file of C:\DOCS\LETTERS (past \DOCS, the
+        # header of C:\DOCS, Budget.xls, \LETTERS and its header), then T
+        # on Bank.txt, Jones.txt and Smith.txt; the cursor stays on Smith.txt.
+        pane.keys(*["Down"] * 6)
+        pane.keys("t", "Right", "Right", "t", "Right", "t")
+        if not pane.wait_text("3 tagged,"):
+            print("the three files were not tagged")
+            pane.close()
+            return 1
         time.sleep(0.5)
         r = subprocess.run([shot, "-L", pane.socket, "-t", "velk", out])
         pane.close()

@@ -28,6 +28,7 @@ class CommandTest : public ::testing::Test {
   TempDir t;
   std::string c, d, bin;
   std::vector<std::string> env{};  // extra NAME=value for the run
+  std::string drive_map{};         // VELK_DRIVES of the run; empty: C: and D:
 
   void SetUp() override {
     c = t.sub("c");
@@ -61,7 +62,7 @@ class CommandTest : public ::testing::Test {
   bool exists(const std::string& rel) { return access(t.sub(rel).c_str(), F_OK) == 0; }
   void put(const std::string& rel, const std::string& content) { write_host_file(t.sub(rel), content); }
 
-  std::string drives() const { return "C:WORK=" + c + ",D=" + d; }
+  std::string drives() const { return drive_map.empty() ? "C:WORK=" + c + ",D=" + d : drive_map; }
 
   // The interpreter run in host directory `dir` (C:'s root by default)
   // with `line`; `input` is its standard input. `during` runs with the
