@@ -57,10 +57,14 @@ int file_command(uint8_t key) {
     case 'R':
       rename_file(file_cur);
       break;
-    case 'E':
+    case 'E': {
+      const bool tagged = file_cur->tagged != 0;
       erase_file(file_cur);
       compact_files();
+      // An erased file's tag went with it: the count line follows.
+      if (tagged) show_tag_line();
       break;
+    }
     case ' ':
       result = 1;
       toggle_tag();

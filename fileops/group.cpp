@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
+#include "screen/tag_marks.h"
 #include "screen/topline.h"
 #include "startup/startup.h"
 #include "tables/add_drop.h"
@@ -142,6 +143,8 @@ int group_files(uint8_t letter) {
   verify_now = verify_default;
   slot_cur = kept_slot;
   remove_all_tags(letter == 'E' && result != CMD_CANCELLED ? 0 : 1);
+  // Tags kept: the list stays as it is, the count line shows what is left.
+  if (tagged_count > 0) show_tag_line();
   return result;
 }
 

@@ -17,7 +17,7 @@ enum class Kind { file, dir, other };
 
 int kind_of(const DosPath& r, Kind* kind, struct stat* st) {
   struct stat lst;
-  if (host_lstat(r.host.c_str(), &lst) != 0) return dos_fail(errno, r.drive, ErrAt::last);
+  if (lstat_of(r, &lst) != 0) return dos_fail(errno, r.drive, ErrAt::last);
   *st = lst;
   if (S_ISLNK(lst.st_mode) && host_stat(r.host.c_str(), st) != 0) {
     *kind = Kind::other;  // a broken link
@@ -100,6 +100,8 @@ int create(const char* path, uint8_t attr, int* handle, bool only_new) {
   err = open_host(r, O_RDWR | O_CREAT | O_EXCL, 0666, 2, handle,
                   only_new ? ErrAt::create_new : ErrAt::last);
   if (err) return err;
+  // Made with its archive bit set: writing it has no bit to set again.
+  dos_files[*handle - kFirstHandle].fresh = true;
   names_note(r.dir, r.host_name, r.dos_name);
   if (want != DOS_ATTR_ARCHIVE) {
     struct stat st;
@@ -203,6 +205,7 @@ int dos_write(int handle, const void* buf, uint32_t count, uint32_t* done) {
   off_t start = host_lseek(f->fd, 0, SEEK_CUR);
   if (start < 0) return transfer_error(f, errno);
   f->written = true;
+  f->time_stale = f->time_set;
   if (count == 0) {
     // A write of nothing sets the end of the file here.
     if (host_ftruncate(f->fd, start) != 0) return transfer_error(f, errno);
@@ -250,12 +253,13 @@ int dos_close(int handle) {
   OpenFile* f = file_of(handle);
   if (!f) return DOS_EBADF;
   int err = DOS_OK;
-  if (f->time_set) {
+  // The date and time set stand unless a write came after them.
+  if (f->time_set && f->time_stale) {
     struct timespec times[2] = {{0, UTIME_OMIT}, f->mtime};
     if (host_futimens(f->fd, times) != 0) err = transfer_error(f, errno);
   }
   if (host_close(f->fd) != 0 && !err) err = transfer_error(f, errno);
-  if (f->written) attr_note_written(f->host, f->drive);
+  if (f->written && !f->fresh) attr_note_written(f->host, f->drive);
   f->used = false;
   f->host.clear();
   return err;
@@ -287,6 +291,7 @@ int dos_set_file_time(int handle, uint16_t date, uint16_t time) {
   if (host_futimens(f->fd, times) != 0) return transfer_error(f, errno);
   // Kept, so that the date stays when the file is closed after more writes.
   f->time_set = true;
+  f->time_stale = false;
   f->mtime = times[1];
   return DOS_OK;
 }

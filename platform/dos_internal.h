@@ -47,7 +47,12 @@ struct DosPath {
   char dos_name[13];       // last component as NAME.EXT ("" for the root)
   bool exists;
   bool at_root;            // the path is the drive's root itself
+  bool st_known = false;   // st holds the target's lstat, taken by the lookup
+  struct stat st;
 };
+// The lstat of a resolved target: the one its lookup took, else a new one.
+// 0, or -1 with errno set.
+int lstat_of(const DosPath& r, struct stat* st);
 // Resolves every component but the last, which may be missing. With
 // `pattern` the last component is kept as typed (wildcards allowed) and not
 // looked up. Returns 0 or a DOS error.
@@ -73,8 +78,10 @@ bool names_is_device(const char* name);
 // Reads the directory again, keeping every short name handed out. 0 or errno.
 int names_refresh(const std::string& dir);
 // The host name a DOS name stands for in dir: 0, -1 when there is none, or
-// the host's errno when the directory cannot be read.
-int names_lookup(const std::string& dir, const char* dos_name, std::string* host_name);
+// the host's errno when the directory cannot be read. With found, the
+// entry's lstat as the lookup checked it.
+int names_lookup(const std::string& dir, const char* dos_name, std::string* host_name,
+                 struct stat* found = nullptr);
 // Forgets every table (a new run).
 void names_reset();
 // The short name of a host entry of dir.
@@ -118,6 +125,8 @@ struct OpenFile {
   struct timespec mtime;
   bool written;
   std::string host;  // host path, for the archive bit after writing
+  bool fresh = false;       // made new by this handle: its archive bit is set
+  bool time_stale = false;  // written since the date and time were set
 };
 extern OpenFile dos_files[kHandleCount];
 

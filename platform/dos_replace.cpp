@@ -26,12 +26,12 @@ int dos_replace(const char* from, const char* to) {
   int err = dos_resolve_rename(from, to, &a, &b);
   if (err) return err;
   struct stat st;
-  if (host_lstat(a.host.c_str(), &st) != 0) return dos_fail(errno, a.drive, ErrAt::last);
+  if (lstat_of(a, &st) != 0) return dos_fail(errno, a.drive, ErrAt::last);
   if (!S_ISREG(st.st_mode)) return DOS_EACCES;
   if (b.exists) {
     // Only a plain file is replaced (a link is replaced itself, not the
     // file it points to).
-    if (host_lstat(b.host.c_str(), &st) != 0) return dos_fail(errno, b.drive, ErrAt::last);
+    if (lstat_of(b, &st) != 0) return dos_fail(errno, b.drive, ErrAt::last);
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return DOS_EACCES;
     // A read-only file is not replaced, as DOS does not create over one.
     if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return DOS_EACCES;

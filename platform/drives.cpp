@@ -361,11 +361,14 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
   size_t dirs = pattern ? comps.size() : (comps.empty() ? 0 : comps.size() - 1);
   for (size_t i = 0; i < dirs; ++i) {
     std::string name;
-    int err = names_lookup(host, comps[i].c_str(), &name);
+    struct stat st;
+    int err = names_lookup(host, comps[i].c_str(), &name, &st);
     if (err) return dos_fail(err < 0 ? ENOENT : err, drive, ErrAt::parent);
     std::string next = host_join(host, name);
-    struct stat st;
-    if (host_stat(next.c_str(), &st) != 0) return dos_fail(errno, drive, ErrAt::parent);
+    // The lookup has just looked at the entry; only a link needs its
+    // target's kind.
+    if (S_ISLNK(st.st_mode) && host_stat(next.c_str(), &st) != 0)
+      return dos_fail(errno, drive, ErrAt::parent);
     if (!S_ISDIR(st.st_mode)) return dos_fail(ENOTDIR, drive, ErrAt::parent);
     host = next;
     if (!dos_dir.empty()) dos_dir += '\\';
@@ -391,7 +394,9 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
   }
   snprintf(out->dos_name, sizeof out->dos_name, "%s", comps.back().c_str());
   std::string name;
-  int err = names_lookup(host, out->dos_name, &name);
+  out->st_known = false;
+  int err = names_lookup(host, out->dos_name, &name, &out->st);
+  if (err == 0) out->st_known = true;
   if (err < 0) {
     // Missing: a new entry made through DOS gets the name in lower case.
     out->exists = false;
@@ -404,6 +409,14 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
   out->host_name = name;
   out->host = host_join(host, name);
   return 0;
+}
+
+int lstat_of(const DosPath& r, struct stat* st) {
+  if (r.st_known) {
+    *st = r.st;
+    return 0;
+  }
+  return host_lstat(r.host.c_str(), st);
 }
 
 int platform_init_drives() {

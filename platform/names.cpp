@@ -118,8 +118,21 @@ void make_room(DirNames& t, RecIndex& ix, size_t more) {
 
 void put_rec(DirNames& t, RecIndex& ix, uint32_t rec) {
   make_room(t, ix, 1);
-  size_t i = slot_of(t, ix, key_of(t, ix, rec));
-  if (ix.slots[i] == 0) ++ix.filled;
+  const char* key = key_of(t, ix, rec);
+  size_t i = slot_of(t, ix, key);
+  if (ix.slots[i] == 0) {
+    // A new key takes the first slot given up on its probe: a name made
+    // and dropped over and over (the temporary name of every copy) would
+    // otherwise lengthen its probe by one slot each time.
+    size_t mask = ix.slots.size() - 1;
+    for (size_t j = hash_of(key, false) & mask; j != i; j = (j + 1) & mask) {
+      if (ix.slots[j] == kGone) {
+        ix.slots[j] = rec + 1;
+        return;
+      }
+    }
+    ++ix.filled;
+  }
   ix.slots[i] = rec + 1;
 }
 
@@ -403,7 +416,8 @@ int names_refresh(const std::string& dir) { return refresh(dir, nullptr); }
 
 void names_reset() { g_tables.clear(); }
 
-int names_lookup(const std::string& dir, const char* dos_name, std::string* host_name) {
+int names_lookup(const std::string& dir, const char* dos_name, std::string* host_name,
+                 struct stat* found) {
   bool fresh = false;
   DirNames* t = table_of(dir, &fresh);
   for (;;) {
@@ -414,6 +428,7 @@ int names_lookup(const std::string& dir, const char* dos_name, std::string* host
       struct stat st;
       if (host_lstat(host_join(dir, host).c_str(), &st) == 0) {
         *host_name = host;
+        if (found) *found = st;
         return 0;
       }
       if (errno != ENOENT) return errno;

@@ -9,14 +9,11 @@ The expected marks and figures are worked out from the files this test
 writes (sizes in KB rounded up), not taken from the program's output.
 """
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_pane  # noqa: E402
 from tmux_pane import check  # noqa: E402
-from velk_run import LINE, MARK, Run, tag_line, write  # noqa: E402
+from velk_run import LINE, MARK, run_scenarios, tag_line, write  # noqa: E402
 
 # C:\WORK as the list shows it, 4 per row, sorted by name:
 #   row 5:  A.txt (1K)   C.dat (2K)   \SUB1
@@ -212,25 +209,9 @@ def hundred_megabytes(run, root):
 
 
 def main():
-    velk = tmux_pane.program_argument(__doc__)
-    if velk is None:
-        return 2 if len(sys.argv) != 2 else 1
     scenarios = [("letters", letters_on_entries), ("pattern", by_pattern),
                  ("six", six_per_row), ("hundred", hundred_megabytes)]
-    only = os.environ.get("VELK_E2E_ONLY")
-    for name, scenario in scenarios:
-        if only and name != only:
-            continue
-        tmp = tempfile.mkdtemp(prefix="velk-tags-e2e-")
-        root = os.path.join(tmp, "c")
-        os.makedirs(root)
-        run = Run(velk, tmp)
-        try:
-            scenario(run, root)
-        finally:
-            run.close()
-            shutil.rmtree(tmp, ignore_errors=True)
-    return tmux_pane.verdict()
+    return run_scenarios(__doc__, scenarios)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,9 @@
 """velk run in a tmux pane over a drive made by the test, with the clock
 fixed: start, wait for a screen, read marks and the tagged-count line."""
 import os
+import shutil
+import sys
+import tempfile
 
 import tmux_pane
 from tmux_pane import check
@@ -31,10 +34,13 @@ class Run:
         self.tmp = tmp
         self.s = tmux_pane.Pane(tmp, key_pause=0.12)
 
-    def start(self, args, drive, cwd):
+    def start(self, args, drive, cwd, escdelay=None):
         """Starts velk over drive C: and closes the notice about the missing
-        macro file."""
-        self.s.start(tmux_pane.velk_command(self.velk, args, "C=" + drive, CLOCK), cwd)
+        macro file. escdelay: ESCDELAY in ms, for an Esc told apart at once."""
+        command = tmux_pane.velk_command(self.velk, args, "C=" + drive, CLOCK)
+        if escdelay is not None:
+            command = "env ESCDELAY=%d %s" % (escdelay, command)
+        self.s.start(command, cwd)
         if self.s.wait_text("Macro file not found") is None:
             check(False, "the program comes up", self.dump())
             return False
@@ -54,3 +60,26 @@ class Run:
 
     def close(self):
         self.s.close()
+
+
+def run_scenarios(doc, scenarios, run_class=None):
+    """Runs each (name, scenario) with a fresh Run over a fresh drive
+    directory (only the one VELK_E2E_ONLY names, when set); the script's
+    exit code."""
+    velk = tmux_pane.program_argument(doc)
+    if velk is None:
+        return 2 if len(sys.argv) != 2 else 1
+    only = os.environ.get("VELK_E2E_ONLY")
+    for name, scenario in scenarios:
+        if only and name != only:
+            continue
+        tmp = tempfile.mkdtemp(prefix="velk-e2e-%s-" % name)
+        root = os.path.join(tmp, "c")
+        os.makedirs(root)
+        run = (run_class or Run)(velk, tmp)
+        try:
+            scenario(run, root)
+        finally:
+            run.close()
+            shutil.rmtree(tmp, ignore_errors=True)
+    return tmux_pane.verdict()

@@ -7,7 +7,7 @@
 //   C:\P1   A1.txt  A2.txt  A3.txt  A4.txt
 //   C:\P2   B1.txt  B2.txt
 #include <filesystem>
-#include <regex>
+#include <cctype>
 
 #include "fileops/group.h"
 #include "tag_fixture.h"
@@ -37,16 +37,18 @@ struct GroupWalk : TagTest {
   static Names questions(bool* asked_remove) {
     Names out;
     *asked_remove = false;
-    static const std::regex named(R"(C:\\P[12]\\[A-Z0-9]+\.TXT)", std::regex::icase);
     for (const std::string& screen : headless_take_wait_screens()) {
       if (screen.find("Remove all tags?") != std::string::npos) *asked_remove = true;
       size_t at = screen.find("Erase:");
       if (at == std::string::npos) continue;
-      std::smatch m;
-      std::string rest = screen.substr(at);
-      if (!std::regex_search(rest, m, named)) continue;
-      std::string name = m.str();
-      for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      at = screen.find("C:\\P", at);
+      if (at == std::string::npos) continue;
+      std::string name;
+      for (; at < screen.size(); ++at) {
+        const unsigned char ch = static_cast<unsigned char>(screen[at]);
+        if (!std::isalnum(ch) && ch != '\\' && ch != '.' && ch != ':') break;
+        name += static_cast<char>(std::toupper(ch));
+      }
       out.push_back(name);
     }
     return out;

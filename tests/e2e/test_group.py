@@ -1,0 +1,344 @@
+#!/usr/bin/env python3
+"""End to end: the Group command over tagged files in several directories
+and over tagged subdirectories, in tmux at 80x25, with the results checked
+on disk.
+
+Usage: python3 test_group.py path/to/velk
+
+Every tree is made here; what must be on disk afterwards follows from the
+files written and the answers given.
+"""
+import os
+import shutil
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from test_copy import dos_attr  # noqa: E402
+from tmux_pane import check  # noqa: E402
+from velk_run import Run as BaseRun  # noqa: E402
+from velk_run import run_scenarios  # noqa: E402
+
+MENU = "Group menu:"
+TARGET = "Enter target drive/directory"
+REMOVE = "Remove all tags?"
+
+
+def content(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def put(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def listing(d):
+    return sorted(os.listdir(d)) if os.path.isdir(d) else []
+
+
+class Run(BaseRun):
+    def shows(self, text, what, timeout=10.0):
+        return self.wait(lambda r: any(text in x for x in r), what, timeout)
+
+    def gone(self, text, what, timeout=10.0):
+        return self.wait(lambda r: not any(text in x for x in r), what, timeout)
+
+    def tagged(self, count):
+        return self.wait(lambda r: ("%4d tagged," % count) in r[2], "%d tagged" % count)
+
+    def untagged(self, what):
+        return self.wait(lambda r: "tagged," not in r[2], what)
+
+    def tag_header(self, pattern):
+        """T on the header under the cursor with pattern."""
+        self.s.keys("t")
+        if self.shows("Tag files for this directory", "the pattern prompt") is None:
+            return False
+        self.s.keys("text:" + pattern, "Enter")
+        return self.gone("Tag files for this directory", "the pattern taken") is not None
+
+    def group(self, letter, target=None):
+        """G, the menu's letter and, for C, M and B, the target."""
+        self.s.keys("g")
+        if self.shows(MENU, "the Group menu") is None:
+            return False
+        self.s.keys(letter)
+        if target is None:
+            return True
+        if self.shows(TARGET, "the target prompt") is None:
+            return False
+        self.s.keys("text:" + target, "Enter")
+        return True
+
+    def answer(self, question, key, what):
+        if self.shows(question, what) is None:
+            return False
+        self.s.keys(key)
+        return True
+
+
+def two_dirs(root):
+    """C:\\ONE: A.txt, B.txt, Keep.txt; C:\\TWO: C.txt, D.txt."""
+    for name, data in (("one/a.txt", b"a" * 100), ("one/b.txt", b"b" * 200),
+                       ("one/keep.txt", b"k"), ("two/c.txt", b"c" * 300),
+                       ("two/d.txt", b"d" * 400)):
+        put(os.path.join(root, name), data)
+
+
+def tag_four(run):
+    """?.TXT on ONE (A, B), then A on TWO (C, D): four tagged."""
+    if not run.tag_header("?.TXT") or run.tagged(2) is None:
+        return False
+    # Down to the first row of ONE, Down again to the header of TWO.
+    run.s.keys("Down", "Down")
+    if run.wait(lambda r: r[24].startswith(" Add Form Group"), "on the header of TWO") is None:
+        return False
+    return run.tag_header("A") and run.tagged(4) is not None
+
+
+def start_two(run, root):
+    two_dirs(root)
+    return run.start(["C:\\ONE", "C:\\TWO"], root, root) and tag_four(run)
+
+
+def group_copy(run, root):
+    """Copy with existing targets answered S, Remove all tags? answered Y."""
+    dst = os.path.join(root, "dst")
+    put(os.path.join(dst, "b.txt"), b"old b")
+    put(os.path.join(dst, "d.txt"), b"old d")
+    if not start_two(run, root) or not run.group("c", "C:\\DST"):
+        return
+    # B exists: S overwrites it and D without another question.
+    if not run.answer("Overwrite", "s", "the overwrite question for B"):
+        return
+    rows = run.shows(REMOVE, "Remove all tags? after the copy")
+    if rows is None:
+        return
+    check(sum("Overwrite" in r for r in rows) == 0, "no second overwrite question")
+    run.s.keys("y")
+    run.untagged("the tags removed")
+    check(listing(dst) == ["a.txt", "b.txt", "c.txt", "d.txt"], "copied", str(listing(dst)))
+    for name in ("a", "b", "c", "d"):
+        src = os.path.join(root, "one" if name in "ab" else "two", name + ".txt")
+        check(content(os.path.join(dst, name + ".txt")) == content(src), "copy of " + name)
+
+
+def copy_with_a_failure(run, root):
+    """A tagged file removed on the host before the copy: its failure is
+    told and the other files are copied."""
+    os.makedirs(os.path.join(root, "dst"))
+    if not start_two(run, root):
+        return
+    os.remove(os.path.join(root, "two", "c.txt"))
+    if not run.group("c", "C:\\DST"):
+        return
+    rows = run.shows("open failure from copy", "the missing file is told")
+    if rows:
+        check(any("C.txt" in r or "c.txt" in r for r in rows), "the failure names C.txt", run.dump())
+        run.s.keys("Space")
+    if run.answer(REMOVE, "y", "Remove all tags? after the copy"):
+        run.untagged("the tags removed")
+    check(listing(os.path.join(root, "dst")) == ["a.txt", "b.txt", "d.txt"], "the others copied",
+          str(listing(os.path.join(root, "dst"))))
+
+
+def keep_tags_on_esc(run, root):
+    """Esc at the menu, at the target prompt, and N to Remove all tags?."""
+    if not start_two(run, root):
+        return
+    run.s.keys("g")
+    run.shows(MENU, "the menu")
+    run.s.keys("Escape")
+    run.gone(MENU, "Esc closes the menu")
+    run.tagged(4)
+    run.group("c")
+    run.shows(TARGET, "the target prompt")
+    run.s.keys("Escape")
+    run.gone(TARGET, "Esc closes the target prompt")
+    run.tagged(4)
+    os.makedirs(os.path.join(root, "dst"))
+    if run.group("b", "C:\\DST") and run.answer(REMOVE, "n", "Remove all tags? after the backup"):
+        run.tagged(4)
+    check(listing(os.path.join(root, "dst")) == ["a.txt", "b.txt", "c.txt", "d.txt"], "backed up")
+    for name in ("a", "b"):
+        check(dos_attr(os.path.join(root, "one", name + ".txt")) & 0x20 == 0,
+              "backup clears the archive bit of " + name)
+    check(dos_attr(os.path.join(root, "one", "keep.txt")) & 0x20 == 0x20,
+          "an untagged file keeps its archive bit")
+    # Group U: every tag goes without a question.
+    run.group("u")
+    run.untagged("Group untag")
+    check(not any(REMOVE in r for r in run.s.rows()), "untag asks nothing")
+
+
+def group_move(run, root):
+    """Move of files from two directories; a subdirectory refused."""
+    os.makedirs(os.path.join(root, "dst"))
+    put(os.path.join(root, "one", "sub", "s.txt"), b"s")
+    if not start_two(run, root):
+        return
+    if not run.group("m", "C:\\DST") or not run.answer(REMOVE, "y", "Remove all tags? after move"):
+        return
+    run.untagged("the tags removed")
+    check(listing(os.path.join(root, "dst")) == ["a.txt", "b.txt", "c.txt", "d.txt"], "moved")
+    check(listing(os.path.join(root, "one")) == ["keep.txt", "sub"], "gone from ONE")
+    check(listing(os.path.join(root, "two")) == [], "gone from TWO")
+    # The subdirectory entry (ONE's list is Keep.txt and \SUB now, after a
+    # re-read) moved to another parent: DOS refuses.
+    run.s.keys("Home", "Home", "a")
+    run.shows("Add completed", "ONE read again")
+    run.s.keys("Right", "Right", "t")
+    run.tagged(1)
+    if run.group("m", "C:\\TWO"):
+        rows = run.shows("Rename failed for:", "the directory move is refused")
+        if rows:
+            check(any("C:\\TWO\\SUB" in r for r in rows), "the refusal names the target", run.dump())
+        run.s.keys("Space")
+        run.answer(REMOVE, "y", "Remove all tags? after the refused move")
+    check(listing(os.path.join(root, "one", "sub")) == ["s.txt"], "the subdirectory stays")
+
+
+def group_erase(run, root):
+    """Y, N again when the walk reaches it, S for the next directory; no
+    question about the tags afterwards."""
+    if not start_two(run, root) or not run.group("e"):
+        return
+    for key, name in (("y", "A.txt"), ("n", "B.txt"), ("n", "B.txt"), ("s", "C.txt")):
+        if not run.answer("\\" + name, key, "erase question for " + name):
+            return
+        time.sleep(0.2)
+    rows = run.untagged("the tags removed after the erase")
+    if rows:
+        check(not any(REMOVE in r for r in rows), "no question after an erase", run.dump())
+    check(listing(os.path.join(root, "one")) == ["b.txt", "keep.txt"], "A erased, B kept",
+          str(listing(os.path.join(root, "one"))))
+    check(listing(os.path.join(root, "two")) == [], "S erased C and D")
+
+
+def erase_refused_and_esc(run, root):
+    """A read-only file is refused and the others go; Esc at a question
+    stops the erase and asks about the tags."""
+    two_dirs(root)
+    os.chmod(os.path.join(root, "one", "b.txt"), 0o444)
+    if not run.start(["C:\\ONE", "C:\\TWO"], root, root) or not tag_four(run):
+        return
+    run.group("e")
+    run.answer("\\A.txt", "s", "the first question")
+    run.answer("Erase failed for:", "Space", "the read-only file is refused")
+    # The walk reaches B again with TWO's files after it: Esc stops it.
+    if run.answer("\\B.txt", "Escape", "B offered again"):
+        if run.answer(REMOVE, "n", "Remove all tags? after Esc"):
+            run.tagged(3)
+    check(listing(os.path.join(root, "one")) == ["b.txt", "keep.txt"], "B stays, A erased")
+    check(listing(os.path.join(root, "two")) == ["c.txt", "d.txt"], "TWO not reached")
+
+
+def many(root, name, count):
+    d = os.path.join(root, name)
+    for i in range(count):
+        put(os.path.join(d, "f%04d.txt" % i), b"m" * 10)
+    return d
+
+
+def abort_between_files(run, root):
+    """Esc between files: "Abort group erase?" and "Abort group copy?"."""
+    d = many(root, "many", 1000)
+    os.makedirs(os.path.join(root, "dst"))
+    if not run.start(["C:\\MANY"], root, root) or not run.tag_header("A"):
+        return
+    if run.tagged(1000) is None:
+        return
+    # Copy: N goes on, and the copy ends with every file.
+    run.group("c", "C:\\DST")
+    run.s.keys("Escape")
+    if run.answer("Abort group copy?", "n", "Esc between copies asks"):
+        run.wait(lambda r: any(REMOVE in x for x in r), "Remove all tags? after the copy", 60)
+        run.s.keys("n")
+        check(len(listing(os.path.join(root, "dst"))) == 1000, "N: every file copied")
+    shutil.rmtree(os.path.join(root, "dst"))
+    os.makedirs(os.path.join(root, "dst"))
+    # Y: "User cancelled", the tags asked about.
+    run.group("c", "C:\\DST")
+    run.s.keys("Escape")
+    if run.answer("Abort group copy?", "y", "Esc between copies asks again"):
+        # The Esc stops the walk between files ("User cancelled"), or the
+        # transfer of one ("Copy cancelled", told in a popup of its own).
+        rows = run.wait(lambda r: any(REMOVE in x or "user cancelled" in x for x in r),
+                        "the copy stops", 60)
+        if rows and any("user cancelled" in x for x in rows):
+            run.s.keys("Space")
+        rows = run.shows(REMOVE, "Remove all tags? after the cancel", 60)
+        if rows:
+            check("User cancelled" in rows[1] or "Copy cancelled" in rows[1], "cancel shown",
+                  rows[1])
+        run.s.keys("n")
+        run.tagged(1000)
+        n = len(listing(os.path.join(root, "dst")))
+        check(n < 1000, "Y: the copy stopped early (%d files)" % n)
+    # Erase answered S, then Esc: "Abort group erase?" answered Y. A larger
+    # directory, so that the Esc comes while the erase goes on.
+    run.close()
+    d = many(root, "big", 6000)
+    if not run.start(["C:\\BIG"], root, root, escdelay=5) or not run.tag_header("A"):
+        return
+    if run.tagged(6000) is None:
+        return
+    run.group("e")
+    run.answer("\\F0000.txt", "s", "the first erase question")
+    run.s.keys("Escape")
+    if run.answer("Abort group erase?", "y", "Esc between erases asks"):
+        run.wait(lambda r: any(REMOVE in x for x in r), "Remove all tags? after the stopped erase", 60)
+        run.s.keys("n")
+    left = len(listing(d))
+    check(0 < left < 6000, "the erase stopped part way (%d left)" % left)
+    # The count line follows the tags the erase left.
+    run.tagged(left)
+
+
+def group_directories(run, root):
+    """Add-1, Include and Xclude on tagged subdirectories; the plain file
+    keeps its tag."""
+    put(os.path.join(root, "w", "a.txt"), b"a")
+    put(os.path.join(root, "w", "s1", "x.txt"), b"x")
+    put(os.path.join(root, "w", "s2", "y.txt"), b"y")
+    if not run.start(["/i", "C:\\W"], root, root):
+        return
+    # C:\W: A.txt, \S1, \S2 in row 5.
+    run.s.keys("Right", "t", "Right", "t", "Right", "t")
+    if run.tagged(3) is None:
+        return
+    put(os.path.join(root, "w", "s1", "new.txt"), b"n")
+    put(os.path.join(root, "w", "s2", "deep", "z.txt"), b"z")
+    run.group("a")
+    rows = run.shows("Action completed", "Group add")
+    if rows:
+        check(any("New     .txt" in r for r in rows), "S1 read again", run.dump())
+        run.tagged(1)
+    run.s.keys("Right", "Right", "t", "Right", "t")
+    run.tagged(3)
+    run.group("i")
+    rows = run.shows("Action completed", "Group include")
+    if rows:
+        check(any("C:\\W\\S2\\DEEP" in r for r in rows), "the new subtree is in", run.dump())
+        run.tagged(1)
+    run.s.keys("Right", "Right", "t")
+    run.tagged(2)
+    run.group("x")
+    rows = run.shows("Action completed", "Group xclude")
+    if rows:
+        check(not any("C:\\W\\S1 " in r for r in rows), "S1 dropped", run.dump())
+        run.tagged(1)
+
+
+def main():
+    scenarios = [("copy", group_copy), ("fails", copy_with_a_failure), ("esc", keep_tags_on_esc), ("move", group_move),
+                 ("erase", group_erase), ("refused", erase_refused_and_esc),
+                 ("abort", abort_between_files), ("dirs", group_directories)]
+    return run_scenarios(__doc__, scenarios, Run)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
