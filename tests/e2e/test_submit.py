@@ -67,11 +67,13 @@ class Run:
     def start(self, args, cwd=None, env=None, ready=None, redirect=None):
         """velk with args in cwd (default the root); env adds variables
         (COMSPEC defaults to the stand-in). Waits for ready (a text) or for
-        the list's header row."""
+        the list's header row. COMSPEC None leaves it unset: velk's own
+        interpreter runs the commands."""
         env = dict(env or {})
         env.setdefault("COMSPEC", "C:\\BIN\\REC.SH")
         env.setdefault("PATH", os.environ.get("PATH", ""))
-        command = "env " + " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items())
+        command = " ".join(["env"] + ["-u " + k for k, v in env.items() if v is None]
+                           + ["%s=%s" % (k, shlex.quote(v)) for k, v in env.items() if v is not None])
         command += " " + tmux_pane.velk_command(self.velk, args, "C=" + self.root, CLOCK)
         if redirect:
             command += " > " + shlex.quote(redirect)
