@@ -145,6 +145,113 @@ def running(velk, tmp):
         check(a.read() == b.read(), "^3 gives the terminal back as it was")
 
 
+# Host names a shell would take apart; each file holds a text of its own.
+SHELL_NAMES = ["a;touch canary;.txt", "$(touch canary)", "`touch canary`", "b&touch canary",
+               "c|touch canary", "d>canary", "e<a.txt", "f*", "g?", 'h"touch canary"',
+               "i'touch canary'", "j k l.txt"]
+
+
+def injection(velk, tmp):
+    """Files whose host names hold shell characters, put on the submit line
+    with F6 (wc), F5 (TYPE), an Alt macro (cat), a macro typed on the line
+    (COPY) and then erased with DEL: each command acts on that file alone,
+    and no canary file appears."""
+    run = Run(velk, tmp)
+    work = os.path.join(run.root, "work")
+    out = os.path.join(run.root, "out")
+    os.makedirs(out)
+    texts = {}
+    for i, name in enumerate(SHELL_NAMES):
+        texts[name] = ("<%02d>" % i).encode() * (i + 1)
+        write(os.path.join(work, name), texts[name])
+    write(os.path.join(run.root, "VELK.MAC"),
+          "alt-c cat ^ >C:\\OUT\\CAT.TXT\nalt-d del ^\ncp copy ^ C:\\OUT\n")
+    if not run.start(["C:\\WORK"], env=OWN):
+        return
+    s = run.s
+    prompt = "C:\\>"
+
+    def made(name):
+        """The one file the command left in C:\\OUT, read and removed."""
+        path = os.path.join(out, name)
+        end = time.time() + 10
+        while time.time() < end and not os.path.exists(path):
+            time.sleep(0.05)
+        line_empty(run, prompt)
+        there = host_names(out)
+        check(there == [name], "the command left %s alone in C:\\OUT" % name, there)
+        data = b""
+        for n in there:
+            data = read(os.path.join(out, n))
+            os.remove(os.path.join(out, n))
+        return data
+
+    dos_names = {}
+    for i in range(len(SHELL_NAMES)):
+        # F6 with the command part wc: its line shows the entry's DOS path.
+        s.keys("Escape", "text:wc", "Escape", "Down" if i == 0 else "Right", "F6")
+        rows = run.wait(lambda r: r[1].startswith(prompt + "wc ") and "C:\\WORK\\" in r[1],
+                        "F6 puts a DOS path on the line")
+        dos = rows[1][rows[1].index("C:\\WORK\\"):].split(" ")[0] if rows else "?"
+        s.keys("End", "text: >C:\\OUT\\W.TXT", "Enter")
+        said = made("w.txt").decode("latin-1").rstrip("\n")
+        words = said.split(None, 3)
+        host = words[3] if len(words) == 4 else ""
+        name = os.path.basename(host)
+        check(os.path.dirname(host) == work and name in texts,
+              "wc on %s got one host file" % dos, said)
+        if name not in texts:
+            continue
+        check(words[2] == str(len(texts[name])), "wc counted %r" % name, said)
+        check(name not in dos_names.values(), "a new entry each time", name)
+        dos_names[dos] = name
+        # F5 under DOS 3.30: the full path as the command part, TYPE before it.
+        s.keys("Escape", "F5", "Home", "IC", "text:TYPE >C:\\OUT\\T.TXT ", "Enter")
+        check(made("t.txt") == texts[name], "TYPE through F5 on %r" % name)
+        # The Alt macro: cat on the entry under the cursor.
+        s.keys("M-c")
+        check(made("cat.txt") == texts[name], "cat through Alt-C on %r" % name)
+        # A macro typed on the submit line after F6: COPY into C:\OUT.
+        s.keys("Escape", "text:cp", "Escape", "F6", "Enter")
+        rows = run.wait(lambda r: any(EDIT_POPUP in x for x in r), "the macro's edit popup")
+        if rows:
+            check(rows[1].startswith(prompt + "copy %s C:\\OUT " % dos), "COPY's line", rows[1])
+        s.keys("Enter")
+        end = time.time() + 10
+        while time.time() < end and not host_names(out):
+            time.sleep(0.05)
+        line_empty(run, prompt)
+        copies = host_names(out)
+        check(len(copies) == 1 and read(os.path.join(out, copies[0])) == texts[name],
+              "COPY through a macro on %r" % name, copies)
+        for n in copies:
+            os.remove(os.path.join(out, n))
+    check(sorted(dos_names.values()) == sorted(SHELL_NAMES), "every file was reached",
+          dos_names)
+
+    # DEL through the Alt macro, then through F6: only that file goes.
+    left = set(SHELL_NAMES)
+    for how in ("alt", "f6"):
+        s.keys("Escape", "text:DEL", "Escape", "F6")
+        rows = run.wait(lambda r: r[1].startswith(prompt + "DEL ") and "C:\\WORK\\" in r[1],
+                        "F6 with DEL")
+        dos = rows[1][rows[1].index("C:\\WORK\\"):].split(" ")[0] if rows else "?"
+        gone = dos_names.get(dos)
+        check(gone in left, "DEL on a known entry (%s)" % how, dos)
+        s.keys("Escape", "M-d") if how == "alt" else s.keys("Enter")
+        end = time.time() + 10
+        while time.time() < end and gone in host_names(work):
+            time.sleep(0.05)
+        line_empty(run, prompt)
+        left.discard(gone)
+        check(sorted(host_names(work)) == sorted(left), "DEL (%s) erased %r alone" % (how, gone),
+              host_names(work))
+        s.keys("Right")
+    for root, dirs, files in os.walk(run.root):
+        check(not any("canary" == n.lower() for n in files + dirs), "no canary file", root)
+    check(host_names(out) == [], "nothing else in C:\\OUT", host_names(out))
+
+
 def main():
     velk = tmux_pane.program_argument(__doc__)
     if velk is None:
@@ -152,7 +259,7 @@ def main():
     tmp = tempfile.mkdtemp(prefix="velk-interp-")
     only = os.environ.get("VELK_E2E_ONLY")
     try:
-        for part in (running,):
+        for part in (running, injection):
             if not only or only == part.__name__:
                 part(velk, tmp)
     finally:
