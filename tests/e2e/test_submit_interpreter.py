@@ -252,6 +252,77 @@ def injection(velk, tmp):
     check(host_names(out) == [], "nothing else in C:\\OUT", host_names(out))
 
 
+def bad_input(velk, tmp):
+    """COMSPEC naming a missing program or a directory (with and without the
+    interpreter in it), an empty line, one of blanks, empty expansions."""
+    run = Run(velk, tmp)
+    work = os.path.join(run.root, "work")
+    tools = os.path.join(run.root, "tools")
+    write(os.path.join(work, "a.txt"), "alpha\r\n")
+    write(os.path.join(work, "VELK.MAC"), "nil ^N\nalt-n ^E\n")
+    own = os.path.join(os.path.dirname(velk), "command.com")
+    os.makedirs(tools)
+    shutil.copy2(own, os.path.join(tools, "command.com"))
+    s = run.s
+    prompt = "C:\\WORK>"
+
+    # No program to start: the popup, and F3 ends with 255.
+    for comspec in ("C:\\NONE.COM", "C:\\WORK", "C:\\NOWHERE\\", "C:\\BIN\\"):
+        if not run.start(["C:\\WORK"], cwd=work, env={"COMSPEC": comspec}):
+            return
+        submit(run, "COPY A.TXT NEVER.TXT")
+        rows = run.wait(lambda r: any("Call of program failed" in x for x in r),
+                        "COMSPEC=%s: the call fails" % comspec)
+        if rows:
+            check(any("see VELK.DOC" in x for x in rows), "its second line", run.dump())
+        s.keys("Space")
+        line_empty(run, prompt)
+        check(not any(n.lower() == "never.txt" for n in host_names(work)),
+              "COMSPEC=%s: nothing ran" % comspec, host_names(work))
+        submit(run, "COPY A.TXT NEVER.TXT", "F3")
+        code = s.exit_code()
+        check(code == 255, "COMSPEC=%s: F3 ends with 255" % comspec, "code %r" % code)
+        with open(s.stty_before) as a, open(s.stty_after) as b:
+            check(a.read() == b.read(), "COMSPEC=%s: the terminal as it was" % comspec)
+
+    # A directory holding the interpreter, with and without its backslash.
+    for i, comspec in enumerate(("C:\\TOOLS", "C:\\TOOLS\\")):
+        if not run.start(["C:\\WORK"], cwd=work, env={"COMSPEC": comspec}):
+            return
+        submit(run, "COPY A.TXT VIA%d.TXT" % i)
+        line_empty(run, prompt)
+        check(any(n.lower() == "via%d.txt" % i for n in host_names(work)),
+              "COMSPEC=%s runs command.com there" % comspec, run.dump())
+
+    # COMSPEC unset from here on. An empty line and one of blanks run the
+    # interpreter with nothing to do; the re-read shows a file made
+    # meanwhile.
+    if not run.start(["C:\\WORK"], cwd=work, env=OWN):
+        return
+    for i, typed in enumerate(("", "      ")):
+        write(os.path.join(work, "new%d.txt" % i), "n")
+        s.keys("Escape", *(["text:" + typed] if typed else []), "Enter")
+        rows = line_empty(run, prompt)
+        check(rows is not None and listed(rows, "New%d    .txt" % i),
+              "a line of %d blanks runs and the list is read again" % len(typed), run.dump())
+
+    # Expansions that give nothing: a popup, and nothing runs (no re-read
+    # shows the file made meanwhile).
+    write(os.path.join(work, "late.txt"), "n")
+    for keys, what in ((["Escape", "text:nil", "Enter"], "nil on an empty file-name part"),
+                       (["Escape", "M-n"], "Alt-N (^E) on the header")):
+        s.keys(*keys)
+        rows = run.wait(lambda r: any("no command to run" in x for x in r), what + ": the popup")
+        s.keys("Space")
+        rows = run.wait(lambda r: not any("no command to run" in x for x in r),
+                        what + ": the popup goes")
+        time.sleep(0.5)
+        rows = s.rows()
+        check(not listed(rows, "Late    .txt") and not any("ERRORLEVEL" in x for x in rows),
+              what + ": nothing ran", run.dump())
+    check(s.exit_code(0.2) is None, "velk is still running")
+
+
 def main():
     velk = tmux_pane.program_argument(__doc__)
     if velk is None:
@@ -259,7 +330,7 @@ def main():
     tmp = tempfile.mkdtemp(prefix="velk-interp-")
     only = os.environ.get("VELK_E2E_ONLY")
     try:
-        for part in (running, injection):
+        for part in (running, injection, bad_input):
             if not only or only == part.__name__:
                 part(velk, tmp)
     finally:
