@@ -6,8 +6,8 @@
 // The tree, listed from C:\P1 and C:\P2 (all tagged but A4):
 //   C:\P1   A1.txt  A2.txt  A3.txt  A4.txt
 //   C:\P2   B1.txt  B2.txt
+#include <cctype>
 #include <filesystem>
-#include <regex>
 
 #include "fileops/group.h"
 #include "tag_fixture.h"
@@ -32,22 +32,29 @@ struct GroupWalk : TagTest {
     file_cur = f;
     tag_entry();
   }
+  // The first "C:\P1\NAME.TXT" or "C:\P2\NAME.TXT" of text (any case, the
+  // name of letters and digits), in capitals; "" when there is none.
+  static std::string named_file(std::string text) {
+    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (size_t at = text.find("C:\\P"); at != std::string::npos; at = text.find("C:\\P", at + 1)) {
+      if (text.compare(at + 4, 2, "1\\") != 0 && text.compare(at + 4, 2, "2\\") != 0) continue;
+      size_t end = at + 6;
+      while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) ++end;
+      if (end > at + 6 && text.compare(end, 4, ".TXT") == 0) return text.substr(at, end + 4 - at);
+    }
+    return "";
+  }
   // The files each erase question named, in order, and whether "Remove all
   // tags?" was asked.
   static Names questions(bool* asked_remove) {
     Names out;
     *asked_remove = false;
-    static const std::regex named(R"(C:\\P[12]\\[A-Z0-9]+\.TXT)", std::regex::icase);
     for (const std::string& screen : headless_take_wait_screens()) {
       if (screen.find("Remove all tags?") != std::string::npos) *asked_remove = true;
       size_t at = screen.find("Erase:");
       if (at == std::string::npos) continue;
-      std::smatch m;
-      std::string rest = screen.substr(at);
-      if (!std::regex_search(rest, m, named)) continue;
-      std::string name = m.str();
-      for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      out.push_back(name);
+      std::string name = named_file(screen.substr(at));
+      if (!name.empty()) out.push_back(name);
     }
     return out;
   }
