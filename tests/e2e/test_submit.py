@@ -371,19 +371,28 @@ def injection(velk, tmp):
         check("canary" not in files, "no canary file", root)
 
 
-def main():
-    velk = tmux_pane.program_argument(__doc__)
+def run_parts(doc, parts, prefix):
+    """Runs each part(velk, tmp) over one work directory; VELK_E2E_ONLY=name
+    runs one. The script's exit code."""
+    velk = tmux_pane.program_argument(doc)
     if velk is None:
         return 1
-    tmp = tempfile.mkdtemp(prefix="velk-submit-")
+    tmp = tempfile.mkdtemp(prefix=prefix)
+    only = os.environ.get("VELK_E2E_ONLY")
     try:
-        for part in (f5_f6_and_layout, macros_from_the_submit_line, alt_keys_and_the_path,
-                     macro_file_reading, running, injection):
-            part(velk, tmp)
+        for part in parts:
+            if not only or only == part.__name__:
+                part(velk, tmp)
     finally:
         tmux_pane.Pane(tmp).close()
         shutil.rmtree(tmp, ignore_errors=True)
     return tmux_pane.verdict()
+
+
+def main():
+    return run_parts(__doc__, (f5_f6_and_layout, macros_from_the_submit_line,
+                               alt_keys_and_the_path, macro_file_reading, running, injection),
+                     "velk-submit-")
 
 
 if __name__ == "__main__":

@@ -13,12 +13,10 @@ import os
 import shutil
 import stat
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_pane  # noqa: E402
-from test_submit import EDIT_POPUP, PAUSE, Run, write  # noqa: E402
+from test_submit import EDIT_POPUP, PAUSE, Run, run_parts, write  # noqa: E402
 from tmux_pane import check  # noqa: E402
 from velk_run import MARK  # noqa: E402
 
@@ -324,19 +322,7 @@ def bad_input(velk, tmp):
 
 
 def main():
-    velk = tmux_pane.program_argument(__doc__)
-    if velk is None:
-        return 1
-    tmp = tempfile.mkdtemp(prefix="velk-interp-")
-    only = os.environ.get("VELK_E2E_ONLY")
-    try:
-        for part in (running, injection, bad_input):
-            if not only or only == part.__name__:
-                part(velk, tmp)
-    finally:
-        tmux_pane.Pane(tmp).close()
-        shutil.rmtree(tmp, ignore_errors=True)
-    return tmux_pane.verdict()
+    return run_parts(__doc__, (running, injection, bad_input), "velk-interp-")
 
 
 if __name__ == "__main__":

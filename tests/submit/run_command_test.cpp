@@ -69,12 +69,14 @@ struct RunCommand : HeadlessDriveC {
     headless_push_key(k.scan, k.ch);
   }
   static bool shows(const std::string& text) { return screen_text().find(text) != std::string::npos; }
-  // Reads C:\ into the tables and paints it, as start-up leaves it.
-  void list_root() {
+  // Reads a directory (C:\ unless told) into the tables and paints it, as
+  // start-up leaves it.
+  void list_dir(const char* dir = "C:\\") {
     by_dir = 1;
     files_per_row = 4;
     sort_key = 1;
-    char term[] = "C:\\";
+    char term[16];
+    snprintf(term, sizeof term, "%s", dir);
     ASSERT_EQ(add_directory_term(term), 0);
     sort_directories();
     for (DirEntry* d = dir_first; d < dir_end; ++d) read_directory(d);
@@ -238,7 +240,7 @@ TEST_F(RunCommand, F4ShowsTheErrorLevelBeforeThePause) {
 
 TEST_F(RunCommand, TheDirectoriesAreReadAgainUnlessSomethingIsTagged) {
   write_host_file(root.sub("old.txt"), "x");
-  list_root();
+  list_dir();
   ASSERT_TRUE(listed("OLD"));
   EXPECT_EQ(run_command(KEY_ENTER, "mk new1.txt"), 0);
   EXPECT_TRUE(listed("NEW1")) << screen_text();
@@ -276,20 +278,7 @@ TEST_F(RunCommand, F6AndAltKeysSetTheTargetDirectoryAndACommandClearsIt) {
   write_host_file(root.sub("sub/a.txt"), "x");
   write_host_file(root.sub("VELK.MAC"), "alt-z rem ^\n");
   ASSERT_GT(load_macros(), 0);
-  by_dir = 1;
-  files_per_row = 4;
-  sort_key = 1;
-  char term[] = "C:\\SUB";
-  ASSERT_EQ(add_directory_term(term), 0);
-  sort_directories();
-  for (DirEntry* d = dir_first; d < dir_end; ++d) read_directory(d);
-  dir_end = dir_first + dir_count;
-  file_end = file_cur;
-  file_count = static_cast<int32_t>(file_end - file_first);
-  update_path_width();
-  drives_in_use = 1;
-  dir_cur = select_dir(dir_first);
-  repaint(1);
+  list_dir("C:\\SUB");
   ScreenSlot* file = nullptr;
   ScreenSlot* header = nullptr;
   for (ScreenSlot* s = slot_first; s < slot_last; ++s) {
