@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """A command run from the submit line, measured in tmux at 80x25.
 
-    python3 bench/submit_bench.py build/velk [--runs N] [--comspec DOSPATH]
+    python3 bench/submit_bench.py build/velk [--runs N] [--stand-in | --comspec DOSPATH]
 
 Over a directory of 10,000 files, in one run: the program's own start-up on
 it (to the first paint), and REM typed on the submit line and run with
 Enter (from the Enter key to the list painted again after the directory is
 read again). Target: the run with its re-read no slower than the start-up.
 
-The command interpreter is a stand-in that does nothing (a shell script on
-a drive of its own), unless --comspec names another (a DOS path, for
-instance the program's own interpreter).
+The command is run by the program's own interpreter (command.com beside
+it, COMSPEC unset), unless --comspec names another by its DOS path or
+--stand-in asks for a shell script that does nothing (on a drive D: of its
+own), which leaves out the interpreter's own start-up.
 """
 import argparse
 import os
@@ -26,7 +27,7 @@ from tables_bench import Session, flat_tree, median_ms, tmux  # noqa: E402
 
 
 class CommandSession(Session):
-    """A session whose program sees COMSPEC."""
+    """A session whose program sees COMSPEC, or none when it is None."""
 
     def __init__(self, velk, work, comspec):
         super().__init__(velk, work)
@@ -38,8 +39,8 @@ class CommandSession(Session):
         velk = self.velk
         self.velk = shutil.which("env")
         try:
-            return super().start(["COMSPEC=" + self.comspec, velk] + list(args), drives, cwd,
-                                 marker)
+            setting = ["-u", "COMSPEC"] if self.comspec is None else ["COMSPEC=" + self.comspec]
+            return super().start(setting + [velk] + list(args), drives, cwd, marker)
         finally:
             self.velk = velk
 
@@ -48,8 +49,11 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("velk")
     ap.add_argument("--runs", type=int, default=5)
-    ap.add_argument("--comspec", default="D:\\REM.SH")
+    how = ap.add_mutually_exclusive_group()
+    how.add_argument("--comspec", default=None)
+    how.add_argument("--stand-in", action="store_true")
     args = ap.parse_args()
+    comspec = "D:\\REM.SH" if args.stand_in else args.comspec
     velk = os.path.abspath(args.velk)
     work = tempfile.mkdtemp(prefix="velk-submit-bench-")
     ok = True
@@ -64,7 +68,7 @@ def main():
             f.write("#!/bin/sh\nexit 0\n")
         os.chmod(stand_in, stat.S_IRWXU)
         drives = "C=%s,D=%s" % (flat, tools)
-        s = CommandSession(velk, work, args.comspec)
+        s = CommandSession(velk, work, comspec)
 
         starts, runs = [], []
         for _ in range(args.runs):
@@ -82,6 +86,7 @@ def main():
                 ok = False
             s.stop()
         start_ms, run_ms = median_ms(starts), median_ms(runs)
+        print("interpreter: %s" % (comspec or "the program's own (COMSPEC unset)"))
         print("10000 files  start-up %7.1f ms  REM from the submit line %7.1f ms (%.2fx)"
               % (start_ms, run_ms, run_ms / start_ms))
         good = run_ms <= start_ms * 1.05 + 2

@@ -4,6 +4,7 @@
 // command handler of the item under the cursor.
 #include "nav/main_loop.h"
 
+#include "fileops/fileops_state.h"
 #include "fileops/group.h"
 #include "nav/cursor.h"
 #include "nav/form.h"
@@ -206,7 +207,7 @@ void function_key(uint8_t key) {
       break;
     case KEY_F8:
       refresh_on_screen();
-      submit_dir_no = 0;
+      target_dir_no = 0;
       break;
     default:
       break;

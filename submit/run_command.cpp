@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "fileops/fileops_state.h"
 #include "fileops/dos_services.h"
 #include "nav/main_loop.h"
 #include "platform/bios.h"
@@ -76,7 +77,7 @@ void after_command() {
   if (submit_macro[0]) strcpy(submit_cmd, submit_macro);
   submit_macro[0] = '\0';
   edit_cursor = 0;
-  submit_dir_no = 0;
+  target_dir_no = 0;
   update_dos_prompt();
   if (tagged_count == 0) {
     quiet_read = 1;

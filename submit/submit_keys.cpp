@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "fileops/fileops_state.h"
 #include "fileops/cursor_entry.h"
 #include "nav/cursor.h"
 #include "nav/main_loop.h"
@@ -86,7 +87,7 @@ void fill_submit_part(uint8_t key) {
     }
   } else {
     strcpy(submit_name, path);
-    submit_dir_no = dir_no;
+    target_dir_no = dir_no;  // Copy's target directory, as F6 chose it
   }
   file_cur = kept;
   cursor_to_submit_line();
@@ -113,11 +114,13 @@ void run_alt_macro(uint8_t key) {
   if (!name[0]) return;
   FileEntry* const kept = file_cur;
   submit_name[0] = '\0';
-  submit_dir_no = 0;
+  target_dir_no = 0;
   if (ScreenSlot* s = on_submit_line() ? nullptr : entry_slot()) {
     char path[kMaxPathLen + 1];
-    submit_dir_no = path_of(s, path);
+    path_of(s, path);
     strcpy(submit_name, path);
+    // The entry's own record names its directory; a header has none.
+    if (!(s->flags & SLOT_HEADER)) target_dir_no = find_file(s->file_no)->dir_no;
   }
   char command[kCommandMax + 1];
   const uint8_t got = expand_macro(name, command, sizeof command);

@@ -8,9 +8,6 @@ extern int16_t& submit_pos;       // 80 + length of the prompt text
 extern char (&submit_cmd)[81];    // command part
 extern char (&submit_name)[81];   // file-name part
 extern char (&submit_text)[78];   // the line as edited (77 characters)
-// The directory of the entry whose path F6 or an Alt key put into the
-// file-name part; F8 and every finished command set it back to 0.
-extern int32_t& submit_dir_no;
 
 // Asks DOS for the current drive, reads its information and sets the
 // prompt, submit_pos and the services' current drive (cur_drive,

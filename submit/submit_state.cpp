@@ -14,7 +14,6 @@ struct SubmitState {
   char submit_cmd[81] = " ";
   char submit_name[81] = "";
   char submit_text[78] = "";
-  int32_t submit_dir_no = 0;
   char submit_macro[8] = "";
   char* token_next = nullptr;
   char interpreter[kInterpreterBytes] = "";
@@ -30,7 +29,6 @@ int16_t& submit_pos = state.submit_pos;
 char (&submit_cmd)[81] = state.submit_cmd;
 char (&submit_name)[81] = state.submit_name;
 char (&submit_text)[78] = state.submit_text;
-int32_t& submit_dir_no = state.submit_dir_no;
 char (&submit_macro)[8] = state.submit_macro;
 char*& token_next = state.token_next;
 char (&interpreter)[kInterpreterBytes] = state.interpreter;

@@ -67,11 +67,13 @@ class Run:
     def start(self, args, cwd=None, env=None, ready=None, redirect=None):
         """velk with args in cwd (default the root); env adds variables
         (COMSPEC defaults to the stand-in). Waits for ready (a text) or for
-        the list's header row."""
+        the list's header row. COMSPEC None leaves it unset: velk's own
+        interpreter runs the commands."""
         env = dict(env or {})
         env.setdefault("COMSPEC", "C:\\BIN\\REC.SH")
         env.setdefault("PATH", os.environ.get("PATH", ""))
-        command = "env " + " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items())
+        command = " ".join(["env"] + ["-u " + k for k, v in env.items() if v is None]
+                           + ["%s=%s" % (k, shlex.quote(v)) for k, v in env.items() if v is not None])
         command += " " + tmux_pane.velk_command(self.velk, args, "C=" + self.root, CLOCK)
         if redirect:
             command += " > " + shlex.quote(redirect)
@@ -369,19 +371,28 @@ def injection(velk, tmp):
         check("canary" not in files, "no canary file", root)
 
 
-def main():
-    velk = tmux_pane.program_argument(__doc__)
+def run_parts(doc, parts, prefix):
+    """Runs each part(velk, tmp) over one work directory; VELK_E2E_ONLY=name
+    runs one. The script's exit code."""
+    velk = tmux_pane.program_argument(doc)
     if velk is None:
         return 1
-    tmp = tempfile.mkdtemp(prefix="velk-submit-")
+    tmp = tempfile.mkdtemp(prefix=prefix)
+    only = os.environ.get("VELK_E2E_ONLY")
     try:
-        for part in (f5_f6_and_layout, macros_from_the_submit_line, alt_keys_and_the_path,
-                     macro_file_reading, running, injection):
-            part(velk, tmp)
+        for part in parts:
+            if not only or only == part.__name__:
+                part(velk, tmp)
     finally:
         tmux_pane.Pane(tmp).close()
         shutil.rmtree(tmp, ignore_errors=True)
     return tmux_pane.verdict()
+
+
+def main():
+    return run_parts(__doc__, (f5_f6_and_layout, macros_from_the_submit_line,
+                               alt_keys_and_the_path, macro_file_reading, running, injection),
+                     "velk-submit-")
 
 
 if __name__ == "__main__":

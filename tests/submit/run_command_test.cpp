@@ -11,9 +11,13 @@
 #include <string>
 
 #include "../startup/startup_fixture.h"
+#include "fileops/fileops_state.h"
 #include "screen/screen.h"
 #include "submit/macro_expand.h"
+#include "submit/macro_file.h"
 #include "submit/run_command.h"
+#include "submit/submit_keys.h"
+#include "submit/submit_line.h"
 #include "support/bios_keys.h"
 #include "tables/scan.h"
 #include "tables/sort.h"
@@ -65,12 +69,14 @@ struct RunCommand : HeadlessDriveC {
     headless_push_key(k.scan, k.ch);
   }
   static bool shows(const std::string& text) { return screen_text().find(text) != std::string::npos; }
-  // Reads C:\ into the tables and paints it, as start-up leaves it.
-  void list_root() {
+  // Reads a directory (C:\ unless told) into the tables and paints it, as
+  // start-up leaves it.
+  void list_dir(const char* dir = "C:\\") {
     by_dir = 1;
     files_per_row = 4;
     sort_key = 1;
-    char term[] = "C:\\";
+    char term[16];
+    snprintf(term, sizeof term, "%s", dir);
     ASSERT_EQ(add_directory_term(term), 0);
     sort_directories();
     for (DirEntry* d = dir_first; d < dir_end; ++d) read_directory(d);
@@ -234,7 +240,7 @@ TEST_F(RunCommand, F4ShowsTheErrorLevelBeforeThePause) {
 
 TEST_F(RunCommand, TheDirectoriesAreReadAgainUnlessSomethingIsTagged) {
   write_host_file(root.sub("old.txt"), "x");
-  list_root();
+  list_dir();
   ASSERT_TRUE(listed("OLD"));
   EXPECT_EQ(run_command(KEY_ENTER, "mk new1.txt"), 0);
   EXPECT_TRUE(listed("NEW1")) << screen_text();
@@ -263,6 +269,42 @@ TEST_F(RunCommand, AMacroRunFromTheSubmitLineLeavesItsNameAsTheCommandPart) {
   line("exit 0");
   EXPECT_EQ(run_command(KEY_ENTER, nullptr), 0);
   EXPECT_STREQ(submit_cmd, "exit");
+}
+
+// F6 and an Alt key take the entry's directory as Copy's target directory;
+// a header has none, and the command's end clears it.
+TEST_F(RunCommand, F6AndAltKeysSetTheTargetDirectoryAndACommandClearsIt) {
+  make_host_dir(root.sub("sub"));
+  write_host_file(root.sub("sub/a.txt"), "x");
+  write_host_file(root.sub("VELK.MAC"), "alt-z rem ^\n");
+  ASSERT_GT(load_macros(), 0);
+  list_dir("C:\\SUB");
+  ScreenSlot* file = nullptr;
+  ScreenSlot* header = nullptr;
+  for (ScreenSlot* s = slot_first; s < slot_last; ++s) {
+    if ((s->flags & SLOT_FILE) && !file) file = s;
+    if ((s->flags & SLOT_HEADER) && !header) header = s;
+  }
+  ASSERT_NE(file, nullptr);
+  ASSERT_NE(header, nullptr);
+  const int32_t dir_no = find_file(file->file_no)->dir_no;
+  ASSERT_NE(dir_no, 0);
+
+  target_dir_no = 0;
+  slot_cur = file;
+  fill_submit_part(KEY_F6);
+  EXPECT_STREQ(submit_name, "C:\\SUB\\A.txt");
+  EXPECT_EQ(target_dir_no, dir_no);
+  EXPECT_EQ(run_command(KEY_ENTER, "rem"), 0);
+  EXPECT_EQ(target_dir_no, 0) << "a finished command clears it";
+
+  // The Alt key on a header passes its path and no directory number.
+  for (ScreenSlot* s = slot_first; s < slot_last; ++s)
+    if (s->flags & SLOT_HEADER) slot_cur = s;
+  target_dir_no = 7;
+  run_alt_macro(KEY_ALT_Z);
+  EXPECT_NE(tails().find("/crem C:\\SUB|1"), std::string::npos) << tails();
+  EXPECT_EQ(target_dir_no, 0);
 }
 
 }  // namespace
