@@ -196,15 +196,9 @@ int dos_exec(const char* program, const char* tail, int* exit_code) {
     result = dos_fail(fork_err, p.drive, ErrAt::exec);
   } else {
     StartFailure failure{0, 0};
-    ssize_t got;
-    do {
-      got = host_read(report[0], &failure, sizeof failure);
-    } while (got < 0 && errno == EINTR);
     int status = 0;
     pid_t waited;
-    do {
-      waited = host_waitpid(child, &status, 0);
-    } while (waited < 0 && errno == EINTR);
+    const ssize_t got = host_await_child(child, report[0], &failure, sizeof failure, &waited, &status);
     if (got == static_cast<ssize_t>(sizeof failure)) {
       result = dos_fail(failure.err, failure.stage == 0 ? -1 : p.drive,
                         failure.stage == 0 ? ErrAt::parent : ErrAt::exec);

@@ -308,6 +308,18 @@ pid_t host_waitpid(pid_t pid, int* status, int options) {
   return ::waitpid(pid, status, options);
 }
 
+ssize_t host_await_child(pid_t child, int report_fd, void* report, size_t n, pid_t* waited,
+                         int* status) {
+  ssize_t got;
+  do {
+    got = host_read(report_fd, report, n);
+  } while (got < 0 && errno == EINTR);
+  do {
+    *waited = host_waitpid(child, status, 0);
+  } while (*waited < 0 && errno == EINTR);
+  return got;
+}
+
 int host_sigaction(int sig, const struct sigaction* act, struct sigaction* old) {
   return ::sigaction(sig, act, old);
 }

@@ -84,6 +84,12 @@ int host_chdir(const char* path);
 int host_dup2(int from, int to);
 int host_execve(const char* path, char* const argv[], char* const envp[]);
 pid_t host_waitpid(pid_t pid, int* status, int options);
+// The end of a started child: reads the failure report its start writes on
+// report_fd (n bytes, or none when its exec succeeded) into report, then
+// waits for the child; both are tried again after an interruption. Gives
+// how many report bytes came; *waited and *status as waitpid gives them.
+ssize_t host_await_child(pid_t child, int report_fd, void* report, size_t n, pid_t* waited,
+                         int* status);
 int host_sigaction(int sig, const struct sigaction* act, struct sigaction* old);
 int host_sigprocmask(int how, const sigset_t* set, sigset_t* old);
 [[noreturn]] void host_exit_child(int code);

@@ -240,15 +240,9 @@ int run_host_program(const std::string& path, const std::vector<std::string>& ar
     say_line("Insufficient memory");
   } else {
     StartFailure failure{0};
-    ssize_t got;
-    do {
-      got = host_read(report[0], &failure, sizeof failure);
-    } while (got < 0 && errno == EINTR);
     int status = 0;
     pid_t waited;
-    do {
-      waited = host_waitpid(child, &status, 0);
-    } while (waited < 0 && errno == EINTR);
+    const ssize_t got = host_await_child(child, report[0], &failure, sizeof failure, &waited, &status);
     if (got == static_cast<ssize_t>(sizeof failure)) {
       say_line(failure.err == E2BIG    ? "Too many parameters"
                : failure.err == EACCES ? "Access denied"
