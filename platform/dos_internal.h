@@ -49,6 +49,8 @@ struct DosPath {
   bool at_root;            // the path is the drive's root itself
   bool st_known = false;   // st holds the target's lstat, taken by the lookup
   struct stat st;
+  bool dir_st_known = false;  // dir_st holds the stat of dir, taken by the walk down
+  struct stat dir_st;
 };
 // The lstat of a resolved target: the one its lookup took, else a new one.
 // 0, or -1 with errno set.
@@ -79,9 +81,10 @@ bool names_is_device(const char* name);
 int names_refresh(const std::string& dir);
 // The host name a DOS name stands for in dir: 0, -1 when there is none, or
 // the host's errno when the directory cannot be read. With found, the
-// entry's lstat as the lookup checked it.
+// entry's lstat as the lookup checked it. dir_st, when given, is a stat of
+// dir just taken by the caller; it stands in for the lookup's own.
 int names_lookup(const std::string& dir, const char* dos_name, std::string* host_name,
-                 struct stat* found = nullptr);
+                 struct stat* found = nullptr, const struct stat* dir_st = nullptr);
 // Forgets every table (a new run).
 void names_reset();
 // The short name of a host entry of dir.

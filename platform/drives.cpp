@@ -358,6 +358,7 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
   // Walk down the directories.
   std::string host = dos_drives[drive].root;
   std::string dos_dir;
+  out->dir_st_known = false;
   size_t dirs = pattern ? comps.size() : (comps.empty() ? 0 : comps.size() - 1);
   for (size_t i = 0; i < dirs; ++i) {
     std::string name;
@@ -370,6 +371,9 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
     if (S_ISLNK(st.st_mode) && host_stat(next.c_str(), &st) != 0)
       return dos_fail(errno, drive, ErrAt::parent);
     if (!S_ISDIR(st.st_mode)) return dos_fail(ENOTDIR, drive, ErrAt::parent);
+    // The directory's own stat, for the lookup in it that follows.
+    out->dir_st = st;
+    out->dir_st_known = true;
     host = next;
     if (!dos_dir.empty()) dos_dir += '\\';
     dos_dir += comps[i];
@@ -395,7 +399,8 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
   snprintf(out->dos_name, sizeof out->dos_name, "%s", comps.back().c_str());
   std::string name;
   out->st_known = false;
-  int err = names_lookup(host, out->dos_name, &name, &out->st);
+  int err = names_lookup(host, out->dos_name, &name, &out->st,
+                         out->dir_st_known ? &out->dir_st : nullptr);
   if (err == 0) out->st_known = true;
   if (err < 0) {
     // Missing: a new entry made through DOS gets the name in lower case.
