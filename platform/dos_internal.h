@@ -62,6 +62,9 @@ int dos_resolve(const char* path, DosPath* out, bool pattern = false);
 // The two paths of a rename or replace: both resolved, on one drive, no
 // root, the first one there. 0 or the DOS error.
 int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b);
+// Creates the file a resolved path names (DOS create, or create new with
+// only_new); 0 or the DOS error.
+int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_new);
 // Joins a host directory and a name.
 std::string host_join(const std::string& dir, const std::string& name);
 

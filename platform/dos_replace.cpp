@@ -16,7 +16,7 @@ int dos_create_temp(const char* path, uint8_t attr, int* handle) {
   // Noted before it exists, so that no moment is left in which a signal
   // could end the program with the file made but not noted.
   if (!temp_files_add(r.host.c_str())) return DOS_EMFILE;
-  err = dos_create_new(path, attr, handle);
+  err = dos_create_resolved(r, attr, handle, true);
   if (err) temp_files_drop(r.host.c_str());
   return err;
 }
