@@ -102,7 +102,9 @@ bool names_entry(const std::string& dir, uint32_t table, uint32_t rec, const cha
                  const char** dos);
 // An entry made or renamed through DOS, or removed through DOS.
 void names_note(const std::string& dir, const std::string& host_name, const char* dos_name);
-void names_forget(const std::string& dir, const std::string& host_name);
+// Without stamp the table does not take the directory's new modification
+// time: for a removal that a names_note of the same directory follows.
+void names_forget(const std::string& dir, const std::string& host_name, bool stamp = true);
 // The whole table of dir moves with a renamed directory.
 void names_forget_dir(const std::string& dir);
 

@@ -41,9 +41,11 @@ int dos_replace(const char* from, const char* to) {
   if (host_rename_replace(a.host.c_str(), b.host.c_str()) != 0)
     return dos_fail(errno, a.drive, ErrAt::last);
   temp_files_drop(a.host.c_str());
-  names_forget(a.dir, a.host_name);
-  // An existing target keeps its host name and its short name.
-  if (!b.exists) names_note(b.dir, b.host_name, b.dos_name);
+  // An existing target keeps its host name and its short name. A new one
+  // is noted in the same directory, which then takes its new time once.
+  const bool noted = !b.exists;
+  names_forget(a.dir, a.host_name, !noted || a.dir != b.dir);
+  if (noted) names_note(b.dir, b.host_name, b.dos_name);
   return DOS_OK;
 }
 

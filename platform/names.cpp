@@ -522,7 +522,7 @@ void names_note(const std::string& dir, const std::string& host_name, const char
   note_own_change(dir, t);
 }
 
-void names_forget(const std::string& dir, const std::string& host_name) {
+void names_forget(const std::string& dir, const std::string& host_name, bool stamp) {
   auto it = g_tables.find(dir);
   if (it == g_tables.end()) return;
   DirNames& t = it->second;
@@ -539,7 +539,7 @@ void names_forget(const std::string& dir, const std::string& host_name) {
   r.dos[0] = 0;
   r.host = kNoName;
   t.next_number.clear();  // a number may be free again
-  note_own_change(dir, t);
+  if (stamp) note_own_change(dir, t);
 }
 
 void names_forget_dir(const std::string& dir) {
