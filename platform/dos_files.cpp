@@ -208,8 +208,13 @@ int dos_write(int handle, const void* buf, uint32_t count, uint32_t* done) {
   OpenFile* f = file_of(handle);
   if (!f) return DOS_EBADF;
   if (f->mode == 0) return DOS_EACCES;
-  off_t start = host_lseek(f->fd, 0, SEEK_CUR);
-  if (start < 0) return transfer_error(f, errno);
+  // Where the write starts matters only to a write of nothing and to the
+  // read back of verify.
+  off_t start = 0;
+  if (count == 0 || dos_verify_on) {
+    start = host_lseek(f->fd, 0, SEEK_CUR);
+    if (start < 0) return transfer_error(f, errno);
+  }
   f->written = true;
   f->time_stale = f->time_set;
   if (count == 0) {
