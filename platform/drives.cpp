@@ -266,7 +266,15 @@ bool dos_component(const char* begin, const char* end, char out[13], bool wildca
     if (dot && ne < 3) ext[ne++] = dos_upper(static_cast<char>(c));
   }
   if (nn == 0) return false;
-  snprintf(out, 13, ne ? "%s.%s" : "%s", name, ext);
+  // NAME.EXT: at most 8 + 1 + 3 characters and the terminator.
+  memcpy(out, name, nn);
+  size_t n = nn;
+  if (ne) {
+    out[n++] = '.';
+    memcpy(out + n, ext, ne);
+    n += ne;
+  }
+  out[n] = 0;
   return true;
 }
 
@@ -396,7 +404,10 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
     out->dos_name[0] = 0;
     return 0;
   }
-  snprintf(out->dos_name, sizeof out->dos_name, "%s", comps.back().c_str());
+  const std::string& last = comps.back();  // a NAME.EXT of at most 12 characters
+  size_t last_len = last.size() < sizeof out->dos_name ? last.size() : sizeof out->dos_name - 1;
+  memcpy(out->dos_name, last.data(), last_len);
+  out->dos_name[last_len] = 0;
   std::string name;
   out->st_known = false;
   int err = names_lookup(host, out->dos_name, &name, &out->st,
