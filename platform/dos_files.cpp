@@ -83,37 +83,7 @@ int create(const char* path, uint8_t attr, int* handle, bool only_new) {
   DosPath r;
   int err = dos_resolve(path, &r);
   if (err) return err;
-  if (r.at_root || (!r.exists && names_is_device(r.dos_name))) return DOS_EACCES;
-  uint8_t want = static_cast<uint8_t>(attr | DOS_ATTR_ARCHIVE);
-  if (r.exists) {
-    if (only_new) return DOS_EEXIST;
-    Kind kind;
-    struct stat st;
-    if ((err = kind_of(r, &kind, &st))) return err;
-    if (kind != Kind::file || !(st.st_mode & S_IWUSR)) return DOS_EACCES;
-    if ((err = apply_attr(r, false, static_cast<uint8_t>(want & ~DOS_ATTR_READONLY), st)))
-      return err;
-    err = open_host(r, O_RDWR | O_TRUNC, 0, 2, handle, ErrAt::last);
-    if (!err && (attr & DOS_ATTR_READONLY)) host_chmod(r.host.c_str(), (st.st_mode & 07777) & ~S_IWUSR);
-    return err;
-  }
-  err = open_host(r, O_RDWR | O_CREAT | O_EXCL, 0666, 2, handle,
-                  only_new ? ErrAt::create_new : ErrAt::last);
-  if (err) return err;
-  // Made with its archive bit set: writing it has no bit to set again.
-  dos_files[*handle - kFirstHandle].fresh = true;
-  names_note(r.dir, r.host_name, r.dos_name);
-  if (want != DOS_ATTR_ARCHIVE) {
-    struct stat st;
-    if (host_stat(r.host.c_str(), &st) != 0 || (err = apply_attr(r, false, want, st)) != 0) {
-      if (!err) err = dos_fail(errno, r.drive, ErrAt::last);
-      dos_close(*handle);
-      host_unlink(r.host.c_str());
-      names_forget(r.dir, r.host_name);
-      return err;
-    }
-  }
-  return DOS_OK;
+  return dos_create_resolved(r, attr, handle, only_new);
 }
 
 int transfer_error(OpenFile* f, int err) { return dos_fail(err, f->drive, ErrAt::last); }
@@ -147,6 +117,42 @@ int resolve_existing(const char* path, DosPath* r, int root_result) {
 }
 
 }  // namespace
+
+int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_new) {
+  if (attr & (DOS_ATTR_LABEL | DOS_ATTR_DIR | 0xC0)) return DOS_EACCES;
+  int err;
+  if (r.at_root || (!r.exists && names_is_device(r.dos_name))) return DOS_EACCES;
+  uint8_t want = static_cast<uint8_t>(attr | DOS_ATTR_ARCHIVE);
+  if (r.exists) {
+    if (only_new) return DOS_EEXIST;
+    Kind kind;
+    struct stat st;
+    if ((err = kind_of(r, &kind, &st))) return err;
+    if (kind != Kind::file || !(st.st_mode & S_IWUSR)) return DOS_EACCES;
+    if ((err = apply_attr(r, false, static_cast<uint8_t>(want & ~DOS_ATTR_READONLY), st)))
+      return err;
+    err = open_host(r, O_RDWR | O_TRUNC, 0, 2, handle, ErrAt::last);
+    if (!err && (attr & DOS_ATTR_READONLY)) host_chmod(r.host.c_str(), (st.st_mode & 07777) & ~S_IWUSR);
+    return err;
+  }
+  err = open_host(r, O_RDWR | O_CREAT | O_EXCL, 0666, 2, handle,
+                  only_new ? ErrAt::create_new : ErrAt::last);
+  if (err) return err;
+  // Made with its archive bit set: writing it has no bit to set again.
+  dos_files[*handle - kFirstHandle].fresh = true;
+  names_note(r.dir, r.host_name, r.dos_name);
+  if (want != DOS_ATTR_ARCHIVE) {
+    struct stat st;
+    if (host_stat(r.host.c_str(), &st) != 0 || (err = apply_attr(r, false, want, st)) != 0) {
+      if (!err) err = dos_fail(errno, r.drive, ErrAt::last);
+      dos_close(*handle);
+      host_unlink(r.host.c_str());
+      names_forget(r.dir, r.host_name);
+      return err;
+    }
+  }
+  return DOS_OK;
+}
 
 int dos_get_verify() { return dos_verify_on; }
 void dos_set_verify(int on) { dos_verify_on = on & 1; }
@@ -202,8 +208,13 @@ int dos_write(int handle, const void* buf, uint32_t count, uint32_t* done) {
   OpenFile* f = file_of(handle);
   if (!f) return DOS_EBADF;
   if (f->mode == 0) return DOS_EACCES;
-  off_t start = host_lseek(f->fd, 0, SEEK_CUR);
-  if (start < 0) return transfer_error(f, errno);
+  // Where the write starts matters only to a write of nothing and to the
+  // read back of verify.
+  off_t start = 0;
+  if (count == 0 || dos_verify_on) {
+    start = host_lseek(f->fd, 0, SEEK_CUR);
+    if (start < 0) return transfer_error(f, errno);
+  }
   f->written = true;
   f->time_stale = f->time_set;
   if (count == 0) {

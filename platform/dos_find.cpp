@@ -264,7 +264,8 @@ int dos_find_first(DosFindData* dta, const char* pattern, uint8_t attr_mask) {
   dos_fcb_form(r.dos_name, s.pattern);
   if (!memchr(s.pattern, '?', sizeof s.pattern) && strcmp(r.dos_name, ".") && strcmp(r.dos_name, "..")) {
     // One name: looked up in the directory's table instead of a full reading.
-    err = names_lookup(r.dir, r.dos_name, &s.single_host);
+    err = names_lookup(r.dir, r.dos_name, &s.single_host, nullptr,
+                       r.dir_st_known ? &r.dir_st : nullptr);
     if (err == 0) {
       s.single = true;
       memcpy(s.single_dos, r.dos_name, sizeof s.single_dos);

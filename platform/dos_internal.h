@@ -49,6 +49,8 @@ struct DosPath {
   bool at_root;            // the path is the drive's root itself
   bool st_known = false;   // st holds the target's lstat, taken by the lookup
   struct stat st;
+  bool dir_st_known = false;  // dir_st holds the stat of dir, taken by the walk down
+  struct stat dir_st;
 };
 // The lstat of a resolved target: the one its lookup took, else a new one.
 // 0, or -1 with errno set.
@@ -60,6 +62,9 @@ int dos_resolve(const char* path, DosPath* out, bool pattern = false);
 // The two paths of a rename or replace: both resolved, on one drive, no
 // root, the first one there. 0 or the DOS error.
 int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b);
+// Creates the file a resolved path names (DOS create, or create new with
+// only_new); 0 or the DOS error.
+int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_new);
 // Joins a host directory and a name.
 std::string host_join(const std::string& dir, const std::string& name);
 
@@ -79,9 +84,10 @@ bool names_is_device(const char* name);
 int names_refresh(const std::string& dir);
 // The host name a DOS name stands for in dir: 0, -1 when there is none, or
 // the host's errno when the directory cannot be read. With found, the
-// entry's lstat as the lookup checked it.
+// entry's lstat as the lookup checked it. dir_st, when given, is a stat of
+// dir just taken by the caller; it stands in for the lookup's own.
 int names_lookup(const std::string& dir, const char* dos_name, std::string* host_name,
-                 struct stat* found = nullptr);
+                 struct stat* found = nullptr, const struct stat* dir_st = nullptr);
 // Forgets every table (a new run).
 void names_reset();
 // The short name of a host entry of dir.
@@ -96,7 +102,9 @@ bool names_entry(const std::string& dir, uint32_t table, uint32_t rec, const cha
                  const char** dos);
 // An entry made or renamed through DOS, or removed through DOS.
 void names_note(const std::string& dir, const std::string& host_name, const char* dos_name);
-void names_forget(const std::string& dir, const std::string& host_name);
+// Without stamp the table does not take the directory's new modification
+// time: for a removal that a names_note of the same directory follows.
+void names_forget(const std::string& dir, const std::string& host_name, bool stamp = true);
 // The whole table of dir moves with a renamed directory.
 void names_forget_dir(const std::string& dir);
 

@@ -16,7 +16,7 @@ int dos_create_temp(const char* path, uint8_t attr, int* handle) {
   // Noted before it exists, so that no moment is left in which a signal
   // could end the program with the file made but not noted.
   if (!temp_files_add(r.host.c_str())) return DOS_EMFILE;
-  err = dos_create_new(path, attr, handle);
+  err = dos_create_resolved(r, attr, handle, true);
   if (err) temp_files_drop(r.host.c_str());
   return err;
 }
@@ -41,9 +41,11 @@ int dos_replace(const char* from, const char* to) {
   if (host_rename_replace(a.host.c_str(), b.host.c_str()) != 0)
     return dos_fail(errno, a.drive, ErrAt::last);
   temp_files_drop(a.host.c_str());
-  names_forget(a.dir, a.host_name);
-  // An existing target keeps its host name and its short name.
-  if (!b.exists) names_note(b.dir, b.host_name, b.dos_name);
+  // An existing target keeps its host name and its short name. A new one
+  // is noted in the same directory, which then takes its new time once.
+  const bool noted = !b.exists;
+  names_forget(a.dir, a.host_name, !noted || a.dir != b.dir);
+  if (noted) names_note(b.dir, b.host_name, b.dos_name);
   return DOS_OK;
 }
 

@@ -266,7 +266,15 @@ bool dos_component(const char* begin, const char* end, char out[13], bool wildca
     if (dot && ne < 3) ext[ne++] = dos_upper(static_cast<char>(c));
   }
   if (nn == 0) return false;
-  snprintf(out, 13, ne ? "%s.%s" : "%s", name, ext);
+  // NAME.EXT: at most 8 + 1 + 3 characters and the terminator.
+  memcpy(out, name, nn);
+  size_t n = nn;
+  if (ne) {
+    out[n++] = '.';
+    memcpy(out + n, ext, ne);
+    n += ne;
+  }
+  out[n] = 0;
   return true;
 }
 
@@ -358,6 +366,7 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
   // Walk down the directories.
   std::string host = dos_drives[drive].root;
   std::string dos_dir;
+  out->dir_st_known = false;
   size_t dirs = pattern ? comps.size() : (comps.empty() ? 0 : comps.size() - 1);
   for (size_t i = 0; i < dirs; ++i) {
     std::string name;
@@ -370,6 +379,9 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
     if (S_ISLNK(st.st_mode) && host_stat(next.c_str(), &st) != 0)
       return dos_fail(errno, drive, ErrAt::parent);
     if (!S_ISDIR(st.st_mode)) return dos_fail(ENOTDIR, drive, ErrAt::parent);
+    // The directory's own stat, for the lookup in it that follows.
+    out->dir_st = st;
+    out->dir_st_known = true;
     host = next;
     if (!dos_dir.empty()) dos_dir += '\\';
     dos_dir += comps[i];
@@ -392,10 +404,14 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
     out->dos_name[0] = 0;
     return 0;
   }
-  snprintf(out->dos_name, sizeof out->dos_name, "%s", comps.back().c_str());
+  const std::string& last = comps.back();  // a NAME.EXT of at most 12 characters
+  size_t last_len = last.size() < sizeof out->dos_name ? last.size() : sizeof out->dos_name - 1;
+  memcpy(out->dos_name, last.data(), last_len);
+  out->dos_name[last_len] = 0;
   std::string name;
   out->st_known = false;
-  int err = names_lookup(host, out->dos_name, &name, &out->st);
+  int err = names_lookup(host, out->dos_name, &name, &out->st,
+                         out->dir_st_known ? &out->dir_st : nullptr);
   if (err == 0) out->st_known = true;
   if (err < 0) {
     // Missing: a new entry made through DOS gets the name in lower case.

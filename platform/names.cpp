@@ -359,11 +359,16 @@ DirNames* table_of(const std::string& dir, bool* fresh) {
   return &g_tables[dir];
 }
 
-// Whether the directory is known not to have changed since it was read.
-bool unchanged(const std::string& dir, const DirNames& t) {
+// Whether the directory is known not to have changed since it was read;
+// known, when given, is a stat of dir taken just now.
+bool unchanged(const std::string& dir, const DirNames& t, const struct stat* known = nullptr) {
+  if (!t.settled) return false;
   struct stat st;
-  return t.settled && host_stat(dir.c_str(), &st) == 0 && st.st_mtim.tv_sec == t.mtime.tv_sec &&
-         st.st_mtim.tv_nsec == t.mtime.tv_nsec;
+  if (!known) {
+    if (host_stat(dir.c_str(), &st) != 0) return false;
+    known = &st;
+  }
+  return known->st_mtim.tv_sec == t.mtime.tv_sec && known->st_mtim.tv_nsec == t.mtime.tv_nsec;
 }
 
 // After a change made through DOS the table is up to date again.
@@ -417,7 +422,7 @@ int names_refresh(const std::string& dir) { return refresh(dir, nullptr); }
 void names_reset() { g_tables.clear(); }
 
 int names_lookup(const std::string& dir, const char* dos_name, std::string* host_name,
-                 struct stat* found) {
+                 struct stat* found, const struct stat* dir_st) {
   bool fresh = false;
   DirNames* t = table_of(dir, &fresh);
   for (;;) {
@@ -434,7 +439,7 @@ int names_lookup(const std::string& dir, const char* dos_name, std::string* host
       if (errno != ENOENT) return errno;
     }
     // Not known, or gone since: the directory may have changed on the host.
-    if (fresh || unchanged(dir, *t)) return -1;
+    if (fresh || unchanged(dir, *t, dir_st)) return -1;
     int err = refresh(dir, nullptr);
     if (err) return err;
     fresh = true;
@@ -517,7 +522,7 @@ void names_note(const std::string& dir, const std::string& host_name, const char
   note_own_change(dir, t);
 }
 
-void names_forget(const std::string& dir, const std::string& host_name) {
+void names_forget(const std::string& dir, const std::string& host_name, bool stamp) {
   auto it = g_tables.find(dir);
   if (it == g_tables.end()) return;
   DirNames& t = it->second;
@@ -534,7 +539,7 @@ void names_forget(const std::string& dir, const std::string& host_name) {
   r.dos[0] = 0;
   r.host = kNoName;
   t.next_number.clear();  // a number may be free again
-  note_own_change(dir, t);
+  if (stamp) note_own_change(dir, t);
 }
 
 void names_forget_dir(const std::string& dir) {

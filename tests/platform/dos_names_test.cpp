@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -122,6 +123,70 @@ TEST(DosNames, HostChangesShowAfterAQuietSpellAndFreedNumbersAreReused) {
   EXPECT_EQ(content_of("C:\\LONGNA~1.TXT"), "c");
   write_host_file(t.sub("long name d.txt"), "d");
   EXPECT_EQ(content_of("C:\\LONGNA~3.TXT"), "d");
+}
+
+// Lookups in a subdirectory trust its table while its modification time
+// stands; a change on the host, seen through that time, must show at once,
+// also after a copy has been put in place there through DOS.
+TEST(DosNames, HostChangesInSubdirectoriesShowAfterLookupsAndPuttingInPlace) {
+  struct Case {
+    const char* what;
+    const char* host_dir;  // where the files are
+    const char* link;      // a link to host_dir the DOS path goes through, or ""
+    const char* dos_dir;
+  };
+  const Case cases[] = {
+      {"subdirectory", "sub", "", "C:\\SUB"},
+      {"nested", "sub/deeper", "", "C:\\SUB\\DEEPER"},
+      {"through a link", "real", "lnk", "C:\\LNK"},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    const std::string dir = t.sub(c.host_dir);
+    make_host_dir(t.sub("sub"));
+    make_host_dir(dir);
+    if (c.link[0]) {
+      ASSERT_EQ(symlink(dir.c_str(), t.sub(c.link).c_str()), 0) << c.what;
+    }
+    write_host_file(dir + "/long name a.txt", "a");
+    // Quiet for an hour: the table read is trusted while the time stands.
+    auto set_mtime = [&dir](time_t when) {
+      struct timespec ts[2] = {{0, UTIME_OMIT}, {when, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), ts, 0), 0);
+    };
+    set_mtime(time(nullptr) - 3600);
+    ASSERT_EQ(start_headless_pc("C=" + t.path, t.path), 0) << c.what;
+    const std::string d = c.dos_dir;
+    EXPECT_EQ(names_in(d + "\\*.*"), (std::vector<std::string>{".", "..", "LONGNA~1.TXT"})) << c.what;
+    EXPECT_EQ(content_of((d + "\\LATE.TXT").c_str()), "<not opened>") << c.what;
+    // Made on the host: the directory's time moves on.
+    write_host_file(dir + "/late.txt", "late");
+    set_mtime(time(nullptr) - 1800);
+    EXPECT_EQ(content_of((d + "\\LATE.TXT").c_str()), "late") << c.what;
+    DosFindData dta;
+    EXPECT_EQ(dos_find_first(&dta, (d + "\\LATE.TXT").c_str(), 0xFF), 0) << c.what;
+
+    // A copy put in place: the new name is there, the temporary one gone.
+    int h = -1;
+    const std::string temp = d + "\\~VELK000.$$$";
+    ASSERT_EQ(dos_create_temp(temp.c_str(), 0, &h), 0) << c.what;
+    uint32_t done = 0;
+    ASSERT_EQ(dos_write(h, "copy", 4, &done), 0);
+    ASSERT_EQ(dos_close(h), 0);
+    ASSERT_EQ(dos_replace(temp.c_str(), (d + "\\COPY.TXT").c_str()), 0) << c.what;
+    EXPECT_EQ(content_of((d + "\\COPY.TXT").c_str()), "copy") << c.what;
+    EXPECT_NE(dos_find_first(&dta, temp.c_str(), 0xFF), 0) << c.what;
+    EXPECT_EQ(names_in(d + "\\*.*"),
+              (std::vector<std::string>{".", "..", "COPY.TXT", "LATE.TXT", "LONGNA~1.TXT"}))
+        << c.what;
+
+    // Removed and added on the host after that.
+    ASSERT_EQ(unlink((dir + "/late.txt").c_str()), 0);
+    write_host_file(dir + "/long name b.txt", "b");
+    set_mtime(time(nullptr) - 900);
+    EXPECT_EQ(content_of((d + "\\LATE.TXT").c_str()), "<not opened>") << c.what;
+    EXPECT_EQ(content_of((d + "\\LONGNA~2.TXT").c_str()), "b") << c.what;
+  }
 }
 
 TEST(DosNames, EntriesMadeThroughDosAreLowerCase) {
