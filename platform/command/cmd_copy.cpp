@@ -168,7 +168,7 @@ int copy_files(const CopyRequest& r) {
   const char* target = r.target[0] ? r.target : "";
   const bool target_dir = !target[0] || (!has_wildcards(target) && is_directory(target));
   if (path_drive(target) < 0 || path_drive(r.source[0]) < 0) {
-    say_line("Invalid drive specification");
+    say_invalid_drive();
     return 1;
   }
   // Joining: sources named with "+", or a wildcard copied onto one file.

@@ -101,7 +101,7 @@ int cmd_dir(const char* rest) {
   }
   const int drive = path_drive(param);
   if (drive < 0) {
-    say_line("Invalid drive specification");
+    say_invalid_drive();
     return 1;
   }
   char pattern[kPathMax + 8], full[kPathMax + 8];
@@ -145,7 +145,7 @@ int cmd_vol(const char* rest) {
   const int n = split_params(rest, words, kMaxWords);
   const int drive = path_drive(n ? words[0].text : "");
   if (drive < 0 || (n && strlen(words[0].text) != 2)) {
-    say_line("Invalid drive specification");
+    say_invalid_drive();
     return 1;
   }
   out_text("\n");

@@ -37,7 +37,7 @@ int cmd_cd(const char* rest) {
   if (!param[0] || (param[1] == ':' && !param[2])) {
     const int drive = path_drive(param);
     if (drive < 0) {
-      say_line("Invalid drive specification");
+      say_invalid_drive();
       return 1;
     }
     char cwd[64];
@@ -46,7 +46,7 @@ int cmd_cd(const char* rest) {
     return 0;
   }
   if (path_drive(param) < 0) {
-    say_line("Invalid drive specification");
+    say_invalid_drive();
     return 1;
   }
   if (dos_chdir(param) != DOS_OK) {
@@ -60,7 +60,7 @@ int cmd_md(const char* rest) {
   char param[kLineMax + 1];
   if (!one_param(rest, param, true)) return 1;
   if (path_drive(param) < 0) {
-    say_line("Invalid drive specification");
+    say_invalid_drive();
     return 1;
   }
   if (has_wildcards(param) || dos_mkdir(param) != DOS_OK) {
@@ -74,7 +74,7 @@ int cmd_rd(const char* rest) {
   char param[kLineMax + 1];
   if (!one_param(rest, param, true)) return 1;
   if (path_drive(param) < 0) {
-    say_line("Invalid drive specification");
+    say_invalid_drive();
     return 1;
   }
   if (has_wildcards(param) || dos_rmdir(param) != DOS_OK) {

@@ -60,7 +60,7 @@ int cmd_del(const char* rest) {
   int n;
   if (!plain_params(rest, words, 1, &n)) return 1;
   if (path_drive(words[0].text) < 0) {
-    say_line("Invalid drive specification");
+    say_invalid_drive();
     return 1;
   }
   char pattern[kPathMax + 8];

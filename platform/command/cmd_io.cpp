@@ -74,6 +74,8 @@ void say_line(const char* text) {
   console_bytes("\r\n", 2);
 }
 
+void say_invalid_drive() { say_line("Invalid drive"); }
+
 namespace {
 
 int read_byte(const CmdStream& s) {

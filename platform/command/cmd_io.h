@@ -24,6 +24,8 @@ void out_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // console, not into a redirection, as DOS writes them there.
 void say(const char* text);
 void say_line(const char* text);
+// The message for a drive letter that names no drive.
+void say_invalid_drive();
 
 // One line from standard input (without its CR LF), at most cap-1 bytes;
 // false at the end of the input.

@@ -69,7 +69,7 @@ int open_output(const Stage& s, Redirection* r) {
   }
   char full[kPathMax + 16];
   if (path_drive(s.out) < 0) {
-    say_line("Invalid drive specification");
+    say_invalid_drive();
     return 1;
   }
   if (has_wildcards(s.out) || !full_path(s.out, full, sizeof full) || is_directory(full)) {
@@ -106,7 +106,7 @@ int open_input(const Stage& s, Redirection* r) {
     return 0;
   }
   if (path_drive(s.in) < 0) {
-    say_line("Invalid drive specification");
+    say_invalid_drive();
     return 1;
   }
   if (has_wildcards(s.in) || dos_open(s.in, 0, &r->in_handle) != DOS_OK) {
@@ -204,7 +204,7 @@ int run_stage(const Stage& s) {
     code = 0;
   } else if (name[1] == ':' && !name[2]) {
     if (dos_set_drive(static_cast<uint8_t>(name[0] - 'A')) != DOS_OK) {
-      say_line("Invalid drive specification");
+      say_invalid_drive();
       code = 1;
     }
   } else if (const InternalCommand* c = find_internal(name)) {

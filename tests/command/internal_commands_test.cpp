@@ -46,7 +46,7 @@ TEST_F(InternalCommands, OutputFollowsDosLayoutsAndMessages) {
       {"dir sub", "", {" Directory of  C:\\SUB\r\n", ".            <DIR>", "INNER    TXT"}, 0},
       {"dir d:", "", {" Volume in drive D has no label\r\n Directory of  D:\\\r\n", "File not found\r\n"}, 1},
       {"dir *.bat", "", {"File not found\r\n"}, 1},
-      {"dir q:", "", {"Invalid drive specification\r\n"}, 1},
+      {"dir q:", "", {"Invalid drive\r\n"}, 1},
       {"dir /x", "", {"Invalid switch\r\n"}, 1},
       {"vol", "", {"\r\n Volume in drive C is WORK\r\n"}, 0},
       {"vol d:", "", {" Volume in drive D has no label\r\n"}, 0},
@@ -80,7 +80,7 @@ TEST_F(InternalCommands, OutputFollowsDosLayoutsAndMessages) {
       {"type *.txt", "", {"Invalid filename or file not found\r\n"}, 1},
       {"type", "", {"Required parameter missing\r\n"}, 1},
       {"d:", "", {}, 0},
-      {"q:", "", {"Invalid drive specification\r\n"}, 1},
+      {"q:", "", {"Invalid drive\r\n"}, 1},
       {"exit", "", {}, 0},
       {"md sub", "", {"Unable to create directory\r\n"}, 1},
       {"rd sub", "", {"Invalid path, not directory,\r\nor directory not empty\r\n"}, 1},
@@ -113,7 +113,7 @@ TEST_F(InternalCommands, AHostComspecIsKeptAndMapsNoDrive) {
   env = {"COMSPEC=C:\\SHELL.COM"};
   const CommandRun r = run("set");
   EXPECT_NE(r.out.find("COMSPEC=C:\\SHELL.COM\r\n"), std::string::npos) << r.out;
-  EXPECT_EQ(run("dir z:").out, "Invalid drive specification\r\n");
+  EXPECT_EQ(run("dir z:").out, "Invalid drive\r\n");
 }
 
 TEST_F(InternalCommands, VersionFollowsTheLayersDosVersion) {

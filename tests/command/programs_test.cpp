@@ -52,7 +52,7 @@ TEST_F(Programs, RedirectionAndPipesWorkOnDosPaths) {
       {"type lines.txt | sort | head -n 1 > first.txt", "", 0},
       {"echo lost > nul", "", 0},
       {"sort < nosuch.txt", "File not found\r\n", 1},
-      {"echo x > q:\\out.txt", "Invalid drive specification\r\n", 1},
+      {"echo x > q:\\out.txt", "Invalid drive\r\n", 1},
       {"echo x > sub", "File creation error\r\n", 1},
       {"echo x > nodir\\out.txt", "File creation error\r\n", 1},
       {"echo x > ro.txt", "Access denied\r\n", 1},
