@@ -10,9 +10,7 @@ counts and the byte total) and from the files this test writes; nothing is
 taken from the program's own output.
 """
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmux_pane  # noqa: E402
@@ -272,34 +270,17 @@ def table_full(run, root):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    if shutil.which("tmux") is None or shutil.which("faketime") is None:
-        print("FAIL tmux and faketime are needed")
-        return 1
-    velk = os.path.abspath(sys.argv[1])
+    velk = tmux_pane.program_argument(__doc__)
+    if velk is None:
+        return 2 if len(sys.argv) != 2 else 1
     scenarios = [
-        ("add", lambda run, tmp: add_and_add_one(run, os.path.join(tmp, "c"))),
-        ("include", lambda run, tmp: include_xclude_f8(run, os.path.join(tmp, "c"))),
-        ("filtered", lambda run, tmp: filtered(run, os.path.join(tmp, "c"))),
-        ("new", lambda run, tmp: new_drive(run, os.path.join(tmp, "c"), os.path.join(tmp, "d"))),
-        ("full", lambda run, tmp: table_full(run, os.path.join(tmp, "c"))),
+        ("add", lambda run: add_and_add_one(run, os.path.join(run.tmp, "c"))),
+        ("include", lambda run: include_xclude_f8(run, os.path.join(run.tmp, "c"))),
+        ("filtered", lambda run: filtered(run, os.path.join(run.tmp, "c"))),
+        ("new", lambda run: new_drive(run, os.path.join(run.tmp, "c"), os.path.join(run.tmp, "d"))),
+        ("full", lambda run: table_full(run, os.path.join(run.tmp, "c"))),
     ]
-    only = os.environ.get("VELK_E2E_ONLY")
-    for name, scenario in scenarios:
-        if only and name != only:
-            continue
-        tmp = tempfile.mkdtemp(prefix="velk-adddrop-e2e-")
-        os.makedirs(os.path.join(tmp, "c"))
-        os.makedirs(os.path.join(tmp, "d"))
-        run = Run(velk, tmp)
-        try:
-            scenario(run, tmp)
-        finally:
-            run.s.close()
-            shutil.rmtree(tmp, ignore_errors=True)
-    return tmux_pane.verdict()
+    return tmux_pane.run_scenarios(scenarios, lambda work: Run(velk, work), "velk-adddrop-e2e-")
 
 
 if __name__ == "__main__":

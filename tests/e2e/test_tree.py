@@ -12,9 +12,7 @@ output.
 """
 import os
 import re
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmux_pane  # noqa: E402
@@ -62,6 +60,7 @@ def header(path, listed, found, size, width):
 class Run:
     def __init__(self, velk, tmp):
         self.velk = velk
+        self.tmp = tmp
         self.s = tmux_pane.Pane(tmp, key_pause=0.15)
 
     def start(self, args, drives, cwd):
@@ -256,33 +255,16 @@ def merged(run, root):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    if shutil.which("tmux") is None or shutil.which("faketime") is None:
-        print("FAIL tmux and faketime are needed")
-        return 1
-    velk = os.path.abspath(sys.argv[1])
+    velk = tmux_pane.program_argument(__doc__)
+    if velk is None:
+        return 2 if len(sys.argv) != 2 else 1
     scenarios = [
-        ("one", lambda run, tmp: one_drive(run, os.path.join(tmp, "c"))),
-        ("two", lambda run, tmp: two_drives(run, os.path.join(tmp, "c"), os.path.join(tmp, "d"))),
-        ("halted", lambda run, tmp: halted(run, os.path.join(tmp, "c"))),
-        ("merged", lambda run, tmp: merged(run, os.path.join(tmp, "c"))),
+        ("one", lambda run: one_drive(run, os.path.join(run.tmp, "c"))),
+        ("two", lambda run: two_drives(run, os.path.join(run.tmp, "c"), os.path.join(run.tmp, "d"))),
+        ("halted", lambda run: halted(run, os.path.join(run.tmp, "c"))),
+        ("merged", lambda run: merged(run, os.path.join(run.tmp, "c"))),
     ]
-    only = os.environ.get("VELK_E2E_ONLY")
-    for name, scenario in scenarios:
-        if only and name != only:
-            continue
-        tmp = tempfile.mkdtemp(prefix="velk-tree-e2e-")
-        os.makedirs(os.path.join(tmp, "c"))
-        os.makedirs(os.path.join(tmp, "d"))
-        run = Run(velk, tmp)
-        try:
-            scenario(run, tmp)
-        finally:
-            run.s.close()
-            shutil.rmtree(tmp, ignore_errors=True)
-    return tmux_pane.verdict()
+    return tmux_pane.run_scenarios(scenarios, lambda work: Run(velk, work), "velk-tree-e2e-")
 
 
 if __name__ == "__main__":
