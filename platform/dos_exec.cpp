@@ -80,20 +80,10 @@ bool current_host_dir(std::string* out) {
   return true;
 }
 
-void set_job_signals(void (*handler)(int), struct sigaction* old_int,
-                     struct sigaction* old_quit) {
-  struct sigaction act;
-  memset(&act, 0, sizeof act);
-  act.sa_handler = handler;
-  sigemptyset(&act.sa_mask);
-  host_sigaction(SIGINT, &act, old_int);
-  host_sigaction(SIGQUIT, &act, old_quit);
-}
-
 // In the child, between fork and exec: only calls that are safe there.
 [[noreturn]] void start_child(int report_fd, const char* dir, const char* program,
                               char* const argv[], char* const envp[]) {
-  set_job_signals(SIG_DFL, nullptr, nullptr);
+  host_set_interrupt_handlers(SIG_DFL, nullptr, nullptr);
   sigset_t none;
   sigemptyset(&none);
   host_sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -154,7 +144,7 @@ int dos_exec_replace(const char* program, const char* tail) {
   // handling of Ctrl-C and Ctrl-\, as if the shell had started it.
   platform_restore_terminal();
   struct sigaction old_int, old_quit;
-  set_job_signals(SIG_DFL, &old_int, &old_quit);
+  host_set_interrupt_handlers(SIG_DFL, &old_int, &old_quit);
   sigset_t none, old_mask;
   sigemptyset(&none);
   host_sigprocmask(SIG_SETMASK, &none, &old_mask);
@@ -184,7 +174,7 @@ int dos_exec(const char* program, const char* tail, int* exit_code) {
   // The terminal is the program's while it runs; velk keeps out of the way
   // of Ctrl-C and Ctrl-\ meant for it.
   struct sigaction old_int, old_quit;
-  set_job_signals(SIG_IGN, &old_int, &old_quit);
+  host_set_interrupt_handlers(SIG_IGN, &old_int, &old_quit);
   platform_restore_terminal();
   pid_t child = host_fork();
   if (child == 0) start_child(report[1], dir.c_str(), p.host.c_str(), argv.data(), envp.data());

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <stdint.h>
+#include <string.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -322,6 +323,16 @@ ssize_t host_await_child(pid_t child, int report_fd, void* report, size_t n, pid
 
 int host_sigaction(int sig, const struct sigaction* act, struct sigaction* old) {
   return ::sigaction(sig, act, old);
+}
+
+void host_set_interrupt_handlers(void (*handler)(int), struct sigaction* old_int,
+                                 struct sigaction* old_quit) {
+  struct sigaction act;
+  memset(&act, 0, sizeof act);
+  act.sa_handler = handler;
+  sigemptyset(&act.sa_mask);
+  host_sigaction(SIGINT, &act, old_int);
+  host_sigaction(SIGQUIT, &act, old_quit);
 }
 
 int host_sigprocmask(int how, const sigset_t* set, sigset_t* old) {

@@ -92,4 +92,9 @@ ssize_t host_await_child(pid_t child, int report_fd, void* report, size_t n, pid
                          int* status);
 int host_sigaction(int sig, const struct sigaction* act, struct sigaction* old);
 int host_sigprocmask(int how, const sigset_t* set, sigset_t* old);
+// Ctrl-C and Ctrl-\ (SIGINT, SIGQUIT) given to handler (SIG_IGN while a
+// child runs, SIG_DFL in the child), the old actions kept where asked; safe
+// between fork and exec.
+void host_set_interrupt_handlers(void (*handler)(int), struct sigaction* old_int,
+                                 struct sigaction* old_quit);
 [[noreturn]] void host_exit_child(int code);

@@ -187,15 +187,6 @@ bool current_host_dir(char* out, size_t size) {
   return dos_host_path(here, out, size);
 }
 
-void set_signals(void (*handler)(int), struct sigaction* old_int, struct sigaction* old_quit) {
-  struct sigaction act;
-  memset(&act, 0, sizeof act);
-  act.sa_handler = handler;
-  sigemptyset(&act.sa_mask);
-  host_sigaction(SIGINT, &act, old_int);
-  host_sigaction(SIGQUIT, &act, old_quit);
-}
-
 }  // namespace
 
 int run_host_program(const std::string& path, const std::vector<std::string>& argv, int in_fd,
@@ -219,10 +210,10 @@ int run_host_program(const std::string& path, const std::vector<std::string>& ar
   }
   // While the program runs, Ctrl-C and Ctrl-\ are its own.
   struct sigaction old_int, old_quit;
-  set_signals(SIG_IGN, &old_int, &old_quit);
+  host_set_interrupt_handlers(SIG_IGN, &old_int, &old_quit);
   const pid_t child = host_fork();
   if (child == 0) {
-    set_signals(SIG_DFL, nullptr, nullptr);
+    host_set_interrupt_handlers(SIG_DFL, nullptr, nullptr);
     sigset_t none;
     sigemptyset(&none);
     host_sigprocmask(SIG_SETMASK, &none, nullptr);
