@@ -436,6 +436,12 @@ int lstat_of(const DosPath& r, struct stat* st) {
 }
 
 int platform_init_drives() {
+  // A test's plan of slowed, held or failing host calls, armed before the
+  // first call it may be about.
+  if (!host_load_fault_plan()) {
+    say("velk: VELK_HOST_FAULTS: an entry could not be read\n");
+    return 1;
+  }
   for (DosDrive& d : dos_drives) d = DosDrive{};
   names_reset();
   const char* map = getenv("VELK_DRIVES");

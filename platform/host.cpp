@@ -16,11 +16,18 @@
 
 namespace {
 
+// What an armed plan does once its budget is spent: fail the call, slow
+// every call down, or hold one call until a file appears.
+enum class FaultKind { fail, delay, hold };
+
 struct FaultPlan {
   bool armed;
   HostCall call;
   int err;
   long after;  // calls (or bytes, for write) still allowed
+  FaultKind kind;
+  long delay_ms;        // delay: the pause before every call
+  char hold_path[256];  // hold: the call waits until this path exists
 };
 
 constexpr int kMaxFaults = 8;
@@ -33,6 +40,26 @@ FaultPlan* plan_for(HostCall call) {
   return nullptr;
 }
 
+void pause_ms(long ms) {
+  struct timespec t{ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+  }
+}
+
+// A plan that slows or holds the call instead of failing it: waits as the
+// plan says. A hold waits once, then the plan is spent.
+void wait_for_plan(FaultPlan* f) {
+  if (f->kind == FaultKind::delay) {
+    pause_ms(f->delay_ms);
+    return;
+  }
+  int saved = errno;
+  struct stat st;
+  while (::stat(f->hold_path, &st) != 0) pause_ms(5);
+  errno = saved;
+  f->armed = false;
+}
+
 // True when the call must fail now (errno is set); counts the call against
 // its plan otherwise. Every call is counted in g_calls.
 bool faulted(HostCall call) {
@@ -43,19 +70,119 @@ bool faulted(HostCall call) {
     f->after--;
     return false;
   }
+  if (f->kind != FaultKind::fail) {
+    wait_for_plan(f);
+    return false;
+  }
   errno = f->err;
+  return true;
+}
+
+FaultPlan* free_plan(HostCall call) {
+  for (FaultPlan& f : g_faults)
+    if (!f.armed || f.call == call) return &f;
+  return nullptr;
+}
+
+// Names of the wrappers in VELK_HOST_FAULTS, in the order of HostCall.
+constexpr const char* kCallNames[] = {
+    "open",  "read",    "write",   "close",     "stat",    "lstat",  "opendir",
+    "readdir", "mkdir", "rmdir",   "unlink",    "rename",  "chmod",  "getxattr",
+    "setxattr", "statvfs", "fsync", "utime",    "fstat",   "lseek",  "ftruncate",
+    "pread", "closedir", "access", "getcwd",    "realpath", "pipe",  "fork",
+    "chdir", "execve",  "waitpid", "dup2",      "any"};
+static_assert(sizeof kCallNames / sizeof kCallNames[0] == static_cast<size_t>(HostCall::any) + 1);
+
+struct ErrName {
+  const char* name;
+  int err;
+};
+constexpr ErrName kErrNames[] = {
+    {"EIO", EIO},         {"ENOSPC", ENOSPC}, {"EACCES", EACCES}, {"EPERM", EPERM},
+    {"ENOENT", ENOENT},   {"EROFS", EROFS},   {"ENOTDIR", ENOTDIR}, {"EEXIST", EEXIST},
+    {"EXDEV", EXDEV},     {"EMFILE", EMFILE}, {"EDQUOT", EDQUOT}, {"ENXIO", ENXIO},
+    {"ENOMEDIUM", ENOMEDIUM}, {"EBADF", EBADF}, {"EINTR", EINTR}, {"ENOMEM", ENOMEM},
+    {"ENOTEMPTY", ENOTEMPTY}, {"ENAMETOOLONG", ENAMETOOLONG}, {"ELOOP", ELOOP},
+    {"EISDIR", EISDIR},   {"ESTALE", ESTALE}, {"ENODATA", ENODATA}, {"ENOTSUP", ENOTSUP}};
+
+// One entry "call[@after]=ACTION": ACTION is an errno name (fail), "delay:MS"
+// (every call from then on waits MS milliseconds) or "hold:PATH" (the next
+// call waits until PATH exists). False when the entry cannot be read.
+bool parse_plan_entry(const char* p, size_t len) {
+  char entry[320];
+  if (len == 0 || len >= sizeof entry) return false;
+  memcpy(entry, p, len);
+  entry[len] = 0;
+  char* eq = strchr(entry, '=');
+  if (!eq) return false;
+  *eq = 0;
+  const char* action = eq + 1;
+  long after = 0;
+  if (char* at = strchr(entry, '@')) {
+    *at = 0;
+    char* end = nullptr;
+    after = strtol(at + 1, &end, 10);
+    if (end == at + 1 || *end || after < 0) return false;
+  }
+  int call = -1;
+  for (size_t i = 0; i < sizeof kCallNames / sizeof kCallNames[0]; i++)
+    if (strcmp(entry, kCallNames[i]) == 0) call = static_cast<int>(i);
+  if (call < 0) return false;
+  FaultPlan plan{true, static_cast<HostCall>(call), 0, after, FaultKind::fail, 0, {}};
+  if (strncmp(action, "delay:", 6) == 0) {
+    char* end = nullptr;
+    plan.delay_ms = strtol(action + 6, &end, 10);
+    if (end == action + 6 || *end || plan.delay_ms < 0 || plan.delay_ms > 60000) return false;
+    plan.kind = FaultKind::delay;
+  } else if (strncmp(action, "hold:", 5) == 0) {
+    size_t n = strlen(action + 5);
+    if (n == 0 || n >= sizeof plan.hold_path) return false;
+    memcpy(plan.hold_path, action + 5, n + 1);
+    plan.kind = FaultKind::hold;
+  } else {
+    for (const ErrName& e : kErrNames)
+      if (strcmp(action, e.name) == 0) plan.err = e.err;
+    if (plan.err == 0) return false;
+  }
+  FaultPlan* slot = free_plan(plan.call);
+  if (!slot) return false;
+  *slot = plan;
   return true;
 }
 
 }  // namespace
 
 void host_fault(HostCall call, int err, long after) {
-  for (FaultPlan& f : g_faults) {
-    if (!f.armed || f.call == call) {
-      f = FaultPlan{true, call, err, after < 0 ? 0 : after};
-      return;
-    }
+  if (FaultPlan* f = free_plan(call))
+    *f = FaultPlan{true, call, err, after < 0 ? 0 : after, FaultKind::fail, 0, {}};
+}
+
+void host_delay(HostCall call, long ms, long after) {
+  if (FaultPlan* f = free_plan(call))
+    *f = FaultPlan{true, call, 0, after < 0 ? 0 : after, FaultKind::delay, ms < 0 ? 0 : ms, {}};
+}
+
+void host_hold(HostCall call, const char* until_path, long after) {
+  FaultPlan* f = free_plan(call);
+  size_t n = strlen(until_path);
+  if (!f || n == 0 || n >= sizeof f->hold_path) return;
+  *f = FaultPlan{true, call, 0, after < 0 ? 0 : after, FaultKind::hold, 0, {}};
+  memcpy(f->hold_path, until_path, n + 1);
+}
+
+bool host_load_fault_plan() {
+  const char* spec = getenv("VELK_HOST_FAULTS");
+  if (!spec || !*spec) return true;
+  bool ok = true;
+  for (const char* p = spec; *p;) {
+    const char* e = strchr(p, ';');
+    size_t len = e ? static_cast<size_t>(e - p) : strlen(p);
+    if (len > 0 && !parse_plan_entry(p, len)) ok = false;
+    if (!e) break;
+    p = e + 1;
   }
+  unsetenv("VELK_HOST_FAULTS");
+  return ok;
 }
 
 bool host_faults_armed() {
@@ -91,6 +218,17 @@ ssize_t host_pread(int fd, void* buf, size_t n, off_t offset) {
 ssize_t host_write(int fd, const void* buf, size_t n) {
   ++g_calls[static_cast<int>(HostCall::write)];
   FaultPlan* f = plan_for(HostCall::write);
+  if (f && f->kind != FaultKind::fail) {
+    // Slowed or held writes: the budget is in bytes as for a failing plan.
+    if (f->after > 0) {
+      if (static_cast<long>(n) > f->after) n = static_cast<size_t>(f->after);
+      ssize_t done = ::write(fd, buf, n);
+      if (done > 0) f->after -= done;
+      return done;
+    }
+    wait_for_plan(f);
+    return ::write(fd, buf, n);
+  }
   if (f) {
     // The budget of a write plan is in bytes: a write that crosses it is
     // short, the next one fails.

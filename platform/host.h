@@ -19,6 +19,19 @@ enum class HostCall { open, read, write, close, stat, lstat, opendir, readdir, m
                       fstat, lseek, ftruncate, pread, closedir, access, getcwd, realpath,
                       pipe, fork, chdir, execve, waitpid, dup2, any };
 void host_fault(HostCall call, int err, long after);
+// Plans that slow the wrapper instead of failing it: after `after` calls,
+// every call waits `ms` milliseconds first (host_delay), or the next call
+// waits until `until_path` exists and the plan is then spent (host_hold).
+// A test holds the program in the middle of long work this way and lets it
+// go on when it has seen what it needs.
+void host_delay(HostCall call, long ms, long after);
+void host_hold(HostCall call, const char* until_path, long after);
+// Arms the plans named in VELK_HOST_FAULTS, entries separated by ';', each
+// "call[@after]=ACTION" with ACTION an errno name such as ENOSPC, "delay:MS"
+// or "hold:PATH" (for instance "unlink@50=hold:/tmp/t/go;write=delay:20").
+// The variable is taken out of the environment, so programs started later
+// do not inherit the plan. False when an entry could not be read.
+bool host_load_fault_plan();
 void host_clear_faults();
 // Whether any fault plan is armed (host calls are then made one at a time,
 // in order, so that the plan counts them as they come).
