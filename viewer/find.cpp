@@ -31,51 +31,118 @@ void no_matches() {
   popup_message(text);
 }
 
-// The next occurrence of either byte from i before limit, or limit.
-struct TwoByteScan {
-  uint8_t a, b;
-  size_t next_a = 0, next_b = 0;
-  bool valid_a = false, valid_b = false;
-
-  size_t find(const uint8_t* buf, size_t i, size_t limit) {
-    if (!valid_a || next_a < i) {
-      const void* p = i < limit ? std::memchr(buf + i, a, limit - i) : nullptr;
-      next_a = p ? static_cast<size_t>(static_cast<const uint8_t*>(p) - buf) : limit;
-      valid_a = true;
-    }
-    if (a == b) return next_a;
-    if (!valid_b || next_b < i) {
-      const void* p = i < limit ? std::memchr(buf + i, b, limit - i) : nullptr;
-      next_b = p ? static_cast<size_t>(static_cast<const uint8_t*>(p) - buf) : limit;
-      valid_b = true;
-    }
-    return next_a < next_b ? next_a : next_b;
-  }
+// Two places of the pattern that a match must show, chosen as the ones
+// whose bytes are rarest in the text being searched: every candidate start
+// is tested on both at once, and only where both agree is the whole pattern
+// compared. A letter is matched in either case by setting its 0x20 bit.
+struct Anchors {
+  int at1, at2;       // places in the pattern (at2 == at1: one place only)
+  uint8_t want1, want2;
+  uint8_t fold1, fold2;  // 0x20 for a letter, else 0
 };
 
-// How common a byte is in text, roughly: the anchor of a search is the
-// pattern's byte with the lowest rank.
-int byte_rank(uint8_t c) {
-  static const char kByFrequency[] = "etaoinshrdlcumwfgypbvkjxqz";
-  if (c == ' ') return 100;
-  if (c >= 'a' && c <= 'z') return 40 + 2 * static_cast<int>(26 - (std::strchr(kByFrequency, c) - kByFrequency));
-  if (c >= '0' && c <= '9') return 30;
-  return 5;
+uint8_t fold_of(uint8_t c) { return (c >= 'a' && c <= 'z') ? 0x20 : 0; }
+
+// Byte counts of the window's text, taken from slices spread over it (the
+// whole of a small window) so that counting costs little next to the scan.
+void sample_counts(const uint8_t* buf, size_t n, uint32_t counts[256]) {
+  constexpr size_t kSlices = 64, kSlice = 64;
+  std::memset(counts, 0, 256 * sizeof counts[0]);
+  if (n <= kSlices * kSlice) {
+    for (size_t i = 0; i < n; ++i) ++counts[buf[i]];
+    return;
+  }
+  const size_t step = (n - kSlice) / (kSlices - 1);
+  for (size_t s = 0; s < kSlices; ++s) {
+    const uint8_t* p = buf + s * step;
+    for (size_t i = 0; i < kSlice; ++i) ++counts[p[i]];
+  }
 }
 
-int anchor_index(const char* pattern, int length) {
-  int best = 0;
-  int best_rank = 1000;
+// The two rarest places of the pattern by the counts; a tilde between the
+// first and last place matches anything and is never one of them.
+Anchors choose_anchors(const char* pattern, int length, const uint32_t counts[256]) {
+  uint32_t cost[kSearchPlaces];
   for (int k = 0; k < length; ++k) {
     const uint8_t c = lower(static_cast<uint8_t>(pattern[k]));
-    if (c == '~' && k != 0 && k != length - 1) continue;  // matches anything
-    const int rank = byte_rank(c);
-    if (rank < best_rank) {
-      best_rank = rank;
-      best = k;
+    if (c == '~' && k != 0 && k != length - 1) {
+      cost[k] = UINT32_MAX;
+      continue;
+    }
+    cost[k] = counts[c] + (fold_of(c) ? counts[c - 32] : 0);
+  }
+  int best = 0;
+  for (int k = 1; k < length; ++k)
+    if (cost[k] < cost[best]) best = k;
+  // The second place holds another byte where the pattern has one: the
+  // same byte again mostly stands where the first one does.
+  const uint8_t first = lower(static_cast<uint8_t>(pattern[best]));
+  int second = best;
+  bool second_differs = false;
+  for (int k = 0; k < length; ++k) {
+    if (k == best || cost[k] == UINT32_MAX) continue;
+    const bool differs = lower(static_cast<uint8_t>(pattern[k])) != first;
+    if (second == best || (differs && !second_differs) ||
+        (differs == second_differs && cost[k] < cost[second])) {
+      second = k;
+      second_differs = differs;
     }
   }
-  return best;
+  Anchors a;
+  a.at1 = best;
+  a.at2 = second;
+  a.want1 = lower(static_cast<uint8_t>(pattern[best]));
+  a.want2 = lower(static_cast<uint8_t>(pattern[second]));
+  a.fold1 = fold_of(a.want1);
+  a.fold2 = fold_of(a.want2);
+  return a;
+}
+
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+inline Bytes16 load16(const uint8_t* p) {
+  Bytes16 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// A bit for each of the 16 starts from p whose two anchor places hold the
+// anchor bytes (bit i: the start p + i).
+inline uint32_t candidates16(const uint8_t* p, const Anchors& a) {
+  const Bytes16 m = ((load16(p + a.at1) | a.fold1) == a.want1) &
+                    ((load16(p + a.at2) | a.fold2) == a.want2);
+  uint64_t half[2];
+  std::memcpy(half, &m, sizeof half);
+  if ((half[0] | half[1]) == 0) return 0;
+  uint32_t bits = 0;
+  for (int i = 0; i < 16; ++i)
+    if (m[i]) bits |= 1u << i;
+  return bits;
+}
+
+inline bool anchors_hold(const uint8_t* p, const Anchors& a) {
+  return static_cast<uint8_t>(p[a.at1] | a.fold1) == a.want1 &&
+         static_cast<uint8_t>(p[a.at2] | a.fold2) == a.want2;
+}
+
+// The first start in [from, to) of buf where the pattern matches, or to.
+// Every start whose anchors hold is tested in order, so the first match is
+// the one a byte by byte pass finds. buf holds the pattern's length past
+// every start before to.
+size_t first_match(const uint8_t* buf, size_t from, size_t to, const char* pattern, int length,
+                   const Anchors& a) {
+  size_t i = from;
+  for (; i + 16 <= to; i += 16) {
+    uint32_t bits = candidates16(buf + i, a);
+    while (bits) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(bits));
+      if (pattern_matches(buf + at, pattern, length)) return at;
+      bits &= bits - 1;
+    }
+  }
+  for (; i < to; ++i)
+    if (anchors_hold(buf + i, a) && pattern_matches(buf + i, pattern, length)) return i;
+  return to;
 }
 
 // Records the match at pos for the page; the display line that holds it.
@@ -127,32 +194,21 @@ int64_t find_next_match(int64_t start) {
     s.no_match = true;
     return -1;
   }
-  // The scan looks for the pattern's rarest byte (both cases of a letter)
-  // and tests the whole pattern where it occurs: the same first match as a
-  // byte by byte pass, with far fewer places tested.
-  const int anchor = anchor_index(s.text, len);
-  const uint8_t a = lower(static_cast<uint8_t>(s.text[anchor]));
-  TwoByteScan scan;
-  scan.a = a;
-  scan.b = (a >= 'a' && a <= 'z') ? static_cast<uint8_t>(a - 32) : a;
   const int64_t span = len - 1;  // a match starting this near the data end runs past it
   int64_t pos = start;
   window_cover(pos, pos + 1);
+  uint32_t counts[256];
   for (;;) {
     if (pos < w.offset || pos >= window_data_end()) break;
     const int64_t limit_pos = window_data_end() - span;
     if (limit_pos > pos) {
-      // Match starts from pos to limit_pos: their anchors lie anchor bytes on.
-      const size_t first = static_cast<size_t>(pos - w.offset) + static_cast<size_t>(anchor);
-      const size_t limit = static_cast<size_t>(limit_pos - w.offset) + static_cast<size_t>(anchor);
-      scan.valid_a = scan.valid_b = false;
-      for (size_t i = first;;) {
-        const size_t c = scan.find(w.buf, i, limit);
-        if (c >= limit) break;
-        const size_t at = c - static_cast<size_t>(anchor);
-        if (pattern_matches(w.buf + at, s.text, len)) return found(w.offset + static_cast<int64_t>(at));
-        i = c + 1;
-      }
+      // The anchors are chosen afresh for each window, from its own bytes.
+      sample_counts(w.buf, static_cast<size_t>(w.length), counts);
+      const Anchors anchors = choose_anchors(s.text, len, counts);
+      const size_t from = static_cast<size_t>(pos - w.offset);
+      const size_t to = static_cast<size_t>(limit_pos - w.offset);
+      const size_t at = first_match(w.buf, from, to, s.text, len, anchors);
+      if (at < to) return found(w.offset + static_cast<int64_t>(at));
       pos = limit_pos;
     }
     if (w.holds_end) break;
