@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "viewer/find.h"
+#include "viewer/view_window.h"
 #include "viewer_fixture.h"
 
 namespace {
@@ -217,6 +218,33 @@ TEST_F(FindTest, EveryMatchIsTheOneAByteByBytePassFinds) {
   }
   // The drawn strings are pieces of the text: most of them are found.
   EXPECT_GT(compared, 200);
+}
+
+// Esc waiting when a long search polls the keyboard stops it: no match,
+// and the window left behind holds the file's bytes where it stands.
+TEST_F(FindTest, EscStopsALongSearchAndLeavesASoundWindow) {
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "filler line " + std::to_string(100000 + i) + "\n";
+  text += "The end 0000099999\n";
+  open("long.txt", text, 2600);
+  std::strcpy(view_search.text, "END 0000099999");
+  view_search.length = 14;
+  view_search.no_match = false;
+  push(kEsc);
+  EXPECT_LT(find_next_match(0), 0);
+  EXPECT_TRUE(view_search.no_match);
+  const ViewWindow& w = view_window;
+  ASSERT_GT(w.length, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(w.buf), static_cast<size_t>(w.length)),
+            text.substr(static_cast<size_t>(w.offset), static_cast<size_t>(w.length)));
+  EXPECT_LT(window_data_end(), static_cast<int64_t>(text.size()));  // stopped before the end
+  // Without the key the same search finds the line.
+  view_search.no_match = false;
+  EXPECT_GE(find_next_match(0), 0);
+  EXPECT_EQ(view_search.match_pos, static_cast<int64_t>(text.size() - 15));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(w.buf + (view_search.match_pos - w.offset)), 14),
+            "end 0000099999");
+  view_close();
 }
 
 TEST_F(FindTest, NoMatchesLeavesThePageThenComesBackToTheLastMatch) {
