@@ -20,6 +20,8 @@ namespace {
 
 // Names tried for the new file beside the target: ~VELK000.$$$ and on.
 constexpr int kTempNames = 1000;
+// The attributes a copy takes from its source.
+constexpr uint8_t kSettable = DOS_ATTR_READONLY | DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_ARCHIVE;
 
 void copy_text(char* to, size_t cap, const char* from) {
   std::strncpy(to, from, cap - 1);
@@ -220,7 +222,9 @@ int copy_file(FileEntry* file) {
 
   if (backup_mode) {
     set_attributes(source_path, static_cast<uint8_t>(file->attr & ~DOS_ATTR_ARCHIVE));
-  } else {
+  } else if ((file->attr & kSettable) != DOS_ATTR_ARCHIVE) {
+    // A new file has its archive bit and no other: only other attributes
+    // need setting.
     set_attributes(target_file, file->attr);
   }
   set_verify(verify_default);

@@ -59,6 +59,13 @@ int lstat_of(const DosPath& r, struct stat* st);
 // `pattern` the last component is kept as typed (wildcards allowed) and not
 // looked up. Returns 0 or a DOS error.
 int dos_resolve(const char* path, DosPath* out, bool pattern = false);
+// The last component of a path in the directory out->dir (out->drive and,
+// when known, out->dir_st filled in): 0 or a DOS error.
+int resolve_last(const std::string& last, DosPath* out);
+// Resolves path like dos_resolve; when it names an entry of the directory
+// that holds a (resolved from a_path just now), without walking down to it
+// again.
+int dos_resolve_beside(const DosPath& a, const char* a_path, const char* path, DosPath* out);
 // The two paths of a rename or replace: both resolved, on one drive, no
 // root, the first one there. 0 or the DOS error.
 int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b);

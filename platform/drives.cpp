@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include "platform/dos_internal.h"
@@ -404,13 +405,17 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
     out->dos_name[0] = 0;
     return 0;
   }
-  const std::string& last = comps.back();  // a NAME.EXT of at most 12 characters
+  return resolve_last(comps.back(), out);
+}
+
+int resolve_last(const std::string& last, DosPath* out) {
+  // last: a NAME.EXT of at most 12 characters
   size_t last_len = last.size() < sizeof out->dos_name ? last.size() : sizeof out->dos_name - 1;
   memcpy(out->dos_name, last.data(), last_len);
   out->dos_name[last_len] = 0;
   std::string name;
   out->st_known = false;
-  int err = names_lookup(host, out->dos_name, &name, &out->st,
+  int err = names_lookup(out->dir, out->dos_name, &name, &out->st,
                          out->dir_st_known ? &out->dir_st : nullptr);
   if (err == 0) out->st_known = true;
   if (err < 0) {
@@ -420,11 +425,35 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
     for (char& c : name)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   } else if (err) {
-    return dos_fail(err, drive, ErrAt::parent);
+    return dos_fail(err, out->drive, ErrAt::parent);
   }
   out->host_name = name;
-  out->host = host_join(host, name);
+  out->host = host_join(out->dir, name);
   return 0;
+}
+
+int dos_resolve_beside(const DosPath& a, const char* a_path, const char* path, DosPath* out) {
+  // Both paths the same text up to their last separator, the same
+  // directory therefore, whose walk a took just now.
+  const char* a_sep = strrchr(a_path, '\\');
+  const char* sep = strrchr(path, '\\');
+  if (!a_sep || !sep || a_sep - a_path != sep - path || !a.dir_st_known || a.at_root ||
+      strchr(a_path, '/') || strchr(path, '/') ||
+      strncasecmp(a_path, path, static_cast<size_t>(sep - path)) != 0)
+    return dos_resolve(path, out);
+  const char* last = sep + 1;
+  char c[13];
+  if (!*last || !strcmp(last, ".") || !strcmp(last, "..") ||
+      !dos_component(last, last + strlen(last), c, false))
+    return dos_resolve(path, out);
+  out->drive = a.drive;
+  out->dir = a.dir;
+  out->dos_dir = a.dos_dir;
+  out->dir_st = a.dir_st;
+  out->dir_st_known = true;
+  out->exists = true;
+  out->at_root = false;
+  return resolve_last(c, out);
 }
 
 int lstat_of(const DosPath& r, struct stat* st) {
