@@ -66,10 +66,45 @@ bool user_stops() {
 
 enum class Transfer { done, failed, cancelled };
 
-// One read and one write of the whole copy/view buffer a block.
-Transfer transfer(int in, int out) {
+// The most one step of the host's own copy is asked for: a clone or a copy
+// on a file server takes no time for it, a copy inside the kernel a few
+// milliseconds (the host may do less in one step), so Esc is seen between
+// steps.
+constexpr uint32_t kOffloadStep = 16u << 20;
+
+// The host's own copy, step by step; Transfer::done also when the host
+// offers none here or stops before size bytes (a file whose size says
+// nothing of its bytes), with *through_memory set: the rest then goes
+// through the copy/view buffer from where the positions stand.
+Transfer offload(int in, int out, uint64_t size, bool* through_memory) {
+  *through_memory = true;
+  if (user_stops()) return Transfer::cancelled;
+  uint64_t copied = 0;
   for (;;) {
-    if (user_stops()) return Transfer::cancelled;
+    const long got = file_copy_range(in, out, kOffloadStep);
+    if (got == -2) return Transfer::done;
+    if (got < 0) return Transfer::failed;
+    if (got == 0) {
+      *through_memory = copied < size;
+      return Transfer::done;
+    }
+    copied += static_cast<uint64_t>(got);
+    // Once the whole file is across, the next step only tells its end:
+    // the keyboard is not looked at again for it.
+    if (copied < size && user_stops()) return Transfer::cancelled;
+  }
+}
+
+// The host's own copy where it has one, else (and for the rest of a file
+// it stopped short of) one read and one write of the whole copy/view
+// buffer a block.
+Transfer transfer(int in, int out, uint64_t size) {
+  bool through_memory = true;
+  Transfer how = offload(in, out, size, &through_memory);
+  if (how != Transfer::done || !through_memory) return how;
+  // The keyboard was looked at just now, before the host's copy.
+  for (bool first = true;; first = false) {
+    if (!first && user_stops()) return Transfer::cancelled;
     long got = file_read(in, copy_buffer, copy_buffer_len);
     if (got < 0) return Transfer::failed;
     if (got > 0 && file_write(out, copy_buffer, static_cast<uint32_t>(got)) != got)
@@ -203,7 +238,7 @@ int copy_file(FileEntry* file) {
 
   sprnt(text, sizeof text, "Copying %s", shown);
   show_message(text);
-  Transfer how = transfer(in, out);
+  Transfer how = transfer(in, out, size);
   if (how == Transfer::done) {
     set_file_time(out, file->date, file->time);
     file_close(in);

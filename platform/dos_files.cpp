@@ -261,6 +261,31 @@ int dos_write(int handle, const void* buf, uint32_t count, uint32_t* done) {
   return DOS_OK;
 }
 
+int dos_copy_range(int in, int out, uint32_t count, uint32_t* done) {
+  *done = 0;
+  OpenFile* from = file_of(in);
+  OpenFile* to = file_of(out);
+  if (!from || !to) return DOS_EBADF;
+  if (from->mode == 1 || to->mode == 0) return DOS_EACCES;
+  if (dos_verify_on) return DOS_EINVFN;
+  ssize_t n;
+  do {
+    n = host_copy_range(from->fd, to->fd, count);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    const int err = errno;
+    // Kinds of file, file systems or kernels without the copy.
+    if (err == ENOSYS || err == EXDEV || err == EOPNOTSUPP || err == EINVAL || err == EBADF ||
+        err == EPERM || err == ETXTBSY || err == EOVERFLOW)
+      return DOS_EINVFN;
+    return transfer_error(to, err);
+  }
+  to->written = true;
+  to->time_stale = to->time_set;
+  *done = static_cast<uint32_t>(n);
+  return DOS_OK;
+}
+
 int dos_seek(int handle, int64_t offset, int whence, int64_t* pos) {
   OpenFile* f = file_of(handle);
   if (!f) return DOS_EBADF;
