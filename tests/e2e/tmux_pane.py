@@ -421,9 +421,10 @@ class Pane:
     def exit_code(self, timeout=10.0):
         """The command's exit code, None when it has not ended in time."""
         end = time.time() + timeout
-        while time.time() < end:
+        while True:
             if os.path.exists(self.status):
                 with open(self.status) as f:
                     return int(f.read().strip())
+            if time.time() >= end:
+                return None
             time.sleep(0.05)
-        return None
