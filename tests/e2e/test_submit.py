@@ -382,9 +382,12 @@ def run_parts(doc, parts, prefix):
     try:
         for part in parts:
             if not only or only == part.__name__:
-                part(velk, tmp)
+                try:
+                    part(velk, tmp)
+                finally:
+                    # Every pane the part started, with its server and velk.
+                    tmux_pane.close_all()
     finally:
-        tmux_pane.Pane(tmp).close()
         shutil.rmtree(tmp, ignore_errors=True)
     return tmux_pane.verdict()
 
