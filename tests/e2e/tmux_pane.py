@@ -369,6 +369,26 @@ class Pane:
             todo += kids
         return leaves
 
+    def runs(self, name, foreground=False):
+        """Whether a process named name is among the innermost processes of
+        the pane (a command the program started, say); with foreground, only
+        once the terminal is its (its group is the terminal's foreground
+        group, which gets the keys' signals)."""
+        for pid in self.program_pids():
+            try:
+                with open("/proc/%d/comm" % pid) as f:
+                    if f.read().strip() != name:
+                        continue
+                with open("/proc/%d/stat" % pid) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except (OSError, IndexError):
+                continue
+            # After the name: state, parent, group, session, terminal, and
+            # the terminal's foreground group.
+            if not foreground or fields[2] == fields[5]:
+                return True
+        return False
+
     def end_command(self, timeout=5.0):
         """Sends SIGTERM to the innermost processes of the pane (the program
         run) and waits for the command's exit code."""
