@@ -4,6 +4,10 @@ Each start gets a tmux server of its own on a private socket that no other
 start reuses, so a server still going away cannot refuse the next one. The
 pane's shell records the terminal modes before and after the program and
 its exit code, then stays open so that the last screen can be read.
+
+Every pane still open is closed (its program ended, killed when it does
+not end, and its server with it) when the script ends, on SIGTERM, SIGHUP
+or SIGINT, and once the script runs past VELK_E2E_LIMIT seconds.
 """
 import atexit
 import fcntl
