@@ -95,7 +95,7 @@ class Run:
             return []
 
     def wait_tails(self, n, timeout=10.0):
-        end = time.time() + timeout
+        end = time.time() + timeout * tmux_pane.WAIT_SCALE
         while time.time() < end and len(self.tails()) < n:
             time.sleep(0.05)
         return self.tails()

@@ -26,6 +26,12 @@ import time
 
 ROWS, COLS = 25, 80
 
+# Every wait for the screen, the file system or an exit code may take this
+# many times its stated limit, which is what an idle machine needs with
+# room to spare: a loaded machine (few cores, the tests beside others)
+# must not fail a test that only waits.
+WAIT_SCALE = float(os.environ.get("VELK_E2E_WAIT_SCALE", "3") or "3")
+
 _serial = itertools.count(1)
 
 # What failed so far in this script.
@@ -153,7 +159,7 @@ def run_scenarios(scenarios, start_run, prefix):
 def wait_until(test, timeout=10.0):
     """Whether test() holds within timeout seconds, asked again and again
     (for a state of the file system that the program makes)."""
-    end = time.time() + timeout
+    end = time.time() + timeout * WAIT_SCALE
     while time.time() < end:
         if test():
             return True
@@ -522,7 +528,7 @@ class Pane:
 
     def wait_for(self, test, timeout=10.0):
         """The rows once test(rows) holds, None when it does not in time."""
-        end = time.time() + timeout
+        end = time.time() + timeout * WAIT_SCALE
         rows = self.rows()
         while time.time() < end:
             if test(rows):
@@ -536,7 +542,7 @@ class Pane:
 
     def exit_code(self, timeout=10.0):
         """The command's exit code, None when it has not ended in time."""
-        end = time.time() + timeout
+        end = time.time() + timeout * WAIT_SCALE
         while True:
             if os.path.exists(self.status):
                 with open(self.status) as f:
