@@ -81,6 +81,20 @@ int utf8_sequence(const uint8_t* s, int n, uint32_t* code) {
   return len;
 }
 
+namespace {
+
+// The screen glyph of a character: one of the PC's characters, the PC's
+// pictures of the control bytes included; 0 when the screen has none.
+uint8_t screen_glyph(uint32_t code) {
+  const uint8_t pc = cp437_from_unicode(code);
+  if (pc != 0) return pc;
+  for (int b = 0x01; b < 0x20; ++b)
+    if (cp437_unicode[b] == code) return static_cast<uint8_t>(b);
+  return cp437_unicode[0x7F] == code ? 0x7F : 0;
+}
+
+}  // namespace
+
 int format_linux_line(const uint8_t* s, int stop, char out[kViewCols], int16_t* col_of) {
   std::memset(out, ' ', kViewCols);
   // The first byte of each character shown so far, and of each column.
@@ -109,7 +123,7 @@ int format_linux_line(const uint8_t* s, int stop, char out[kViewCols], int16_t* 
     uint32_t code = 0;
     if (c >= 0x80) {
       const int n = utf8_sequence(s + i, stop - i, &code);
-      const uint8_t pc = n > 0 ? cp437_from_unicode(code) : 0;
+      const uint8_t pc = n > 0 ? screen_glyph(code) : 0;
       if (pc != 0) glyph = pc, len = n;
     }
     start_of[chars++] = i;

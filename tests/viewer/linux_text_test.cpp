@@ -41,6 +41,7 @@ const LinuxCase kLinuxCases[] = {
     {std::string("ab\0cd", 5), "ab", 3, "a NUL ends a line"},
     {"R\xc3\xa9sum\xc3\xa9\n", "R\x82sum\x82", 9, "two-byte UTF-8 as one glyph each"},
     {"\xe2\x94\x82x\xe2\x82\xa7\n", "\xb3x\x9e", 8, "three-byte sequences the screen has"},
+    {"\xe2\x86\x92\xe2\x98\xba\n", "\x1a\x01", 7, "characters the PC shows for control bytes"},
     {"\xf0\x9f\x98\x80!\n", "\xf0\x9f\x98\x80!", 6, "a character the screen lacks: its bytes"},
     {"a\xc3(\n", "a\xc3(", 4, "a broken sequence: its bytes"},
     {"\xc0\xaf\n", "\xc0\xaf", 3, "an overlong form is no character"},
