@@ -152,6 +152,7 @@ long file_write(int handle, const void* buf, uint32_t n) {
 int file_close(int handle) { return dos_close(handle) == DOS_OK ? 0 : -1; }
 
 int file_delete(const char* path) { return dos_delete(path) == DOS_OK ? 0 : -1; }
+int file_erase(const char* path) { return dos_erase(path) == DOS_OK ? 0 : -1; }
 
 int file_rename(const char* from, const char* to) {
   return dos_rename(from, to) == DOS_OK ? 0 : -1;

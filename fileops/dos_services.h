@@ -60,6 +60,8 @@ long file_read(int handle, void* buf, uint32_t n);
 long file_write(int handle, const void* buf, uint32_t n);
 int file_close(int handle);
 int file_delete(const char* path);
+// The file the user erases (into the trash when that is on): 0, or -1.
+int file_erase(const char* path);
 int file_rename(const char* from, const char* to);
 // A new file that the DOS layer removes again unless it is put in place
 // (file_replace) or deleted: a handle, -2 when the name is taken, or -1
