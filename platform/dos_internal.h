@@ -135,8 +135,21 @@ struct OpenFile {
   std::string host;  // host path, for the archive bit after writing
   bool fresh = false;       // made new by this handle: its archive bit is set
   bool time_stale = false;  // written since the date and time were set
+  int device = DOS_DEV_NONE;  // a device handle (NUL or CON): no host file, fd unused
 };
 extern OpenFile dos_files[kHandleCount];
+
+// Devices (dos_devices.cpp). The directory a device path names, resolved:
+// 0 or the DOS error (DOS_ENOPATH when it is not there).
+int device_resolve(const char* path, DosPath* r);
+// Opens the device a path names, after its
+// directory was found: 0 and the handle, or the DOS error.
+int device_open(const char* path, int device, int mode, int* handle);
+// Reads and writes of a device handle, as dos_read and dos_write.
+int device_read(OpenFile* f, void* buf, uint32_t count, uint32_t* done);
+int device_write(OpenFile* f, const void* buf, uint32_t count, uint32_t* done);
+// The lone entry a search for a device finds.
+void device_find_entry(int device, DosFindData* dta);
 
 // Directory searches in progress (dos_find.cpp); the search area names
 // one by slot and generation.

@@ -76,6 +76,13 @@ void say_line(const char* text) {
 
 void say_invalid_drive() { say_line("Invalid drive"); }
 
+void say_device_missing(int device) {
+  char text[48];
+  snprintf(text, sizeof text, "%s %s", dos_device_is_printer(device) ? "No printer on" : "No serial port on",
+           dos_device_name(device));
+  say_line(text);
+}
+
 namespace {
 
 int read_byte(const CmdStream& s) {

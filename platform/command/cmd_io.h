@@ -26,6 +26,8 @@ void say(const char* text);
 void say_line(const char* text);
 // The message for a drive letter that names no drive.
 void say_invalid_drive();
+// The message for a printer or serial port, which are not there.
+void say_device_missing(int device);
 
 // One line from standard input (without its CR LF), at most cap-1 bytes;
 // false at the end of the input.

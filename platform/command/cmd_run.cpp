@@ -31,15 +31,12 @@ struct Redirection {
   TempFile temp;
 };
 
-bool device_name(const char* name, const char* device) {
+// The device a redirection names, with or without a directory, an
+// extension or a closing colon.
+int device_of(const char* name) {
   char t[kLineMax + 1];
   trim_copy(name, t, sizeof t);
-  size_t n = strlen(t);
-  if (n && t[n - 1] == ':') t[--n] = 0;  // "NUL:" and "NUL" alike
-  if (n != strlen(device)) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (dos_upper(t[i]) != device[i]) return false;
-  return true;
+  return dos_device_of(t);
 }
 
 // The bytes of an existing file at the start of a new one (for >>).
@@ -58,14 +55,18 @@ int copy_existing(const char* path, int out) {
 }
 
 int open_output(const Stage& s, Redirection* r) {
-  if (device_name(s.out, "NUL")) {
-    r->null_fd = host_open("/dev/null", O_WRONLY | O_CLOEXEC, 0);
-    if (r->null_fd >= 0) cmd_out = CmdStream{-1, r->null_fd};
-    return 0;
-  }
-  if (device_name(s.out, "CON")) {
-    cmd_out = CmdStream{-1, 1};
-    return 0;
+  if (const int device = device_of(s.out)) {
+    if (device == DOS_DEV_NUL) {
+      r->null_fd = host_open("/dev/null", O_WRONLY | O_CLOEXEC, 0);
+      if (r->null_fd >= 0) cmd_out = CmdStream{-1, r->null_fd};
+      return 0;
+    }
+    if (device == DOS_DEV_CON) {
+      cmd_out = CmdStream{-1, 1};
+      return 0;
+    }
+    say_device_missing(device);
+    return 1;
   }
   char full[kPathMax + 16];
   if (path_drive(s.out) < 0) {
@@ -96,14 +97,18 @@ int open_output(const Stage& s, Redirection* r) {
 }
 
 int open_input(const Stage& s, Redirection* r) {
-  if (device_name(s.in, "NUL")) {
-    r->null_fd = host_open("/dev/null", O_RDONLY | O_CLOEXEC, 0);
-    if (r->null_fd >= 0) cmd_in = CmdStream{-1, r->null_fd};
-    return 0;
-  }
-  if (device_name(s.in, "CON")) {
-    cmd_in = CmdStream{-1, 0};
-    return 0;
+  if (const int device = device_of(s.in)) {
+    if (device == DOS_DEV_NUL) {
+      r->null_fd = host_open("/dev/null", O_RDONLY | O_CLOEXEC, 0);
+      if (r->null_fd >= 0) cmd_in = CmdStream{-1, r->null_fd};
+      return 0;
+    }
+    if (device == DOS_DEV_CON) {
+      cmd_in = CmdStream{-1, 0};
+      return 0;
+    }
+    say_device_missing(device);
+    return 1;
   }
   if (path_drive(s.in) < 0) {
     say_invalid_drive();
