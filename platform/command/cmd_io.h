@@ -13,6 +13,10 @@ struct CmdStream {
 };
 extern CmdStream cmd_out;
 extern CmdStream cmd_in;
+// The DOS error of the first write into cmd_out's file that failed or was
+// short (a full disk), 0 while none has; once set, nothing more is written
+// there, so that the file is known to be incomplete and is not put in place.
+extern int cmd_out_error;
 
 // Raw bytes to standard output.
 void out_bytes(const char* data, size_t n);
