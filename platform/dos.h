@@ -143,6 +143,14 @@ int dos_rename(const char* from, const char* to);
 // and the layer removes it again if the program ends before dos_replace
 // (or dos_delete) took it, also when a signal ends it.
 int dos_create_temp(const char* path, uint8_t attr, int* handle);
+// The same for a file that is to take the place of `target` (a DOS path
+// beside it), made from the start with no more permission than the result
+// may have: when target exists, its owner, group and permission bits (as
+// writing into it would have kept them); else those of `source` (the file
+// being copied; nullptr for new output) less the umask. The owner may
+// always write the new file.
+int dos_create_temp_for(const char* path, const char* target, const char* source, uint8_t attr,
+                        int* handle);
 // Puts the file `from` in place of `to` in one step: afterwards `to` is the
 // file that was `from` (an existing file `to` is replaced, never left
 // half-written); `from` is gone. Both on one drive (else DOS_EXDEV); `to`

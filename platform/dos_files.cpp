@@ -137,7 +137,7 @@ int device_open(const char* path, int device, int mode, int* handle) {
   return DOS_OK;
 }
 
-int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_new) {
+int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_new, mode_t mode) {
   if (attr & (DOS_ATTR_LABEL | DOS_ATTR_DIR | 0xC0)) return DOS_EACCES;
   int err;
   if (r.at_root || (!r.exists && names_is_device(r.dos_name))) return DOS_EACCES;
@@ -154,7 +154,7 @@ int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_n
     if (!err && (attr & DOS_ATTR_READONLY)) host_chmod(r.host.c_str(), (st.st_mode & 07777) & ~S_IWUSR);
     return err;
   }
-  err = open_host(r, O_RDWR | O_CREAT | O_EXCL, 0666, 2, handle,
+  err = open_host(r, O_RDWR | O_CREAT | O_EXCL, mode, 2, handle,
                   only_new ? ErrAt::create_new : ErrAt::last);
   if (err) return err;
   // Made with its archive bit set: writing it has no bit to set again.

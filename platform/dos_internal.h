@@ -63,8 +63,13 @@ int dos_resolve(const char* path, DosPath* out, bool pattern = false);
 // root, the first one there. 0 or the DOS error.
 int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b);
 // Creates the file a resolved path names (DOS create, or create new with
-// only_new); 0 or the DOS error.
-int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_new);
+// only_new); a new host file is made with `mode` (less the umask). 0 or the
+// DOS error.
+int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_new,
+                        mode_t mode = 0666);
+// The permission bits of a new file that is to take the place of `target`
+// (nullptr: there is none), copied from `source` (nullptr: new output).
+mode_t replacement_mode(const struct stat* target, const struct stat* source, mode_t umask);
 // Joins a host directory and a name.
 std::string host_join(const std::string& dir, const std::string& name);
 

@@ -156,7 +156,7 @@ int write_target(const char* const* sources, int count, const char* target) {
     return 1;
   }
   TempFile t;
-  int err = temp_create(target, &t);
+  int err = temp_create(target, &t, count == 1 ? sources[0] : nullptr);
   if (err) {
     say_line(err == DOS_ENOPATH ? "Invalid directory" : "File creation error");
     return 1;

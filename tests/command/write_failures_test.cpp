@@ -103,3 +103,53 @@ TEST_F(WriteFailures, AHostProgramsOwnExitCodeStandsOverTheWriteFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the interpreter's writers give the files they make or replace, with
+// umask 022: a new copy the source's bits less the umask, new output the
+// usual 0644, a replaced file its own owner, group and bits.
+TEST_F(WriteFailures, NewFilesAreNoWiderThanTheirSourceOrTheFileTheyReplace) {
+  const mode_t old_mask = umask(022);
+  const bool root = geteuid() == 0;
+  const struct {
+    const char* line;
+    const char* target;  // under C:
+    mode_t target_mode;  // 0: no target before
+    mode_t result;
+  } cases[] = {
+      {"copy secret.txt new1.txt", "new1.txt", 0, 0600},
+      {"copy group.txt new2.txt", "new2.txt", 0, 0750},
+      {"echo x > new3.txt", "new3.txt", 0, 0644},
+      {"copy group.txt kept.txt", "kept.txt", 0600, 0600},
+      {"echo x > kept.txt", "kept.txt", 0640, 0640},
+      {"type group.txt >> kept.txt", "kept.txt", 0600, 0600},
+      {"sort < group.txt > kept.txt", "kept.txt", 0604, 0604},
+  };
+  put("c/secret.txt", "s\r\n");
+  chmod((c + "/secret.txt").c_str(), 0600);
+  put("c/group.txt", "g\r\n");
+  chmod((c + "/group.txt").c_str(), 0750);
+  for (const auto& k : cases) {
+    const std::string target = c + "/" + k.target;
+    if (k.target_mode) {
+      put(std::string("c/") + k.target, "old\r\n");
+      chmod(target.c_str(), k.target_mode);
+      if (root) {
+        ASSERT_EQ(chown(target.c_str(), 1000, 1000), 0);
+      }
+    }
+    const CommandRun r = run(k.line);
+    EXPECT_EQ(r.code, 0) << k.line << "\n" << r.out;
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0) << k.line;
+    EXPECT_EQ(st.st_mode & 07777, k.result) << k.line;
+    if (root && k.target_mode) {
+      EXPECT_EQ(st.st_uid, 1000u) << k.line;
+      EXPECT_EQ(st.st_gid, 1000u) << k.line;
+    }
+  }
+  umask(old_mask);
+}
+
+}  // namespace
