@@ -303,6 +303,39 @@ def move_cases(run):
         check(header_counts(rows, "C:\\ZNUM") == "1 of 1", "ZNUM unchanged", dump(run.s))
 
 
+def root_header(rows):
+    for r in rows:
+        if r.startswith(" C:\\ "):
+            return r
+    return None
+
+
+def move_keeps_free_space(run):
+    """A move within one drive to a directory the tables do not hold frees
+    nothing: the root header's free space stays as it was."""
+    c = run.c
+    write(os.path.join(c, "mv", "big.dat"), b"\0" * (1 << 20))
+    os.makedirs(os.path.join(c, "else", "deep"))
+    drives = "C=%s,D=%s" % (c, run.d)
+    run.s.start(tmux_pane.velk_command(run.velk, ["C:\\", "C:\\MV"], drives), c)
+    if run.s.wait_text("Macro file not found") is None:
+        check(False, "the program comes up", dump(run.s))
+        return
+    run.s.keys("Space")
+    before = run.wait(lambda r: root_header(r) is not None and "free" in root_header(r),
+                      "the root header with the free space")
+    if not before or not run.cursor_to("Big     .dat"):
+        return
+    if run.command("m", "C:\\ELSE\\DEEP") and run.shows("Move done", "move to a deeper dir"):
+        check(os.path.exists(os.path.join(c, "else", "deep", "big.dat")), "moved on disk")
+    run.s.keys("F7", "F7")
+    # MV, left without files, counts as not read and is no longer shown.
+    rows = run.wait(lambda r: not any("Big     .dat" in x for x in r), "the moved file leaves")
+    if rows:
+        check(root_header(rows) == root_header(before), "the drive's free space unchanged",
+              "before %r\nafter  %r" % (root_header(before), root_header(rows)))
+
+
 def rename_cases(run):
     """Rename, its case-only change, two periods, a name too long, refused
     names."""
@@ -411,6 +444,7 @@ def main():
         ("overwrite", overwrite_wordings),
         ("backup", backup_and_too_large),
         ("move", move_cases),
+        ("move_free", move_keeps_free_space),
         ("rename", rename_cases),
         ("erase", erase_cases),
         ("abort", abort_and_term),
