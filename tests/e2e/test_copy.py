@@ -194,6 +194,31 @@ def copy_targets(run):
             same_file_data(src, os.path.join(c, "typed", "a.txt"), "copy with /v")
 
 
+def target_not_ready(run):
+    """A target drive whose folder went away after the start: the copy says
+    the drive is not ready and writes nothing; a move onto it writes
+    nothing either."""
+    c, d = run.c, run.d
+    write(os.path.join(c, "src", "one.txt"), b"one\r\n")
+    if not run.start(["C:\\SRC", "D:\\"], os.path.join(c, "src")):
+        return
+    gone = d + ".away"
+    os.rename(d, gone)
+    try:
+        if run.command("c", "D:\\"):
+            rows = run.shows("Copy failed, drive not ready.", "copy to a drive not ready")
+            if rows:
+                check(any(" Please retry." in r for r in rows), "the popup asks to retry",
+                      dump(run.s))
+                run.close_popup("Copy failed, drive not ready.")
+        check(not os.path.exists(d), "nothing made where the drive was")
+        check(os.listdir(gone) == [], "nothing written to the drive's folder")
+        check(read(os.path.join(c, "src", "one.txt")) == b"one\r\n", "the source kept")
+    finally:
+        if os.path.exists(gone) and not os.path.exists(d):
+            os.rename(gone, d)
+
+
 def overwrite_wordings(run):
     """The overwrite question's words with the answers Y, N, S and Esc."""
     c = run.c
@@ -442,6 +467,7 @@ def main():
     scenarios = [
         ("targets", copy_targets),
         ("overwrite", overwrite_wordings),
+        ("not_ready", target_not_ready),
         ("backup", backup_and_too_large),
         ("move", move_cases),
         ("move_free", move_keeps_free_space),
