@@ -9,6 +9,7 @@ Every tree is written by this script; the expected files, times and
 attributes follow from what it wrote, never from the program's output.
 """
 import os
+import shlex
 import sys
 import time
 
@@ -64,11 +65,15 @@ class Run:
         self.d = os.path.join(tmp, "d")
         self.s = tmux_pane.Pane(tmp, key_pause=0.12)
 
-    def start(self, args, cwd=None):
+    def start(self, args, cwd=None, faults=None):
         """velk with args over C: and D:, the macro file notice closed and
-        the cursor on the first file (the first directory's first entry)."""
+        the cursor on the first file (the first directory's first entry).
+        faults: a fault plan for the host layer (VELK_HOST_FAULTS)."""
         drives = "C=%s,D=%s" % (self.c, self.d)
-        self.s.start(tmux_pane.velk_command(self.velk, args, drives), cwd or self.c)
+        command = tmux_pane.velk_command(self.velk, args, drives)
+        if faults:
+            command = "env VELK_HOST_FAULTS=%s %s" % (shlex.quote(faults), command)
+        self.s.start(command, cwd or self.c)
         if self.s.wait_text("Macro file not found") is None:
             check(False, "the program comes up", dump(self.s))
             return False
@@ -217,6 +222,33 @@ def target_not_ready(run):
     finally:
         if os.path.exists(gone) and not os.path.exists(d):
             os.rename(gone, d)
+
+
+def failures_say_what_failed(run):
+    """A directory that cannot be made on a write-protected drive is told
+    as that, not as a name in use; a copy that fails on a full disk leaves
+    no "Copying" behind in the message area."""
+    c, d = run.c, run.d
+    write(os.path.join(c, "src", "big.bin"), b"b" * (1 << 20))
+    if not run.start(["C:\\SRC"], os.path.join(c, "src"), "mkdir=EROFS;write@65536=ENOSPC"):
+        return
+    if run.command("c", "D:\\NEWDIR") and run.shows("doesn't exist,", "make D:\\NEWDIR?"):
+        run.s.keys("Y")
+        rows = run.shows("Make directory failed", "making the directory fails")
+        if rows:
+            check(any("Write Protected" in r for r in rows), "the popup says the drive is "
+                  "write-protected", dump(run.s))
+            check(not any("Name in use" in r for r in rows), "no name in use", dump(run.s))
+            run.close_popup("Make directory failed")
+        check(not os.path.exists(os.path.join(d, "newdir")), "no directory made")
+    if run.command("c", "D:\\"):
+        rows = run.shows("not copied,", "the copy fails on a full disk")
+        if rows:
+            check("Copying" not in rows[1], "no Copying while the failure is told", rows[1])
+            run.close_popup("not copied,")
+            check("Copying" not in run.s.rows()[1], "no Copying after the failure",
+                  run.s.rows()[1])
+        check(os.listdir(d) == [], "nothing left on D:", str(os.listdir(d)))
 
 
 def overwrite_wordings(run):
@@ -468,6 +500,7 @@ def main():
         ("targets", copy_targets),
         ("overwrite", overwrite_wordings),
         ("not_ready", target_not_ready),
+        ("what_failed", failures_say_what_failed),
         ("backup", backup_and_too_large),
         ("move", move_cases),
         ("move_free", move_keeps_free_space),
