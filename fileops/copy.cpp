@@ -215,6 +215,8 @@ int copy_file(FileEntry* file) {
     if (out >= 0) file_close(out);
     file_delete(temp);
     set_verify(verify_default);
+    // "Copying ..." would stand on after the failure: nothing is copying.
+    if (how == Transfer::failed) show_message(nullptr);
     return report_stopped(how, shown);
   }
 

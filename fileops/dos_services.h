@@ -12,8 +12,13 @@
 
 struct DirEntry;
 
+// 1 when an entry was found or the device failed the request (a drive
+// error is then recorded in drive_error), 0 when there is no (more) entry.
 int find_first(DirEntry* dir, const char* pattern);
 int find_next(DirEntry* dir);
+// Whether the search area holds an entry: false after a search the device
+// failed.
+bool search_holds_entry();
 int set_file_time(int handle, uint16_t date, uint16_t time);
 int set_attributes(const char* path, uint8_t attr);
 void set_verify(int on);
