@@ -66,7 +66,9 @@ int file_rename(const char* from, const char* to);
 // when DOS refused.
 int file_create_temp(const char* path);
 // Puts the complete file `from` in place of `to` in one step: 0 when done.
-int file_replace(const char* from, const char* to);
+// A new `to` under the short name of the file `name_of` (the copy's source)
+// gets that file's host name.
+int file_replace(const char* from, const char* to, const char* name_of = nullptr);
 // 1 when the two paths name one host file, 0 when not (or one names
 // nothing), -1 when DOS could not tell.
 int same_file(const char* a, const char* b);

@@ -114,8 +114,10 @@ int dos_create_temp(const char* path, uint8_t attr, int* handle);
 // Puts the file `from` in place of `to` in one step: afterwards `to` is the
 // file that was `from` (an existing file `to` is replaced, never left
 // half-written); `from` is gone. Both on one drive (else DOS_EXDEV); `to`
-// must not be a directory, a device or a drive's root (DOS_EACCES).
-int dos_replace(const char* from, const char* to);
+// must not be a directory, a device or a drive's root (DOS_EACCES). When
+// `to` is new and its name is the short name of the file `name_of` (the
+// source of a copy), the new host entry gets that file's host name.
+int dos_replace(const char* from, const char* to, const char* name_of = nullptr);
 // Whether two DOS paths name the same host file (the same file reached by
 // two names, two drives over one folder, or a hard link): *same = 1 or 0.
 // A path that names nothing is no file: *same = 0.

@@ -322,10 +322,14 @@ int dos_delete(const char* path) {
   return DOS_OK;
 }
 
-int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b) {
+int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b,
+                       const char* keep) {
   int err = dos_resolve(from, a);
   if (err) return err;
-  if ((err = dos_resolve(to, b))) return err == DOS_ENOFILE ? DOS_ENOPATH : err;
+  DosPath k;
+  const DosPath* name_of = a;
+  if (keep && keep != from) name_of = dos_resolve(keep, &k) == 0 ? &k : nullptr;
+  if ((err = dos_resolve(to, b, false, name_of))) return err == DOS_ENOFILE ? DOS_ENOPATH : err;
   if (a->drive != b->drive) return DOS_EXDEV;
   if (a->at_root || b->at_root) return DOS_EACCES;
   if (!a->exists) return dos_fail(ENOENT, a->drive, ErrAt::last);
@@ -334,7 +338,8 @@ int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b)
 
 int dos_rename(const char* from, const char* to) {
   DosPath a, b;
-  int err = dos_resolve_rename(from, to, &a, &b);
+  // A move that keeps the short name keeps the host name.
+  int err = dos_resolve_rename(from, to, &a, &b, from);
   if (err) return err;
   if (b.exists || names_is_device(b.dos_name)) return DOS_EACCES;
   Kind kind;

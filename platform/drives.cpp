@@ -308,7 +308,7 @@ bool dos_fcb_match(const char pattern[11], const char name[11]) {
   return true;
 }
 
-int dos_resolve(const char* path, DosPath* out, bool pattern) {
+int dos_resolve(const char* path, DosPath* out, bool pattern, const DosPath* keep) {
   const char* p = path;
   int drive = dos_cur_drive;
   if (p[0] && p[1] == ':') {
@@ -414,11 +414,11 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
                          out->dir_st_known ? &out->dir_st : nullptr);
   if (err == 0) out->st_known = true;
   if (err < 0) {
-    // Missing: a new entry made through DOS gets the name in lower case.
-    out->exists = false;
-    name = out->dos_name;
-    for (char& c : name)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    // Missing; but a host entry of the new name but for case is the target,
+    // never replaced as if nothing were there.
+    const std::string reserved = name;
+    out->exists = names_new_entry(host, out->dos_name, reserved, keep, &name, &out->st);
+    out->st_known = out->exists;
   } else if (err) {
     return dos_fail(err, drive, ErrAt::parent);
   }
@@ -470,6 +470,8 @@ int platform_init_drives() {
 
   choose_start_directory();
   map_interpreter_drive();
+  // The short names of the program that started this one, if it did.
+  names_inherit();
   return 0;
 }
 

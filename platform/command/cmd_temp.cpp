@@ -56,12 +56,14 @@ int temp_create(const char* target, TempFile* t) {
   return DOS_OK;
 }
 
-int temp_commit(TempFile* t) {
+int temp_commit(TempFile* t, const char* name_of) {
   int err = t->handle >= 0 ? dos_close(t->handle) : DOS_OK;
   t->handle = -1;
-  DosPath from, to;
+  DosPath from, to, source;
+  const DosPath* keep = nullptr;
+  if (name_of && dos_resolve(name_of, &source) == DOS_OK) keep = &source;
   if (!err) err = dos_resolve(t->temp, &from);
-  if (!err) err = dos_resolve(t->target, &to);
+  if (!err) err = dos_resolve(t->target, &to, false, keep);
   if (!err && (to.at_root || from.dir != to.dir)) err = DOS_EACCES;
   // One rename puts the whole new file in place of the old one.
   if (!err && host_rename_replace(from.host.c_str(), to.host.c_str()) != 0)
