@@ -138,7 +138,7 @@ bool names_case_twin(const std::string& dir, const std::string& host_name, std::
 // host name of keep, a resolved source, when dos is keep's short name and
 // no entry of dir has that host name but for case; else dos in lower
 // case). True when an entry of that host name but for case is there: host
-// then names it and st holds its lstat.
+// then names it and st holds its lstat (never for a reserved name).
 bool names_new_entry(const std::string& dir, const char* dos, const std::string& reserved,
                      const DosPath* keep, std::string* host, struct stat* st);
 // Every table as text, to hand to a program started; and such a text merged

@@ -647,8 +647,11 @@ bool names_merge(const char* text, size_t size) {
 bool names_new_entry(const std::string& dir, const char* dos, const std::string& reserved,
                      const DosPath* keep, std::string* host, struct stat* st) {
   if (!reserved.empty()) {
+    // Its own host name only: the name never reaches another entry.
     *host = reserved;
-  } else {
+    return false;
+  }
+  {
     std::string twin;
     struct stat tst;
     if (keep && keep->exists && !keep->at_root && !keep->host_name.empty() &&
