@@ -550,16 +550,22 @@ bool names_case_twin(const std::string& dir, const std::string& host_name, std::
       t.by_fold.emplace(hash_of(host_of(t, i), true), i);
     t.fold_built = true;
   }
+  // Of several, the first in byte order, so that every lookup finds the same.
+  const char* best = nullptr;
+  struct stat best_st;
   auto range = t.by_fold.equal_range(hash_of(host_name.c_str(), true));
   for (auto r = range.first; r != range.second; ++r) {
     const char* host = host_of(t, r->second);
-    if (!same_but_case(host, host_name.c_str())) continue;
-    if (host_lstat(host_join(dir, host).c_str(), st) == 0) {
-      *found = host;
-      return true;
-    }
+    if (!same_but_case(host, host_name.c_str()) || (best && strcmp(host, best) >= 0)) continue;
+    struct stat hst;
+    if (host_lstat(host_join(dir, host).c_str(), &hst) != 0) continue;
+    best = host;
+    best_st = hst;
   }
-  return false;
+  if (!best) return false;
+  *found = best;
+  *st = best_st;
+  return true;
 }
 
 // The text of the tables: a header line, then per table the fields "D",

@@ -266,3 +266,114 @@ TEST(DosNames, EntriesMadeThroughDosAreLowerCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// A DOS name whose new host name differs from an entry there only in case
+// names that entry: every operation that would make it sees it existing.
+TEST(DosNames, CaseTwinsCountAsExisting) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> hosts;  // the directory's host entries
+    const char* twin;                // the one README.TXT stands for
+  };
+  const Case cases[] = {
+      {"both cases", {"README.TXT", "readme.txt"}, "readme.txt"},
+      {"mixed cases, no lower one", {"ReadMe.txt", "readme.TXT"}, "ReadMe.txt"},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    for (const std::string& h : c.hosts) write_host_file(t.sub(h), h);
+    write_host_file(t.sub("source.txt"), "source");
+    ASSERT_EQ(start_headless_pc("C=" + t.path, t.path), 0) << c.what;
+    // Listed under generated names, and found under the DOS name too.
+    EXPECT_EQ(names_in("C:\\README.TXT"), std::vector<std::string>{"README.TXT"}) << c.what;
+    int h = -1;
+    EXPECT_EQ(dos_create_new("C:\\README.TXT", 0, &h), DOS_EEXIST) << c.what;
+    EXPECT_EQ(dos_mkdir("C:\\README.TXT"), DOS_EACCES) << c.what;
+    EXPECT_EQ(dos_rename("C:\\SOURCE.TXT", "C:\\README.TXT"), DOS_EACCES) << c.what;
+    EXPECT_EQ(content_of("C:\\README.TXT"), c.twin) << c.what;
+    // Put in place over it: the twin is replaced, nothing new is made.
+    ASSERT_EQ(dos_create_temp("C:\\~VELK000.$$$", 0, &h), 0);
+    uint32_t done = 0;
+    ASSERT_EQ(dos_write(h, "new", 3, &done), 0);
+    ASSERT_EQ(dos_close(h), 0);
+    ASSERT_EQ(dos_replace("C:\\~VELK000.$$$", "C:\\README.TXT"), 0) << c.what;
+    EXPECT_EQ(read_host_file(t.sub(c.twin)), "new") << c.what;
+    for (const std::string& other : c.hosts) {
+      if (other == c.twin) continue;
+      EXPECT_EQ(read_host_file(t.sub(other)), other) << c.what;
+    }
+    EXPECT_EQ(names_in("C:\\*.*").size(), c.hosts.size() + 1) << c.what;  // and SOURCE.TXT
+  }
+}
+
+// A copy or move whose target is the source's own short name gives the new
+// host entry the source's host name; a name typed for it is lower case.
+TEST(DosNames, CopiesAndMovesKeepHostNames) {
+  struct Case {
+    const char* what;
+    const char* host;    // the source's host name, in C:\SRC
+    bool move;
+    const char* target;  // "" for the source's own short name
+    const char* made;    // the host name made in C:\DST
+  };
+  const Case cases[] = {
+      {"copy, two extensions", "README.Debian.gz", false, "", "README.Debian.gz"},
+      {"copy, upper case", "CHANGES.gz", false, "", "CHANGES.gz"},
+      {"move, blank in name", "My Documents.html", true, "", "My Documents.html"},
+      {"move, valid name in capitals", "UPPER.TXT", true, "", "UPPER.TXT"},
+      {"copy under a typed name", "CHANGES.gz", false, "NEWNAME.GZ", "newname.gz"},
+      {"move under a typed name", "UPPER.TXT", true, "OTHER.TXT", "other.txt"},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    make_host_dir(t.sub("src"));
+    make_host_dir(t.sub("dst"));
+    write_host_file(t.sub("src/") + c.host, "data");
+    write_host_file(t.sub("src/My Documents.htm"), "other");  // shares the stem of one
+    ASSERT_EQ(start_headless_pc("C=" + t.path, t.path), 0) << c.what;
+    char dos[256];
+    ASSERT_TRUE(platform_dos_path(t.sub("src/").append(c.host).c_str(), dos, sizeof dos)) << c.what;
+    const std::string source = dos;
+    const std::string short_name = source.substr(source.rfind('\\') + 1);
+    const std::string target = "C:\\DST\\" + (c.target[0] ? std::string(c.target) : short_name);
+    if (c.move) {
+      ASSERT_EQ(dos_rename(source.c_str(), target.c_str()), 0) << c.what;
+      EXPECT_FALSE(host_exists(t.sub("src/") + c.host)) << c.what;
+    } else {
+      int h = -1;
+      ASSERT_EQ(dos_create_temp("C:\\DST\\~VELK000.$$$", 0, &h), 0) << c.what;
+      ASSERT_EQ(dos_close(h), 0);
+      ASSERT_EQ(dos_replace("C:\\DST\\~VELK000.$$$", target.c_str(), source.c_str()), 0) << c.what;
+    }
+    EXPECT_TRUE(host_exists(t.sub("dst/") + c.made)) << c.what;
+    EXPECT_EQ(names_in("C:\\DST\\*.*").size(), 3u) << c.what;  // ".", ".." and the one made
+    int h = -1;
+    EXPECT_EQ(dos_open(target.c_str(), 0, &h), 0) << c.what;
+    if (h >= 0) dos_close(h);
+  }
+}
+
+// The source's host name is kept only where no entry has it but for case;
+// else the DOS name in lower case is made (or found existing).
+TEST(DosNames, AKeptNameNeverReplacesAnEntryOfThatName) {
+  TempDir t;
+  make_host_dir(t.sub("src"));
+  make_host_dir(t.sub("dst"));
+  write_host_file(t.sub("src/CHANGES.gz"), "new");
+  write_host_file(t.sub("dst/changes.GZ"), "old");  // a twin of the source's host name
+  write_host_file(t.sub("dst/Changes.Gz"), "old2");
+  ASSERT_EQ(start_headless_pc("C=" + t.path, t.path), 0);
+  // In C:\DST both twins have generated names; CHANGES.GZ finds a twin.
+  EXPECT_EQ(names_in("C:\\DST\\CHANGES.GZ"), std::vector<std::string>{"CHANGES.GZ"});
+  int h = -1;
+  ASSERT_EQ(dos_create_temp("C:\\DST\\~VELK000.$$$", 0, &h), 0);
+  ASSERT_EQ(dos_close(h), 0);
+  EXPECT_EQ(dos_rename("C:\\SRC\\CHANGES.GZ", "C:\\DST\\CHANGES.GZ"), DOS_EACCES);
+  EXPECT_EQ(read_host_file(t.sub("dst/changes.GZ")), "old");
+  EXPECT_EQ(read_host_file(t.sub("dst/Changes.Gz")), "old2");
+  EXPECT_FALSE(host_exists(t.sub("dst/CHANGES.gz")));
+}
+
+}  // namespace
