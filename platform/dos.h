@@ -175,6 +175,21 @@ int dos_exec_replace(const char* program, const char* tail);
 // DOS form. The program searches it itself (COMSPEC, PATH).
 const char* dos_environment();
 
+// What the host holds under a DOS path (an entry or a drive's root): the
+// file a command on that name reaches, for a user who wants to know.
+struct DosHostInfo {
+  char host[4096];   // its full host path
+  char link[1024];   // where a symbolic link leads ("" for no link)
+  uint64_t size;     // in bytes (of what a followed link leads to)
+  uint32_t mode;     // the host's type and permission bits of the entry itself
+  char owner[33];    // user and group names (their numbers when unnamed)
+  char group[33];
+  uint16_t year;     // the local time of its last change
+  uint8_t month, day, hour, minute, second;
+  uint8_t attr;      // DOS attributes
+};
+int dos_host_info(const char* path, DosHostInfo* out);
+
 // The host directory a DOS path stands for ("" when the drive is not
 // mapped). For the command interpreter and for tests; the program above the
 // platform layer does not need it.

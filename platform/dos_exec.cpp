@@ -125,6 +125,9 @@ int prepare_launch(const char* program, const char* tail, Launch* l) {
   int rc = dos_resolve(program, &l->p);
   if (rc != DOS_OK) return rc;
   if (!l->p.exists) return dos_fail(ENOENT, l->p.drive, ErrAt::last);
+  struct stat st;
+  if (lstat_of(l->p, &st) == 0 && S_ISLNK(st.st_mode) && link_leaves_drive(l->p.host.c_str()))
+    return DOS_EACCES;  // never run through a link out of the drive
   if (!current_host_dir(&l->dir)) return DOS_ENOPATH;
   l->vars = child_environment();
   for (std::string& v : l->vars) l->envp.push_back(v.data());

@@ -19,8 +19,9 @@ int kind_of(const DosPath& r, Kind* kind, struct stat* st) {
   struct stat lst;
   if (lstat_of(r, &lst) != 0) return dos_fail(errno, r.drive, ErrAt::last);
   *st = lst;
-  if (S_ISLNK(lst.st_mode) && host_stat(r.host.c_str(), st) != 0) {
-    *kind = Kind::other;  // a broken link
+  if (S_ISLNK(lst.st_mode) &&
+      (link_leaves_drive(r.host.c_str()) || host_stat(r.host.c_str(), st) != 0)) {
+    *kind = Kind::other;  // a broken link, or one that leads out of the drive
     *st = lst;
     return DOS_OK;
   }

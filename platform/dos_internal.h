@@ -71,6 +71,10 @@ int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b,
 // Creates the file a resolved path names (DOS create, or create new with
 // only_new); 0 or the DOS error.
 int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_new);
+// Whether the symbolic link at path leads out of the drive that holds it
+// (the one whose root is its deepest ancestor), or nowhere: such a link is
+// never followed.
+bool link_leaves_drive(const char* path);
 // Joins a host directory and a name.
 std::string host_join(const std::string& dir, const std::string& name);
 

@@ -375,7 +375,9 @@ int dos_resolve(const char* path, DosPath* out, bool pattern, const DosPath* kee
     if (err) return dos_fail(err < 0 ? ENOENT : err, drive, ErrAt::parent);
     std::string next = host_join(host, name);
     // The lookup has just looked at the entry; only a link needs its
-    // target's kind.
+    // target's kind. A link that leads out of the drive is never entered.
+    if (S_ISLNK(st.st_mode) && link_leaves_drive(next.c_str()))
+      return dos_fail(ENOTDIR, drive, ErrAt::parent);
     if (S_ISLNK(st.st_mode) && host_stat(next.c_str(), &st) != 0)
       return dos_fail(errno, drive, ErrAt::parent);
     if (!S_ISDIR(st.st_mode)) return dos_fail(ENOTDIR, drive, ErrAt::parent);
@@ -425,6 +427,15 @@ int dos_resolve(const char* path, DosPath* out, bool pattern, const DosPath* kee
   out->host_name = name;
   out->host = host_join(host, name);
   return 0;
+}
+
+bool link_leaves_drive(const char* path) {
+  const char* rest = "";
+  int d = drive_holding(path, &rest);
+  if (d < 0) return true;
+  char real[PATH_MAX], root[PATH_MAX];
+  if (!host_realpath(path, real) || !host_realpath(dos_drives[d].root, root)) return true;
+  return !under_root(root, real, &rest);
 }
 
 int lstat_of(const DosPath& r, struct stat* st) {
@@ -531,6 +542,8 @@ int dos_chdir(const char* path) {
   if (!r.at_root) {
     if (!r.exists) return DOS_ENOPATH;
     struct stat st;
+    if (lstat_of(r, &st) == 0 && S_ISLNK(st.st_mode) && link_leaves_drive(r.host.c_str()))
+      return DOS_ENOPATH;
     if (host_stat(r.host.c_str(), &st) != 0) return dos_fail(errno, r.drive, ErrAt::parent);
     if (!S_ISDIR(st.st_mode)) return DOS_ENOPATH;
   }

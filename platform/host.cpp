@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <stdint.h>
 #include <string.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -521,4 +523,25 @@ bool host_fd_regular(int fd, off_t* size) {
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   *size = st.st_size;
   return true;
+}
+
+bool host_user_name(uid_t uid, char* out, size_t n) {
+  struct passwd pw, *found = nullptr;
+  char buf[4096];
+  if (getpwuid_r(uid, &pw, buf, sizeof buf, &found) != 0 || !found) return false;
+  snprintf(out, n, "%s", found->pw_name);
+  return true;
+}
+
+bool host_group_name(gid_t gid, char* out, size_t n) {
+  struct group gr, *found = nullptr;
+  char buf[4096];
+  if (getgrgid_r(gid, &gr, buf, sizeof buf, &found) != 0 || !found) return false;
+  snprintf(out, n, "%s", found->gr_name);
+  return true;
+}
+
+ssize_t host_readlink(const char* path, char* out, size_t n) {
+  if (faulted(HostCall::lstat)) return -1;
+  return ::readlink(path, out, n);
 }

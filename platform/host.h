@@ -98,6 +98,12 @@ int host_fd_inherited(int fd, bool inherited);
 // Whether fd is open and a regular file of size (the hand-over file).
 bool host_fd_regular(int fd, off_t* size);
 
+// The names of a user and a group id (false when unnamed).
+bool host_user_name(uid_t uid, char* out, size_t n);
+bool host_group_name(gid_t gid, char* out, size_t n);
+// Where a symbolic link leads; its length, or -1.
+ssize_t host_readlink(const char* path, char* out, size_t n);
+
 // Running a program. host_pipe gives a pair whose ends close on exec;
 // host_waitpid fails as waitpid does (EINTR included). The child of
 // host_fork may call only host_chdir, host_dup2, host_sigaction, host_sigprocmask,
