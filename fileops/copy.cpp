@@ -46,7 +46,7 @@ int create_beside(char* out, size_t cap) {
     char name[9];
     sprnt(name, sizeof name, "~VELK%03d", n);
     copy_text(out, cap, join_path(target_path, name, "$$$"));
-    int handle = file_create_temp(out);
+    int handle = file_create_temp(out, target_file, source_path);
     if (handle != -2) return handle;
   }
   return -1;

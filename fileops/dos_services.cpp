@@ -166,9 +166,9 @@ int file_rename(const char* from, const char* to) {
   return dos_rename(from, to) == DOS_OK ? 0 : -1;
 }
 
-int file_create_temp(const char* path) {
+int file_create_temp(const char* path, const char* target, const char* source) {
   int handle = -1;
-  int rc = dos_create_temp(path, 0, &handle);
+  int rc = dos_create_temp_for(path, target, source, 0, &handle);
   if (rc == DOS_EEXIST) return -2;
   return rc == DOS_OK ? handle : -1;
 }

@@ -68,8 +68,9 @@ int file_delete(const char* path);
 int file_rename(const char* from, const char* to);
 // A new file that the DOS layer removes again unless it is put in place
 // (file_replace) or deleted: a handle, -2 when the name is taken, or -1
-// when DOS refused.
-int file_create_temp(const char* path);
+// when DOS refused. It is to take the place of `target` with a copy of
+// `source`, and has from the start no more permission than that result.
+int file_create_temp(const char* path, const char* target, const char* source);
 // Puts the complete file `from` in place of `to` in one step: 0 when done.
 int file_replace(const char* from, const char* to);
 // 1 when the two paths name one host file, 0 when not (or one names
