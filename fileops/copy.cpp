@@ -48,7 +48,7 @@ int create_beside(char* out, size_t cap) {
     char name[9];
     sprnt(name, sizeof name, "~VELK%03d", n);
     copy_text(out, cap, join_path(target_path, name, "$$$"));
-    int handle = file_create_temp(out);
+    int handle = file_create_temp(out, target_file, source_path);
     if (handle != -2) return handle;
   }
   return -1;
@@ -66,6 +66,47 @@ bool user_stops() {
 
 enum class Transfer { done, failed, cancelled };
 
+// How far a long copy is: after about a second its percentage follows the
+// name in the message area, changed at most a few times a second. The
+// clock is looked at once a stretch of bytes, never more than once a block,
+// so a small file is copied without looking at it at all.
+constexpr uint64_t kLookBytes = 1 << 20;
+constexpr int32_t kFirstShow = 18;      // ticks (about 18.2 a second) before the first figure
+constexpr int32_t kShowEvery = 4;       // ticks between two figures
+constexpr int32_t kTicksPerDay = 1573040;
+
+struct CopyProgress {
+  const char* shown;  // the file's name as the message shows it
+  uint64_t size;      // bytes the copy should come to (0: no figure)
+  uint64_t done;
+  uint64_t next_look;  // bytes done when the clock is looked at next
+  int32_t start;       // tick count at the first look (-1: not looked yet)
+  int32_t last;        // tick count of the last figure (-1: none yet)
+  int percent;         // the figure shown (-1: none)
+};
+
+int32_t ticks_since(int32_t from, int32_t now) {
+  const int32_t d = now - from;
+  return d < 0 ? d + kTicksPerDay : d;  // the count restarts at midnight
+}
+
+void note_progress(CopyProgress* p, uint64_t bytes) {
+  p->done += bytes;
+  if (p->size == 0 || p->done < p->next_look) return;
+  p->next_look = p->done + kLookBytes;
+  const int32_t now = tick_count();
+  if (p->start < 0) p->start = now;
+  if (ticks_since(p->start, now) < kFirstShow) return;
+  if (p->last >= 0 && ticks_since(p->last, now) < kShowEvery) return;
+  uint64_t percent = p->done >= p->size ? 99 : p->done * 100 / p->size;
+  if (static_cast<int>(percent) == p->percent) return;
+  p->percent = static_cast<int>(percent);
+  p->last = now;
+  char text[40];
+  sprnt(text, sizeof text, "Copying %s  %d%%", p->shown, static_cast<unsigned>(percent));
+  show_message(text);
+}
+
 // The most one step of the host's own copy is asked for: a clone or a copy
 // on a file server takes no time for it, a copy inside the kernel a few
 // milliseconds (the host may do less in one step), so Esc is seen between
@@ -76,7 +117,7 @@ constexpr uint32_t kOffloadStep = 16u << 20;
 // offers none here or stops before size bytes (a file whose size says
 // nothing of its bytes), with *through_memory set: the rest then goes
 // through the copy/view buffer from where the positions stand.
-Transfer offload(int in, int out, uint64_t size, bool* through_memory) {
+Transfer offload(int in, int out, CopyProgress* progress, bool* through_memory) {
   *through_memory = true;
   if (user_stops()) return Transfer::cancelled;
   uint64_t copied = 0;
@@ -85,22 +126,24 @@ Transfer offload(int in, int out, uint64_t size, bool* through_memory) {
     if (got == -2) return Transfer::done;
     if (got < 0) return Transfer::failed;
     if (got == 0) {
-      *through_memory = copied < size;
+      *through_memory = copied < progress->size;
       return Transfer::done;
     }
     copied += static_cast<uint64_t>(got);
     // Once the whole file is across, the next step only tells its end:
     // the keyboard is not looked at again for it.
-    if (copied < size && user_stops()) return Transfer::cancelled;
+    if (copied >= progress->size) continue;
+    note_progress(progress, static_cast<uint64_t>(got));
+    if (user_stops()) return Transfer::cancelled;
   }
 }
 
 // The host's own copy where it has one, else (and for the rest of a file
 // it stopped short of) one read and one write of the whole copy/view
 // buffer a block.
-Transfer transfer(int in, int out, uint64_t size) {
+Transfer transfer(int in, int out, CopyProgress* progress) {
   bool through_memory = true;
-  Transfer how = offload(in, out, size, &through_memory);
+  Transfer how = offload(in, out, progress, &through_memory);
   if (how != Transfer::done || !through_memory) return how;
   // The keyboard was looked at just now, before the host's copy.
   for (bool first = true;; first = false) {
@@ -110,6 +153,7 @@ Transfer transfer(int in, int out, uint64_t size) {
     if (got > 0 && file_write(out, copy_buffer, static_cast<uint32_t>(got)) != got)
       return Transfer::failed;
     if (static_cast<uint32_t>(got) < copy_buffer_len) return Transfer::done;
+    note_progress(progress, static_cast<uint64_t>(got));
   }
 }
 
@@ -238,12 +282,13 @@ int copy_file(FileEntry* file) {
 
   sprnt(text, sizeof text, "Copying %s", shown);
   show_message(text);
-  Transfer how = transfer(in, out, size);
+  CopyProgress progress{shown, size, 0, kLookBytes, -1, -1, -1};
+  Transfer how = transfer(in, out, &progress);
   if (how == Transfer::done) {
     set_file_time(out, file->date, file->time);
     file_close(in);
     in = -1;
-    if (file_close(out) != 0 || file_replace(temp, target_file) != 0) how = Transfer::failed;
+    if (file_close(out) != 0 || file_replace(temp, target_file, source_path) != 0) how = Transfer::failed;
     out = -1;
   }
   if (how != Transfer::done) {
@@ -252,6 +297,8 @@ int copy_file(FileEntry* file) {
     if (out >= 0) file_close(out);
     file_delete(temp);
     set_verify(verify_default);
+    // "Copying ..." would stand on after the failure: nothing is copying.
+    if (how == Transfer::failed) show_message(nullptr);
     return report_stopped(how, shown);
   }
 

@@ -4,7 +4,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include "platform/dos_internal.h"
@@ -51,6 +50,26 @@ void set_root(int drive, const char* path, size_t len) {
   d.cwd[0] = 0;
 }
 
+// Whether another entry (L= or L:LABEL=) begins in the host path after a
+// separator that is not the comma: a map written with the wrong separator.
+// Gives the separator, 0 when there is none.
+char joined_entry(const char* path, size_t len) {
+  for (size_t j = 0; j + 2 < len; ++j) {
+    const char sep = path[j];
+    if (sep != ';' && sep != ':' && sep != ' ' && sep != '\t') continue;
+    const char letter = dos_upper(path[j + 1]);
+    if (letter < 'A' || letter > 'Z') continue;
+    if (path[j + 2] == '=') return sep;
+    if (path[j + 2] != ':') continue;
+    // L:LABEL= : a label of up to 11 characters, then the '='.
+    for (size_t k = j + 3; k < len && k <= j + 3 + 11; ++k) {
+      if (path[k] == '=') return sep;
+      if (path[k] == '/') break;
+    }
+  }
+  return 0;
+}
+
 // One VELK_DRIVES entry: L=HOSTPATH or L:LABEL=HOSTPATH.
 int parse_entry(const char* e, size_t len) {
   const char* eq = static_cast<const char*>(memchr(e, '=', len));
@@ -68,6 +87,12 @@ int parse_entry(const char* e, size_t len) {
   const char* path = eq + 1;
   size_t path_len = len - left - 1;
   if (path_len == 0 || path[0] != '/') return bad_entry(e, len, "the host path must be absolute");
+  if (const char sep = joined_entry(path, path_len)) {
+    const char* what = sep == ';' ? "a ';'" : sep == ':' ? "a ':'" : sep == ' ' ? "a blank" : "a tab";
+    char why[96];
+    snprintf(why, sizeof why, "another entry follows %s (entries are separated by commas)", what);
+    return bad_entry(e, len, why);
+  }
   int drive = letter - 'A';
   if (dos_drives[drive].mapped) return bad_entry(e, len, "the drive letter is given twice");
   set_root(drive, path, path_len);
@@ -309,7 +334,7 @@ bool dos_fcb_match(const char pattern[11], const char name[11]) {
   return true;
 }
 
-int dos_resolve(const char* path, DosPath* out, bool pattern) {
+int dos_resolve(const char* path, DosPath* out, bool pattern, const DosPath* keep) {
   const char* p = path;
   int drive = dos_cur_drive;
   if (p[0] && p[1] == ':') {
@@ -376,7 +401,9 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
     if (err) return dos_fail(err < 0 ? ENOENT : err, drive, ErrAt::parent);
     std::string next = host_join(host, name);
     // The lookup has just looked at the entry; only a link needs its
-    // target's kind.
+    // target's kind. A link that leads out of the drive is never entered.
+    if (S_ISLNK(st.st_mode) && link_leaves_drive(next.c_str()))
+      return dos_fail(ENOTDIR, drive, ErrAt::parent);
     if (S_ISLNK(st.st_mode) && host_stat(next.c_str(), &st) != 0)
       return dos_fail(errno, drive, ErrAt::parent);
     if (!S_ISDIR(st.st_mode)) return dos_fail(ENOTDIR, drive, ErrAt::parent);
@@ -405,55 +432,36 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
     out->dos_name[0] = 0;
     return 0;
   }
-  return resolve_last(comps.back(), out);
-}
-
-int resolve_last(const std::string& last, DosPath* out) {
-  // last: a NAME.EXT of at most 12 characters
+  const std::string& last = comps.back();  // a NAME.EXT of at most 12 characters
   size_t last_len = last.size() < sizeof out->dos_name ? last.size() : sizeof out->dos_name - 1;
   memcpy(out->dos_name, last.data(), last_len);
   out->dos_name[last_len] = 0;
   std::string name;
   out->st_known = false;
-  int err = names_lookup(out->dir, out->dos_name, &name, &out->st,
+  int err = names_lookup(host, out->dos_name, &name, &out->st,
                          out->dir_st_known ? &out->dir_st : nullptr);
   if (err == 0) out->st_known = true;
   if (err < 0) {
-    // Missing: a new entry made through DOS gets the name in lower case.
-    out->exists = false;
-    name = out->dos_name;
-    for (char& c : name)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    // Missing; but a host entry of the new name but for case is the target,
+    // never replaced as if nothing were there.
+    const std::string reserved = name;
+    out->exists = names_new_entry(host, out->dos_name, reserved, keep, &name, &out->st);
+    out->st_known = out->exists;
   } else if (err) {
-    return dos_fail(err, out->drive, ErrAt::parent);
+    return dos_fail(err, drive, ErrAt::parent);
   }
   out->host_name = name;
-  out->host = host_join(out->dir, name);
+  out->host = host_join(host, name);
   return 0;
 }
 
-int dos_resolve_beside(const DosPath& a, const char* a_path, const char* path, DosPath* out) {
-  // Both paths the same text up to their last separator, the same
-  // directory therefore, whose walk a took just now.
-  const char* a_sep = strrchr(a_path, '\\');
-  const char* sep = strrchr(path, '\\');
-  if (!a_sep || !sep || a_sep - a_path != sep - path || !a.dir_st_known || a.at_root ||
-      strchr(a_path, '/') || strchr(path, '/') ||
-      strncasecmp(a_path, path, static_cast<size_t>(sep - path)) != 0)
-    return dos_resolve(path, out);
-  const char* last = sep + 1;
-  char c[13];
-  if (!*last || !strcmp(last, ".") || !strcmp(last, "..") ||
-      !dos_component(last, last + strlen(last), c, false))
-    return dos_resolve(path, out);
-  out->drive = a.drive;
-  out->dir = a.dir;
-  out->dos_dir = a.dos_dir;
-  out->dir_st = a.dir_st;
-  out->dir_st_known = true;
-  out->exists = true;
-  out->at_root = false;
-  return resolve_last(c, out);
+bool link_leaves_drive(const char* path) {
+  const char* rest = "";
+  int d = drive_holding(path, &rest);
+  if (d < 0) return true;
+  char real[PATH_MAX], root[PATH_MAX];
+  if (!host_realpath(path, real) || !host_realpath(dos_drives[d].root, root)) return true;
+  return !under_root(root, real, &rest);
 }
 
 int lstat_of(const DosPath& r, struct stat* st) {
@@ -499,6 +507,8 @@ int platform_init_drives() {
 
   choose_start_directory();
   map_interpreter_drive();
+  // The short names of the program that started this one, if it did.
+  names_inherit();
   return 0;
 }
 
@@ -558,6 +568,8 @@ int dos_chdir(const char* path) {
   if (!r.at_root) {
     if (!r.exists) return DOS_ENOPATH;
     struct stat st;
+    if (lstat_of(r, &st) == 0 && S_ISLNK(st.st_mode) && link_leaves_drive(r.host.c_str()))
+      return DOS_ENOPATH;
     if (host_stat(r.host.c_str(), &st) != 0) return dos_fail(errno, r.drive, ErrAt::parent);
     if (!S_ISDIR(st.st_mode)) return DOS_ENOPATH;
   }

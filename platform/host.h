@@ -17,7 +17,7 @@
 enum class HostCall { open, read, write, close, stat, lstat, opendir, readdir, mkdir, rmdir,
                       unlink, rename, chmod, getxattr, setxattr, statvfs, fsync, utime,
                       fstat, lseek, ftruncate, pread, closedir, access, getcwd, realpath,
-                      pipe, fork, chdir, execve, waitpid, dup2, copy_range, any };
+                      pipe, fork, chdir, execve, waitpid, dup2, chown, copy_range, any };
 void host_fault(HostCall call, int err, long after);
 // Plans that slow the wrapper instead of failing it: after `after` calls,
 // every call waits `ms` milliseconds first (host_delay), or the next call
@@ -79,6 +79,10 @@ int host_rename_replace(const char* from, const char* to);
 // removal of temporary files on the way out.
 int host_unlink_now(const char* path);
 int host_chmod(const char* path, mode_t mode);
+// Owner and group of an entry (the entry itself, not a link's target).
+int host_chown(const char* path, uid_t uid, gid_t gid);
+// The process's file mode creation mask (read without changing it).
+mode_t host_umask();
 // Size of the value (or -1); a value longer than n fails with ERANGE.
 ssize_t host_getxattr(const char* path, const char* name, void* value, size_t n);
 // The same for name in the directory dir_fd (following links), without
@@ -92,6 +96,24 @@ int host_utimensat(const char* path, const struct timespec times[2]);
 // Physical current directory / resolved path into out (size n); nullptr on failure.
 char* host_getcwd(char* out, size_t n);
 char* host_realpath(const char* path, char* out_path_max);
+
+// The file that hands the short-name tables to started programs: a file in
+// memory that started programs inherit (host_memfd), written and read at
+// offsets; whether a descriptor stays open across exec. No fault plan
+// counts or fails these: a plan is about the program's own work.
+int host_memfd(const char* name);
+ssize_t host_pwrite_file(int fd, const void* buf, size_t n, off_t offset);
+ssize_t host_pread_file(int fd, void* buf, size_t n, off_t offset);
+int host_truncate_file(int fd, off_t length);
+int host_fd_inherited(int fd, bool inherited);
+// Whether fd is open and a regular file of size (the hand-over file).
+bool host_fd_regular(int fd, off_t* size);
+
+// The names of a user and a group id (false when unnamed).
+bool host_user_name(uid_t uid, char* out, size_t n);
+bool host_group_name(gid_t gid, char* out, size_t n);
+// Where a symbolic link leads; its length, or -1.
+ssize_t host_readlink(const char* path, char* out, size_t n);
 
 // Running a program. host_pipe gives a pair whose ends close on exec;
 // host_waitpid fails as waitpid does (EINTR included). The child of

@@ -51,6 +51,7 @@ const char* file_error_text(int dos_error) {
     case DOS_EACCES: return "Access denied";
     case DOS_EDISKFULL: return "Insufficient disk space";
     case DOS_EMFILE: return "Too many open files";
+    case DOS_ENOTREADY: return "Device not ready";
     default: return "General failure";
   }
 }
@@ -78,7 +79,7 @@ int cmd_del(const char* rest) {
   for (; rc == DOS_OK && !break_pressed(); rc = dos_find_next(&f)) {
     char path[kPathMax + 16];
     if (!path_join(path, sizeof path, dir, f.name)) continue;
-    const int err = dos_delete(path);
+    const int err = dos_erase(path);
     if (err) {
       say_line(file_error_text(err));
       result = 1;

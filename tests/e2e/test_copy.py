@@ -11,11 +11,10 @@ attributes follow from what it wrote, never from the program's output.
 import os
 import shlex
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmux_pane  # noqa: E402
-from tmux_pane import check  # noqa: E402
+from tmux_pane import check, wait_until  # noqa: E402
 
 EARLY = 1600000000  # even seconds: DOS times keep 2-second steps
 LATE = 1700000000
@@ -65,14 +64,17 @@ class Run:
         self.d = os.path.join(tmp, "d")
         self.s = tmux_pane.Pane(tmp, key_pause=0.12)
 
-    def start(self, args, cwd=None, faults=None):
+    def start(self, args, cwd=None, faults=None, escdelay=None):
         """velk with args over C: and D:, the macro file notice closed and
         the cursor on the first file (the first directory's first entry).
-        faults: a fault plan for the host layer (VELK_HOST_FAULTS)."""
+        faults: a fault plan for the host layer (VELK_HOST_FAULTS); escdelay:
+        ESCDELAY in ms (0: a lone Esc is a key as soon as it is read)."""
         drives = "C=%s,D=%s" % (self.c, self.d)
         command = tmux_pane.velk_command(self.velk, args, drives)
         if faults:
             command = "env VELK_HOST_FAULTS=%s %s" % (shlex.quote(faults), command)
+        if escdelay is not None:
+            command = "env ESCDELAY=%d %s" % (escdelay, command)
         self.s.start(command, cwd or self.c)
         if self.s.wait_text("Macro file not found") is None:
             check(False, "the program comes up", dump(self.s))
@@ -199,6 +201,58 @@ def copy_targets(run):
             same_file_data(src, os.path.join(c, "typed", "a.txt"), "copy with /v")
 
 
+def target_not_ready(run):
+    """A target drive whose folder went away after the start: the copy says
+    the drive is not ready and writes nothing; a move onto it writes
+    nothing either."""
+    c, d = run.c, run.d
+    write(os.path.join(c, "src", "one.txt"), b"one\r\n")
+    if not run.start(["C:\\SRC", "D:\\"], os.path.join(c, "src")):
+        return
+    gone = d + ".away"
+    os.rename(d, gone)
+    try:
+        if run.command("c", "D:\\"):
+            rows = run.shows("Copy failed, drive not ready.", "copy to a drive not ready")
+            if rows:
+                check(any(" Please retry." in r for r in rows), "the popup asks to retry",
+                      dump(run.s))
+                run.close_popup("Copy failed, drive not ready.")
+        check(not os.path.exists(d), "nothing made where the drive was")
+        check(os.listdir(gone) == [], "nothing written to the drive's folder")
+        check(read(os.path.join(c, "src", "one.txt")) == b"one\r\n", "the source kept")
+    finally:
+        if os.path.exists(gone) and not os.path.exists(d):
+            os.rename(gone, d)
+
+
+def failures_say_what_failed(run):
+    """A directory that cannot be made on a write-protected drive is told
+    as that, not as a name in use; a copy that fails on a full disk leaves
+    no "Copying" behind in the message area."""
+    c, d = run.c, run.d
+    write(os.path.join(c, "src", "big.bin"), b"b" * (1 << 20))
+    if not run.start(["C:\\SRC"], os.path.join(c, "src"), "mkdir=EROFS;write@65536=ENOSPC"):
+        return
+    if run.command("c", "D:\\NEWDIR") and run.shows("doesn't exist,", "make D:\\NEWDIR?"):
+        run.s.keys("Y")
+        rows = run.shows("Make directory failed", "making the directory fails")
+        if rows:
+            check(any("Write Protected" in r for r in rows), "the popup says the drive is "
+                  "write-protected", dump(run.s))
+            check(not any("Name in use" in r for r in rows), "no name in use", dump(run.s))
+            run.close_popup("Make directory failed")
+        check(not os.path.exists(os.path.join(d, "newdir")), "no directory made")
+    if run.command("c", "D:\\"):
+        rows = run.shows("not copied,", "the copy fails on a full disk")
+        if rows:
+            check("Copying" not in rows[1], "no Copying while the failure is told", rows[1])
+            run.close_popup("not copied,")
+            check("Copying" not in run.s.rows()[1], "no Copying after the failure",
+                  run.s.rows()[1])
+        check(os.listdir(d) == [], "nothing left on D:", str(os.listdir(d)))
+
+
 def overwrite_wordings(run):
     """The overwrite question's words with the answers Y, N, S and Esc."""
     c = run.c
@@ -308,6 +362,39 @@ def move_cases(run):
         check(header_counts(rows, "C:\\ZNUM") == "1 of 1", "ZNUM unchanged", dump(run.s))
 
 
+def root_header(rows):
+    for r in rows:
+        if r.startswith(" C:\\ "):
+            return r
+    return None
+
+
+def move_keeps_free_space(run):
+    """A move within one drive to a directory the tables do not hold frees
+    nothing: the root header's free space stays as it was."""
+    c = run.c
+    write(os.path.join(c, "mv", "big.dat"), b"\0" * (1 << 20))
+    os.makedirs(os.path.join(c, "else", "deep"))
+    drives = "C=%s,D=%s" % (c, run.d)
+    run.s.start(tmux_pane.velk_command(run.velk, ["C:\\", "C:\\MV"], drives), c)
+    if run.s.wait_text("Macro file not found") is None:
+        check(False, "the program comes up", dump(run.s))
+        return
+    run.s.keys("Space")
+    before = run.wait(lambda r: root_header(r) is not None and "free" in root_header(r),
+                      "the root header with the free space")
+    if not before or not run.cursor_to("Big     .dat"):
+        return
+    if run.command("m", "C:\\ELSE\\DEEP") and run.shows("Move done", "move to a deeper dir"):
+        check(os.path.exists(os.path.join(c, "else", "deep", "big.dat")), "moved on disk")
+    run.s.keys("F7", "F7")
+    # MV, left without files, counts as not read and is no longer shown.
+    rows = run.wait(lambda r: not any("Big     .dat" in x for x in r), "the moved file leaves")
+    if rows:
+        check(root_header(rows) == root_header(before), "the drive's free space unchanged",
+              "before %r\nafter  %r" % (root_header(before), root_header(rows)))
+
+
 def rename_cases(run):
     """Rename, its case-only change, two periods, a name too long, refused
     names."""
@@ -375,42 +462,66 @@ def erase_cases(run):
         check(any("C       .txt" in r for r in rows), "its entry stays", dump(run.s))
 
 
+# A copy held by its fault plan once this many bytes of it are written:
+# the next write waits until the test's file "go" exists.
+HELD_AFTER = 1 << 20
+
+
+def held_copy(run, src, target, what):
+    """velk started afresh with writes held after HELD_AFTER bytes, C of
+    src to the target's directory with /v, Y to the overwrite question;
+    the path of the file that lets the copy go once it is held, or None."""
+    go = os.path.join(run.c, "..", "go-" + what)
+    faults = "write@%d=hold:%s" % (HELD_AFTER, go)
+    if not run.start(["C:\\WORK"], os.path.join(run.c, "work"), faults=faults, escdelay=0):
+        return None
+    if not run.command("c", "C:\\T/v") or not run.shows("Overwrite", "%s: overwrite question" % what):
+        return None
+    run.s.keys("Y")
+    d = os.path.dirname(target)
+
+    def held():
+        news = strays(d)
+        return len(news) == 1 and os.path.getsize(os.path.join(d, news[0])) == HELD_AFTER
+    if not wait_until(held, 30):
+        check(False, "%s: the copy is held part way" % what, str(os.listdir(d)))
+        return None
+    return go
+
+
 def abort_and_term(run):
-    """Esc during a long copy answered Y, then TERM sent during a copy: the
-    old target stays, nothing is left beside it."""
+    """Esc during a copy answered Y, then TERM sent during a copy: the old
+    target stays, nothing is left beside it. Each copy is held part way by
+    the fault plan while the Esc or the TERM comes."""
     c = run.c
     src = os.path.join(c, "work", "a.dat")
     write(src, b"")
-    os.truncate(src, 3 << 30)  # sparse: quick to read, long to write and verify
+    os.truncate(src, 16 << 20)  # sparse: quick to make
     target = os.path.join(c, "t", "a.dat")
     write(target, b"the old file")
-    if not run.start(["C:\\WORK"], os.path.join(c, "work")):
-        return
-    if run.command("c", "C:\\T/v") and run.shows("Overwrite", "overwrite question"):
-        run.s.keys("Y")
-        if run.shows("Copying A.dat", "copying"):
-            run.s.keys("Escape")
-            if run.shows("Abort copy?", "abort question"):
-                run.s.keys("Y")
-                run.close_popup("A.dat not copied, user cancelled")
+    go = held_copy(run, src, target, "Esc")
+    if go is not None:
+        check(run.s.keys_held("Escape"), "the Esc waits in the terminal's input")
+        with open(go, "w"):
+            pass
+        if run.shows("Abort copy?", "abort question"):
+            run.s.keys("Y")
+            run.close_popup("A.dat not copied, user cancelled")
     check(read(target) == b"the old file", "cancelled: the old file stays")
     check(not strays(os.path.dirname(target)), "cancelled: nothing beside it")
-    if run.command("c", "C:\\T/v") and run.shows("Overwrite", "overwrite question again"):
-        run.s.keys("Y")
-        if run.shows("Copying A.dat", "copying again"):
-            time.sleep(0.3)
-            code = run.s.end_command()
-            check(code is not None, "TERM ends the program")
+    if held_copy(run, src, target, "TERM") is not None:
+        code = run.s.end_command()
+        check(code is not None, "TERM ends the program")
     check(read(target) == b"the old file", "TERM: the old file stays")
     check(not strays(os.path.dirname(target)), "TERM: nothing beside it",
           str(os.listdir(os.path.dirname(target))))
-    check(os.path.getsize(src) == 3 << 30, "TERM: the source unchanged")
+    check(os.path.getsize(src) == 16 << 20, "TERM: the source unchanged")
 
 
 def host_copy_cases(run):
     """A file of several steps of the host's own copy (copy_file_range):
     copied whole, with its time and attributes; then held by the fault plan
-    in its second step while Ctrl-C waits, answered Y: the old target stays and
+    in its second step while Esc waits, answered Y: the old target stays and
     nothing is left beside it; the same copy with the host's copy refused
     (EXDEV, as between two file systems) goes through memory and gives the
     same file."""
@@ -427,17 +538,15 @@ def host_copy_cases(run):
     os.remove(target)
     write(target, b"the old file")
     go = os.path.join(run.tmp, "go")
-    if run.start(["C:\\WORK"], os.path.join(c, "work"), faults="copy_range@1=hold:" + go):
+    if run.start(["C:\\WORK"], os.path.join(c, "work"), faults="copy_range@1=hold:" + go,
+                 escdelay=0):
         if run.command("c", "C:\\T") and run.shows("Overwrite", "overwrite question"):
             run.s.keys("Y")
             if run.shows("Copying Big.dat", "copying"):
-                # Ctrl-C, which asks as Esc does: a lone Esc is told from
-                # the start of a key sequence only after a pause, which
-                # could end after the last step.
-                run.s.keys("C-c")
+                check(run.s.keys_held("Escape"), "the Esc waits in the terminal's input")
                 with open(go, "w"):
                     pass
-                if run.shows("Abort copy?", "Ctrl-C between steps of the host's copy"):
+                if run.shows("Abort copy?", "Esc between steps of the host's copy"):
                     run.s.keys("Y")
                     run.close_popup("Big.dat not copied, user cancelled")
     check(read(target) == b"the old file", "cancelled: the old file stays")
@@ -457,8 +566,11 @@ def main():
     scenarios = [
         ("targets", copy_targets),
         ("overwrite", overwrite_wordings),
+        ("not_ready", target_not_ready),
+        ("what_failed", failures_say_what_failed),
         ("backup", backup_and_too_large),
         ("move", move_cases),
+        ("move_free", move_keeps_free_space),
         ("rename", rename_cases),
         ("erase", erase_cases),
         ("abort", abort_and_term),
