@@ -590,6 +590,30 @@ struct Fields {
 };
 }  // namespace
 
+namespace {
+
+// What a handed-over record may hold: a short name of legal characters
+// with at most one dot, and a host name that is one entry of its directory.
+bool plain_short_name(const char* dos) {
+  size_t len = strlen(dos);
+  if (len == 0 || len > 12) return false;
+  int dots = 0;
+  for (const char* p = dos; *p; ++p) {
+    if (*p == '.') {
+      ++dots;
+    } else if (!short_legal_char(static_cast<unsigned char>(*p)) || (*p >= 'a' && *p <= 'z')) {
+      return false;
+    }
+  }
+  return dots <= 1;
+}
+
+bool plain_host_name(const char* host) {
+  return host[0] && !strchr(host, '/') && strcmp(host, ".") != 0 && strcmp(host, "..") != 0;
+}
+
+}  // namespace
+
 void names_dump(std::string* out) {
   names_inherit();
   out->assign(kDumpHeader);
@@ -614,7 +638,11 @@ void names_dump(std::string* out) {
   }
 }
 
-bool names_merge(const char* text, size_t size) {
+namespace {
+
+// One pass over a hand-over text: with apply, its records go into the
+// tables; without, it is only checked. False when it is not one of ours.
+bool merge_pass(const char* text, size_t size, bool apply) {
   const size_t head = sizeof kDumpHeader - 1;
   if (size < head || memcmp(text, kDumpHeader, head) != 0) return false;
   Fields f{text + head, text + size};
@@ -627,27 +655,37 @@ bool names_merge(const char* text, size_t size) {
     char* stop = nullptr;
     unsigned long count = strtoul(count_text, &stop, 10);
     if (*stop != 0 || count > 0xFFFFFFFFul) return false;
-    DirNames& t = g_tables[dir];
-    if (!t.loaded) {
-      t.id = ++g_table_ids;
-      t.loaded = true;
+    DirNames* t = nullptr;
+    if (apply) {
+      t = &g_tables[dir];
+      if (!t->loaded) {
+        t->id = ++g_table_ids;
+        t->loaded = true;
+      }
+      // Whatever the other program did there shows at the next reading.
+      t->settled = false;
+      t->as_read = false;
     }
-    // Whatever the other program did there shows at the next reading.
-    t.settled = false;
-    t.as_read = false;
     for (unsigned long i = 0; i < count; ++i) {
       const char* flags = f.next();
       const char* dos = f.next();
       const char* host = f.next();
-      if (!flags || !dos || !host || strlen(flags) != 2 || !dos[0] || strlen(dos) > 12 || !host[0])
+      if (!flags || !dos || !host || strlen(flags) != 2 || !plain_short_name(dos) ||
+          !plain_host_name(host))
         return false;
-      if (find_rec(t, t.by_host, host) >= 0 || find_rec(t, t.by_dos, dos) >= 0) continue;
-      make_room(t, t.by_host, 1);
-      make_room(t, t.by_dos, 1);
-      uint32_t rec = add_rec(t, add_chars(t, host), dos, flags[1] == 'G');
-      t.recs[rec].present = flags[0] == 'P';
+      if (!apply || find_rec(*t, t->by_host, host) >= 0 || find_rec(*t, t->by_dos, dos) >= 0)
+        continue;
+      uint32_t rec = add_rec(*t, add_chars(*t, host), dos, flags[1] == 'G');
+      t->recs[rec].present = flags[0] == 'P';
     }
   }
+}
+
+}  // namespace
+
+bool names_merge(const char* text, size_t size) {
+  // Checked whole before anything of it is taken.
+  return merge_pass(text, size, false) && merge_pass(text, size, true);
 }
 
 bool names_new_entry(const std::string& dir, const char* dos, const std::string& reserved,
