@@ -253,8 +253,10 @@ struct StartFailure {
 std::vector<std::string> program_environment() {
   std::vector<std::string> vars;
   for (const char* e = cmd.env; *e; e += strlen(e) + 1)
-    if (strncmp(e, "PATH=", 5) != 0) vars.emplace_back(e);
+    if (strncmp(e, "PATH=", 5) != 0 && strncmp(e, "VELK_CWDS=", 10) != 0) vars.emplace_back(e);
   vars.push_back("PATH=" + host_search_path());
+  const std::string dirs = dos_drive_dirs_text();
+  if (!dirs.empty()) vars.push_back("VELK_CWDS=" + dirs);
   return vars;
 }
 
