@@ -46,7 +46,7 @@ int create_beside(char* out, size_t cap) {
     char name[9];
     sprnt(name, sizeof name, "~VELK%03d", n);
     copy_text(out, cap, join_path(target_path, name, "$$$"));
-    int handle = file_create_temp(out);
+    int handle = file_create_temp(out, target_file, source_path);
     if (handle != -2) return handle;
   }
   return -1;
@@ -215,6 +215,8 @@ int copy_file(FileEntry* file) {
     if (out >= 0) file_close(out);
     file_delete(temp);
     set_verify(verify_default);
+    // "Copying ..." would stand on after the failure: nothing is copying.
+    if (how == Transfer::failed) show_message(nullptr);
     return report_stopped(how, shown);
   }
 

@@ -12,8 +12,13 @@
 
 struct DirEntry;
 
+// 1 when an entry was found or the device failed the request (a drive
+// error is then recorded in drive_error), 0 when there is no (more) entry.
 int find_first(DirEntry* dir, const char* pattern);
 int find_next(DirEntry* dir);
+// Whether the search area holds an entry: false after a search the device
+// failed.
+bool search_holds_entry();
 int set_file_time(int handle, uint16_t date, uint16_t time);
 int set_attributes(const char* path, uint8_t attr);
 void set_verify(int on);
@@ -63,8 +68,9 @@ int file_delete(const char* path);
 int file_rename(const char* from, const char* to);
 // A new file that the DOS layer removes again unless it is put in place
 // (file_replace) or deleted: a handle, -2 when the name is taken, or -1
-// when DOS refused.
-int file_create_temp(const char* path);
+// when DOS refused. It is to take the place of `target` with a copy of
+// `source`, and has from the start no more permission than that result.
+int file_create_temp(const char* path, const char* target, const char* source);
 // Puts the complete file `from` in place of `to` in one step: 0 when done.
 int file_replace(const char* from, const char* to);
 // 1 when the two paths name one host file, 0 when not (or one names

@@ -17,6 +17,7 @@ enum : int {
   DOS_EBADF = 0x06,         // invalid handle
   DOS_ENOMEM = 0x08,        // insufficient memory
   DOS_EBADFMT = 0x0B,       // invalid format (EXEC of a file that is no program)
+  DOS_ENOTREADY = 0x15,     // not ready (a printer or serial port that is not there)
   DOS_EINVDRV = 0x0F,       // invalid drive
   DOS_ECURDIR = 0x10,       // attempt to remove the current directory
   DOS_EXDEV = 0x11,         // not same device
@@ -69,6 +70,34 @@ constexpr uint8_t dos_upper(uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c;
 }
 
+// The character devices every directory holds, as DOS 3.30 has them. NUL
+// swallows what is written and reads empty; CON is the terminal the
+// process was given (its standard input and output); the printers and
+// serial ports are not there: opening one fails with DOS_ENOTREADY. None
+// ever becomes a host file.
+enum : int {
+  DOS_DEV_NONE = 0,
+  DOS_DEV_NUL,
+  DOS_DEV_CON,
+  DOS_DEV_PRN,
+  DOS_DEV_AUX,
+  DOS_DEV_LPT1,
+  DOS_DEV_LPT2,
+  DOS_DEV_LPT3,
+  DOS_DEV_COM1,
+  DOS_DEV_COM2,
+  DOS_DEV_COM3,
+  DOS_DEV_COM4,
+};
+// The device the last component of a DOS path names (with or without an
+// extension, with or without a closing colon, in any directory), or
+// DOS_DEV_NONE: "NUL", "c:\dos\nul.txt" and "LPT1:" are devices.
+int dos_device_of(const char* path);
+// The device's name ("NUL", "LPT1"); "" for DOS_DEV_NONE.
+const char* dos_device_name(int device);
+// Whether the device is a printer (PRN, LPT1-3) rather than a serial port.
+bool dos_device_is_printer(int device);
+
 // 30h: version, major in the low byte, minor in the high byte (3.30 -> 0x1E03).
 uint16_t dos_version();
 // 19h / 0Eh: current drive (0 = A).
@@ -90,12 +119,15 @@ int dos_chdir(const char* path);
 int dos_mkdir(const char* path);
 int dos_rmdir(const char* path);
 
-// 4Eh / 4Fh over the caller's search area (the DTA of 1Ah).
+// 4Eh / 4Fh over the caller's search area (the DTA of 1Ah). A device name
+// in an existing directory is found as one entry of that name (attribute 0,
+// size 0), as DOS finds it.
 int dos_find_first(DosFindData* dta, const char* pattern, uint8_t attr_mask);
 int dos_find_next(DosFindData* dta);
 
 // Handles: 3Ch create (truncates), 5Bh create new (fails if present), 3Dh
-// open (mode 0 read, 1 write, 2 read/write), 3Fh, 40h, 42h, 3Eh.
+// open (mode 0 read, 1 write, 2 read/write), 3Fh, 40h, 42h, 3Eh. A device
+// name opens the device (create and create new alike, nothing is made).
 int dos_create(const char* path, uint8_t attr, int* handle);
 int dos_create_new(const char* path, uint8_t attr, int* handle);
 int dos_open(const char* path, int mode, int* handle);
@@ -111,6 +143,14 @@ int dos_rename(const char* from, const char* to);
 // and the layer removes it again if the program ends before dos_replace
 // (or dos_delete) took it, also when a signal ends it.
 int dos_create_temp(const char* path, uint8_t attr, int* handle);
+// The same for a file that is to take the place of `target` (a DOS path
+// beside it), made from the start with no more permission than the result
+// may have: when target exists, its owner, group and permission bits (as
+// writing into it would have kept them); else those of `source` (the file
+// being copied; nullptr for new output) less the umask. The owner may
+// always write the new file.
+int dos_create_temp_for(const char* path, const char* target, const char* source, uint8_t attr,
+                        int* handle);
 // Puts the file `from` in place of `to` in one step: afterwards `to` is the
 // file that was `from` (an existing file `to` is replaced, never left
 // half-written); `from` is gone. Both on one drive (else DOS_EXDEV); `to`
@@ -120,7 +160,7 @@ int dos_replace(const char* from, const char* to);
 // two names, two drives over one folder, or a hard link): *same = 1 or 0.
 // A path that names nothing is no file: *same = 0.
 int dos_same_file(const char* a, const char* b, int* same);
-// 4300h / 4301h.
+// 4300h / 4301h. A device in an existing directory has attribute 0.
 int dos_get_attr(const char* path, uint8_t* attr);
 int dos_set_attr(const char* path, uint8_t attr);
 // 5700h / 5701h: packed date and time of an open file.

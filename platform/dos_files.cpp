@@ -38,10 +38,14 @@ OpenFile* file_of(int handle) {
 // devices and broken links were refused before; O_NONBLOCK keeps a file
 // that became one meanwhile from blocking, and means nothing for a regular
 // file).
+int free_slot() {
+  for (int i = 0; i < kHandleCount; ++i)
+    if (!dos_files[i].used) return i;
+  return -1;
+}
+
 int open_host(const DosPath& r, int flags, mode_t mode, int open_mode, int* handle, ErrAt at) {
-  int slot = -1;
-  for (int i = 0; i < kHandleCount && slot < 0; ++i)
-    if (!dos_files[i].used) slot = i;
+  int slot = free_slot();
   if (slot < 0) return DOS_EMFILE;
   int fd = host_open(r.host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   if (fd < 0) {
@@ -80,6 +84,7 @@ int apply_attr(const DosPath& r, bool is_dir, uint8_t attr, const struct stat& s
 
 int create(const char* path, uint8_t attr, int* handle, bool only_new) {
   if (attr & (DOS_ATTR_LABEL | DOS_ATTR_DIR | 0xC0)) return DOS_EACCES;
+  if (int device = dos_device_of(path)) return device_open(path, device, 2, handle);
   DosPath r;
   int err = dos_resolve(path, &r);
   if (err) return err;
@@ -118,7 +123,21 @@ int resolve_existing(const char* path, DosPath* r, int root_result) {
 
 }  // namespace
 
-int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_new) {
+int device_open(const char* path, int device, int mode, int* handle) {
+  // The directory must be there, as for a file in it.
+  DosPath r;
+  int err = device_resolve(path, &r);
+  if (err) return err;
+  if (device != DOS_DEV_NUL && device != DOS_DEV_CON) return DOS_ENOTREADY;
+  int slot = free_slot();
+  if (slot < 0) return DOS_EMFILE;
+  dos_files[slot] = OpenFile{true, -1, r.drive, mode, false, {}, false, {}};
+  dos_files[slot].device = device;
+  *handle = slot + kFirstHandle;
+  return DOS_OK;
+}
+
+int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_new, mode_t mode) {
   if (attr & (DOS_ATTR_LABEL | DOS_ATTR_DIR | 0xC0)) return DOS_EACCES;
   int err;
   if (r.at_root || (!r.exists && names_is_device(r.dos_name))) return DOS_EACCES;
@@ -135,7 +154,7 @@ int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_n
     if (!err && (attr & DOS_ATTR_READONLY)) host_chmod(r.host.c_str(), (st.st_mode & 07777) & ~S_IWUSR);
     return err;
   }
-  err = open_host(r, O_RDWR | O_CREAT | O_EXCL, 0666, 2, handle,
+  err = open_host(r, O_RDWR | O_CREAT | O_EXCL, mode, 2, handle,
                   only_new ? ErrAt::create_new : ErrAt::last);
   if (err) return err;
   // Made with its archive bit set: writing it has no bit to set again.
@@ -168,6 +187,7 @@ int dos_create_new(const char* path, uint8_t attr, int* handle) {
 int dos_open(const char* path, int mode, int* handle) {
   int access = mode & 3;
   if (access == 3) return DOS_EINVFN;
+  if (int device = dos_device_of(path)) return device_open(path, device, access, handle);
   DosPath r;
   int err = resolve_existing(path, &r, DOS_EACCES);
   if (err) return err;
@@ -186,6 +206,7 @@ int dos_read(int handle, void* buf, uint32_t count, uint32_t* done) {
   OpenFile* f = file_of(handle);
   if (!f) return DOS_EBADF;
   if (f->mode == 1) return DOS_EACCES;
+  if (f->device) return device_read(f, buf, count, done);
   uint8_t* p = static_cast<uint8_t*>(buf);
   while (*done < count) {
     ssize_t n = host_read(f->fd, p + *done, count - *done);
@@ -208,6 +229,7 @@ int dos_write(int handle, const void* buf, uint32_t count, uint32_t* done) {
   OpenFile* f = file_of(handle);
   if (!f) return DOS_EBADF;
   if (f->mode == 0) return DOS_EACCES;
+  if (f->device) return device_write(f, buf, count, done);
   // Where the write starts matters only to a write of nothing and to the
   // read back of verify.
   off_t start = 0;
@@ -242,6 +264,10 @@ int dos_seek(int handle, int64_t offset, int whence, int64_t* pos) {
   OpenFile* f = file_of(handle);
   if (!f) return DOS_EBADF;
   if (whence < 0 || whence > 2) return DOS_EINVFN;
+  if (f->device) {
+    if (pos) *pos = 0;  // a device has no position
+    return DOS_OK;
+  }
   int64_t base = 0;
   if (whence == 1) {
     off_t cur = host_lseek(f->fd, 0, SEEK_CUR);
@@ -263,6 +289,10 @@ int dos_seek(int handle, int64_t offset, int whence, int64_t* pos) {
 int dos_close(int handle) {
   OpenFile* f = file_of(handle);
   if (!f) return DOS_EBADF;
+  if (f->device) {
+    *f = OpenFile{};
+    return DOS_OK;
+  }
   int err = DOS_OK;
   // The date and time set stand unless a write came after them.
   if (f->time_set && f->time_stale) {
@@ -279,6 +309,10 @@ int dos_close(int handle) {
 int dos_get_file_time(int handle, uint16_t* date, uint16_t* time) {
   OpenFile* f = file_of(handle);
   if (!f) return DOS_EBADF;
+  if (f->device) {
+    dos_pack_time(::time(nullptr), date, time);  // a device's date is now
+    return DOS_OK;
+  }
   struct stat st;
   if (host_fstat(f->fd, &st) != 0) return transfer_error(f, errno);
   dos_pack_time(f->time_set ? f->mtime.tv_sec : st.st_mtime, date, time);
@@ -288,6 +322,7 @@ int dos_get_file_time(int handle, uint16_t* date, uint16_t* time) {
 int dos_set_file_time(int handle, uint16_t date, uint16_t time) {
   OpenFile* f = file_of(handle);
   if (!f) return DOS_EBADF;
+  if (f->device) return DOS_OK;
   struct tm tm = {};
   tm.tm_year = 80 + (date >> 9);
   tm.tm_mon = ((date >> 5) & 0x0F) - 1;
@@ -353,6 +388,12 @@ int dos_rename(const char* from, const char* to) {
 
 int dos_get_attr(const char* path, uint8_t* attr) {
   DosPath r;
+  if (dos_device_of(path)) {
+    int err = device_resolve(path, &r);
+    if (err) return err;
+    *attr = 0;
+    return DOS_OK;
+  }
   int err = resolve_existing(path, &r, DOS_ENOFILE);
   if (err) return err;
   struct stat lst;

@@ -256,6 +256,11 @@ uint64_t dos_find_size(const DosFindData* dta) {
 
 int dos_find_first(DosFindData* dta, const char* pattern, uint8_t attr_mask) {
   DosPath r;
+  if (int device = dos_device_of(pattern)) {
+    int err = device_resolve(pattern, &r);
+    if (!err) device_find_entry(device, dta);
+    return err;
+  }
   int err = dos_resolve(pattern, &r, true);
   if (err) return err;
   int slot = pick_slot();

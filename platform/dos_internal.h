@@ -63,8 +63,13 @@ int dos_resolve(const char* path, DosPath* out, bool pattern = false);
 // root, the first one there. 0 or the DOS error.
 int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b);
 // Creates the file a resolved path names (DOS create, or create new with
-// only_new); 0 or the DOS error.
-int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_new);
+// only_new); a new host file is made with `mode` (less the umask). 0 or the
+// DOS error.
+int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_new,
+                        mode_t mode = 0666);
+// The permission bits of a new file that is to take the place of `target`
+// (nullptr: there is none), copied from `source` (nullptr: new output).
+mode_t replacement_mode(const struct stat* target, const struct stat* source, mode_t umask);
 // Joins a host directory and a name.
 std::string host_join(const std::string& dir, const std::string& name);
 
@@ -135,8 +140,21 @@ struct OpenFile {
   std::string host;  // host path, for the archive bit after writing
   bool fresh = false;       // made new by this handle: its archive bit is set
   bool time_stale = false;  // written since the date and time were set
+  int device = DOS_DEV_NONE;  // a device handle (NUL or CON): no host file, fd unused
 };
 extern OpenFile dos_files[kHandleCount];
+
+// Devices (dos_devices.cpp). The directory a device path names, resolved:
+// 0 or the DOS error (DOS_ENOPATH when it is not there).
+int device_resolve(const char* path, DosPath* r);
+// Opens the device a path names, after its
+// directory was found: 0 and the handle, or the DOS error.
+int device_open(const char* path, int device, int mode, int* handle);
+// Reads and writes of a device handle, as dos_read and dos_write.
+int device_read(OpenFile* f, void* buf, uint32_t count, uint32_t* done);
+int device_write(OpenFile* f, const void* buf, uint32_t count, uint32_t* done);
+// The lone entry a search for a device finds.
+void device_find_entry(int device, DosFindData* dta);
 
 // Directory searches in progress (dos_find.cpp); the search area names
 // one by slot and generation.

@@ -3,21 +3,70 @@
 // host file.
 #include <errno.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/dos_internal.h"
 #include "platform/host.h"
 #include "platform/temp_files.h"
 
-int dos_create_temp(const char* path, uint8_t attr, int* handle) {
-  DosPath r;
-  int err = dos_resolve(path, &r);
+namespace {
+
+int create_temp(const char* path, uint8_t attr, int* handle, mode_t mode, DosPath* r) {
+  int err = dos_resolve(path, r);
   if (err) return err;
-  if (r.exists) return DOS_EEXIST;
+  if (r->exists) return DOS_EEXIST;
   // Noted before it exists, so that no moment is left in which a signal
   // could end the program with the file made but not noted.
-  if (!temp_files_add(r.host.c_str())) return DOS_EMFILE;
-  err = dos_create_resolved(r, attr, handle, true);
-  if (err) temp_files_drop(r.host.c_str());
+  if (!temp_files_add(r->host.c_str())) return DOS_EMFILE;
+  err = dos_create_resolved(*r, attr, handle, true, mode);
+  if (err) temp_files_drop(r->host.c_str());
+  return err;
+}
+
+// The host file a DOS path names, followed through a link: false when
+// there is none.
+bool stat_of(const char* dos_path, struct stat* st) {
+  DosPath r;
+  return dos_resolve(dos_path, &r) == DOS_OK && r.exists && host_stat(r.host.c_str(), st) == 0 &&
+         S_ISREG(st->st_mode);
+}
+
+}  // namespace
+
+mode_t replacement_mode(const struct stat* target, const struct stat* source, mode_t umask) {
+  // The owner may always write what is being made; a read-only attribute
+  // is given afterwards.
+  if (target) return (target->st_mode & 0777) | S_IWUSR;
+  const mode_t bits = source ? source->st_mode & 0777 : 0666;
+  return (bits & ~umask) | S_IWUSR;
+}
+
+int dos_create_temp(const char* path, uint8_t attr, int* handle) {
+  DosPath r;
+  return create_temp(path, attr, handle, 0666, &r);
+}
+
+int dos_create_temp_for(const char* path, const char* target, const char* source, uint8_t attr,
+                        int* handle) {
+  struct stat tst, sst;
+  const bool replaces = stat_of(target, &tst);
+  const bool copies = source && stat_of(source, &sst);
+  const mode_t mode = replacement_mode(replaces ? &tst : nullptr, copies ? &sst : nullptr,
+                                       host_umask());
+  // Made with no more than the bits it is to have (the umask may take
+  // some away), then given exactly those, after the owner: the content is
+  // never open to more users than the result is.
+  DosPath r;
+  int err = create_temp(path, attr, handle, mode & S_IRWXU, &r);
+  if (err) return err;
+  if (replaces && (tst.st_uid != geteuid() || tst.st_gid != getegid()) &&
+      host_chown(r.host.c_str(), tst.st_uid, tst.st_gid) != 0 && errno != EPERM)
+    err = dos_fail(errno, r.drive, ErrAt::last);
+  if (!err && host_chmod(r.host.c_str(), mode) != 0) err = dos_fail(errno, r.drive, ErrAt::last);
+  if (err) {
+    dos_close(*handle);
+    dos_delete(path);
+  }
   return err;
 }
 

@@ -90,7 +90,7 @@ constexpr const char* kCallNames[] = {
     "readdir", "mkdir", "rmdir",   "unlink",    "rename",  "chmod",  "getxattr",
     "setxattr", "statvfs", "fsync", "utime",    "fstat",   "lseek",  "ftruncate",
     "pread", "closedir", "access", "getcwd",    "realpath", "pipe",  "fork",
-    "chdir", "execve",  "waitpid", "dup2",      "any"};
+    "chdir", "execve",  "waitpid", "dup2",      "chown", "any"};
 static_assert(sizeof kCallNames / sizeof kCallNames[0] == static_cast<size_t>(HostCall::any) + 1);
 
 struct ErrName {
@@ -354,6 +354,18 @@ int host_unlink_now(const char* path) { return ::unlink(path); }
 int host_chmod(const char* path, mode_t mode) {
   if (faulted(HostCall::chmod)) return -1;
   return ::chmod(path, mode);
+}
+
+int host_chown(const char* path, uid_t uid, gid_t gid) {
+  if (faulted(HostCall::chown)) return -1;
+  return ::lchown(path, uid, gid);
+}
+
+mode_t host_umask() {
+  // The mask can only be read by setting it: set and given back at once.
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
 }
 
 ssize_t host_getxattr(const char* path, const char* name, void* value, size_t n) {

@@ -17,7 +17,7 @@
 enum class HostCall { open, read, write, close, stat, lstat, opendir, readdir, mkdir, rmdir,
                       unlink, rename, chmod, getxattr, setxattr, statvfs, fsync, utime,
                       fstat, lseek, ftruncate, pread, closedir, access, getcwd, realpath,
-                      pipe, fork, chdir, execve, waitpid, dup2, any };
+                      pipe, fork, chdir, execve, waitpid, dup2, chown, any };
 void host_fault(HostCall call, int err, long after);
 // Plans that slow the wrapper instead of failing it: after `after` calls,
 // every call waits `ms` milliseconds first (host_delay), or the next call
@@ -72,6 +72,10 @@ int host_rename_replace(const char* from, const char* to);
 // removal of temporary files on the way out.
 int host_unlink_now(const char* path);
 int host_chmod(const char* path, mode_t mode);
+// Owner and group of an entry (the entry itself, not a link's target).
+int host_chown(const char* path, uid_t uid, gid_t gid);
+// The process's file mode creation mask (read without changing it).
+mode_t host_umask();
 // Size of the value (or -1); a value longer than n fails with ERANGE.
 ssize_t host_getxattr(const char* path, const char* name, void* value, size_t n);
 // The same for name in the directory dir_fd (following links), without

@@ -14,7 +14,7 @@ namespace {
 
 // One copy is written at a time; a few places leave room for a layer
 // that writes more.
-constexpr int kTempPlaces = 4;
+constexpr int kTempPlaces = 8;
 
 struct TempPlace {
   volatile sig_atomic_t used;

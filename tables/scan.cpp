@@ -228,9 +228,11 @@ void read_directory(DirEntry* dir) {
 
   DirEntry* outer = reading_dir;
   reading_dir = dir;
-  if (find_first(dir, pattern)) {
+  // A search the device failed ends the reading; the recorded drive error
+  // is told by the next check.
+  if (find_first(dir, pattern) && search_holds_entry()) {
     take_entry(dir);
-    while (tables_full == 0 && find_next(dir)) take_entry(dir);
+    while (tables_full == 0 && find_next(dir) && search_holds_entry()) take_entry(dir);
   }
   reading_dir = outer;
 }

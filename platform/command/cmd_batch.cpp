@@ -249,23 +249,6 @@ bool same_word(const char* a, const char* b) {
   return !*a && !*b;
 }
 
-// Whether a name is a device: NUL, CON, PRN, AUX, COM1-4 or LPT1-3, with
-// or without an extension.
-bool device_name(const char* name) {
-  static const char* const kDevices[] = {"NUL",  "CON",  "PRN",  "AUX",  "COM1", "COM2",
-                                         "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
-  char base[9];
-  size_t n = 0;
-  for (; name[n] && name[n] != '.'; ++n) {
-    if (n == 8) return false;
-    base[n] = dos_upper(name[n]);
-  }
-  base[n] = 0;
-  for (const char* d : kDevices)
-    if (!strcmp(base, d)) return true;
-  return false;
-}
-
 // IF EXIST: a file matching the name, or a device in an existing
 // directory ("IF EXIST SUB\NUL" is how a batch file asks whether SUB is a
 // directory).
@@ -275,7 +258,7 @@ bool exists_for_if(const char* word) {
   if (dos_find_first(&f, word, 0) == DOS_OK) return true;
   char dir[kPathMax + 8], name[kPathMax + 8];
   split_path(word, dir, sizeof dir, name, sizeof name);
-  if (!device_name(name)) return false;
+  if (dos_device_of(name) == DOS_DEV_NONE) return false;
   size_t n = strlen(dir);
   if (n > 1 && dir[n - 1] == '\\' && !(n == 3 && dir[1] == ':')) dir[--n] = 0;
   return !dir[0] || is_directory(dir);

@@ -108,19 +108,27 @@ int append_file(const char* src, bool ascii, int out, uint16_t* date, uint16_t* 
   int err = dos_open(src, 0, &in);
   if (err) return err;
   if (date) dos_get_file_time(in, date, time);
+  // A device is read as text: its input ends at Ctrl-Z (CON: typed, then Enter).
+  if (dos_device_of(src) != DOS_DEV_NONE) ascii = true;
   static char buf[32768];
   uint32_t got = 0, put = 0;
-  while ((err = dos_read(in, buf, sizeof buf, &got)) == DOS_OK && got > 0) {
+  bool at_end = false;
+  while (!at_end && (err = dos_read(in, buf, sizeof buf, &got)) == DOS_OK && got > 0) {
     if (break_pressed()) {
       err = -1;
       break;
     }
-    const char* eof = ascii ? static_cast<const char*>(memchr(buf, 0x1A, got)) : nullptr;
-    if (eof) got = static_cast<uint32_t>(eof - buf);
+    if (ascii) {
+      if (const void* eof = memchr(buf, 0x1A, got)) {
+        got = static_cast<uint32_t>(static_cast<const char*>(eof) - buf);
+        at_end = true;
+      }
+    }
     err = dos_write(out, buf, got, &put);
     if (!err && put < got) err = DOS_EDISKFULL;
-    if (err || eof) break;
+    if (err) break;
   }
+  if (!err && break_pressed()) err = -1;
   dos_close(in);
   return err;
 }
@@ -132,11 +140,31 @@ uint64_t file_size(const char* path) {
              : 0;
 }
 
+// The sources one after another into a device: nothing is made on disk.
+int write_device(const char* const* sources, const bool* ascii, int count, const char* target,
+                 int device) {
+  int out;
+  int err = dos_open(target, 1, &out);
+  if (err == DOS_ENOTREADY) {
+    say_device_missing(device);
+    return 1;
+  }
+  if (err) {
+    say_line(file_error_text(err));
+    return 1;
+  }
+  for (int i = 0; i < count && !err; ++i) err = append_file(sources[i], ascii[i], out, nullptr, nullptr);
+  dos_close(out);
+  if (err > 0) say_line(file_error_text(err));
+  return err ? 1 : 0;
+}
+
 // Writes the sources one after another into target (ascii[i]: source i
 // read as text; ascii_target: a Ctrl-Z closes the target). Returns 0, or
 // 1 after the message.
 int write_target(const char* const* sources, const bool* ascii, int count, const char* target,
                  bool ascii_target) {
+  if (const int device = dos_device_of(target)) return write_device(sources, ascii, count, target, device);
   uint8_t attr = 0;
   if (dos_get_attr(target, &attr) == DOS_OK && (attr & DOS_ATTR_READONLY)) {
     say_line("Access denied");
@@ -153,7 +181,7 @@ int write_target(const char* const* sources, const bool* ascii, int count, const
     return 1;
   }
   TempFile t;
-  int err = temp_create(target, &t);
+  int err = temp_create(target, &t, count == 1 ? sources[0] : nullptr);
   if (err) {
     say_line(err == DOS_ENOPATH ? "Invalid directory" : "File creation error");
     return 1;

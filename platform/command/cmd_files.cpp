@@ -51,6 +51,7 @@ const char* file_error_text(int dos_error) {
     case DOS_EACCES: return "Access denied";
     case DOS_EDISKFULL: return "Insufficient disk space";
     case DOS_EMFILE: return "Too many open files";
+    case DOS_ENOTREADY: return "Device not ready";
     default: return "General failure";
   }
 }

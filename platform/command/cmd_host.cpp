@@ -268,10 +268,21 @@ bool current_host_dir(char* out, size_t size) {
   return dos_host_path(here, out, size);
 }
 
+// Hands what comes through the pipe to relay until every writer closed it.
+void relay_output(int fd, void (*relay)(const char*, size_t)) {
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = host_read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    relay(buf, static_cast<size_t>(n));
+  }
+}
+
 }  // namespace
 
 int run_host_program(const std::string& path, const std::vector<std::string>& argv, int in_fd,
-                     int out_fd, int* signal_end) {
+                     int out_fd, int* signal_end, void (*relay)(const char*, size_t)) {
   *signal_end = 0;
   char dir[PATH_MAX];
   if (!current_host_dir(dir, sizeof dir)) {
@@ -288,6 +299,16 @@ int run_host_program(const std::string& path, const std::vector<std::string>& ar
   if (host_pipe(report) != 0) {
     say_line("Insufficient memory");
     return -1;
+  }
+  int output[2] = {-1, -1};
+  if (relay) {
+    if (host_pipe(output) != 0) {
+      host_close(report[0]);
+      host_close(report[1]);
+      say_line("Insufficient memory");
+      return -1;
+    }
+    out_fd = output[1];
   }
   // While the program runs, Ctrl-C and Ctrl-\ are its own.
   struct sigaction old_int, old_quit;
@@ -307,6 +328,7 @@ int run_host_program(const std::string& path, const std::vector<std::string>& ar
     host_exit_child(127);
   }
   host_close(report[1]);
+  if (relay) host_close(output[1]);
   int code = -1;
   if (child < 0) {
     say_line("Insufficient memory");
@@ -314,7 +336,18 @@ int run_host_program(const std::string& path, const std::vector<std::string>& ar
     StartFailure failure{0};
     int status = 0;
     pid_t waited;
-    const ssize_t got = host_await_child(child, report[0], &failure, sizeof failure, &waited, &status);
+    ssize_t reported = 0;
+    if (relay) {
+      // The start's report comes first (its pipe closes at the exec), then
+      // the output, then the end.
+      do {
+        reported = host_read(report[0], &failure, sizeof failure);
+      } while (reported < 0 && errno == EINTR);
+      relay_output(output[0], relay);
+      host_close(output[0]);
+    }
+    ssize_t got = host_await_child(child, report[0], &failure, sizeof failure, &waited, &status);
+    if (relay) got = reported;
     if (got == static_cast<ssize_t>(sizeof failure)) {
       say_line(failure.err == E2BIG    ? "Too many parameters"
                : failure.err == EACCES ? "Access denied"

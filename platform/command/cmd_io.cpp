@@ -13,6 +13,7 @@
 
 CmdStream cmd_out = {-1, 1};
 CmdStream cmd_in = {-1, 0};
+int cmd_out_error = 0;
 volatile int cmd_break_flag = 0;
 
 namespace {
@@ -44,8 +45,11 @@ void console_bytes(const char* data, size_t n) { write_fd(1, data, n); }
 
 void out_bytes(const char* data, size_t n) {
   if (cmd_out.dos_handle >= 0) {
+    if (cmd_out_error || n == 0) return;
     uint32_t done = 0;
-    dos_write(cmd_out.dos_handle, data, static_cast<uint32_t>(n), &done);
+    const int err = dos_write(cmd_out.dos_handle, data, static_cast<uint32_t>(n), &done);
+    if (err) cmd_out_error = err;
+    else if (done < n) cmd_out_error = DOS_EDISKFULL;
     return;
   }
   write_fd(cmd_out.fd, data, n);
@@ -75,6 +79,13 @@ void say_line(const char* text) {
 }
 
 void say_invalid_drive() { say_line("Invalid drive"); }
+
+void say_device_missing(int device) {
+  char text[48];
+  snprintf(text, sizeof text, "%s %s", dos_device_is_printer(device) ? "No printer on" : "No serial port on",
+           dos_device_name(device));
+  say_line(text);
+}
 
 namespace {
 

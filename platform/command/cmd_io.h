@@ -13,6 +13,10 @@ struct CmdStream {
 };
 extern CmdStream cmd_out;
 extern CmdStream cmd_in;
+// The DOS error of the first write into cmd_out's file that failed or was
+// short (a full disk), 0 while none has; once set, nothing more is written
+// there, so that the file is known to be incomplete and is not put in place.
+extern int cmd_out_error;
 
 // Raw bytes to standard output.
 void out_bytes(const char* data, size_t n);
@@ -26,6 +30,8 @@ void say(const char* text);
 void say_line(const char* text);
 // The message for a drive letter that names no drive.
 void say_invalid_drive();
+// The message for a printer or serial port, which are not there.
+void say_device_missing(int device);
 
 // One line from standard input (without its CR LF), at most cap-1 bytes;
 // false at the end of the input.

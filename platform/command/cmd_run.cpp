@@ -29,43 +29,53 @@ struct Redirection {
   int in_handle;
   bool out_temp;
   TempFile temp;
+  int saved_error;  // the write error of the stream this redirection stands in for
 };
 
-bool device_name(const char* name, const char* device) {
+// The device a redirection names, with or without a directory, an
+// extension or a closing colon.
+int device_of(const char* name) {
   char t[kLineMax + 1];
   trim_copy(name, t, sizeof t);
-  size_t n = strlen(t);
-  if (n && t[n - 1] == ':') t[--n] = 0;  // "NUL:" and "NUL" alike
-  if (n != strlen(device)) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (dos_upper(t[i]) != device[i]) return false;
-  return true;
+  return dos_device_of(t);
 }
 
-// The bytes of an existing file at the start of a new one (for >>).
+// The bytes of an existing file at the start of a new one (for >>): all
+// of them or an error, so that appending never drops what was there.
 int copy_existing(const char* path, int out) {
   int in;
-  if (dos_open(path, 0, &in) != DOS_OK) return DOS_OK;
+  int err = dos_open(path, 0, &in);
+  if (err == DOS_ENOFILE) return DOS_OK;  // nothing there yet
+  if (err) return err;
   char buf[8192];
   uint32_t got = 0, put = 0;
-  int err = DOS_OK;
-  while (!err && dos_read(in, buf, sizeof buf, &got) == DOS_OK && got > 0) {
+  while ((err = dos_read(in, buf, sizeof buf, &got)) == DOS_OK && got > 0) {
     err = dos_write(out, buf, got, &put);
     if (!err && put < got) err = DOS_EDISKFULL;
+    if (err) break;
   }
   dos_close(in);
   return err;
 }
 
+// The message for a file that could not be written in full.
+void say_write_failed(int err) {
+  say_line(err == DOS_EDISKFULL ? "Insufficient disk space" : file_error_text(err));
+}
+
 int open_output(const Stage& s, Redirection* r) {
-  if (device_name(s.out, "NUL")) {
-    r->null_fd = host_open("/dev/null", O_WRONLY | O_CLOEXEC, 0);
-    if (r->null_fd >= 0) cmd_out = CmdStream{-1, r->null_fd};
-    return 0;
-  }
-  if (device_name(s.out, "CON")) {
-    cmd_out = CmdStream{-1, 1};
-    return 0;
+  if (const int device = device_of(s.out)) {
+    if (device == DOS_DEV_NUL) {
+      r->null_fd = host_open("/dev/null", O_WRONLY | O_CLOEXEC, 0);
+      if (r->null_fd >= 0) cmd_out = CmdStream{-1, r->null_fd};
+      return 0;
+    }
+    if (device == DOS_DEV_CON) {
+      cmd_out = CmdStream{-1, 1};
+      return 0;
+    }
+    say_device_missing(device);
+    return 1;
   }
   char full[kPathMax + 16];
   if (path_drive(s.out) < 0) {
@@ -87,7 +97,8 @@ int open_output(const Stage& s, Redirection* r) {
     if (err) temp_discard(&r->temp);
   }
   if (err) {
-    say_line("File creation error");
+    if (s.append && err != DOS_EACCES && err != DOS_ENOPATH) say_write_failed(err);
+    else say_line("File creation error");
     return 1;
   }
   r->out_temp = true;
@@ -96,14 +107,18 @@ int open_output(const Stage& s, Redirection* r) {
 }
 
 int open_input(const Stage& s, Redirection* r) {
-  if (device_name(s.in, "NUL")) {
-    r->null_fd = host_open("/dev/null", O_RDONLY | O_CLOEXEC, 0);
-    if (r->null_fd >= 0) cmd_in = CmdStream{-1, r->null_fd};
-    return 0;
-  }
-  if (device_name(s.in, "CON")) {
-    cmd_in = CmdStream{-1, 0};
-    return 0;
+  if (const int device = device_of(s.in)) {
+    if (device == DOS_DEV_NUL) {
+      r->null_fd = host_open("/dev/null", O_RDONLY | O_CLOEXEC, 0);
+      if (r->null_fd >= 0) cmd_in = CmdStream{-1, r->null_fd};
+      return 0;
+    }
+    if (device == DOS_DEV_CON) {
+      cmd_in = CmdStream{-1, 0};
+      return 0;
+    }
+    say_device_missing(device);
+    return 1;
   }
   if (path_drive(s.in) < 0) {
     say_invalid_drive();
@@ -118,18 +133,35 @@ int open_input(const Stage& s, Redirection* r) {
   return 0;
 }
 
-void close_redirection(Redirection* r) {
-  if (r->out_temp && temp_commit(&r->temp) != DOS_OK) say_line("File creation error");
+// Ends a stage's redirections: its output file takes the target's place
+// only when every byte reached it. 0, or 1 after the message when the
+// output could not be written (the target is then as it was).
+int close_redirection(Redirection* r) {
+  int failed = 0;
+  if (r->out_temp) {
+    if (cmd_out_error) {
+      temp_discard(&r->temp);
+      say_write_failed(cmd_out_error);
+      failed = 1;
+    } else if (temp_commit(&r->temp) != DOS_OK) {
+      say_line("File creation error");
+      failed = 1;
+    }
+  }
   r->out_temp = false;
   if (r->in_handle >= 0) dos_close(r->in_handle);
   if (r->null_fd >= 0) host_close(r->null_fd);
   cmd_in = r->saved_in;
   cmd_out = r->saved_out;
+  cmd_out_error = r->saved_error;
+  return failed;
 }
 
 int open_redirection(const Stage& s, Redirection* r) {
   r->saved_in = cmd_in;
   r->saved_out = cmd_out;
+  r->saved_error = cmd_out_error;
+  if (s.out[0]) cmd_out_error = 0;
   r->null_fd = -1;
   r->in_handle = -1;
   r->out_temp = false;
@@ -165,7 +197,11 @@ int run_program(const char* name, const char* typed, const char* rest) {
       if (is_own_program(host)) own_program_arguments(rest, &argv);
       else host_arguments(rest, &argv);
       int signal_end = 0;
-      const int code = run_host_program(host, argv, stream_fd(cmd_in), stream_fd(cmd_out), &signal_end);
+      // Into a file, the program's output passes through the interpreter,
+      // which sees whether every byte was written.
+      const bool relay = cmd_out.dos_handle >= 0;
+      const int code = run_host_program(host, argv, stream_fd(cmd_in), relay ? -1 : stream_fd(cmd_out),
+                                        &signal_end, relay ? out_bytes : nullptr);
       cmd.signal_end = signal_end;
       if (signal_end == SIGINT) cmd_break_flag = 1;
       else if (code >= 0) clear_break();  // the program took any Ctrl-C itself
@@ -220,7 +256,8 @@ int run_stage(const Stage& s) {
   } else {
     code = run_program(name, typed, rest);
   }
-  close_redirection(&r);
+  // Output that did not reach its file fails the command.
+  if (close_redirection(&r) && code == 0) code = 1;
   return code;
 }
 

@@ -34,7 +34,7 @@ void free_slot(int slot) {
 
 }  // namespace
 
-int temp_create(const char* target, TempFile* t) {
+int temp_create(const char* target, TempFile* t, const char* source) {
   t->handle = -1;
   t->slot = -1;
   snprintf(t->target, sizeof t->target, "%s", target);
@@ -44,7 +44,7 @@ int temp_create(const char* target, TempFile* t) {
   int err = DOS_EACCES;
   for (unsigned i = 0; i < 64; ++i) {
     snprintf(t->temp, sizeof t->temp, "%sVK%05u.$%02u", dir, (base + i * 7919u) % 100000u, i);
-    err = dos_create_new(t->temp, 0, &t->handle);
+    err = dos_create_temp_for(t->temp, target, source, 0, &t->handle);
     if (err != DOS_EEXIST && err != DOS_EACCES) break;
   }
   if (err != DOS_OK) {
@@ -59,19 +59,12 @@ int temp_create(const char* target, TempFile* t) {
 int temp_commit(TempFile* t) {
   int err = t->handle >= 0 ? dos_close(t->handle) : DOS_OK;
   t->handle = -1;
-  DosPath from, to;
-  if (!err) err = dos_resolve(t->temp, &from);
-  if (!err) err = dos_resolve(t->target, &to);
-  if (!err && (to.at_root || from.dir != to.dir)) err = DOS_EACCES;
   // One rename puts the whole new file in place of the old one.
-  if (!err && host_rename_replace(from.host.c_str(), to.host.c_str()) != 0)
-    err = dos_fail(errno, to.drive, ErrAt::last);
+  if (!err) err = dos_replace(t->temp, t->target);
   if (err) {
     temp_discard(t);
     return err;
   }
-  names_forget(from.dir, from.host_name);
-  if (!to.exists) names_note(to.dir, to.host_name, to.dos_name);
   free_slot(t->slot);
   t->slot = -1;
   return DOS_OK;

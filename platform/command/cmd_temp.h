@@ -11,8 +11,10 @@ struct TempFile {
   char target[kPathMax + 16];    // DOS path it is to take the place of
 };
 
-// Creates the new file beside target. Returns 0 or the DOS error.
-int temp_create(const char* target, TempFile* t);
+// Creates the new file beside target, with no more permission than the
+// result may have (see dos_create_temp_for; source is the file copied, or
+// nullptr for new output). Returns 0 or the DOS error.
+int temp_create(const char* target, TempFile* t, const char* source = nullptr);
 // Closes the new file and puts it in place of its target. 0 or the DOS
 // error (the target is then as it was).
 int temp_commit(TempFile* t);

@@ -182,20 +182,37 @@ TEST_F(Programs, BatchLabelsAndNestingAreBounded) {
 }
 
 TEST_F(Programs, CtrlCInABatchAsksWhetherToTerminateIt) {
+  // A batch file that chains to itself for ever: only Ctrl-C ends it. Each
+  // Ctrl-C is sent once the interpreter is seen running the loop again, so
+  // that two of them never fall into one.
   put("c/loop.bat", "@echo off\r\n:top\r\necho round\r\nloop.bat\r\n");
+  const std::string asked = "^C\r\nTerminate batch job (Y/N)? ";
   struct Case {
-    const char* answer;
-    int sig;
+    const char* what;
+    std::vector<Step> steps;
+    int questions;  // how often the question is asked
   };
-  for (const Case& k : {Case{"y", SIGINT}, Case{"n\ny", SIGINT}}) {
-    const CommandRun r = run("loop", k.answer, "", [](pid_t pid) {
-      usleep(300 * 1000);
-      kill(pid, SIGINT);
-      usleep(300 * 1000);
-      kill(pid, SIGINT);
-    });
-    EXPECT_NE(r.out.find("^C\r\nTerminate batch job (Y/N)? "), std::string::npos) << r.out.substr(r.out.size() > 200 ? r.out.size() - 200 : 0);
-    EXPECT_EQ(r.sig, k.sig) << k.answer;
+  const Case cases[] = {
+      {"Y at once", {{"round\r\n", "", SIGINT}, {asked, "y\n", 0}}, 1},
+      {"N goes on, then Y",
+       {{"round\r\n", "", SIGINT},
+        {asked, "n\n", 0},
+        {"N\r\nround\r\n", "", SIGINT},
+        {asked, "y\n", 0}},
+       2},
+      {"the end of the input answers Y", {{"round\r\n", "", SIGINT}}, 1},
+  };
+  for (const Case& k : cases) {
+    const CommandRun r = run_steps("loop", "", k.steps);
+    const std::string tail = r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0);
+    int questions = 0;
+    for (size_t at = r.out.find(asked); at != std::string::npos; at = r.out.find(asked, at + 1))
+      ++questions;
+    EXPECT_EQ(questions, k.questions) << k.what << "\n" << tail;
+    EXPECT_NE(r.out.find(asked + "Y\r\n"), std::string::npos) << k.what << "\n" << tail;
+    // Nothing of the batch runs after the answer Y.
+    EXPECT_EQ(r.out.find("round", r.out.rfind(asked)), std::string::npos) << k.what << "\n" << tail;
+    EXPECT_EQ(r.sig, SIGINT) << k.what;
   }
 }
 

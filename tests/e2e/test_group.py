@@ -11,11 +11,10 @@ files written and the answers given.
 import os
 import shutil
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_copy import dos_attr  # noqa: E402
-from tmux_pane import check  # noqa: E402
+from tmux_pane import check, wait_until  # noqa: E402
 from velk_run import Run as BaseRun  # noqa: E402
 from velk_run import run_scenarios  # noqa: E402
 
@@ -74,8 +73,11 @@ class Run(BaseRun):
         return True
 
     def answer(self, question, key, what):
+        """Waits for question and for the program to wait for its answer,
+        then types key."""
         if self.shows(question, what) is None:
             return False
+        check(self.s.wait_reading(), what + ": the program waits for the answer", self.dump())
         self.s.keys(key)
         return True
 
@@ -209,7 +211,6 @@ def group_erase(run, root):
     for key, name in (("y", "A.txt"), ("n", "B.txt"), ("n", "B.txt"), ("s", "C.txt")):
         if not run.answer("\\" + name, key, "erase question for " + name):
             return
-        time.sleep(0.2)
     rows = run.untagged("the tags removed after the erase")
     if rows:
         check(not any(REMOVE in r for r in rows), "no question after an erase", run.dump())
@@ -243,59 +244,98 @@ def many(root, name, count):
     return d
 
 
-def abort_between_files(run, root):
-    """Esc between files: "Abort group erase?" and "Abort group copy?"."""
-    d = many(root, "many", 1000)
-    os.makedirs(os.path.join(root, "dst"))
-    if not run.start(["C:\\MANY"], root, root) or not run.tag_header("A"):
-        return
-    if run.tagged(1000) is None:
-        return
-    # Copy: N goes on, and the copy ends with every file.
-    run.group("c", "C:\\DST")
-    run.s.keys("Escape")
-    if run.answer("Abort group copy?", "n", "Esc between copies asks"):
-        run.wait(lambda r: any(REMOVE in x for x in r), "Remove all tags? after the copy", 60)
-        run.s.keys("n")
-        check(len(listing(os.path.join(root, "dst"))) == 1000, "N: every file copied")
-    shutil.rmtree(os.path.join(root, "dst"))
-    os.makedirs(os.path.join(root, "dst"))
-    # Y: "User cancelled", the tags asked about.
-    run.group("c", "C:\\DST")
-    run.s.keys("Escape")
-    if run.answer("Abort group copy?", "y", "Esc between copies asks again"):
-        # The Esc stops the walk between files ("User cancelled"), or the
-        # transfer of one ("Copy cancelled", told in a popup of its own).
-        rows = run.wait(lambda r: any(REMOVE in x or "user cancelled" in x for x in r),
-                        "the copy stops", 60)
-        if rows and any("user cancelled" in x for x in rows):
-            run.s.keys("Space")
-        rows = run.shows(REMOVE, "Remove all tags? after the cancel", 60)
-        if rows:
-            check("User cancelled" in rows[1] or "Copy cancelled" in rows[1], "cancel shown",
-                  rows[1])
-        run.s.keys("n")
-        run.tagged(1000)
-        n = len(listing(os.path.join(root, "dst")))
-        check(n < 1000, "Y: the copy stopped early (%d files)" % n)
-    # Erase answered S, then Esc: "Abort group erase?" answered Y. A larger
-    # directory, so that the Esc comes while the erase goes on.
+# Esc between files is caught with the program held by its fault plan:
+# the put-in-place (rename) of a copy, or the unlink of an erase, after
+# HELD_AT of them waits until the test's file "go" exists. The Esc is
+# typed while it waits, so the walk finds it at its next look; with
+# ESCDELAY=0 a lone Esc is a key as soon as it is read.
+COPIES, ERASES, HELD_AT = 60, 200, 20
+
+
+def temps(d):
+    return [n for n in listing(d) if n.startswith("~velk")]
+
+
+def start_held(run, root, name, count, call):
+    """velk over C:\\NAME with count files, all tagged, call held after
+    HELD_AT; the path of the file that lets it go, or None."""
+    many(root, name, count)
+    go = os.path.join(run.tmp, "go")
+    if os.path.exists(go):
+        os.remove(go)
     run.close()
-    d = many(root, "big", 6000)
-    if not run.start(["C:\\BIG"], root, root, escdelay=5) or not run.tag_header("A"):
+    faults = "%s@%d=hold:%s" % (call, HELD_AT, go)
+    if not run.start(["C:\\" + name.upper()], root, root, escdelay=0, faults=faults):
+        return None
+    if not run.tag_header("A") or run.tagged(count) is None:
+        return None
+    return go
+
+
+def esc_while_held(run, go, held, what):
+    """Waits for held() (the program stopped where the test holds it),
+    types Esc and lets the program go."""
+    check(wait_until(held, 30), what, run.dump())
+    check(run.s.keys_held("Escape"), "the Esc waits in the terminal's input")
+    with open(go, "w"):
+        pass
+
+
+def abort_copy(run, root, answer):
+    """Esc between copies: "Abort group copy?"; N goes on to the end, Y
+    stops after the file being copied, with "User cancelled"."""
+    dst = os.path.join(root, "dst")
+    shutil.rmtree(dst, ignore_errors=True)
+    os.makedirs(dst)
+    go = start_held(run, root, "many", COPIES, "rename")
+    if go is None or not run.group("c", "C:\\DST"):
         return
-    if run.tagged(6000) is None:
+    # Held with HELD_AT copies in place and the next one written beside
+    # its target: the walk has looked for a key before that file.
+    esc_while_held(run, go, lambda: len(listing(dst)) == HELD_AT + 1 and len(temps(dst)) == 1,
+                   "the copy held at file %d" % (HELD_AT + 1))
+    if not run.answer("Abort group copy?", answer, "Esc between copies asks (%s)" % answer):
         return
-    run.group("e")
-    run.answer("\\F0000.txt", "s", "the first erase question")
-    run.s.keys("Escape")
+    rows = run.shows(REMOVE, "Remove all tags? after the copy (%s)" % answer, 60)
+    if rows is None:
+        return
+    copied = len(listing(dst))
+    if answer == "n":
+        check(copied == COPIES, "N: every file copied (%d)" % copied)
+    else:
+        check("User cancelled" in rows[1], "Y: the cancel is shown", rows[1])
+        check(copied == HELD_AT + 1, "Y: the copy stopped after the held file (%d)" % copied)
+    check(temps(dst) == [], "no new file left beside its target", str(listing(dst)))
+    run.s.keys("n")
+    run.tagged(COPIES)
+
+
+def abort_erase(run, root):
+    """Erase answered S, then Esc: "Abort group erase?" answered Y stops the
+    walk; the count line follows the tags the erase left."""
+    go = start_held(run, root, "big", ERASES, "unlink")
+    d = os.path.join(root, "big")
+    if go is None or not run.group("e"):
+        return
+    if not run.answer("\\F0000.txt", "s", "the first erase question"):
+        return
+    esc_while_held(run, go, lambda: len(listing(d)) == ERASES - HELD_AT,
+                   "the erase held after %d files" % HELD_AT)
     if run.answer("Abort group erase?", "y", "Esc between erases asks"):
-        run.wait(lambda r: any(REMOVE in x for x in r), "Remove all tags? after the stopped erase", 60)
+        run.shows(REMOVE, "Remove all tags? after the stopped erase", 60)
         run.s.keys("n")
     left = len(listing(d))
-    check(0 < left < 6000, "the erase stopped part way (%d left)" % left)
-    # The count line follows the tags the erase left.
+    # The Esc is seen before the held file or right after it.
+    check(ERASES - HELD_AT - 1 <= left <= ERASES - HELD_AT,
+          "the erase stopped where the Esc came (%d left)" % left)
     run.tagged(left)
+
+
+def abort_between_files(run, root):
+    """Esc between files: "Abort group erase?" and "Abort group copy?"."""
+    abort_copy(run, root, "n")
+    abort_copy(run, root, "y")
+    abort_erase(run, root)
 
 
 def group_directories(run, root):

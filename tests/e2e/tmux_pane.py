@@ -5,15 +5,18 @@ start reuses, so a server still going away cannot refuse the next one. The
 pane's shell records the terminal modes before and after the program and
 its exit code, then stays open so that the last screen can be read.
 """
+import fcntl
 import itertools
 import os
 import re
 import shlex
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 ROWS, COLS = 25, 80
@@ -61,6 +64,17 @@ def run_scenarios(scenarios, start_run, prefix):
             run.s.close()
             shutil.rmtree(work, ignore_errors=True)
     return verdict()
+
+
+def wait_until(test, timeout=10.0):
+    """Whether test() holds within timeout seconds, asked again and again
+    (for a state of the file system that the program makes)."""
+    end = time.time() + timeout
+    while time.time() < end:
+        if test():
+            return True
+        time.sleep(0.05)
+    return bool(test())
 
 
 def script_start(doc):
@@ -233,12 +247,18 @@ class Pane:
                     pass
             self.socket = None
 
-    def end_command(self, timeout=5.0):
-        """Sends SIGTERM to the innermost processes of the pane (the program
-        run) and waits for the command's exit code."""
-        shell = self.tmux("display-message", "-p", "-t", "velk", "#{pane_pid}").stdout.strip()
-        if not shell.isdigit():
+    def shell_pid(self):
+        """The process id of the pane's shell, None when there is none."""
+        if not self.socket:
             return None
+        shell = self.tmux("display-message", "-p", "-t", "velk", "#{pane_pid}").stdout.strip()
+        return int(shell) if shell.isdigit() else None
+
+    def program_pids(self):
+        """The innermost processes of the pane (the program run)."""
+        shell = self.shell_pid()
+        if shell is None:
+            return []
         children = {}
         for name in filter(str.isdigit, os.listdir("/proc")):
             try:
@@ -248,19 +268,67 @@ class Pane:
             except (OSError, ValueError, IndexError):
                 continue
             children.setdefault(ppid, []).append(int(name))
-        todo, leaves = [int(shell)], []
+        todo, leaves = [shell], []
         while todo:
             pid = todo.pop()
             kids = children.get(pid, [])
-            if not kids and pid != int(shell):
+            if not kids and pid != shell:
                 leaves.append(pid)
             todo += kids
-        for pid in leaves:
+        return leaves
+
+    def end_command(self, timeout=5.0):
+        """Sends SIGTERM to the innermost processes of the pane (the program
+        run) and waits for the command's exit code."""
+        if self.shell_pid() is None:
+            return None
+        for pid in self.program_pids():
             try:
                 os.kill(pid, signal.SIGTERM)
             except OSError:
                 pass
         return self.exit_code(timeout)
+
+    def waits_for_key(self):
+        """Whether the program sleeps waiting for the terminal with no key
+        left unread: True or False, None when the system does not tell."""
+        queued = self.input_queued()
+        if queued is None:
+            return None
+        if queued:
+            return False
+        told = False
+        for pid in self.program_pids():
+            try:
+                with open("/proc/%d/wchan" % pid) as f:
+                    wchan = f.read().strip()
+                with open("/proc/%d/stat" % pid) as f:
+                    state = f.read().rsplit(")", 1)[1].split()[0]
+            except (OSError, IndexError):
+                continue
+            if wchan in ("", "0"):
+                continue
+            told = True
+            if state == "S" and ("poll" in wchan or "select" in wchan):
+                return True
+        return False if told else None
+
+    def wait_reading(self, timeout=10.0):
+        """Waits until the program has read every key sent and waits for
+        the next one (so that a key sent now goes to what it shows, not to
+        work it is still doing). Where the system does not tell, waits
+        until the keys are read and then the key pause. False on a
+        timeout."""
+        end = time.time() + timeout
+        while time.time() < end:
+            state = self.waits_for_key()
+            if state:
+                return True
+            if state is None and self.input_queued() in (0, None):
+                time.sleep(self.key_pause)
+                return True
+            time.sleep(0.02)
+        return False
 
     def keys(self, *keys):
         """Sends tmux key names one by one; "text:abc" sends abc as typed."""
@@ -270,6 +338,38 @@ class Pane:
             else:
                 self.tmux("send-keys", "-t", "velk", k)
             time.sleep(self.key_pause)
+
+    def input_queued(self):
+        """How many bytes wait unread in the input of the pane's terminal;
+        None when it cannot be told."""
+        tty = self.tmux("display-message", "-p", "-t", "velk", "#{pane_tty}").stdout.strip()
+        if not tty:
+            return None
+        try:
+            fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        except OSError:
+            return None
+        try:
+            return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
+        except OSError:
+            return None
+        finally:
+            os.close(fd)
+
+    def keys_held(self, *keys, timeout=10.0):
+        """Sends keys to a program that reads none now (held by its fault
+        plan) and waits until they wait in its terminal's input, so that it
+        finds them at its next look once let go. False when they do not
+        arrive in time."""
+        before = self.input_queued() or 0
+        self.keys(*keys)
+        end = time.time() + timeout
+        while time.time() < end:
+            queued = self.input_queued()
+            if queued is not None and queued > before:
+                return True
+            time.sleep(0.02)
+        return False
 
     def capture(self, attrs=False):
         args = ["capture-pane", "-p", "-t", "velk"] + (["-e"] if attrs else [])

@@ -1,6 +1,7 @@
 """velk run in a tmux pane over a drive made by the test, with the clock
 fixed: start, wait for a screen, read marks and the tagged-count line."""
 import os
+import shlex
 import shutil
 import sys
 import tempfile
@@ -34,12 +35,15 @@ class Run:
         self.tmp = tmp
         self.s = tmux_pane.Pane(tmp, key_pause=0.12)
 
-    def start(self, args, drive, cwd, escdelay=None):
+    def start(self, args, drive, cwd, escdelay=None, faults=None):
         """Starts velk over drive C: and closes the notice about the missing
-        macro file. escdelay: ESCDELAY in ms, for an Esc told apart at once."""
+        macro file. escdelay: ESCDELAY in ms, for an Esc told apart at once;
+        faults: the host layer's fault plan (VELK_HOST_FAULTS)."""
         command = tmux_pane.velk_command(self.velk, args, "C=" + drive, CLOCK)
         if escdelay is not None:
             command = "env ESCDELAY=%d %s" % (escdelay, command)
+        if faults is not None:
+            command = "env VELK_HOST_FAULTS=%s %s" % (shlex.quote(faults), command)
         self.s.start(command, cwd)
         if self.s.wait_text("Macro file not found") is None:
             check(False, "the program comes up", self.dump())

@@ -206,9 +206,12 @@ TEST(DosNames, EntriesMadeThroughDosAreLowerCase) {
   EXPECT_FALSE(host_exists(t.sub("Mixed Case Dir/new.txt")));
   EXPECT_EQ(content_of("C:\\SUBDIR.X\\MOVED.TXT"), "abc");
   EXPECT_EQ(names_in("C:\\SUBDIR.X\\*.*"), (std::vector<std::string>{".", "..", "MOVED.TXT"}));
-  // Device names cannot be made.
-  EXPECT_EQ(dos_create("C:\\NUL.TXT", 0, &h), DOS_EACCES);
+  // Device names are never made: creating one opens the device.
+  ASSERT_EQ(dos_create("C:\\NUL.TXT", 0, &h), DOS_OK);
+  EXPECT_EQ(dos_close(h), DOS_OK);
+  EXPECT_FALSE(host_exists(t.sub("nul.txt")));
   EXPECT_EQ(dos_mkdir("C:\\COM1"), DOS_EACCES);
+  EXPECT_FALSE(host_exists(t.sub("com1")));
 }
 
 }  // namespace
