@@ -195,7 +195,7 @@ int write_target(const char* const* sources, const bool* ascii, int count, const
     if (!err && put < 1) err = DOS_EDISKFULL;
   }
   if (!err && count == 1) dos_set_file_time(t.handle, date, time);
-  if (!err) err = temp_commit(&t);
+  if (!err) err = temp_commit(&t, count == 1 ? sources[0] : nullptr);
   if (err) {
     temp_discard(&t);
     if (err > 0) say_line(err == DOS_EDISKFULL ? "Insufficient disk space" : file_error_text(err));
