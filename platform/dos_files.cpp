@@ -405,7 +405,8 @@ int delete_file(const char* path, bool to_trash) {
   if (kind == Kind::file && !(st.st_mode & S_IWUSR)) return DOS_EACCES;  // read-only
   if (to_trash) {
     // No trash on the file's own file system: the file stays.
-    if (int e = trash_file(r.host.c_str())) return e == EACCES || e == EEXIST ? DOS_EACCES : dos_fail(e, r.drive, ErrAt::last);
+    if (int e = trash_file(r.host.c_str()))
+      return e == EACCES || e == EEXIST ? DOS_EACCES : dos_fail(e, r.drive, ErrAt::last);
   } else if (host_unlink(r.host.c_str()) != 0) {
     return dos_fail(errno, r.drive, ErrAt::last);
   }
