@@ -111,7 +111,9 @@ int ask_target() {
 
   if (others == 0) {
     int number = 0;
-    if (digits < 3)
+    // Numbers have two digits, three in the large tables.
+    const int most_digits = table_sizes.dir_records > kDirRecords ? 3 : 2;
+    if (digits <= most_digits)
       for (const char* d = text; *d; ++d) number = number * 10 + (*d - '0');
     if (number < 1 || number > dir_end - dir_first) {
       show_message("Directory unknown");

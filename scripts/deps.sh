@@ -18,6 +18,12 @@ for p in $need; do
     missing="$missing $p"
   fi
 done
+# Tools that some tests use when they are there (the trash test and
+# trash-cli): installed as root, else those tests are skipped.
+if [ "$1" = test ] && [ "$(id -u)" = 0 ] &&
+   ! dpkg-query -W -f='${Status}' trash-cli 2>/dev/null | grep -q "ok installed"; then
+  missing="$missing trash-cli"
+fi
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" = 0 ]; then
   echo "Installing:$missing"
