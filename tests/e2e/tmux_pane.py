@@ -305,7 +305,9 @@ class Pane:
         is closed first."""
         self.close()
         serial = next(_serial)
-        self.socket = "velk-e2e-%d-%d" % (os.getpid(), serial)
+        # The process id alone may be an earlier script's, whose server
+        # could still be there: a random part makes the name this start's.
+        self.socket = "velk-e2e-%d-%d-%s" % (os.getpid(), serial, os.urandom(4).hex())
         tag = os.path.join(self.work, "run%d" % serial)
         self.status = tag + ".status"
         self.stty_before = tag + ".stty-before"
