@@ -165,7 +165,7 @@ int write_target(const char* const* sources, int count, const char* target) {
   for (int i = 0; i < count && !err; ++i)
     err = append_file(sources[i], t.handle, i == 0 ? &date : nullptr, &time);
   if (!err && count == 1) dos_set_file_time(t.handle, date, time);
-  if (!err) err = temp_commit(&t);
+  if (!err) err = temp_commit(&t, count == 1 ? sources[0] : nullptr);
   if (err) {
     temp_discard(&t);
     if (err > 0) say_line(err == DOS_EDISKFULL ? "Insufficient disk space" : file_error_text(err));
