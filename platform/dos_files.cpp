@@ -147,7 +147,7 @@ int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_n
     Kind kind;
     struct stat st;
     if ((err = kind_of(r, &kind, &st))) return err;
-    if (kind != Kind::file || !(st.st_mode & S_IWUSR)) return DOS_EACCES;
+    if (kind != Kind::file || host_dos_read_only(r.host, st)) return DOS_EACCES;
     if ((err = apply_attr(r, false, static_cast<uint8_t>(want & ~DOS_ATTR_READONLY), st)))
       return err;
     err = open_host(r, O_RDWR | O_TRUNC, 0, 2, handle, ErrAt::last);
@@ -196,7 +196,7 @@ int dos_open(const char* path, int mode, int* handle) {
   if ((err = kind_of(r, &kind, &st))) return err;
   if (kind != Kind::file) return DOS_EACCES;
   // A read-only file is never opened for writing, whoever runs the program.
-  if (access != 0 && !(st.st_mode & S_IWUSR)) return DOS_EACCES;
+  if (access != 0 && host_dos_read_only(r.host, st)) return DOS_EACCES;
   int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
   return open_host(r, flags, 0, access, handle, ErrAt::last);
 }
@@ -350,7 +350,7 @@ int dos_delete(const char* path) {
   struct stat st;
   if ((err = kind_of(r, &kind, &st))) return err;
   if (kind == Kind::dir) return DOS_EACCES;
-  if (kind == Kind::file && !(st.st_mode & S_IWUSR)) return DOS_EACCES;  // read-only
+  if (kind == Kind::file && host_dos_read_only(r.host, st)) return DOS_EACCES;  // read-only
   if (host_unlink(r.host.c_str()) != 0) return dos_fail(errno, r.drive, ErrAt::last);
   names_forget(r.dir, r.host_name);
   temp_files_drop(r.host.c_str());

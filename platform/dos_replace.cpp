@@ -83,7 +83,7 @@ int dos_replace(const char* from, const char* to) {
     if (lstat_of(b, &st) != 0) return dos_fail(errno, b.drive, ErrAt::last);
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return DOS_EACCES;
     // A read-only file is not replaced, as DOS does not create over one.
-    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return DOS_EACCES;
+    if (S_ISREG(st.st_mode) && host_dos_read_only(b.host, st)) return DOS_EACCES;
   } else if (names_is_device(b.dos_name)) {
     return DOS_EACCES;
   }

@@ -370,6 +370,37 @@ def erase_cases(run):
         check(any("C       .txt" in r for r in rows), "its entry stays", dump(run.s))
 
 
+def read_only_in_the_value(run):
+    """Read-only set in user.DOSATTRIB (as a client of a file server sets
+    it) while the permission still allows writing: Erase is refused, and
+    Backup clears the archive bit alone, read-only staying in the value and
+    reaching the permission."""
+    c, d = run.c, run.d
+    work = os.path.join(c, "work")
+    keep = os.path.join(work, "keep.txt")
+    saved = os.path.join(work, "saved.txt")
+    for path in (keep, saved):
+        write(path, b"server file", EARLY)
+        os.chmod(path, 0o644)
+        os.setxattr(path, "user.DOSATTRIB", b"0x21")
+    os.makedirs(d, exist_ok=True)
+    if not run.start(["C:\\WORK"], work):
+        return
+    run.cursor_to("Keep    .txt")
+    run.s.keys("e")
+    if run.shows("Erase:", "the erase question"):
+        run.s.keys("Y")
+        run.close_popup("Erase failed for:")
+    check(read(keep) == b"server file", "the read-only file is not erased")
+    run.cursor_to("Saved   .txt")
+    if run.command("b", "D:\\") and run.shows("Copy done", "backup done"):
+        value = os.getxattr(saved, "user.DOSATTRIB").decode().rstrip("\0")
+        check(int(value, 16) & 0x37 == 0x01, "backup clears archive and keeps read-only", value)
+        check(not os.stat(saved).st_mode & 0o200, "read-only reaches the permission",
+              oct(os.stat(saved).st_mode))
+        check(read(os.path.join(d, "saved.txt")) == b"server file", "backup: the bytes")
+
+
 def abort_and_term(run):
     """Esc during a long copy answered Y, then TERM sent during a copy: the
     old target stays, nothing is left beside it."""
@@ -413,6 +444,7 @@ def main():
         ("move", move_cases),
         ("rename", rename_cases),
         ("erase", erase_cases),
+        ("read_only_value", read_only_in_the_value),
         ("abort", abort_and_term),
     ]
     return tmux_pane.run_scenarios(scenarios, lambda work: Run(velk, work), "velk-copy-e2e-")
