@@ -121,6 +121,7 @@ int ask_target() {
     // A directory that is still not there afterwards (a parent that could
     // not be made) fails as a name in use does: nothing is copied into it.
     if (make_directory_path(resolved) == 0 || !directory_exists(resolved)) {
+      drive_error = 255;  // told here, not left for the next command
       popup_message("Make directory failed\n  Name in use as a file??");
       return -1;
     }

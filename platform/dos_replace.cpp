@@ -23,12 +23,16 @@ int create_temp(const char* path, uint8_t attr, int* handle, mode_t mode, DosPat
   return err;
 }
 
-// The host file a DOS path names, followed through a link: false when
-// there is none.
-bool stat_of(const char* dos_path, struct stat* st) {
+// The host file a DOS path names, followed through a link: 1 and its stat,
+// 0 when there is none, or the negative DOS error when the host could not
+// say (a permission must never be guessed).
+int stat_of(const char* dos_path, struct stat* st) {
   DosPath r;
-  return dos_resolve(dos_path, &r) == DOS_OK && r.exists && host_stat(r.host.c_str(), st) == 0 &&
-         S_ISREG(st->st_mode);
+  int err = dos_resolve(dos_path, &r);
+  if (err) return err == DOS_ENOFILE ? 0 : -err;
+  if (!r.exists) return 0;
+  if (host_stat(r.host.c_str(), st) != 0) return -dos_fail(errno, r.drive, ErrAt::last);
+  return S_ISREG(st->st_mode) ? 1 : 0;
 }
 
 }  // namespace
@@ -49,8 +53,10 @@ int dos_create_temp(const char* path, uint8_t attr, int* handle) {
 int dos_create_temp_for(const char* path, const char* target, const char* source, uint8_t attr,
                         int* handle) {
   struct stat tst, sst;
-  const bool replaces = stat_of(target, &tst);
-  const bool copies = source && stat_of(source, &sst);
+  const int replaces = stat_of(target, &tst);
+  const int copies = source ? stat_of(source, &sst) : 0;
+  if (replaces < 0) return -replaces;
+  if (copies < 0) return -copies;
   const mode_t mode = replacement_mode(replaces ? &tst : nullptr, copies ? &sst : nullptr,
                                        host_umask());
   // Made with no more than the bits it is to have (the umask may take
