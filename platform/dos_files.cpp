@@ -57,9 +57,13 @@ int open_host(const DosPath& r, int flags, mode_t mode, int open_mode, int* hand
     return dos_fail(err, r.drive, at);
   }
   struct stat st;
-  if (host_fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool seen = host_fstat(fd, &st) == 0;
+  if (!seen || !S_ISREG(st.st_mode)) {
+    const int err = seen ? DOS_EACCES : dos_fail(errno, r.drive, ErrAt::last);
     host_close(fd);
-    return DOS_EACCES;
+    // A file this call made is not left behind.
+    if ((flags & O_CREAT) && (flags & O_EXCL)) host_unlink(r.host.c_str());
+    return err;
   }
   dos_files[slot] = OpenFile{true, fd, r.drive, open_mode, false, {}, false, r.host};
   *handle = slot + kFirstHandle;

@@ -164,7 +164,8 @@ int write_target(const char* const* sources, int count, const char* target) {
   uint16_t date = 0, time = 0;
   for (int i = 0; i < count && !err; ++i)
     err = append_file(sources[i], t.handle, i == 0 ? &date : nullptr, &time);
-  if (!err && count == 1) dos_set_file_time(t.handle, date, time);
+  // A copy that cannot have its source's date and time is not put in place.
+  if (!err && count == 1) err = dos_set_file_time(t.handle, date, time);
   if (!err) err = temp_commit(&t);
   if (err) {
     temp_discard(&t);

@@ -141,7 +141,7 @@ int close_redirection(Redirection* r) {
   if (r->out_temp) {
     if (cmd_out_error) {
       temp_discard(&r->temp);
-      say_write_failed(cmd_out_error);
+      if (cmd_out_error > 0) say_write_failed(cmd_out_error);
       failed = 1;
     } else if (temp_commit(&r->temp) != DOS_OK) {
       say_line("File creation error");
@@ -204,6 +204,9 @@ int run_program(const char* name, const char* rest) {
       cmd.signal_end = signal_end;
       if (signal_end == SIGINT) cmd_break_flag = 1;
       else if (code >= 0) clear_break();  // the program took any Ctrl-C itself
+      // A program that did not start (or whose end was not seen) leaves
+      // its output file as it was.
+      if (code < 0 && relay && !cmd_out_error) cmd_out_error = -1;
       return code < 0 ? 1 : code;
     }
     default:
@@ -293,6 +296,7 @@ int run_pipe(const Pipeline& p) {
   }
   if (prev_read >= 0) host_close(prev_read);
   int code = 1;
+  bool unseen = false;
   cmd.signal_end = 0;
   for (int i = 0; i < started; ++i) {
     int status = 0;
@@ -300,6 +304,7 @@ int run_pipe(const Pipeline& p) {
     do {
       w = host_waitpid(pids[i], &status, 0);
     } while (w < 0 && errno == EINTR);
+    if (w != pids[i]) unseen = true;
     if (w == pids[i] && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) cmd.signal_end = SIGINT;
     if (i == started - 1 && w == pids[i]) {
       code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
@@ -308,6 +313,7 @@ int run_pipe(const Pipeline& p) {
   }
   host_sigaction(SIGINT, &old_int, nullptr);
   if (started < p.count) say_line("Insufficient memory");
+  else if (unseen) say_line("General failure");  // how a command ended could not be seen
   if (cmd.signal_end == SIGINT) cmd_break_flag = 1;
   return code;
 }
