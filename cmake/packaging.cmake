@@ -27,6 +27,31 @@ install(FILES ${CMAKE_BINARY_DIR}/docs/velk.1.gz DESTINATION ${CMAKE_INSTALL_MAN
 install(FILES docs/VELK.DOC docs/copyright ${CMAKE_BINARY_DIR}/docs/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES docs/VELK.MAC DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# lintian's overrides for the package: words it takes for misspellings
+# that are the program's own texts.
+install(FILES docs/velk.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+        RENAME velk)
+
+# A stripped install (cmake --install --strip, and so the package) also
+# takes the compilers' notes in the .comment section out of both programs,
+# as Debian's packages have them. The install rules of the programs come
+# first, so this runs after their own strip.
+foreach(_prog velk velk_command)
+  if(_prog STREQUAL velk)
+    set(_dir ${CMAKE_INSTALL_BINDIR})
+  else()
+    set(_dir ${CMAKE_INSTALL_LIBEXECDIR}/velk)
+  endif()
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      set(_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${_dir}/$<TARGET_FILE_NAME:${_prog}>\")
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment \"\${_file}\"
+                      RESULT_VARIABLE _rc)
+      if(NOT _rc EQUAL 0)
+        message(FATAL_ERROR \"cannot take the .comment section out of \${_file}\")
+      endif()
+    endif()")
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velk)

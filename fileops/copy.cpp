@@ -64,8 +64,49 @@ bool user_stops() {
 
 enum class Transfer { done, failed, cancelled };
 
+// How far a long copy is: after about a second its percentage follows the
+// name in the message area, changed at most a few times a second. The
+// clock is looked at once a stretch of bytes, never more than once a block,
+// so a small file is copied without looking at it at all.
+constexpr uint64_t kLookBytes = 1 << 20;
+constexpr int32_t kFirstShow = 18;      // ticks (about 18.2 a second) before the first figure
+constexpr int32_t kShowEvery = 4;       // ticks between two figures
+constexpr int32_t kTicksPerDay = 1573040;
+
+struct CopyProgress {
+  const char* shown;  // the file's name as the message shows it
+  uint64_t size;      // bytes the copy should come to (0: no figure)
+  uint64_t done;
+  uint64_t next_look;  // bytes done when the clock is looked at next
+  int32_t start;       // tick count at the first look (-1: not looked yet)
+  int32_t last;        // tick count of the last figure (-1: none yet)
+  int percent;         // the figure shown (-1: none)
+};
+
+int32_t ticks_since(int32_t from, int32_t now) {
+  const int32_t d = now - from;
+  return d < 0 ? d + kTicksPerDay : d;  // the count restarts at midnight
+}
+
+void note_progress(CopyProgress* p, uint64_t bytes) {
+  p->done += bytes;
+  if (p->size == 0 || p->done < p->next_look) return;
+  p->next_look = p->done + kLookBytes;
+  const int32_t now = tick_count();
+  if (p->start < 0) p->start = now;
+  if (ticks_since(p->start, now) < kFirstShow) return;
+  if (p->last >= 0 && ticks_since(p->last, now) < kShowEvery) return;
+  uint64_t percent = p->done >= p->size ? 99 : p->done * 100 / p->size;
+  if (static_cast<int>(percent) == p->percent) return;
+  p->percent = static_cast<int>(percent);
+  p->last = now;
+  char text[40];
+  sprnt(text, sizeof text, "Copying %s  %d%%", p->shown, static_cast<unsigned>(percent));
+  show_message(text);
+}
+
 // One read and one write of the whole copy/view buffer a block.
-Transfer transfer(int in, int out) {
+Transfer transfer(int in, int out, CopyProgress* progress) {
   for (;;) {
     if (user_stops()) return Transfer::cancelled;
     long got = file_read(in, copy_buffer, copy_buffer_len);
@@ -73,6 +114,7 @@ Transfer transfer(int in, int out) {
     if (got > 0 && file_write(out, copy_buffer, static_cast<uint32_t>(got)) != got)
       return Transfer::failed;
     if (static_cast<uint32_t>(got) < copy_buffer_len) return Transfer::done;
+    note_progress(progress, static_cast<uint64_t>(got));
   }
 }
 
@@ -201,7 +243,8 @@ int copy_file(FileEntry* file) {
 
   sprnt(text, sizeof text, "Copying %s", shown);
   show_message(text);
-  Transfer how = transfer(in, out);
+  CopyProgress progress{shown, size, 0, kLookBytes, -1, -1, -1};
+  Transfer how = transfer(in, out, &progress);
   if (how == Transfer::done) {
     // A copy that cannot have the source's date and time is not put in place.
     if (!set_file_time(out, file->date, file->time)) how = Transfer::failed;
@@ -218,6 +261,8 @@ int copy_file(FileEntry* file) {
     if (out >= 0) file_close(out);
     file_delete(temp);
     set_verify(verify_default);
+    // "Copying ..." would stand on after the failure: nothing is copying.
+    if (how == Transfer::failed) show_message(nullptr);
     return report_stopped(how, shown);
   }
 

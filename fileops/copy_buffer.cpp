@@ -5,6 +5,10 @@
 
 uint32_t size_io_buffer() {
   uint64_t spare = static_cast<uint64_t>(file_limit - file_end) * sizeof(FileEntry);
+  // Never more than the default file table can lend: larger tables make
+  // no larger buffer.
+  constexpr uint64_t kMostSpare = static_cast<uint64_t>(kFileRecords) * sizeof(FileEntry);
+  if (spare > kMostSpare) spare = kMostSpare;
   uint64_t extra = spare / 1024 * 1024;
   // The buffer starts extra bytes before the I/O buffer, which lies 2 bytes
   // behind the table's limit. Take 512 off while that would reach into the

@@ -27,7 +27,14 @@ int search(DirEntry* dir, Request request) {
   bool device_failed = drive_error != 255;
   if (!device_failed) drive_error = pending;
   if (rc == DOS_OK) return 1;
-  if (dir && !device_failed) dir->flags &= static_cast<uint8_t>(~DIR_UNREAD);
+  if (device_failed) {
+    // The device failed the request: it counts as a hit, so that the
+    // checks after a lookup see the recorded error, and the search area
+    // holds no entry for a reader of the directory to take.
+    search_area = DosFindData{};
+    return 1;
+  }
+  if (dir) dir->flags &= static_cast<uint8_t>(~DIR_UNREAD);
   return 0;
 }
 
@@ -48,6 +55,8 @@ int find_first(DirEntry* dir, const char* pattern) {
 int find_next(DirEntry* dir) {
   return search(dir, [] { return dos_find_next(&search_area); });
 }
+
+bool search_holds_entry() { return search_area.name[0] != '\0'; }
 
 int set_file_time(int handle, uint16_t date, uint16_t time) {
   return dos_set_file_time(handle, date, time) == DOS_OK ? 1 : 0;
@@ -152,6 +161,7 @@ long file_write(int handle, const void* buf, uint32_t n) {
 int file_close(int handle) { return dos_close(handle) == DOS_OK ? 0 : -1; }
 
 int file_delete(const char* path) { return dos_delete(path) == DOS_OK ? 0 : -1; }
+int file_erase(const char* path) { return dos_erase(path) == DOS_OK ? 0 : -1; }
 
 int file_rename(const char* from, const char* to) {
   return dos_rename(from, to) == DOS_OK ? 0 : -1;

@@ -12,8 +12,13 @@
 
 struct DirEntry;
 
+// 1 when an entry was found or the device failed the request (a drive
+// error is then recorded in drive_error), 0 when there is no (more) entry.
 int find_first(DirEntry* dir, const char* pattern);
 int find_next(DirEntry* dir);
+// Whether the search area holds an entry: false after a search the device
+// failed.
+bool search_holds_entry();
 int set_file_time(int handle, uint16_t date, uint16_t time);
 int set_attributes(const char* path, uint8_t attr);
 void set_verify(int on);
@@ -60,6 +65,8 @@ long file_read(int handle, void* buf, uint32_t n);
 long file_write(int handle, const void* buf, uint32_t n);
 int file_close(int handle);
 int file_delete(const char* path);
+// The file the user erases (into the trash when that is on): 0, or -1.
+int file_erase(const char* path);
 int file_rename(const char* from, const char* to);
 // A new file that the DOS layer removes again unless it is put in place
 // (file_replace) or deleted: a handle, -2 when the name is taken, or -1

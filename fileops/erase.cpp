@@ -68,7 +68,7 @@ int erase_file(FileEntry* file) {
   }
 
   show_message("Erasing   ");
-  if (file_delete(source_path) != 0) {
+  if (file_erase(source_path) != 0) {
     // A read-only file, one that is gone, a drive that failed: the entry
     // and its tag stay as they are.
     drive_error = 255;

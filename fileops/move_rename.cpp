@@ -110,11 +110,16 @@ void move_file(FileEntry* file) {
   }
   if (!renamed(exists, "move")) return;
   // Only the directories the tables hold take part in the counts: a file
-  // moved to a directory that is not listed leaves the list.
+  // moved to a directory that is not listed leaves the list. A rename
+  // within one drive frees nothing, so the drive's free space is kept as
+  // it was whichever shifts run.
+  const int drive = dos_upper(source_path[0]) - 'A' + 1;
+  const bool known_drive = drive >= 1 && drive < kDriveRecords;
+  const uint64_t free_before = known_drive ? drive_table[drive].free_bytes : 0;
   shift_totals(listed_dir_of(file->dir_no), file, 1);
-  if (target_dir_no != 0) {
-    shift_totals(target_dir, file, 0);
-  } else {
+  if (target_dir_no != 0) shift_totals(target_dir, file, 0);
+  if (known_drive) drive_table[drive].free_bytes = free_before;
+  if (target_dir_no == 0) {
     clear_entry_tag(file);
     file->erased = 1;
   }

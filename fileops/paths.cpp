@@ -116,6 +116,22 @@ int can_enter(const char* path, int drive) {
   return change_directory(back);
 }
 
+// Whether a drive's root is there: its entries can be searched. Nothing is
+// entered, so the drive's current directory stays as it is, also when that
+// directory itself is gone.
+int root_searchable(int drive) {
+  char pattern[] = "?:\\*.*";
+  pattern[0] = static_cast<char>('A' + drive - 1);
+  DosFindData probe{};
+  const int rc = dos_find_first(&probe, pattern, 0xFF);
+  return rc == DOS_OK || rc == DOS_ENOFILE || rc == DOS_ENMFILE;
+}
+
+bool names_root(const char* path) {
+  const char* rest = (path[0] && path[1] == ':') ? path + 2 : path;
+  return rest[0] == '\\' && rest[1] == '\0';
+}
+
 }  // namespace
 
 int directory_exists(const char* path) {
@@ -126,8 +142,8 @@ int directory_exists(const char* path) {
   // every current directory alone.
   uint8_t attr = 0;
   if (dos_get_attr(path, &attr) == DOS_OK) return (attr & DOS_ATTR_DIR) ? 1 : 0;
-  // DOS keeps no attributes for a drive's root: it is there when it can be
-  // entered.
+  // DOS keeps no attributes for a drive's root.
+  if (names_root(path)) return root_searchable(drive);
   return can_enter(path, drive);
 }
 

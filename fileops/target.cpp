@@ -19,6 +19,35 @@ namespace {
 // The input field starts as this many blanks (its width follows from them).
 constexpr int kTargetField = 34;
 
+// Whether the path, or the nearest part of it that is there, is a file: its
+// name is in use, so no directory can be made there.
+bool name_in_use_as_file(const char* path) {
+  char part[kMaxPathLen + 1];
+  std::strncpy(part, path, kMaxPathLen);
+  part[kMaxPathLen] = '\0';
+  for (;;) {
+    uint8_t attr = 0;
+    if (dos_get_attr(part, &attr) == DOS_OK) return !(attr & DOS_ATTR_DIR);
+    char* slash = std::strrchr(part, '\\');
+    if (!slash || slash - part < 3) return false;
+    *slash = '\0';
+  }
+}
+
+// The popup after a directory could not be made: what stood in the way.
+void make_directory_failed(const char* path) {
+  char text[kMaxPathLen + 64];
+  if (drive_error != 255) {
+    sprnt(text, sizeof text, "Make directory failed\n  %s", drive_error_name());
+    drive_error = 255;
+  } else if (name_in_use_as_file(path)) {
+    sprnt(text, sizeof text, "Make directory failed\n  Name in use as a file??");
+  } else {
+    sprnt(text, sizeof text, "Make directory failed for:\n  %s", path);
+  }
+  popup_message(text);
+}
+
 void choose(DirEntry* dir) {
   std::strncpy(target_path, dir->path, kMaxPathLen);
   target_path[kMaxPathLen] = '\0';
@@ -82,7 +111,9 @@ int ask_target() {
 
   if (others == 0) {
     int number = 0;
-    if (digits < 3)
+    // Numbers have two digits, three in the large tables.
+    const int most_digits = table_sizes.dir_records > kDirRecords ? 3 : 2;
+    if (digits <= most_digits)
       for (const char* d = text; *d; ++d) number = number * 10 + (*d - '0');
     if (number < 1 || number > dir_end - dir_first) {
       show_message("Directory unknown");
@@ -121,8 +152,7 @@ int ask_target() {
     // A directory that is still not there afterwards (a parent that could
     // not be made) fails as a name in use does: nothing is copied into it.
     if (make_directory_path(resolved) == 0 || !directory_exists(resolved)) {
-      drive_error = 255;  // told here, not left for the next command
-      popup_message("Make directory failed\n  Name in use as a file??");
+      make_directory_failed(resolved);
       return -1;
     }
     sort_directories();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/term/keys.h"
 
@@ -51,6 +52,30 @@ int take(const KeyDecoder& d, const unsigned char* b, int len, long long first, 
   return taken;
 }
 
+// What terminals send of their own accord or in answer to a query: each
+// must be taken whole as one ignored key, whatever follows it.
+const char* const kReports[] = {
+    "\x1b[<0;30;10M", "\x1b[<64;1;1m", "\x1b[32;30;10M", "\x1b[M #!", "\x1b[I",
+    "\x1b[O",         "\x1b[200~",     "\x1b[201~",      "\x1b[12;40R", "\x1b[?1;2c",
+    "\x1b[>0;95;0c",  "\x1b[?2004;1$y", "\x1b[0n",       "\x1b[8;25;80t", "\x1b[1;1R",
+};
+
+// A report with the input's bytes behind it, decoded at once and after the
+// Esc delay: the report alone is dropped, and the bytes behind it are
+// decoded on their own.
+void check_report(const KeyDecoder& d, int which, const unsigned char* bytes, int len) {
+  const char* report = kReports[which];
+  const int n = static_cast<int>(strlen(report));
+  unsigned char buf[300];
+  memcpy(buf, report, static_cast<size_t>(n));
+  const int rest = len < static_cast<int>(sizeof buf) - n ? len : static_cast<int>(sizeof buf) - n;
+  memcpy(buf + n, bytes, static_cast<size_t>(rest));
+  for (const long long now : {kStart, kStart + kLongAfter}) {
+    const KeyParse p = decode_key(d, buf, n + rest, kStart, now);
+    if (p.status != KeyStatus::dropped || p.used != n) abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -63,6 +88,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int piece = 1 + data[1] % 16;
   const unsigned char* bytes = data + 2;
   const int len = static_cast<int>(size - 2 > 256 ? 256 : size - 2);
+  // The high half of the second byte puts a report in front, for the
+  // decoder that knows no description (a description's own strings may
+  // begin like a report).
+  const int report = data[1] >> 4;
+  if (report > 0 && report <= static_cast<int>(sizeof kReports / sizeof kReports[0])) {
+    KeyDecoder plain;
+    plain.utf8 = d.utf8;
+    plain.esc_delay_ns = d.esc_delay_ns;
+    check_report(plain, report - 1, bytes, len);
+  }
 
   unsigned char buf[256];
   int have = 0, arrived = 0;

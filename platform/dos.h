@@ -139,6 +139,10 @@ int dos_close(int handle);
 // 41h, 56h (a directory may be renamed only within its parent).
 int dos_delete(const char* path);
 int dos_rename(const char* from, const char* to);
+// A file the user erases: deleted as dos_delete, or with VELK_TRASH=1 moved
+// into the user's trash instead; where it cannot be trashed it stays, and
+// the answer is access denied.
+int dos_erase(const char* path);
 // A new file that stays temporary until it is put in place: as create new,
 // and the layer removes it again if the program ends before dos_replace
 // (or dos_delete) took it, also when a signal ends it.

@@ -9,6 +9,7 @@
 #include "platform/dos_internal.h"
 #include "platform/host.h"
 #include "platform/temp_files.h"
+#include "platform/trash.h"
 
 namespace {
 
@@ -346,7 +347,10 @@ int dos_set_file_time(int handle, uint16_t date, uint16_t time) {
   return DOS_OK;
 }
 
-int dos_delete(const char* path) {
+namespace {
+
+// Removes the file at path: unlinked, or moved into the trash.
+int delete_file(const char* path, bool to_trash) {
   DosPath r;
   int err = resolve_existing(path, &r, DOS_EACCES);
   if (err) return err;
@@ -355,11 +359,22 @@ int dos_delete(const char* path) {
   if ((err = kind_of(r, &kind, &st))) return err;
   if (kind == Kind::dir) return DOS_EACCES;
   if (kind == Kind::file && host_dos_read_only(r.host, st)) return DOS_EACCES;  // read-only
-  if (host_unlink(r.host.c_str()) != 0) return dos_fail(errno, r.drive, ErrAt::last);
+  if (to_trash) {
+    // No trash on the file's own file system: the file stays.
+    if (int e = trash_file(r.host.c_str())) return e == EACCES || e == EEXIST ? DOS_EACCES : dos_fail(e, r.drive, ErrAt::last);
+  } else if (host_unlink(r.host.c_str()) != 0) {
+    return dos_fail(errno, r.drive, ErrAt::last);
+  }
   names_forget(r.dir, r.host_name);
   temp_files_drop(r.host.c_str());
   return DOS_OK;
 }
+
+}  // namespace
+
+int dos_delete(const char* path) { return delete_file(path, false); }
+
+int dos_erase(const char* path) { return delete_file(path, trash_enabled()); }
 
 int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b) {
   int err = dos_resolve(from, a);

@@ -50,6 +50,26 @@ void set_root(int drive, const char* path, size_t len) {
   d.cwd[0] = 0;
 }
 
+// Whether another entry (L= or L:LABEL=) begins in the host path after a
+// separator that is not the comma: a map written with the wrong separator.
+// Gives the separator, 0 when there is none.
+char joined_entry(const char* path, size_t len) {
+  for (size_t j = 0; j + 2 < len; ++j) {
+    const char sep = path[j];
+    if (sep != ';' && sep != ':' && sep != ' ' && sep != '\t') continue;
+    const char letter = dos_upper(path[j + 1]);
+    if (letter < 'A' || letter > 'Z') continue;
+    if (path[j + 2] == '=') return sep;
+    if (path[j + 2] != ':') continue;
+    // L:LABEL= : a label of up to 11 characters, then the '='.
+    for (size_t k = j + 3; k < len && k <= j + 3 + 11; ++k) {
+      if (path[k] == '=') return sep;
+      if (path[k] == '/') break;
+    }
+  }
+  return 0;
+}
+
 // One VELK_DRIVES entry: L=HOSTPATH or L:LABEL=HOSTPATH.
 int parse_entry(const char* e, size_t len) {
   const char* eq = static_cast<const char*>(memchr(e, '=', len));
@@ -67,6 +87,12 @@ int parse_entry(const char* e, size_t len) {
   const char* path = eq + 1;
   size_t path_len = len - left - 1;
   if (path_len == 0 || path[0] != '/') return bad_entry(e, len, "the host path must be absolute");
+  if (const char sep = joined_entry(path, path_len)) {
+    const char* what = sep == ';' ? "a ';'" : sep == ':' ? "a ':'" : sep == ' ' ? "a blank" : "a tab";
+    char why[96];
+    snprintf(why, sizeof why, "another entry follows %s (entries are separated by commas)", what);
+    return bad_entry(e, len, why);
+  }
   int drive = letter - 'A';
   if (dos_drives[drive].mapped) return bad_entry(e, len, "the drive letter is given twice");
   set_root(drive, path, path_len);

@@ -18,6 +18,15 @@
 
 namespace {
 
+// The column where a header's "<cont>" goes.
+constexpr int kContColumn = 70;
+
+int digits_of(uint64_t n) {
+  int d = 1;
+  for (; n >= 10; n /= 10) ++d;
+  return d;
+}
+
 // The grouped list starts a directory's header only up to this row, so that
 // the header and at least one row of its entries fit above the prompt line.
 constexpr int kLastHeaderRow = 21;
@@ -185,7 +194,7 @@ int32_t paint_dir_header(DirEntry* d) {
   }
   for (const FileEntry* f = file_first; f < file_cur; f++)
     if (f->dir_no == d->dir_no && !f->erased) {
-      put_text("<cont>", row_pos + 70, attr_alert, 0);
+      put_text("<cont>", row_pos + kContColumn, attr_alert, 0);
       break;
     }
   next_row++;
@@ -338,8 +347,23 @@ void dir_header_text(const DirEntry* d, char out[kHeaderTextBytes]) {
       label[i] = '\0';
       free_kb = drv.free_bytes / 1024 + (drv.free_bytes % 1024 != 0 ? 1 : 0);
     }
-    sprnt(out, kHeaderTextBytes, " %-6s %4D of %3D Files %8D Bytes,  Label: %s,  %DK  free", path,
-          d->files_listed, d->files_found, d->total_bytes, label, free_kb);
+    sprnt(out, kHeaderTextBytes, " %-6s %4D of %3D Files %8D Bytes,  Label: %s,  ", path,
+          d->files_listed, d->files_found, d->total_bytes, label);
+    // The free figure takes the places left before the column of <cont>;
+    // a wider one is shown in M, G, ... instead, so that no word is cut.
+    static const char kUnits[] = "KMGTPE";
+    const int used = static_cast<int>(strlen(out));
+    // Three places at least: a long label does not turn the figure into a
+    // round 1 of a unit far too large.
+    int room = kContColumn - used - static_cast<int>(sizeof "K  free" - 1);
+    if (room < 3) room = 3;
+    uint64_t figure = free_kb;
+    int unit = 0;
+    while (kUnits[unit + 1] != '\0' && digits_of(figure) > room) {
+      figure = figure / 1024 + (figure % 1024 != 0 ? 1 : 0);
+      ++unit;
+    }
+    sprnt(out + used, static_cast<size_t>(kHeaderTextBytes - used), "%D%c  free", figure, kUnits[unit]);
   } else {
     // The path field is as wide as the longest path in the tables plus 4;
     // the width kept in the shared summary format says how wide that is.

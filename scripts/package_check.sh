@@ -1,19 +1,26 @@
 #!/bin/sh
 # Checks the install and the Debian package from a build directory (made by
 # scripts/test.sh, or made here when missing):
-#   - cmake --install into scratch DESTDIRs, with the /usr prefix and another
-#     one, and the files each must hold;
+#   - cmake --install into scratch DESTDIRs, with the /usr prefix and
+#     another one stripped, and the files each must hold (the copyright
+#     file as docs/copyright has it, the lintian overrides);
+#   - hardening-check passes on both installed programs, and the stripped
+#     ones hold no .comment section;
+#   - a new user's first starts of the installed velk with the installed
+#     example macro file (tests/e2e/test_first_start.py, in tmux);
 #   - velk '?' from the install writes its usage screen, the installed
 #     interpreter runs VER, and the installed velk, with COMSPEC unset,
 #     runs a command through that interpreter and names it in COMSPEC
 #     (scripts/installed_velk_check.py, in tmux);
-#   - the man page renders without a warning (groff -ww, man -l);
+#   - the man page renders without a warning (groff -ww, man -l, and
+#     mandoc -T lint says nothing);
 #   - cpack builds the .deb, whose control fields are checked;
-#   - lintian finds no error in it;
-#   - as root: dpkg -i, velk '?' from the PATH, the interpreter's VER, a
-#     command run by velk from the PATH through it, then the package
-#     removed again.
-# As root, missing Debian packages are installed with apt-get first.
+#   - lintian -I --pedantic reports no tag in it but the overridden ones;
+#   - as root: dpkg -i, hardening-check on the installed programs, velk '?'
+#     from the PATH, the interpreter's VER, a command run by velk from the
+#     PATH through it, the first starts, then the package removed again.
+# As root, missing Debian packages are installed with apt-get first
+# (scripts/deps.sh package).
 # Usage: scripts/package_check.sh [build-directory]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,19 +32,7 @@ fail() {
   exit 1
 }
 
-need="dpkg-dev lintian groff-base man-db gzip tmux python3"
-missing=""
-for p in $need; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  if [ "$(id -u)" = 0 ]; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
-  else
-    fail "missing Debian packages:$missing (sudo apt-get install$missing)"
-  fi
-fi
+"$root/scripts/deps.sh" package || fail "the Debian packages the check needs are missing"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -50,6 +45,33 @@ package_in=no
 trap 'rm -rf "$scratch"; [ $package_in = no ] || dpkg -r velk >/dev/null' EXIT
 mkdir "$scratch/drive"
 
+# hardening-check also wants control-flow protection, which the linker marks
+# only when every object linked in carries it; where the system's own start
+# files do not (Debian 12 on amd64, for one), no program can have it, so it
+# is asked for only where a program built with -fcf-protection gets it.
+cf_check=--nocfprotection
+cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+printf 'int main() { return 0; }\n' >"$scratch/cf.cpp"
+if "${cxx:-c++}" -O2 -fcf-protection "$scratch/cf.cpp" -o "$scratch/cf" 2>/dev/null &&
+   readelf -n "$scratch/cf" | grep -q 'x86 feature: IBT, SHSTK'; then
+  cf_check=
+fi
+
+# hardening-check on the programs under the top of an install ($1).
+check_hardening() {
+  for f in "$1/bin/velk" "$1/libexec/velk/command.com"; do
+    out=$(hardening-check $cf_check "$f" 2>&1) || fail "hardening-check on $f: $out"
+  done
+}
+
+# The first starts a new user makes, with the example macro file installed
+# under the top of an install ($1).
+check_first_start() {
+  python3 "$root/tests/e2e/test_first_start.py" "$1/bin/velk" \
+    "$1/share/doc/velk/examples/VELK.MAC" >"$scratch/first.txt" 2>&1 ||
+    fail "$1: the first starts of the installed velk: $(cat "$scratch/first.txt")"
+}
+
 # The interpreter at $1 runs VER over a scratch drive C:, with exit code 0
 # and the DOS version velk reports.
 check_ver() {
@@ -58,18 +80,29 @@ check_ver() {
   echo "$out" | grep -q "Version 3\.30" || fail "$1 /c VER says '$out'"
 }
 
-# Install into a scratch DESTDIR under a prefix; the files a user needs must
-# be there.
+# Install into a scratch DESTDIR under a prefix ($2 "strip" for a stripped
+# install); the files a user needs must be there.
 check_install() {
   prefix=$1
   dest="$scratch/dest$(echo "$prefix" | tr / _)"
-  DESTDIR="$dest" cmake --install "$build" --prefix "$prefix" >/dev/null
+  strip=
+  [ "${2:-}" = strip ] && strip=--strip
+  DESTDIR="$dest" cmake --install "$build" --prefix "$prefix" $strip >/dev/null
   top="$dest$prefix"
   [ -x "$top/bin/velk" ] || fail "$prefix: bin/velk missing"
   for f in share/man/man1/velk.1.gz share/doc/velk/VELK.DOC share/doc/velk/copyright \
-           share/doc/velk/changelog.gz share/doc/velk/examples/VELK.MAC; do
+           share/doc/velk/changelog.gz share/doc/velk/examples/VELK.MAC \
+           share/lintian/overrides/velk; do
     [ -s "$top/$f" ] || fail "$prefix: $f missing"
   done
+  cmp -s "$top/share/doc/velk/copyright" "$root/docs/copyright" ||
+    fail "$prefix: the installed copyright file is not docs/copyright"
+  check_hardening "$top"
+  if [ -n "$strip" ]; then
+    for f in "$top/bin/velk" "$top/libexec/velk/command.com"; do
+      ! readelf -S -W "$f" | grep -q ' \.comment ' || fail "$prefix: $f keeps its .comment section"
+    done
+  fi
   [ -x "$top/libexec/velk/command.com" ] || fail "$prefix: libexec/velk/command.com missing"
   [ ! -e "$top/bin/command.com" ] || fail "$prefix: command.com installed into bin/"
   # Nothing may land outside the prefix.
@@ -83,10 +116,11 @@ check_install() {
   check_ver "$top/libexec/velk/command.com"
   python3 "$root/scripts/installed_velk_check.py" "$top/bin/velk" "$dest" ||
     fail "$prefix: the installed velk runs no command through its interpreter"
-  echo "installed under $prefix: ok"
+  check_first_start "$top"
+  echo "installed under $prefix${strip:+ (stripped)}: ok"
 }
 check_install /usr
-check_install /opt/velk
+check_install /opt/velk strip
 
 # The man page: no warning from groff, and man renders it.
 page="$root/docs/velk.1"
@@ -95,6 +129,8 @@ warnings=$(groff -ww -z -man "$page" 2>&1 || true)
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null || true)
 [ -z "$warnings" ] || fail "man warns about velk.1: $warnings"
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "EXIT STATUS" || fail "man -l renders no page"
+warnings=$(mandoc -T lint "$page" 2>&1) || fail "mandoc -T lint fails on velk.1: $warnings"
+[ -z "$warnings" ] || fail "mandoc warns about velk.1: $warnings"
 echo "man page: ok"
 
 # The package.
@@ -112,8 +148,12 @@ dpkg-deb -c "$deb" | grep '\./usr/libexec/velk/command\.com$' >/dev/null ||
   fail "the .deb holds no usr/libexec/velk/command.com"
 echo "package $(basename "$deb"): ok"
 
-# lintian: errors fail the check, warnings and notes are shown.
-lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
+# lintian, pedantic: any tag fails the check but those the package's
+# overrides name (docs/velk.lintian-overrides), and an override that no
+# longer matches is a tag of its own.
+tags=$(lintian -I --pedantic --fail-on error,warning,info,pedantic --tag-display-limit 0 "$deb") ||
+  fail "lintian reports: $tags"
+[ -z "$tags" ] || fail "lintian reports: $tags"
 echo "lintian: ok"
 
 if [ "$(id -u)" = 0 ]; then
@@ -126,8 +166,10 @@ if [ "$(id -u)" = 0 ]; then
   [ $code = 1 ] && grep -q "usage: velk" "$scratch/usage.txt" || fail "installed velk '?' failed"
   man -w velk >/dev/null 2>&1 || fail "man finds no velk page"
   check_ver /usr/libexec/velk/command.com
+  check_hardening /usr
   python3 "$root/scripts/installed_velk_check.py" "$installed" / ||
     fail "velk from the PATH runs no command through /usr/libexec/velk/command.com"
+  check_first_start /usr
   dpkg -r velk >/dev/null
   package_in=no
   [ ! -e /usr/bin/velk ] || fail "velk still there after dpkg -r"

@@ -14,6 +14,7 @@
 #include "screen/screen.h"
 #include "startup/command_line.h"
 #include "startup/startup.h"
+#include "submit/environment.h"
 #include "submit/macro_file.h"
 #include "submit/submit_line.h"
 #include "tables/afn.h"
@@ -65,6 +66,14 @@ void start_program() {
   set_palette();
   files_per_row = (int16_t)default_files_per_row();
 
+  // VELK_TABLES=large: tables for whole Linux trees instead of the DOS
+  // sizes.
+  char tables[8];
+  find_env("VELK_TABLES", tables, sizeof tables);
+  bool large = true;
+  const char* word = "LARGE";
+  for (int i = 0; i < 6; ++i) large = large && dos_upper(tables[i]) == word[i];
+  choose_table_sizes(large);
   allocate_tables();
   install_critical_hook();
   file_command_handler = file_command;

@@ -36,6 +36,19 @@ bool names_directory(const char* path) {
   return dos_get_attr(path, &attr) == DOS_OK && (attr & DOS_ATTR_DIR);
 }
 
+// When the current directory is gone, the popup that names it (nothing
+// could run there); false when it is there.
+bool tell_directory_gone() {
+  char dir[64] = "";
+  if (!current_directory(0, dir)) return false;
+  char path[3 + 64];
+  sprnt(path, sizeof path, "%s\\%s", cur_drive_text, dir);
+  if (directory_exists(path)) return false;
+  char text[sizeof path + 64];
+  popup_message(sprnt(text, sizeof text, " %s\n  is no longer a directory:\n  nothing was run", path));
+  return true;
+}
+
 // Keys typed while the command ran are not meant for the list.
 void drop_typed_keys() {
   uint16_t key;
@@ -134,7 +147,7 @@ uint16_t run_command(uint8_t key, const char* command) {
   if (found && run_program(interpreter, tail, &exit_code) == 0) result = static_cast<uint16_t>(exit_code);
   drop_typed_keys();
   if (result == kNotStarted) {
-    popup_message(kCallFailed);
+    if (!tell_directory_gone()) popup_message(kCallFailed);
   } else if (result != 0) {
     char said[64];
     popup_message(sprnt(said, sizeof said, "Called program returned\n  an ERRORLEVEL of %d", result));

@@ -195,7 +195,7 @@ int add_drive() {
   int32_t staying = 0;
   for (DirEntry* d = dir_first; d < dir_end; ++d)
     if (!(d->flags & DIR_DROPPED) && d->path && d->path[0] && d->path[0] != root[0]) ++staying;
-  if (staying + 1 > kDirRecords) {
+  if (staying + 1 > table_sizes.dir_records) {
     popup_message(kTableFull);
     return CMD_FAILED;
   }

@@ -49,7 +49,7 @@ void pool_remove(DirEntry* dir) {
   size_t n = std::strlen(p) + 1;
   char* old_next = pool_next;
   dir->path = removed_path;
-  for (int i = 0; i < kDirRecords; ++i) {
+  for (int i = 0; i < table_sizes.dir_records; ++i) {
     char*& q = dir_first[i].path;
     if (q > p && q < old_next) q -= n;
   }

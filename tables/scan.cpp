@@ -13,8 +13,6 @@
 namespace {
 
 const char kTablesFilled[] = "Tables filled,\n search halted.";
-// Reading adds directory records only while at most this many are in use.
-constexpr int kReadingDirLimit = 136;
 
 // The directory read_directory is working on (none outside a read).
 DirEntry* reading_dir = nullptr;
@@ -191,7 +189,7 @@ int add_directory_term(char* term) {
   full[sizeof full - 1] = '\0';
   char drive_letter = dos_upper(full[0]);
   if (drive_letter < 'A' || drive_letter > 'Z' || full[1] != ':') return 1;
-  if (!dir_first || !dir_end || dir_end >= dir_first + kDirRecords) return 1;
+  if (!dir_first || !dir_end || dir_end >= dir_first + table_sizes.dir_records) return 1;
 
   DirEntry* d = dir_end;
   std::memset(static_cast<void*>(d), 0, sizeof *d);
@@ -228,9 +226,11 @@ void read_directory(DirEntry* dir) {
 
   DirEntry* outer = reading_dir;
   reading_dir = dir;
-  if (find_first(dir, pattern)) {
+  // A search the device failed ends the reading; the recorded drive error
+  // is told by the next check.
+  if (find_first(dir, pattern) && search_holds_entry()) {
     take_entry(dir);
-    while (tables_full == 0 && find_next(dir)) take_entry(dir);
+    while (tables_full == 0 && find_next(dir) && search_holds_entry()) take_entry(dir);
   }
   reading_dir = outer;
 }
@@ -329,7 +329,8 @@ void add_subdirectory(const char* parent, const char* name, const char* ext) {
   for (const DirEntry* d = dir_first; d < dir_end; ++d)
     if (d->path && !(d->flags & DIR_DROPPED) && std::strcmp(d->path, full) == 0) return;
 
-  if (dir_count > kReadingDirLimit || dir_end >= dir_first + kDirRecords) {
+  if (dir_count > table_sizes.reading_dir_limit ||
+      dir_end >= dir_first + table_sizes.dir_records) {
     // The directory table is full: the record is not made, and the
     // directory being read (when it found no file yet) and the records
     // waiting behind it are marked as not read completely.

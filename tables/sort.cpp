@@ -203,7 +203,7 @@ int sort_files() {
 
 void sort_directories() {
   if (!dir_first) return;
-  DirEntry* table_end = dir_first + kDirRecords;
+  DirEntry* table_end = dir_first + table_sizes.dir_records;
   DirEntry* end = dir_end ? dir_end : dir_first;
   if (end > table_end) end = table_end;
   if (end > dir_first)

@@ -18,18 +18,16 @@ namespace {
 // The file table and the I/O buffer come as one block, so that the buffer
 // lies directly behind the table's last record (2 bytes apart) and the copy
 // and view buffer can borrow the table's free tail.
-struct FileBlock {
-  FileEntry files[kFileRecords];
-  uint8_t gap[2];
-  uint8_t io[kIoBufferBytes];
-};
-static_assert(offsetof(FileBlock, io) == sizeof(FileEntry) * kFileRecords + 2,
-              "the I/O buffer lies 2 bytes behind the file table");
+constexpr size_t kIoGap = 2;
+size_t file_block_bytes(int32_t records) {
+  return sizeof(FileEntry) * static_cast<size_t>(records) + kIoGap + kIoBufferBytes;
+}
+static_assert(std::is_trivially_copyable_v<FileEntry>, "the file table is plain data");
 
-static_assert(std::is_trivially_copyable_v<FileBlock>, "the file block is plain data");
-// The blocks, allocated once for the run; the table ends of the tables'
-// state point into them.
-FileBlock* file_block = nullptr;
+// The blocks, allocated once for the run (again only when other sizes are
+// chosen); the table ends of the tables' state point into them.
+FileEntry* file_block = nullptr;
+TableSizes allocated{};
 ScreenSlot* slot_table = nullptr;
 DirEntry* dir_table = nullptr;
 DriveEntry* drive_block = nullptr;
@@ -96,38 +94,65 @@ int32_t find_anchor(const Anchor* a) {
 
 }  // namespace
 
-void allocate_tables() {
-  if (!file_block) {
-    slot_table = new (std::nothrow) ScreenSlot[kSlotRecords]();
-    drive_block = new (std::nothrow) DriveEntry[kDriveRecords]();
-    dir_table = new (std::nothrow) DirEntry[kDirRecords]();
-    // Zeroed pages straight from the system: the file table's unused tail
-    // costs no memory until records are written into it.
-    file_block = static_cast<FileBlock*>(std::calloc(1, sizeof(FileBlock)));
-    pool_block = new (std::nothrow) char[kPathPoolBytes]();
-    if (!slot_table || !drive_block || !dir_table || !file_block || !pool_block)
-      fatal("allocation failed");
+TableSizes table_sizes{kDirRecords, kReadingDirLimit, kFileRecords, kPathPoolBytes};
+
+void choose_table_sizes(bool large) {
+  if (large) {
+    table_sizes = {kLargeDirRecords, kLargeDirRecords - 4, kLargeFileRecords,
+                   pool_bytes_for(kLargeDirRecords)};
   } else {
+    table_sizes = {kDirRecords, kReadingDirLimit, kFileRecords, kPathPoolBytes};
+  }
+}
+
+void allocate_tables() {
+  const TableSizes& z = table_sizes;
+  if (file_block && (allocated.dir_records != z.dir_records ||
+                     allocated.file_records != z.file_records ||
+                     allocated.pool_bytes != z.pool_bytes)) {
+    // Other sizes were chosen (a fresh start in the same process).
+    delete[] dir_table;
+    std::free(file_block);
+    delete[] pool_block;
+    dir_table = nullptr;
+    file_block = nullptr;
+    pool_block = nullptr;
+  }
+  if (file_block) {
     // Asked again (a fresh start in the same process): the same blocks,
     // cleared.
     std::memset(static_cast<void*>(slot_table), 0, sizeof(ScreenSlot) * kSlotRecords);
     std::memset(static_cast<void*>(drive_block), 0, sizeof(DriveEntry) * kDriveRecords);
-    std::memset(static_cast<void*>(dir_table), 0, sizeof(DirEntry) * kDirRecords);
-    std::memset(static_cast<void*>(file_block), 0, sizeof(FileBlock));
-    std::memset(pool_block, 0, kPathPoolBytes);
+    std::memset(static_cast<void*>(dir_table), 0, sizeof(DirEntry) * z.dir_records);
+    std::memset(static_cast<void*>(file_block), 0, file_block_bytes(z.file_records));
+    std::memset(pool_block, 0, z.pool_bytes);
+  } else {
+    if (!slot_table) slot_table = new (std::nothrow) ScreenSlot[kSlotRecords]();
+    if (!drive_block) drive_block = new (std::nothrow) DriveEntry[kDriveRecords]();
+    dir_table = new (std::nothrow) DirEntry[z.dir_records]();
+    // Zeroed pages straight from the system: the file table's unused tail
+    // costs no memory until records are written into it.
+    file_block = static_cast<FileEntry*>(std::calloc(1, file_block_bytes(z.file_records)));
+    pool_block = new (std::nothrow) char[z.pool_bytes]();
+    if (!slot_table || !drive_block || !dir_table || !file_block || !pool_block)
+      fatal("allocation failed");
+    allocated = z;
+    // The slots and drives may stay from an allocation of other sizes.
+    std::memset(static_cast<void*>(slot_table), 0, sizeof(ScreenSlot) * kSlotRecords);
+    std::memset(static_cast<void*>(drive_block), 0, sizeof(DriveEntry) * kDriveRecords);
   }
   drive_table = drive_block;
   path_pool = pool_block;
   slot_first = slot_last = slot_cur = slot_table;
   dir_first = dir_end = dir_cur = dir_table;
-  file_first = file_end = file_cur = file_block->files;
-  file_limit = file_block->files + kFileRecords;
-  io_buffer = file_block->io;
+  file_first = file_end = file_cur = file_block;
+  file_limit = file_block + z.file_records;
+  io_buffer = reinterpret_cast<uint8_t*>(file_limit) + kIoGap;
   io_buffer_len = kIoBufferBytes - 2;
   copy_buffer = io_buffer;
   copy_buffer_len = 4096;
   pool_next = path_pool;
-  pool_limit = path_pool + kPathPoolBytes - kDriveRecords * (kMaxPathLen + 1);
+  pool_limit = path_pool + z.pool_bytes - kDriveRecords * (kMaxPathLen + 1);
 
   reset_table_counters();
   cursor_anchor = Anchor{};

@@ -63,8 +63,32 @@ constexpr int kMaxPathLen = 74;
 // directory per drive and 40 macro texts, with room to spare.
 constexpr int kMacroTexts = 40;
 constexpr int kMacroTextMax = 140;
-constexpr size_t kPathPoolBytes =
-    (kDirRecords + kDriveRecords) * (kMaxPathLen + 1) + kMacroTexts * kMacroTextMax + 1024;
+constexpr size_t pool_bytes_for(int dir_records) {
+  return static_cast<size_t>(dir_records + kDriveRecords) * (kMaxPathLen + 1) +
+         kMacroTexts * kMacroTextMax + 1024;
+}
+constexpr size_t kPathPoolBytes = pool_bytes_for(kDirRecords);
+// Reading makes directory records only while at most this many are in use,
+// so that at most one more comes by reading: the rest stay for terms, Add
+// and made directories.
+constexpr int kReadingDirLimit = kDirRecords - 4;
+
+// The large tables, for whole Linux trees: as many directories as three
+// digits can number, and a file table to match.
+constexpr int kLargeDirRecords = 999;
+constexpr int kLargeFileRecords = 200000;
+
+// The sizes the tables are allocated with: the defaults above, or the
+// large ones.
+struct TableSizes {
+  int32_t dir_records;
+  int32_t reading_dir_limit;
+  int32_t file_records;
+  size_t pool_bytes;
+};
+extern TableSizes table_sizes;
+// Chooses the sizes the next allocate_tables takes.
+void choose_table_sizes(bool large);
 
 // The tables and their ends.
 extern FileEntry*& file_first;  // first record of the file table

@@ -242,7 +242,9 @@ uint8_t scan_command() {
     show_screen(0);
     hide_cursor();
     const uint8_t key = dos_upper(read_key());
-    if (filled == kScanRows && key == 'S' && start >= 0) continue;
+    // A full screen goes on with S even when its last row was the file's
+    // last line: the next screen then finds nothing and says so.
+    if (filled == kScanRows && key == 'S') continue;
     return key;
   }
 }

@@ -12,6 +12,9 @@ constexpr int kHexTextCol = 58;     // where a hexadecimal row shows its bytes a
 // The most bytes one text display line can take: 80 characters, the blank
 // it is broken at and a line end of two characters.
 constexpr int kLineBytesMax = kViewCols + 3;
+// The same in Linux text, where one character is up to 4 bytes of UTF-8.
+constexpr int kUtf8Max = 4;
+constexpr int kLinuxLineBytesMax = kViewCols * kUtf8Max + 3;
 
 // CR, LF and NUL end a line.
 inline bool is_line_end(uint8_t c) { return c == '\r' || c == '\n' || c == 0; }
@@ -24,6 +27,20 @@ inline bool is_line_end(uint8_t c) { return c == '\r' || c == '\n' || c == 0; }
 // the number of bytes taken: the next display line starts that far on.
 // stop must be at least 1; at least one byte is always taken.
 int format_text_line(const uint8_t* s, int stop, char out[kViewCols], int16_t* col_of = nullptr);
+
+// The same for Linux text: a line end is CR LF or one CR, LF or NUL alone
+// (so two LFs in a row end two lines, and the empty line between them is a
+// blank row), and a valid UTF-8 sequence is one character, shown as its
+// screen glyph when the screen has one; any other byte (a broken sequence,
+// a character the screen cannot show) is shown as its own glyph, as in
+// DOS text. Breaks at a word and the 15 characters count characters.
+int format_linux_line(const uint8_t* s, int stop, char out[kViewCols], int16_t* col_of = nullptr);
+
+// The length of the valid UTF-8 sequence at s (at most n bytes read), and
+// its code point in *code; 0 when s does not start one of two to four
+// bytes (plain ASCII, a stray or broken byte, an overlong form, a
+// surrogate, a value past U+10FFFF).
+int utf8_sequence(const uint8_t* s, int n, uint32_t* code);
 
 // Formats a hexadecimal row of count bytes (at most 16) from s into out (80
 // characters): the bytes in hexadecimal and then as characters, a byte

@@ -2,14 +2,20 @@
 #include "viewer/view_lines.h"
 
 #include "viewer/view_window.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 
 constexpr int64_t kSyncBlock = 1024;
 // Bytes the window must hold after a line's start: a whole line and its
-// line end, with room to spare.
+// line end, with room to spare (in Linux text, 80 characters of up to 4
+// bytes).
 constexpr int64_t kLineReach = 100;
+constexpr int64_t kLinuxLineReach = 330;
 constexpr int kBackRing = 32;  // stepping back keeps the last 32 line starts
+
+int64_t line_reach() { return view_linux_text ? kLinuxLineReach : kLineReach; }
+int64_t line_bytes_max() { return view_linux_text ? kLinuxLineBytesMax : kLineBytesMax; }
 
 int64_t block() { return sync_block(view_window.half); }
 
@@ -53,7 +59,7 @@ int64_t resync_before(int64_t cur, bool hex) {
 int64_t sync_block(int64_t half) {
   int64_t k = kSyncBlock;
   // The window must hold a block and a line together.
-  while (k > 16 && k + 2 * kLineReach > half) k /= 2;
+  while (k > 16 && k + 2 * line_reach() > half) k /= 2;
   return k;
 }
 
@@ -66,7 +72,8 @@ int64_t first_line_pos(bool hex) {
 
 int64_t line_at(int64_t pos, bool hex, char out[kViewCols], int16_t* col_of) {
   ViewWindow& w = view_window;
-  window_cover(pos, pos + kLineReach);
+  const int64_t reach = line_reach();
+  window_cover(pos, pos + reach);
   if (pos < w.offset || pos >= window_data_end()) {
     format_hex_line(nullptr, 0, out);
     return -1;
@@ -78,13 +85,16 @@ int64_t line_at(int64_t pos, bool hex, char out[kViewCols], int16_t* col_of) {
     format_hex_line(w.buf + (pos - w.offset), count, out);
     next = pos + kHexPerRow;
   } else {
-    int64_t stop = avail < kLineReach ? avail : kLineReach;
+    int64_t stop = avail < reach ? avail : reach;
     const int64_t m = (pos / block() + 1) * block();
-    if (m - pos <= kLineBytesMax && is_sync(m)) {
+    if (m - pos <= line_bytes_max() && is_sync(m)) {
       if (m - pos < stop) stop = m - pos;
-      window_cover(pos, pos + kLineReach);  // the check may have moved the window back
+      window_cover(pos, pos + reach);  // the check may have moved the window back
     }
-    next = pos + format_text_line(w.buf + (pos - w.offset), static_cast<int>(stop), out, col_of);
+    const uint8_t* s = w.buf + (pos - w.offset);
+    const int n = static_cast<int>(stop);
+    next = pos + (view_linux_text ? format_linux_line(s, n, out, col_of)
+                                  : format_text_line(s, n, out, col_of));
   }
   window_cover(next, next + 1);
   if (window_past_end(next)) return -1;

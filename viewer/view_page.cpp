@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kCols = 80;
 constexpr uint8_t kMatchAttr = 0x70;
-constexpr int kColMap = 128;  // more than the bytes one line can take
+constexpr int kColMap = 384;  // more than the bytes one line is given, in either text
 
 constexpr int cell(int row, int col) { return 2 * (row * kCols + col); }
 

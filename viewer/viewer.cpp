@@ -28,8 +28,20 @@ constexpr int kPageKeep = 22;      // PgDn: the line on row 22 goes to row 1
 constexpr int kEndLines = 12;      // End shows the file's last 12 lines
 constexpr int kMatchRow = 3;       // after a failed search the last match returns to row 3
 // The smallest window taken: halves of 256 bytes hold a line and a sync
-// block together (the copy/view buffer is never smaller than 4096 bytes).
+// block together (the copy/view buffer is never smaller than 4096 bytes);
+// Linux text, whose lines take up to four times the bytes, takes halves of
+// 768.
 constexpr uint32_t kLeastWindow = 2 * 256 + 5;
+constexpr uint32_t kLeastLinuxWindow = 2 * 768 + 5;
+
+// The window's size for this viewing.
+uint32_t window_size() {
+  uint32_t size = copy_buffer_len;
+  if (view_buffer_cap != 0 && view_buffer_cap < size) size = view_buffer_cap;
+  const uint32_t least = view_linux_text ? kLeastLinuxWindow : kLeastWindow;
+  if (size < least) size = least;
+  return size;
+}
 
 
 void draw_header() {
@@ -78,6 +90,21 @@ void toggle_hex() {
   view_page.hex = !view_page.hex;
   // Text lines start where formatting from the file's start puts them.
   draw_page(view_page.hex ? top : line_holding(top, false, 0));
+}
+
+// DOS text and Linux text change places; the page is drawn again from the
+// line that holds its first byte.
+void toggle_linux_text() {
+  const int64_t top = page_top();
+  view_linux_text = !view_linux_text;
+  ViewWindow& w = view_window;
+  w.sync_mark = -1;  // sync blocks are sized for the text's lines
+  const uint32_t size = window_size();
+  if (2 * w.half + 5 < static_cast<int64_t>(size)) {
+    window_attach(w.handle, copy_buffer, size);
+    window_load(top);
+  }
+  if (!view_page.hex) draw_page(line_holding(top, false, 0));
 }
 
 }  // namespace
@@ -159,6 +186,9 @@ bool view_key(uint8_t key, uint8_t* pending) {
     case 'H':
       toggle_hex();
       break;
+    case 'U':
+      toggle_linux_text();
+      break;
     default:
       break;
   }
@@ -195,9 +225,7 @@ bool view_open(const char* path) {
   std::strncpy(view_page.path, path, kMaxPathLen);
   view_page.path[kMaxPathLen] = '\0';
   size_io_buffer();
-  uint32_t size = copy_buffer_len;
-  if (view_buffer_cap != 0 && view_buffer_cap < size) size = view_buffer_cap;
-  if (size < kLeastWindow) size = kLeastWindow;
+  const uint32_t size = window_size();
   const int handle = file_open_read(view_page.path);
   if (handle >= 0) {
     window_attach(handle, copy_buffer, size);

@@ -9,6 +9,7 @@ ViewPage view_page;
 ViewSearch view_search;
 ViewWindow view_window;
 uint32_t view_buffer_cap = 0;
+bool view_linux_text = false;
 
 void reset_view_page() {
   std::memset(&view_page, 0, sizeof view_page);
@@ -29,4 +30,5 @@ void reset_viewer_state() {
   view_window = ViewWindow{};
   view_window.sync_mark = -1;
   view_buffer_cap = 0;
+  view_linux_text = false;
 }

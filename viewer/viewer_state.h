@@ -35,6 +35,10 @@ extern ViewSearch view_search;
 // it); a smaller one makes the window slide more often.
 extern uint32_t view_buffer_cap;
 
+// Text is shown as Linux text (LF line ends, UTF-8) instead of DOS text;
+// once switched, for every viewing of the run.
+extern bool view_linux_text;
+
 // The state of one viewing back to its start; the search string stays.
 void reset_view_page();
 // Everything back to its initial value, the search string included.

@@ -79,7 +79,7 @@ int cmd_del(const char* rest) {
   for (; rc == DOS_OK && !break_pressed(); rc = dos_find_next(&f)) {
     char path[kPathMax + 16];
     if (!path_join(path, sizeof path, dir, f.name)) continue;
-    const int err = dos_delete(path);
+    const int err = dos_erase(path);
     if (err) {
       say_line(file_error_text(err));
       result = 1;

@@ -143,6 +143,10 @@ Match match_generic(const unsigned char* b, int len, int* used, uint16_t* key) {
   int params[4] = {0, 0, 0, 0};
   int count = 0, i = 2;
   bool digits = false;
+  // A private marker (< = > ?) begins the reports and answers of the
+  // terminal itself: SGR mouse reports, device attributes, mode reports.
+  const bool marker = b[2] >= 0x3C && b[2] <= 0x3F;
+  bool intermediate = false;
   for (; i < len; ++i) {
     const unsigned char c = b[i];
     if (c >= '0' && c <= '9') {
@@ -150,8 +154,12 @@ Match match_generic(const unsigned char* b, int len, int* used, uint16_t* key) {
       digits = true;
     } else if (c == ';') {
       ++count;
-    } else if (c >= 0x20 && c <= 0x3F) {
-      // other parameter or intermediate bytes: read past them
+    } else if (c == '$' && !marker && digits) {
+      break;  // rxvt's Shift form ends in $
+    } else if (c >= 0x20 && c <= 0x2F) {
+      intermediate = true;
+    } else if (c >= 0x30 && c <= 0x3F) {
+      // other parameter bytes: read past them
     } else {
       break;
     }
@@ -160,12 +168,21 @@ Match match_generic(const unsigned char* b, int len, int* used, uint16_t* key) {
   if (digits || count) ++count;
   *used = i + 1;
   const unsigned char fin = b[i];
+  // No key's sequence has a private marker or an intermediate byte.
+  if (marker || intermediate) return Match::full;
   int mod = count >= 2 ? params[1] : 1;
   if (fin == '^') mod = 5;  // rxvt: Ctrl
   if (fin == '$') mod = 2;  // rxvt: Shift
   if (fin == '@') mod = 6;
   const int mods = mod > 1 ? mod - 1 : 0;
   int id = final_letter_key(fin);
+  // A key ending in a letter has no parameter, or 1 and a modifier; other
+  // numbers are the terminal's reports (a cursor position ends in R).
+  if (id != K_NONE || fin == 'Z') {
+    const bool key_form = count == 0 || (count == 1 && params[0] == 1) ||
+                          (count == 2 && params[0] == 1 && params[1] >= 2 && params[1] <= 16);
+    if (!key_form) return Match::full;
+  }
   switch (fin) {
     case 'Z': id = K_BACKTAB; break;
     case '~': case '^': case '$': case '@':
@@ -181,7 +198,10 @@ Match match_generic(const unsigned char* b, int len, int* used, uint16_t* key) {
         default: break;
       }
       break;
-    case 'M':  // a mouse report: three more bytes, never a key
+    case 'M':
+      // A mouse report, never a key: with numbers (urxvt) it ends here; the
+      // X10 form carries three more bytes.
+      if (i > 2) return Match::full;
       if (len < i + 4) return Match::prefix;
       *used = i + 4;
       return Match::full;

@@ -29,6 +29,9 @@
 namespace {
 
 constexpr int kCells = kScreenRows * kScreenCols;
+// The BIOS pairs of the two keys that still count while the window is too
+// small.
+constexpr uint16_t kKeyF10 = 0x4400, kKeyCtrlC = 0x2E03;
 
 // Where the terminal stands.
 enum class Phase {
@@ -304,8 +307,24 @@ int get_key(int timeout_ms, uint16_t* key) {
     long long wait_until = 0;
     const long long first = tstate.input.len ? tstate.input.arrived[0] : 0;
     if (key_input_next(&tstate.input, tstate.keys, now, WaitingBytes{read_waiting, nullptr}, key, &wait_until)) {
+      // While the notice of a too small window stands in place of the
+      // screen, keys would act unseen: they are thrown away, all but F10
+      // and Ctrl-C, which may still end the program.
+      if (tstate.phase == Phase::active && tstate.out.too_small && *key != kKeyF10 && *key != kKeyCtrlC) continue;
       tstate.last_latency_us = static_cast<long>((now_ns() - first) / 1000);
       return 1;
+    }
+    if (winch_flag) {
+      // Bytes already waiting were typed at the old size: they are taken
+      // (and, from a too small window, thrown away) before the new size.
+      const int room = kKeyInputSize - tstate.input.len;
+      unsigned char got[kKeyInputSize];
+      const int n = room > 0 ? read_waiting(nullptr, got, room) : 0;
+      if (n > 0) {
+        key_input_add(&tstate.input, got, n, now_ns());
+        continue;
+      }
+      handle_resize();
     }
     int poll_ms = -1;
     if (deadline >= 0 && now >= deadline) {
@@ -321,7 +340,6 @@ int get_key(int timeout_ms, uint16_t* key) {
     const int r = poll(fds, 2, poll_ms);
     if (r < 0 && errno != EINTR) terminal_gone();
     if (r > 0 && (fds[1].revents & POLLIN)) drain_wake_pipe();
-    if (winch_flag) handle_resize();
     if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && tstate.input.len < kKeyInputSize) {
       unsigned char got[kKeyInputSize];
       const ssize_t n = read(tstate.fd, got, static_cast<size_t>(kKeyInputSize - tstate.input.len));

@@ -269,6 +269,41 @@ def table_full(run, root):
         check("Add completed" not in rows[1], "refused: no completion message", rows[1])
 
 
+def start_directory_gone(run, root):
+    """The directory velk was started in is removed from outside: F8 names
+    that directory alone (its drive's root is fine), and a command from the
+    submit line says the directory is gone instead of that the call failed."""
+    sub = os.path.join(root, "sub")
+    write(os.path.join(sub, "a.txt"), 3)
+    write(os.path.join(root, "root.txt"), 2)
+    s = run.s
+    if not run.start(["C:\\", "C:\\SUB"], "C=" + root, sub):
+        return
+    if run.wait(lambda r: row_with(r, " C:\\SUB ") >= 0, "the list") is None:
+        return
+    os.remove(os.path.join(sub, "a.txt"))
+    os.rmdir(sub)
+    s.keys("F8")
+    rows = run.wait(lambda r: any("is no longer a directory" in x for x in r), "F8: a popup")
+    if rows is None:
+        return
+    named = [rows[i - 1].strip(" \u2502") for i, x in enumerate(rows)
+             if "is no longer a directory" in x]
+    check(named == ["C:\\SUB"], "F8: the popup names the directory that went", dump(s))
+    s.keys("Space")
+    rows = run.wait(lambda r: not any("is no longer a directory" in x for x in r),
+                    "F8: no second popup")
+    if rows is None:
+        return
+    s.keys("Escape", "text:ver", "Enter")
+    rows = run.wait(lambda r: any("nothing was run" in x for x in r), "the command: a popup")
+    if rows:
+        text = " ".join(x.strip(" \u2502") for x in rows)
+        check("C:\\SUB is no longer a directory" in text and "Call of program" not in text,
+              "the command's popup names the directory", dump(s))
+        s.keys("Space")
+
+
 def main():
     velk = tmux_pane.program_argument(__doc__)
     if velk is None:
@@ -279,6 +314,7 @@ def main():
         ("filtered", lambda run: filtered(run, os.path.join(run.tmp, "c"))),
         ("new", lambda run: new_drive(run, os.path.join(run.tmp, "c"), os.path.join(run.tmp, "d"))),
         ("full", lambda run: table_full(run, os.path.join(run.tmp, "c"))),
+        ("gone", lambda run: start_directory_gone(run, os.path.join(run.tmp, "c"))),
     ]
     return tmux_pane.run_scenarios(scenarios, lambda work: Run(velk, work), "velk-adddrop-e2e-")
 

@@ -9,6 +9,7 @@ Every tree is written by this script; the expected files, times and
 attributes follow from what it wrote, never from the program's output.
 """
 import os
+import shlex
 import sys
 import time
 
@@ -64,11 +65,15 @@ class Run:
         self.d = os.path.join(tmp, "d")
         self.s = tmux_pane.Pane(tmp, key_pause=0.12)
 
-    def start(self, args, cwd=None):
+    def start(self, args, cwd=None, faults=None):
         """velk with args over C: and D:, the macro file notice closed and
-        the cursor on the first file (the first directory's first entry)."""
+        the cursor on the first file (the first directory's first entry).
+        faults: a fault plan for the host layer (VELK_HOST_FAULTS)."""
         drives = "C=%s,D=%s" % (self.c, self.d)
-        self.s.start(tmux_pane.velk_command(self.velk, args, drives), cwd or self.c)
+        command = tmux_pane.velk_command(self.velk, args, drives)
+        if faults:
+            command = "env VELK_HOST_FAULTS=%s %s" % (shlex.quote(faults), command)
+        self.s.start(command, cwd or self.c)
         if self.s.wait_text("Macro file not found") is None:
             check(False, "the program comes up", dump(self.s))
             return False
@@ -194,6 +199,58 @@ def copy_targets(run):
             same_file_data(src, os.path.join(c, "typed", "a.txt"), "copy with /v")
 
 
+def target_not_ready(run):
+    """A target drive whose folder went away after the start: the copy says
+    the drive is not ready and writes nothing; a move onto it writes
+    nothing either."""
+    c, d = run.c, run.d
+    write(os.path.join(c, "src", "one.txt"), b"one\r\n")
+    if not run.start(["C:\\SRC", "D:\\"], os.path.join(c, "src")):
+        return
+    gone = d + ".away"
+    os.rename(d, gone)
+    try:
+        if run.command("c", "D:\\"):
+            rows = run.shows("Copy failed, drive not ready.", "copy to a drive not ready")
+            if rows:
+                check(any(" Please retry." in r for r in rows), "the popup asks to retry",
+                      dump(run.s))
+                run.close_popup("Copy failed, drive not ready.")
+        check(not os.path.exists(d), "nothing made where the drive was")
+        check(os.listdir(gone) == [], "nothing written to the drive's folder")
+        check(read(os.path.join(c, "src", "one.txt")) == b"one\r\n", "the source kept")
+    finally:
+        if os.path.exists(gone) and not os.path.exists(d):
+            os.rename(gone, d)
+
+
+def failures_say_what_failed(run):
+    """A directory that cannot be made on a write-protected drive is told
+    as that, not as a name in use; a copy that fails on a full disk leaves
+    no "Copying" behind in the message area."""
+    c, d = run.c, run.d
+    write(os.path.join(c, "src", "big.bin"), b"b" * (1 << 20))
+    if not run.start(["C:\\SRC"], os.path.join(c, "src"), "mkdir=EROFS;write@65536=ENOSPC"):
+        return
+    if run.command("c", "D:\\NEWDIR") and run.shows("doesn't exist,", "make D:\\NEWDIR?"):
+        run.s.keys("Y")
+        rows = run.shows("Make directory failed", "making the directory fails")
+        if rows:
+            check(any("Write Protected" in r for r in rows), "the popup says the drive is "
+                  "write-protected", dump(run.s))
+            check(not any("Name in use" in r for r in rows), "no name in use", dump(run.s))
+            run.close_popup("Make directory failed")
+        check(not os.path.exists(os.path.join(d, "newdir")), "no directory made")
+    if run.command("c", "D:\\"):
+        rows = run.shows("not copied,", "the copy fails on a full disk")
+        if rows:
+            check("Copying" not in rows[1], "no Copying while the failure is told", rows[1])
+            run.close_popup("not copied,")
+            check("Copying" not in run.s.rows()[1], "no Copying after the failure",
+                  run.s.rows()[1])
+        check(os.listdir(d) == [], "nothing left on D:", str(os.listdir(d)))
+
+
 def overwrite_wordings(run):
     """The overwrite question's words with the answers Y, N, S and Esc."""
     c = run.c
@@ -301,6 +358,39 @@ def move_cases(run):
     if rows:
         check(not any("B       .txt" in r for r in rows), "the moved file is no longer listed")
         check(header_counts(rows, "C:\\ZNUM") == "1 of 1", "ZNUM unchanged", dump(run.s))
+
+
+def root_header(rows):
+    for r in rows:
+        if r.startswith(" C:\\ "):
+            return r
+    return None
+
+
+def move_keeps_free_space(run):
+    """A move within one drive to a directory the tables do not hold frees
+    nothing: the root header's free space stays as it was."""
+    c = run.c
+    write(os.path.join(c, "mv", "big.dat"), b"\0" * (1 << 20))
+    os.makedirs(os.path.join(c, "else", "deep"))
+    drives = "C=%s,D=%s" % (c, run.d)
+    run.s.start(tmux_pane.velk_command(run.velk, ["C:\\", "C:\\MV"], drives), c)
+    if run.s.wait_text("Macro file not found") is None:
+        check(False, "the program comes up", dump(run.s))
+        return
+    run.s.keys("Space")
+    before = run.wait(lambda r: root_header(r) is not None and "free" in root_header(r),
+                      "the root header with the free space")
+    if not before or not run.cursor_to("Big     .dat"):
+        return
+    if run.command("m", "C:\\ELSE\\DEEP") and run.shows("Move done", "move to a deeper dir"):
+        check(os.path.exists(os.path.join(c, "else", "deep", "big.dat")), "moved on disk")
+    run.s.keys("F7", "F7")
+    # MV, left without files, counts as not read and is no longer shown.
+    rows = run.wait(lambda r: not any("Big     .dat" in x for x in r), "the moved file leaves")
+    if rows:
+        check(root_header(rows) == root_header(before), "the drive's free space unchanged",
+              "before %r\nafter  %r" % (root_header(before), root_header(rows)))
 
 
 def rename_cases(run):
@@ -440,8 +530,11 @@ def main():
     scenarios = [
         ("targets", copy_targets),
         ("overwrite", overwrite_wordings),
+        ("not_ready", target_not_ready),
+        ("what_failed", failures_say_what_failed),
         ("backup", backup_and_too_large),
         ("move", move_cases),
+        ("move_free", move_keeps_free_space),
         ("rename", rename_cases),
         ("erase", erase_cases),
         ("read_only_value", read_only_in_the_value),

@@ -146,12 +146,24 @@ def unknown_option_then_f10(velk, work, drive):
 
 
 def malformed_drive_map(velk, work):
-    p = subprocess.run([velk], env=dict(os.environ, VELK_DRIVES="C"), cwd=work,
-                       capture_output=True, text=True, timeout=10, stdin=subprocess.DEVNULL)
-    check(p.returncode == 1, "malformed VELK_DRIVES exits with 1", "code %r" % p.returncode)
-    err = p.stderr.strip("\n")
-    check(err != "" and "\n" not in err, "one line about the drive map", repr(p.stderr))
-    check(p.stdout == "", "nothing on standard output", repr(p.stdout))
+    # Each bad map with the entry the message must name.
+    a, b = os.path.join(work, "a"), os.path.join(work, "b")
+    maps = [
+        ("C", "C"),
+        ("C=%s;D=%s" % (a, b), "C=%s;D=%s" % (a, b)),
+        ("C=%s D=%s" % (a, b), "C=%s D=%s" % (a, b)),
+        ("D=%s,C=%s:E=%s" % (b, a, b), "C=%s:E=%s" % (a, b)),
+    ]
+    for value, entry in maps:
+        p = subprocess.run([velk], env=dict(os.environ, VELK_DRIVES=value), cwd=work,
+                           capture_output=True, text=True, timeout=10, stdin=subprocess.DEVNULL)
+        check(p.returncode == 1, "VELK_DRIVES=%r exits with 1" % value, "code %r" % p.returncode)
+        err = p.stderr.strip("\n")
+        check(err != "" and "\n" not in err, "one line about the drive map %r" % value,
+              repr(p.stderr))
+        check(err.startswith('velk: VELK_DRIVES entry "%s": ' % entry),
+              "the message names VELK_DRIVES and the entry %r" % entry, repr(p.stderr))
+        check(p.stdout == "", "nothing on standard output", repr(p.stdout))
 
 
 def patched_files_per_row(velk, work, drive):

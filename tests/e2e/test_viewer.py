@@ -357,6 +357,42 @@ def find_and_scan(run):
     run.page_is(lines[:ROWS], "Home after a scan screen: the first page")
 
 
+def scan_last_line_run(velk, drive):
+    """A scan whose 23rd match is on the file's last line: S goes on without
+    asking for the string and says there are no more matches over the rows
+    it showed."""
+    folder = os.path.join(drive, "scan23")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "x.txt"), "wb") as f:
+        f.write(b"x\n" * 23)
+    run = Run(velk, drive)
+    try:
+        if not run.start(["C:\\SCAN23"]):
+            check(False, "the list for the scan did not come up", run.tm.screen())
+            return
+        tm = run.tm
+        run.to_file(1)
+        if not run.view("23 lines"):
+            return
+        tm.keys("s")
+        if tm.wait_text("Enter string for scan or find:", 3) is None:
+            check(False, "S asks for the string")
+            return
+        tm.keys("text:x", "Enter")
+        want = ["x".ljust(80)] * 23 + [MORE.ljust(80)]
+        if run.page_is(want, "Scan to the last line: 23 rows and the more row") is None:
+            return
+        tm.keys("s")
+        got = tm.wait_text("No matches for:X,", 5)
+        check(got is not None and not any("Enter string" in r for r in got),
+              "S after a screen that ended on the last line: no matches, not a new scan",
+              tm.screen())
+        check(got is not None and got[1].startswith("x "),
+              "the popup stands over the previous rows", tm.screen())
+    finally:
+        run.tm.close()
+
+
 def sparse_tail():
     return b"".join(b"tail line %d\n" % i for i in range(1, 41))
 
@@ -454,6 +490,7 @@ def main():
         main_run(velk, drive)
         macro_run(velk, drive)
         operator_cancel_run(velk, drive)
+        scan_last_line_run(velk, drive)
     finally:
         shutil.rmtree(root, ignore_errors=True)
     return verdict()

@@ -151,7 +151,10 @@ TEST_F(Drives, ASearchToItsEndMarksTheDirectoryRead) {
 TEST_F(Drives, ASearchCutShortByADriveErrorLeavesTheDirectoryUnread) {
   DirEntry dir{};
   dir.flags = DIR_UNREAD;
-  EXPECT_EQ(find_first(&dir, "E:\\*.*"), 0);
+  // The failed request counts as a hit, so that a lookup's check sees the
+  // error, but the search area holds no entry to take.
+  EXPECT_EQ(find_first(&dir, "E:\\*.*"), 1);
+  EXPECT_FALSE(search_holds_entry());
   EXPECT_NE(drive_error, 255);
   EXPECT_EQ(dir.flags, DIR_UNREAD);
   drive_error = 255;

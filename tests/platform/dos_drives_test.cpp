@@ -175,6 +175,34 @@ TEST(DosDrives, MalformedEntriesAreRefused) {
   EXPECT_EQ(start_headless_pc("C:ELEVENCHARS=" + t.path, t.path), 0);
 }
 
+// Entries joined by something other than a comma would map the first drive
+// to a path that runs on into the next entry: the map is refused, naming
+// the entry. A path that merely holds such a character is taken.
+TEST(DosDrives, EntriesJoinedByAnotherSeparatorAreRefused) {
+  TempDir t;
+  struct Case {
+    std::string map;
+    int result;
+  };
+  const Case cases[] = {
+      {"C=" + t.path + ";D=/b", 1},        {"C=" + t.path + " D=/b", 1},
+      {"C=" + t.path + ":D=/b", 1},        {"C=" + t.path + ";D:DATA=/b", 1},
+      {"C=" + t.path + "\tD=/b", 1},       {"C=" + t.path + "/a;b", 0},
+      {"C=" + t.path + "/x=y", 0},         {"C=" + t.path + "/two words", 0},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(start_headless_pc(c.map, t.path), c.result) << c.map;
+    const std::string msg = testing::internal::GetCapturedStderr();
+    if (c.result == 1) {
+      EXPECT_NE(msg.find("VELK_DRIVES entry \""), std::string::npos) << c.map;
+      EXPECT_NE(msg.find("entries are separated by commas"), std::string::npos) << msg;
+    } else {
+      EXPECT_EQ(msg, "") << c.map;
+    }
+  }
+}
+
 // The message about a bad entry shows the entry's bytes, but none of them
 // can reach the terminal as a control: an escape sequence in the value
 // would retitle or clear the terminal.

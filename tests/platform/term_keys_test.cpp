@@ -100,7 +100,59 @@ const KeyCase kWithoutDescription[] = {
     {"\x1b[88848440888;88848440888~", 0, 26, "numbers too long for any key"},
     {"\x1bO88848440888A", 0, 14, "a modifier too long for any key"},
     {"\x1b[Ax", 0x4800, 3, "a sequence and a key behind it"},
+    {"\x1b[2$", 0x5200, 4, "rxvt Shift-Ins"},
 };
+
+// What a terminal sends of its own accord (mouse reporting left on by an
+// earlier program, focus events, paste markers) or in answer to a query:
+// each a whole sequence taken as one ignored key, never as letters.
+const KeyCase kReports[] = {
+    {"\x1b[<0;30;10M", 0, 11, "SGR mouse press"},
+    {"\x1b[<0;30;10m", 0, 11, "SGR mouse release"},
+    {"\x1b[<64;1;1M", 0, 10, "SGR mouse wheel"},
+    {"\x1b[<35;120;48M", 0, 13, "SGR mouse motion"},
+    {"\x1b[32;30;10M", 0, 11, "urxvt mouse press"},
+    {"\x1b[35;1;1M", 0, 9, "urxvt mouse release"},
+    {"\x1b[M #!", 0, 6, "X10 mouse report"},
+    {"\x1b[I", 0, 3, "focus in"},
+    {"\x1b[O", 0, 3, "focus out"},
+    {"\x1b[200~", 0, 6, "paste begins"},
+    {"\x1b[201~", 0, 6, "paste ends"},
+    {"\x1b[12;40R", 0, 8, "cursor position report"},
+    {"\x1b[1;1R", 0, 6, "cursor position report at the top left"},
+    {"\x1b[25;80R", 0, 8, "cursor position report at the bottom right"},
+    {"\x1b[?1;2c", 0, 7, "primary device attributes"},
+    {"\x1b[?62;22;52c", 0, 12, "primary device attributes of a VT220 kind"},
+    {"\x1b[>0;95;0c", 0, 10, "secondary device attributes"},
+    {"\x1b[?2004;1$y", 0, 11, "a mode report"},
+    {"\x1b[0n", 0, 4, "status report"},
+    {"\x1b[8;25;80t", 0, 10, "window size report"},
+    {"\x1b[3;5A", 0, 6, "a cursor key form no key sends"},
+};
+
+TEST(TermKeys, TerminalReportsAreOneIgnoredKey) {
+  for (const KeyDecoder& d : {KeyDecoder{}, [] {
+         KeyDecoder with;
+         const char* strings[kKeyCapCount] = {};
+         strings[0] = "\x1bOA";
+         strings[15] = "\x1bOR";
+         key_decoder_load(&with, strings);
+         return with;
+       }()}) {
+    for (const KeyCase& c : kReports) {
+      // Alone, and with a letter behind it that must stay a key of its own.
+      const KeyParse p = decode(d, c.bytes);
+      EXPECT_EQ(p.status, KeyStatus::dropped) << c.what;
+      EXPECT_EQ(p.used, c.used) << c.what;
+      const std::string more = std::string(c.bytes) + "m";
+      const KeyParse q = decode(d, more, kT0 + 1000 * 1'000'000LL);
+      EXPECT_EQ(q.status, KeyStatus::dropped) << c.what << ", a key behind it";
+      EXPECT_EQ(q.used, c.used) << c.what << ", a key behind it";
+      const KeyParse r = decode(d, more.substr(static_cast<size_t>(q.used)));
+      EXPECT_EQ(r.key, 0x326D) << c.what << ": the letter behind it";
+    }
+  }
+}
 
 TEST(TermKeys, SequencesWithoutDescription) {
   const KeyDecoder d{};

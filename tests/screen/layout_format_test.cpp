@@ -209,7 +209,7 @@ TEST_F(LayoutFormatTest, DirectoryHeaderTexts) {
     const DirEntry* dir;
     const char* text;
   } cases[] = {
-      {root, " C:\\       2 of   2 Files     3000 Bytes,  Label: SYSTEM,  314572800K  free"},
+      {root, " C:\\       2 of   2 Files     3000 Bytes,  Label: SYSTEM,  300G  free"},
       {src, " C:\\WORK\\SRC         5 of   7  Files      12345 Bytes"},
       {unread, " C:\\WORK\\NEW         0 of  \?\?\? Files          0 Bytes"},
       {huge, " C:\\MAIL          40000 of 40001  Files    5000000000 Bytes"},
@@ -221,6 +221,36 @@ TEST_F(LayoutFormatTest, DirectoryHeaderTexts) {
     expected.resize(119, ' ');
     EXPECT_EQ(std::string(out), expected) << c.dir->path;
   }
+  // The free figure ends before column 70, where "<cont>" goes: a figure
+  // too wide for the places the label leaves is shown in a larger unit.
+  const struct {
+    const char* label;
+    uint64_t free_bytes;
+    const char* tail;
+  } frees[] = {
+      {"", 78231224ull << 10, "Label: ,  78231224K  free"},
+      {"", 9999999999ull << 10, "Label: ,  9999999999K  free"},
+      {"", 10000000000ull << 10, "Label: ,  9765625M  free"},
+      {"DATA", 999999ull << 10, "Label: DATA,  999999K  free"},
+      {"DATA", 1000000ull << 10, "Label: DATA,  977M  free"},
+      {"ELEVENCHARS", 300ull << 30, "Label: ELEVENCHARS,  300G  free"},
+      {"ELEVENCHARS", 5ull << 40, "Label: ELEVENCHARS,  5T  free"},
+  };
+  for (const auto& c : frees) {
+    strcpy(drive_table[3].label, c.label);
+    drive_table[3].free_bytes = c.free_bytes;
+    char line[160];
+    dir_header_text(root, line);
+    const std::string shown(line);
+    const size_t at = shown.find("Label: ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(shown.substr(at, strlen(c.tail)), c.tail) << c.free_bytes;
+    EXPECT_EQ(shown.find_last_not_of(' ') + 1, at + strlen(c.tail)) << "nothing after free";
+    if (strlen(c.label) < 10) {
+      EXPECT_LE(at + strlen(c.tail), 70u) << "before <cont>: " << shown;
+    }
+  }
+  strcpy(drive_table[3].label, "SYSTEM");
   // Free space that is not a whole number of KB is rounded up.
   drive_table[3].free_bytes = 1025;
   char out[160];
