@@ -27,7 +27,9 @@ struct Matrix : CopyTest {
     CopyTest::SetUp();
     put("c/src/a.txt", kSource);
     put("c/dst/a.txt", "old");
-    if (geteuid() == 0) chown(host("c/dst/a.txt").c_str(), 1000, 1000);
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(host("c/dst/a.txt").c_str(), 1000, 1000), 0);
+    }
     make_host_dir(host("c/other"));
     start();
     paint();
