@@ -57,18 +57,19 @@ int dos_create_temp_for(const char* path, const char* target, const char* source
   const int copies = source ? stat_of(source, &sst) : 0;
   if (replaces < 0) return -replaces;
   if (copies < 0) return -copies;
-  const mode_t mode = replacement_mode(replaces ? &tst : nullptr, copies ? &sst : nullptr,
-                                       host_umask());
+  const mode_t mask = host_umask();
+  const mode_t mode = replacement_mode(replaces ? &tst : nullptr, copies ? &sst : nullptr, mask);
   // Made with no more than the bits it is to have (the umask may take
-  // some away), then given exactly those, after the owner: the content is
-  // never open to more users than the result is.
+  // some away), then, after the owner, given exactly those where the umask
+  // took any: the content is never open to more users than the result is.
   DosPath r;
-  int err = create_temp(path, attr, handle, mode & S_IRWXU, &r);
+  int err = create_temp(path, attr, handle, mode, &r);
   if (err) return err;
   if (replaces && (tst.st_uid != geteuid() || tst.st_gid != getegid()) &&
       host_chown(r.host.c_str(), tst.st_uid, tst.st_gid) != 0 && errno != EPERM)
     err = dos_fail(errno, r.drive, ErrAt::last);
-  if (!err && host_chmod(r.host.c_str(), mode) != 0) err = dos_fail(errno, r.drive, ErrAt::last);
+  if (!err && (mode & ~mask) != mode && host_chmod(r.host.c_str(), mode) != 0)
+    err = dos_fail(errno, r.drive, ErrAt::last);
   if (err) {
     dos_close(*handle);
     dos_delete(path);

@@ -57,6 +57,7 @@ struct MatrixCase {
   const char* popup;  // a text of the popup that tells it ("" for none)
   enum { kUntouched, kCopiedToOther, kBackedUp } outcome;
   bool root_only;
+  mode_t target_mode = 0;  // the old target's permission, when not the usual
 };
 
 TEST_F(Matrix, EveryKindOfHostCallFailingLosesNothingAndIsTold) {
@@ -69,8 +70,9 @@ TEST_F(Matrix, EveryKindOfHostCallFailingLosesNothingAndIsTold) {
        {"C:\\OTHER\r", "\r"}, "Copy failed, drive not ready.", MatrixCase::kUntouched, false},
       {"copy, fstat of the opened source", HostCall::fstat, EIO, 0, 'C', {"C:\\DST\r", "Y", "\r"},
        "open failure from copy", MatrixCase::kUntouched, false},
+      // A target the umask would narrow: the new file is given its bits.
       {"copy, the new file's permission", HostCall::chmod, EIO, 0, 'C', {"C:\\DST\r", "Y", "\r"},
-       "open failure from copy", MatrixCase::kUntouched, false},
+       "open failure from copy", MatrixCase::kUntouched, false, 0666},
       {"copy, the new file's owner", HostCall::chown, EIO, 0, 'C', {"C:\\DST\r", "Y", "\r"},
        "open failure from copy", MatrixCase::kUntouched, true},
       {"copy, the source's date and time", HostCall::utime, EIO, 0, 'C', {"C:\\DST\r", "Y", "\r"},
@@ -93,9 +95,11 @@ TEST_F(Matrix, EveryKindOfHostCallFailingLosesNothingAndIsTold) {
       {"erase, the lookup of the file", HostCall::lstat, EIO, 0, 'E', {"Y", "\r"},
        "Erase failed for:", MatrixCase::kUntouched, false},
   };
+  const mode_t old_mask = umask(022);
   for (const MatrixCase& k : cases) {
     if (k.root_only && geteuid() != 0) continue;
     arrange();
+    if (k.target_mode) chmod(host("c/dst/a.txt").c_str(), k.target_mode);
     const Tables before = tables_now();
     host_fault(k.call, k.err, k.after);
     const std::vector<const char*>& a = k.answers;
@@ -130,17 +134,19 @@ TEST_F(Matrix, EveryKindOfHostCallFailingLosesNothingAndIsTold) {
         break;
     }
   }
+  umask(old_mask);
 }
 
 // A copy whose bytes are in place but whose attributes could not be given:
 // the user is told, the copy is complete.
 TEST_F(Matrix, AttributesThatCannotBeGivenAreTold) {
+  const mode_t old_mask = umask(022);
   arrange();
   ASSERT_EQ(dos_set_attr("C:\\SRC\\A.TXT", DOS_ATTR_READONLY | DOS_ATTR_ARCHIVE), DOS_OK);
   entry(src, "A.txt")->attr = DOS_ATTR_READONLY | DOS_ATTR_ARCHIVE;
-  // The first chmod makes the new file's permission; the second would make
-  // the copy read-only.
-  host_fault(HostCall::chmod, EIO, 1);
+  // The new file is made with its permission (the umask takes nothing
+  // from 0644): the one chmod is the one that makes the copy read-only.
+  host_fault(HostCall::chmod, EIO, 0);
   press('C', {"C:\\OTHER\r", "\r"});
   host_clear_faults();
   const std::string shown = waits();
@@ -150,6 +156,7 @@ TEST_F(Matrix, AttributesThatCannotBeGivenAreTold) {
   EXPECT_EQ(listing("c/other"), std::vector<std::string>{"a.txt"});
   EXPECT_EQ(drive_error, 255);
   chmod(host("c/src/a.txt").c_str(), 0644);
+  umask(old_mask);
 }
 
 }  // namespace
