@@ -252,7 +252,7 @@ int copy_file(FileEntry* file) {
   if (how == Transfer::done) {
     file_close(in);
     in = -1;
-    if (file_close(out) != 0 || file_replace(temp, target_file) != 0) how = Transfer::failed;
+    if (file_close(out) != 0 || file_replace(temp, target_file, source_path) != 0) how = Transfer::failed;
     out = -1;
   }
   if (how != Transfer::done) {

@@ -174,8 +174,8 @@ int file_create_temp(const char* path, const char* target, const char* source) {
   return rc == DOS_OK ? handle : -1;
 }
 
-int file_replace(const char* from, const char* to) {
-  return dos_replace(from, to) == DOS_OK ? 0 : -1;
+int file_replace(const char* from, const char* to, const char* name_of) {
+  return dos_replace(from, to, name_of) == DOS_OK ? 0 : -1;
 }
 
 int same_file(const char* a, const char* b) {

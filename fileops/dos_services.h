@@ -74,7 +74,9 @@ int file_rename(const char* from, const char* to);
 // `source`, and has from the start no more permission than that result.
 int file_create_temp(const char* path, const char* target, const char* source);
 // Puts the complete file `from` in place of `to` in one step: 0 when done.
-int file_replace(const char* from, const char* to);
+// A new `to` under the short name of the file `name_of` (the copy's source)
+// gets that file's host name.
+int file_replace(const char* from, const char* to, const char* name_of = nullptr);
 // 1 when the two paths name one host file, 0 when not (or one names
 // nothing), -1 when DOS could not tell.
 int same_file(const char* a, const char* b);

@@ -158,8 +158,10 @@ int dos_create_temp_for(const char* path, const char* target, const char* source
 // Puts the file `from` in place of `to` in one step: afterwards `to` is the
 // file that was `from` (an existing file `to` is replaced, never left
 // half-written); `from` is gone. Both on one drive (else DOS_EXDEV); `to`
-// must not be a directory, a device or a drive's root (DOS_EACCES).
-int dos_replace(const char* from, const char* to);
+// must not be a directory, a device or a drive's root (DOS_EACCES). When
+// `to` is new and its name is the short name of the file `name_of` (the
+// source of a copy), the new host entry gets that file's host name.
+int dos_replace(const char* from, const char* to, const char* name_of = nullptr);
 // Whether two DOS paths name the same host file (the same file reached by
 // two names, two drives over one folder, or a hard link): *same = 1 or 0.
 // A path that names nothing is no file: *same = 0.
@@ -216,6 +218,21 @@ int dos_exec_replace(const char* program, const char* tail);
 // each ended by a NUL, the block ended by an empty string. PATH is given in
 // DOS form. The program searches it itself (COMSPEC, PATH).
 const char* dos_environment();
+
+// What the host holds under a DOS path (an entry or a drive's root): the
+// file a command on that name reaches, for a user who wants to know.
+struct DosHostInfo {
+  char host[4096];   // its full host path
+  char link[1024];   // where a symbolic link leads ("" for no link)
+  uint64_t size;     // in bytes (of what a followed link leads to)
+  uint32_t mode;     // the host's type and permission bits of the entry itself
+  char owner[33];    // user and group names (their numbers when unnamed)
+  char group[33];
+  uint16_t year;     // the local time of its last change
+  uint8_t month, day, hour, minute, second;
+  uint8_t attr;      // DOS attributes
+};
+int dos_host_info(const char* path, DosHostInfo* out);
 
 // The host directory a DOS path stands for ("" when the drive is not
 // mapped). For the command interpreter and for tests; the program above the

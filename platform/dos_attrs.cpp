@@ -154,6 +154,8 @@ uint8_t host_dos_attr_at(int dir_fd, const char* name, const char* path,
   struct stat st = lst;
   bool broken = false;
   if (S_ISLNK(lst.st_mode) && host_fstatat(at.dir_fd, at.name, &st, 0) != 0) broken = true;
+  // A link out of its drive is listed as what it is, never followed.
+  if (S_ISLNK(lst.st_mode) && !broken && link_leaves_drive(path)) broken = true;
   if (target) *target = broken ? lst : st;
   if (size) *size = 0;
   uint8_t hidden = dot_name(name) ? DOS_ATTR_HIDDEN : 0;

@@ -61,11 +61,16 @@ std::vector<std::string> child_environment() {
   for (const char* v = dos_environment(); *v; v += strlen(v) + 1) {
     if (strncmp(v, "PATH=", 5) == 0) {
       if (host_path) vars.emplace_back(host_path);
+    } else if (strncmp(v, "VELK_NAME_TABLES=", 17) == 0) {
+      continue;  // the layer names its own hand-over file below
     } else if (strncmp(v, "VELK_DRIVES=", 12) != 0 || map.empty()) {
       vars.emplace_back(v);
     }
   }
   if (!map.empty()) vars.push_back("VELK_DRIVES=" + map);
+  // The short names handed out here, for the program to use the same.
+  std::string names = names_handover_var();
+  if (!names.empty()) vars.push_back(names);
   return vars;
 }
 
@@ -120,6 +125,9 @@ int prepare_launch(const char* program, const char* tail, Launch* l) {
   int rc = dos_resolve(program, &l->p);
   if (rc != DOS_OK) return rc;
   if (!l->p.exists) return dos_fail(ENOENT, l->p.drive, ErrAt::last);
+  struct stat st;
+  if (lstat_of(l->p, &st) == 0 && S_ISLNK(st.st_mode) && link_leaves_drive(l->p.host.c_str()))
+    return DOS_EACCES;  // never run through a link out of the drive
   if (!current_host_dir(&l->dir)) return DOS_ENOPATH;
   l->vars = child_environment();
   for (std::string& v : l->vars) l->envp.push_back(v.data());
@@ -199,6 +207,8 @@ int dos_exec(const char* program, const char* tail, int* exit_code) {
     }
   }
   host_close(report[0]);
+  // The names the program handed out are this program's too.
+  if (child >= 0) names_take_back();
   platform_resume_terminal();
   host_sigaction(SIGINT, &old_int, nullptr);
   host_sigaction(SIGQUIT, &old_quit, nullptr);

@@ -20,8 +20,9 @@ int kind_of(const DosPath& r, Kind* kind, struct stat* st) {
   struct stat lst;
   if (lstat_of(r, &lst) != 0) return dos_fail(errno, r.drive, ErrAt::last);
   *st = lst;
-  if (S_ISLNK(lst.st_mode) && host_stat(r.host.c_str(), st) != 0) {
-    *kind = Kind::other;  // a broken link
+  if (S_ISLNK(lst.st_mode) &&
+      (link_leaves_drive(r.host.c_str()) || host_stat(r.host.c_str(), st) != 0)) {
+    *kind = Kind::other;  // a broken link, or one that leads out of the drive
     *st = lst;
     return DOS_OK;
   }
@@ -376,10 +377,14 @@ int dos_delete(const char* path) { return delete_file(path, false); }
 
 int dos_erase(const char* path) { return delete_file(path, trash_enabled()); }
 
-int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b) {
+int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b,
+                       const char* keep) {
   int err = dos_resolve(from, a);
   if (err) return err;
-  if ((err = dos_resolve(to, b))) return err == DOS_ENOFILE ? DOS_ENOPATH : err;
+  DosPath k;
+  const DosPath* name_of = a;
+  if (keep && keep != from) name_of = dos_resolve(keep, &k) == 0 ? &k : nullptr;
+  if ((err = dos_resolve(to, b, false, name_of))) return err == DOS_ENOFILE ? DOS_ENOPATH : err;
   if (a->drive != b->drive) return DOS_EXDEV;
   if (a->at_root || b->at_root) return DOS_EACCES;
   if (!a->exists) return dos_fail(ENOENT, a->drive, ErrAt::last);
@@ -388,7 +393,8 @@ int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b)
 
 int dos_rename(const char* from, const char* to) {
   DosPath a, b;
-  int err = dos_resolve_rename(from, to, &a, &b);
+  // A move that keeps the short name keeps the host name.
+  int err = dos_resolve_rename(from, to, &a, &b, from);
   if (err) return err;
   if (b.exists || names_is_device(b.dos_name)) return DOS_EACCES;
   Kind kind;

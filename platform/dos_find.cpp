@@ -271,6 +271,9 @@ int dos_find_first(DosFindData* dta, const char* pattern, uint8_t attr_mask) {
     // One name: looked up in the directory's table instead of a full reading.
     err = names_lookup(r.dir, r.dos_name, &s.single_host, nullptr,
                        r.dir_st_known ? &r.dir_st : nullptr);
+    struct stat twin;
+    if (err < 0 && names_new_entry(r.dir, r.dos_name, s.single_host, nullptr, &s.single_host, &twin))
+      err = 0;  // a host entry of the new name but for case: the name is taken
     if (err == 0) {
       s.single = true;
       memcpy(s.single_dos, r.dos_name, sizeof s.single_dos);

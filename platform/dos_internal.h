@@ -57,11 +57,17 @@ struct DosPath {
 int lstat_of(const DosPath& r, struct stat* st);
 // Resolves every component but the last, which may be missing. With
 // `pattern` the last component is kept as typed (wildcards allowed) and not
-// looked up. Returns 0 or a DOS error.
-int dos_resolve(const char* path, DosPath* out, bool pattern = false);
+// looked up. A missing last component that is the short name of `keep` (a
+// resolved source) gets keep's host name. A missing one whose host name
+// differs only in case from an entry there resolves to that entry, which
+// exists. Returns 0 or a DOS error.
+int dos_resolve(const char* path, DosPath* out, bool pattern = false,
+                const DosPath* keep = nullptr);
 // The two paths of a rename or replace: both resolved, on one drive, no
-// root, the first one there. 0 or the DOS error.
-int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b);
+// root, the first one there. With `keep`, a new target that is under the
+// short name of `keep` (a DOS path) gets its host name. 0 or the DOS error.
+int dos_resolve_rename(const char* from, const char* to, DosPath* a, DosPath* b,
+                       const char* keep = nullptr);
 // Creates the file a resolved path names (DOS create, or create new with
 // only_new); a new host file is made with `mode` (less the umask). 0 or the
 // DOS error.
@@ -70,6 +76,10 @@ int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_n
 // The permission bits of a new file that is to take the place of `target`
 // (nullptr: there is none), copied from `source` (nullptr: new output).
 mode_t replacement_mode(const struct stat* target, const struct stat* source, mode_t umask);
+// Whether the symbolic link at path leads out of the drive that holds it
+// (the one whose root is its deepest ancestor), or nowhere: such a link is
+// never followed.
+bool link_leaves_drive(const char* path);
 // Joins a host directory and a name.
 std::string host_join(const std::string& dir, const std::string& name);
 
@@ -82,15 +92,31 @@ bool dos_component(const char* begin, const char* end, char out[13], bool wildca
 void dos_fcb_form(const char* name, char out[11]);
 bool dos_fcb_match(const char pattern[11], const char name[11]);
 
+// The forms of generated short names (short_names.cpp).
+struct ShortStem {
+  std::string base;  // up to eight legal characters of the host name's base
+  std::string ext;   // up to three of its last extension
+  std::string key;   // the first six of base, '.', ext: names with one key share a stem
+};
+bool short_legal_char(unsigned char c);
+ShortStem short_stem(const char* host_name);
+// Four hexadecimal digits' worth of the whole host name.
+uint16_t short_hash(const char* host_name);
+// The n-th candidate (from 1) of a host name's short name: STEM~n.EXT when
+// the name is alone with its stem, else the form with its hash digits.
+std::string short_candidate(const char* host_name, const ShortStem& s, bool shared, long n);
+
 // Short names of a host directory (names.cpp).
 bool names_valid_83(const char* host_name);
 bool names_is_device(const char* name);
 // Reads the directory again, keeping every short name handed out. 0 or errno.
 int names_refresh(const std::string& dir);
 // The host name a DOS name stands for in dir: 0, -1 when there is none, or
-// the host's errno when the directory cannot be read. With found, the
-// entry's lstat as the lookup checked it. dir_st, when given, is a stat of
-// dir just taken by the caller; it stands in for the lookup's own.
+// the host's errno when the directory cannot be read. With -1, host_name
+// is the host name the DOS name was handed out for when that entry is gone
+// (the name stays reserved for it), else "". With found, the entry's lstat
+// as the lookup checked it. dir_st, when given, is a stat of dir just taken
+// by the caller; it stands in for the lookup's own.
 int names_lookup(const std::string& dir, const char* dos_name, std::string* host_name,
                  struct stat* found = nullptr, const struct stat* dir_st = nullptr);
 // Forgets every table (a new run).
@@ -112,6 +138,35 @@ void names_note(const std::string& dir, const std::string& host_name, const char
 void names_forget(const std::string& dir, const std::string& host_name, bool stamp = true);
 // The whole table of dir moves with a renamed directory.
 void names_forget_dir(const std::string& dir);
+// A host entry of dir whose name differs from host_name at most in case
+// (host_name itself first), present on the host: its name and lstat.
+bool names_case_twin(const std::string& dir, const std::string& host_name, std::string* found,
+                     struct stat* st);
+// What a DOS name that the table of dir does not reach makes: its host
+// name (reserved, when the name was handed out for an entry now gone; the
+// host name of keep, a resolved source, when dos is keep's short name and
+// no entry of dir has that host name but for case; else dos in lower
+// case). True when an entry of that host name but for case is there: host
+// then names it and st holds its lstat (never for a reserved name).
+bool names_new_entry(const std::string& dir, const char* dos, const std::string& reserved,
+                     const DosPath* keep, std::string* host, struct stat* st);
+// Every table as text, to hand to a program started; and such a text merged
+// into the tables (names a table holds already stay as they are). False
+// when the text is not one of ours.
+void names_dump(std::string* out);
+bool names_merge(const char* text, size_t size);
+
+// The hand-over of the name tables to started programs (name_handover.cpp).
+// Before a start: the tables written into the hand-over file, and the
+// variable that names it for the program ("" when there is none).
+std::string names_handover_var();
+// After a started program has ended: what it handed back is merged.
+void names_take_back();
+// Once, before the first use of the tables: those handed over by the
+// program that started this one.
+void names_inherit();
+// Forgets what was inherited and handed over (a new run).
+void names_handover_reset();
 
 // Attributes and times (dos_attrs.cpp).
 // The DOS attribute byte of a host entry (st from lstat; follows links).

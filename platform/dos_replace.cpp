@@ -77,9 +77,9 @@ int dos_create_temp_for(const char* path, const char* target, const char* source
   return err;
 }
 
-int dos_replace(const char* from, const char* to) {
+int dos_replace(const char* from, const char* to, const char* name_of) {
   DosPath a, b;
-  int err = dos_resolve_rename(from, to, &a, &b);
+  int err = dos_resolve_rename(from, to, &a, &b, name_of);
   if (err) return err;
   struct stat st;
   if (lstat_of(a, &st) != 0) return dos_fail(errno, a.drive, ErrAt::last);

@@ -334,7 +334,7 @@ bool dos_fcb_match(const char pattern[11], const char name[11]) {
   return true;
 }
 
-int dos_resolve(const char* path, DosPath* out, bool pattern) {
+int dos_resolve(const char* path, DosPath* out, bool pattern, const DosPath* keep) {
   const char* p = path;
   int drive = dos_cur_drive;
   if (p[0] && p[1] == ':') {
@@ -401,7 +401,9 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
     if (err) return dos_fail(err < 0 ? ENOENT : err, drive, ErrAt::parent);
     std::string next = host_join(host, name);
     // The lookup has just looked at the entry; only a link needs its
-    // target's kind.
+    // target's kind. A link that leads out of the drive is never entered.
+    if (S_ISLNK(st.st_mode) && link_leaves_drive(next.c_str()))
+      return dos_fail(ENOTDIR, drive, ErrAt::parent);
     if (S_ISLNK(st.st_mode) && host_stat(next.c_str(), &st) != 0)
       return dos_fail(errno, drive, ErrAt::parent);
     if (!S_ISDIR(st.st_mode)) return dos_fail(ENOTDIR, drive, ErrAt::parent);
@@ -440,17 +442,26 @@ int dos_resolve(const char* path, DosPath* out, bool pattern) {
                          out->dir_st_known ? &out->dir_st : nullptr);
   if (err == 0) out->st_known = true;
   if (err < 0) {
-    // Missing: a new entry made through DOS gets the name in lower case.
-    out->exists = false;
-    name = out->dos_name;
-    for (char& c : name)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    // Missing; but a host entry of the new name but for case is the target,
+    // never replaced as if nothing were there.
+    const std::string reserved = name;
+    out->exists = names_new_entry(host, out->dos_name, reserved, keep, &name, &out->st);
+    out->st_known = out->exists;
   } else if (err) {
     return dos_fail(err, drive, ErrAt::parent);
   }
   out->host_name = name;
   out->host = host_join(host, name);
   return 0;
+}
+
+bool link_leaves_drive(const char* path) {
+  const char* rest = "";
+  int d = drive_holding(path, &rest);
+  if (d < 0) return true;
+  char real[PATH_MAX], root[PATH_MAX];
+  if (!host_realpath(path, real) || !host_realpath(dos_drives[d].root, root)) return true;
+  return !under_root(root, real, &rest);
 }
 
 int lstat_of(const DosPath& r, struct stat* st) {
@@ -496,6 +507,8 @@ int platform_init_drives() {
 
   choose_start_directory();
   map_interpreter_drive();
+  // The short names of the program that started this one, if it did.
+  names_inherit();
   return 0;
 }
 
@@ -555,6 +568,8 @@ int dos_chdir(const char* path) {
   if (!r.at_root) {
     if (!r.exists) return DOS_ENOPATH;
     struct stat st;
+    if (lstat_of(r, &st) == 0 && S_ISLNK(st.st_mode) && link_leaves_drive(r.host.c_str()))
+      return DOS_ENOPATH;
     if (host_stat(r.host.c_str(), &st) != 0) return dos_fail(errno, r.drive, ErrAt::parent);
     if (!S_ISDIR(st.st_mode)) return DOS_ENOPATH;
   }

@@ -7,6 +7,9 @@
 #include <stdlib.h>
 #include <stdint.h>
 #include <string.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -491,3 +494,67 @@ int host_sigprocmask(int how, const sigset_t* set, sigset_t* old) {
 }
 
 void host_exit_child(int code) { ::_exit(code); }
+
+int host_memfd(const char* name) { return ::memfd_create(name, MFD_CLOEXEC); }
+
+ssize_t host_pwrite_file(int fd, const void* buf, size_t n, off_t offset) {
+  const char* p = static_cast<const char*>(buf);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::pwrite(fd, p + done, n - done, offset + static_cast<off_t>(done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return -1;
+    done += static_cast<size_t>(w);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+ssize_t host_pread_file(int fd, void* buf, size_t n, off_t offset) {
+  char* p = static_cast<char*>(buf);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pread(fd, p + done, n - done, offset + static_cast<off_t>(done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+int host_truncate_file(int fd, off_t length) { return ::ftruncate(fd, length); }
+
+int host_fd_inherited(int fd, bool inherited) {
+  int flags = ::fcntl(fd, F_GETFD);
+  if (flags < 0) return -1;
+  flags = inherited ? (flags & ~FD_CLOEXEC) : (flags | FD_CLOEXEC);
+  return ::fcntl(fd, F_SETFD, flags);
+}
+
+bool host_fd_regular(int fd, off_t* size) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *size = st.st_size;
+  return true;
+}
+
+bool host_user_name(uid_t uid, char* out, size_t n) {
+  struct passwd pw, *found = nullptr;
+  char buf[4096];
+  if (getpwuid_r(uid, &pw, buf, sizeof buf, &found) != 0 || !found) return false;
+  snprintf(out, n, "%s", found->pw_name);
+  return true;
+}
+
+bool host_group_name(gid_t gid, char* out, size_t n) {
+  struct group gr, *found = nullptr;
+  char buf[4096];
+  if (getgrgid_r(gid, &gr, buf, sizeof buf, &found) != 0 || !found) return false;
+  snprintf(out, n, "%s", found->gr_name);
+  return true;
+}
+
+ssize_t host_readlink(const char* path, char* out, size_t n) {
+  if (faulted(HostCall::lstat)) return -1;
+  return ::readlink(path, out, n);
+}

@@ -90,6 +90,24 @@ int host_utimensat(const char* path, const struct timespec times[2]);
 char* host_getcwd(char* out, size_t n);
 char* host_realpath(const char* path, char* out_path_max);
 
+// The file that hands the short-name tables to started programs: a file in
+// memory that started programs inherit (host_memfd), written and read at
+// offsets; whether a descriptor stays open across exec. No fault plan
+// counts or fails these: a plan is about the program's own work.
+int host_memfd(const char* name);
+ssize_t host_pwrite_file(int fd, const void* buf, size_t n, off_t offset);
+ssize_t host_pread_file(int fd, void* buf, size_t n, off_t offset);
+int host_truncate_file(int fd, off_t length);
+int host_fd_inherited(int fd, bool inherited);
+// Whether fd is open and a regular file of size (the hand-over file).
+bool host_fd_regular(int fd, off_t* size);
+
+// The names of a user and a group id (false when unnamed).
+bool host_user_name(uid_t uid, char* out, size_t n);
+bool host_group_name(gid_t gid, char* out, size_t n);
+// Where a symbolic link leads; its length, or -1.
+ssize_t host_readlink(const char* path, char* out, size_t n);
+
 // Running a program. host_pipe gives a pair whose ends close on exec;
 // host_waitpid fails as waitpid does (EINTR included). The child of
 // host_fork may call only host_chdir, host_dup2, host_sigaction, host_sigprocmask,

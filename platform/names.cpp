@@ -1,8 +1,9 @@
 // 8.3 short names for host entries. Host names that are valid DOS names are
-// shown upper-cased; every other name gets NAME~N.EXT. Each directory keeps
-// a table so that a name once handed out stays the same for the whole run;
-// the numbering depends only on the directory's contents, so every run over
-// the same directory gives the same names.
+// shown upper-cased; every other name gets a generated name (the forms are
+// in short_names.cpp). Each directory keeps a table so that a name once
+// handed out stays the same for the whole run and is never handed to
+// another host name in it, also after its entry is gone; the programs the
+// layer starts get the tables (name_handover.cpp).
 //
 // A table is kept compact, as big directories are common: the host names
 // sit one after another in one block of characters, each record holds the
@@ -13,6 +14,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "platform/dos_internal.h"
@@ -20,12 +22,13 @@
 
 namespace {
 
-constexpr uint32_t kNoName = UINT32_MAX;  // host offset of a record removed through DOS
+constexpr uint32_t kNoName = UINT32_MAX;  // no record for a name read
 
 struct NameRec {
   uint32_t host;  // offset of the host name in the table's characters
   char dos[13];
-  bool present;  // seen in the last reading (names of vanished entries stay reserved)
+  bool present;    // seen in the last reading (names of vanished entries stay reserved)
+  bool generated;  // a generated name, counted with its stem
 };
 
 // Record numbers by key; a slot holds the record number + 1, 0 when empty,
@@ -52,20 +55,16 @@ struct DirNames {
   // unchanged, a listing needs no new reading. (After a change of our own
   // a change on the host in the same time step would not show.)
   bool as_read = false;
-  // Per name stem (base and extension of generated names): every number
-  // below this one is taken, so the next search starts there.
-  std::unordered_map<std::string, long> next_number;
+  // How many records with generated names each stem has.
+  std::unordered_map<std::string, uint32_t> stems;
+  // Records by the hash of their host name folded to upper case, made when
+  // first asked for (twins share a key).
+  std::unordered_multimap<uint32_t, uint32_t> by_fold;
+  bool fold_built = false;
 };
 
 std::unordered_map<std::string, DirNames> g_tables;
 uint32_t g_table_ids = 0;
-
-bool legal_char(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return true;
-  if (c >= 'a' && c <= 'z') return true;
-  if (c >= '0' && c <= '9') return true;
-  return c != 0 && strchr("!#$%&'()-@^_`{}~", c) != nullptr;
-}
 
 uint32_t hash_of(const char* s, bool fold) {
   uint32_t h = 2166136261u;
@@ -136,30 +135,11 @@ void put_rec(DirNames& t, RecIndex& ix, uint32_t rec) {
   ix.slots[i] = rec + 1;
 }
 
-void drop_rec(DirNames& t, RecIndex& ix, const char* key) {
-  if (ix.slots.empty()) return;
-  size_t i = slot_of(t, ix, key);
-  if (ix.slots[i] != 0) ix.slots[i] = kGone;
-}
 
 uint32_t add_chars(DirNames& t, const char* name) {
   uint32_t at = static_cast<uint32_t>(t.chars.size());
   t.chars.insert(t.chars.end(), name, name + strlen(name) + 1);
   return at;
-}
-
-// Characters of a host name part for a generated name: letters upper-cased,
-// blanks and periods dropped, other illegal characters (a multi-byte UTF-8
-// character counting as one) turned into '_'.
-std::string legal_part(const char* begin, const char* end, size_t max) {
-  std::string out;
-  for (const char* p = begin; p < end && out.size() < max; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c == ' ' || c == '.') continue;
-    if ((c & 0xC0) == 0x80) continue;  // continuation byte of a character already counted
-    out += legal_char(c) ? dos_upper(static_cast<char>(c)) : '_';
-  }
-  return out;
 }
 
 // Whether a directory last changed at `mtime` is sure to show a later
@@ -176,39 +156,26 @@ bool settled_since(const struct timespec& mtime) {
 }
 
 // A record for a host name already in t.chars at `host`.
-uint32_t add_rec(DirNames& t, uint32_t host, const char* dos) {
+uint32_t add_rec(DirNames& t, uint32_t host, const char* dos, bool generated) {
   NameRec r;
   r.host = host;
   snprintf(r.dos, sizeof r.dos, "%s", dos);
   r.present = true;
+  r.generated = generated;
   t.recs.push_back(r);
   uint32_t index = static_cast<uint32_t>(t.recs.size() - 1);
   put_rec(t, t.by_host, index);
   put_rec(t, t.by_dos, index);
+  if (generated) ++t.stems[short_stem(t.chars.data() + host).key];
+  if (t.fold_built) t.by_fold.emplace(hash_of(t.chars.data() + host, true), index);
   return index;
 }
 
-// NAME~N.EXT for a host name, the lowest N not taken in the table.
-std::string generate(DirNames& t, const char* host) {
-  const char* s = host;
-  while (*s == '.') ++s;  // leading dots are skipped
-  const char* end = s + strlen(s);
-  const char* dot = strrchr(s, '.');
-  std::string base = legal_part(s, dot ? dot : end, 8);
-  std::string ext = dot ? legal_part(dot + 1, end, 3) : std::string();
-  if (base.empty()) base = "_";
-  // Candidates depend only on the first six characters and the extension.
-  long& next = t.next_number[base.substr(0, 6) + "." + ext];
-  for (long n = next > 0 ? next : 1;; ++n) {
-    char num[24];
-    snprintf(num, sizeof num, "~%ld", n);
-    size_t keep = 8 - strlen(num);
-    std::string cand = base.substr(0, std::min(keep, base.size())) + num;
-    if (!ext.empty()) cand += "." + ext;
-    if (find_rec(t, t.by_dos, cand.c_str()) < 0) {
-      next = n + 1;
-      return cand;
-    }
+// The first free candidate for a host name that needs a generated name.
+std::string generate(const DirNames& t, const char* host, const ShortStem& stem, bool shared) {
+  for (long n = 1;; ++n) {
+    std::string cand = short_candidate(host, stem, shared, n);
+    if (find_rec(t, t.by_dos, cand.c_str()) < 0) return cand;
   }
 }
 
@@ -330,16 +297,28 @@ int refresh(const std::string& dir, std::vector<uint32_t>* order) {
         snprintf(u, sizeof u, "%s", from + names[n]);
         for (char* p = u; *p; ++p) *p = dos_upper(*p);
         if (find_rec(t, t.by_dos, u) < 0) {
-          rec_of[n] = add_rec(t, host_at(n), u);
+          rec_of[n] = add_rec(t, host_at(n), u, false);
           continue;
         }
       }
       rest.push_back(static_cast<uint32_t>(n));
     }
+    // A stem is shared when more than one name has it: among the new names,
+    // or with a name the table has given a generated name already.
+    std::vector<ShortStem> stems;
+    stems.reserve(rest.size());
+    std::unordered_map<std::string, uint32_t> fresh_stems;
     for (uint32_t n : rest) {
+      stems.push_back(short_stem(from + names[n]));
+      ++fresh_stems[stems.back().key];
+    }
+    for (size_t i = 0; i < rest.size(); ++i) {
+      uint32_t n = rest[i];
       uint32_t host = host_at(n);
-      std::string dos = generate(t, t.chars.data() + host);
-      rec_of[n] = add_rec(t, host, dos.c_str());
+      const ShortStem& stem = stems[i];
+      bool shared = fresh_stems[stem.key] > 1 || t.stems.count(stem.key) != 0;
+      std::string dos = generate(t, t.chars.data() + host, stem, shared);
+      rec_of[n] = add_rec(t, host, dos.c_str(), true);
     }
   }
   if (order) order->swap(rec_of);
@@ -407,7 +386,7 @@ bool names_valid_83(const char* name) {
       dot = true;
       continue;
     }
-    if (!legal_char(static_cast<unsigned char>(*p))) return false;
+    if (!short_legal_char(static_cast<unsigned char>(*p))) return false;
     if (dot)
       ++ext;
     else
@@ -417,14 +396,22 @@ bool names_valid_83(const char* name) {
   return !names_is_device(name);
 }
 
-int names_refresh(const std::string& dir) { return refresh(dir, nullptr); }
+int names_refresh(const std::string& dir) {
+  names_inherit();
+  return refresh(dir, nullptr);
+}
 
-void names_reset() { g_tables.clear(); }
+void names_reset() {
+  g_tables.clear();
+  names_handover_reset();
+}
 
 int names_lookup(const std::string& dir, const char* dos_name, std::string* host_name,
                  struct stat* found, const struct stat* dir_st) {
+  names_inherit();
   bool fresh = false;
   DirNames* t = table_of(dir, &fresh);
+  host_name->clear();
   for (;;) {
     if (!t) return errno ? errno : EIO;
     int r = find_rec(*t, t->by_dos, dos_name);
@@ -437,16 +424,24 @@ int names_lookup(const std::string& dir, const char* dos_name, std::string* host
         return 0;
       }
       if (errno != ENOENT) return errno;
+      if (fresh) {
+        // Gone: the name stays its host name's for the run and reaches nothing.
+        *host_name = host;
+        return -1;
+      }
+    } else if (fresh || unchanged(dir, *t, dir_st)) {
+      return -1;  // not known, and the directory has not changed on the host
     }
-    // Not known, or gone since: the directory may have changed on the host.
-    if (fresh || unchanged(dir, *t, dir_st)) return -1;
+    // Read again: the directory itself may be gone, or have new entries.
     int err = refresh(dir, nullptr);
     if (err) return err;
     fresh = true;
   }
 }
 
+
 bool names_short_of(const std::string& dir, const std::string& host_name, char out[13]) {
+  names_inherit();
   bool fresh = false;
   DirNames* t = table_of(dir, &fresh);
   for (;;) {
@@ -462,6 +457,7 @@ bool names_short_of(const std::string& dir, const std::string& host_name, char o
 }
 
 int names_listing(const std::string& dir, std::vector<uint32_t>* order, uint32_t* table) {
+  names_inherit();
   auto it = g_tables.find(dir);
   if (it != g_tables.end() && it->second.loaded && it->second.as_read &&
       unchanged(dir, it->second)) {
@@ -488,37 +484,31 @@ bool names_entry(const std::string& dir, uint32_t table, uint32_t rec, const cha
   auto it = g_tables.find(dir);
   if (it == g_tables.end() || it->second.id != table) return false;
   const DirNames& t = it->second;
-  if (rec >= t.recs.size() || t.recs[rec].host == kNoName) return false;  // removed through DOS
+  if (rec >= t.recs.size()) return false;
   *host = host_of(t, rec);
   *dos = t.recs[rec].dos;
   return true;
 }
 
 void names_note(const std::string& dir, const std::string& host_name, const char* dos_name) {
+  names_inherit();
   auto it = g_tables.find(dir);
   if (it == g_tables.end() || !it->second.loaded) return;  // read in full when first needed
   DirNames& t = it->second;
   t.as_read = false;
   int h = find_rec(t, t.by_host, host_name.c_str());
   if (h >= 0) {
+    // Its host name came back: it has its name of before again.
     t.recs[static_cast<size_t>(h)].present = true;
     note_own_change(dir, t);
     return;
   }
-  int d = find_rec(t, t.by_dos, dos_name);
-  if (d >= 0) {
-    // The name was held by an entry that is gone: it passes to the new one.
-    uint32_t index = static_cast<uint32_t>(d);
-    NameRec& r = t.recs[index];
-    if (r.present) return;  // held by a live entry: the next reading numbers the new one
-    if (r.host != kNoName) drop_rec(t, t.by_host, host_of(t, index));
-    t.recs[index].host = add_chars(t, host_name.c_str());
-    t.recs[index].present = true;
-    put_rec(t, t.by_host, index);
-    note_own_change(dir, t);
-    return;
-  }
-  add_rec(t, add_chars(t, host_name.c_str()), dos_name);
+  // A name held by another host name, also one that is gone, is never
+  // passed on: the next reading gives the new entry a name of its own.
+  if (find_rec(t, t.by_dos, dos_name) >= 0) return;
+  bool generated = strcmp(dos_name, host_name.c_str()) != 0 &&
+                   !(names_valid_83(host_name.c_str()) && same_but_case(host_name.c_str(), dos_name));
+  add_rec(t, add_chars(t, host_name.c_str()), dos_name, generated);
   note_own_change(dir, t);
 }
 
@@ -529,16 +519,9 @@ void names_forget(const std::string& dir, const std::string& host_name, bool sta
   t.as_read = false;
   int h = find_rec(t, t.by_host, host_name.c_str());
   if (h < 0) return;
-  // Removed through DOS: its short name is free again. Records are kept in
-  // place (record numbers stay valid); the host name is cleared.
-  uint32_t index = static_cast<uint32_t>(h);
-  drop_rec(t, t.by_dos, t.recs[index].dos);
-  drop_rec(t, t.by_host, host_of(t, index));
-  NameRec& r = t.recs[index];
-  r.present = false;
-  r.dos[0] = 0;
-  r.host = kNoName;
-  t.next_number.clear();  // a number may be free again
+  // Removed through DOS: the record stays, so that its short name stays
+  // reserved for its host name for the rest of the run.
+  t.recs[static_cast<size_t>(h)].present = false;
   if (stamp) note_own_change(dir, t);
 }
 
@@ -550,4 +533,144 @@ void names_forget_dir(const std::string& dir) {
     else
       ++it;
   }
+}
+
+bool names_case_twin(const std::string& dir, const std::string& host_name, std::string* found,
+                     struct stat* st) {
+  if (host_lstat(host_join(dir, host_name).c_str(), st) == 0) {
+    *found = host_name;
+    return true;
+  }
+  auto it = g_tables.find(dir);
+  if (it == g_tables.end() || !it->second.loaded) return false;
+  DirNames& t = it->second;
+  if (!t.fold_built) {
+    t.by_fold.reserve(t.recs.size());
+    for (uint32_t i = 0; i < t.recs.size(); ++i)
+      t.by_fold.emplace(hash_of(host_of(t, i), true), i);
+    t.fold_built = true;
+  }
+  // Of several, the first in byte order, so that every lookup finds the same.
+  const char* best = nullptr;
+  struct stat best_st;
+  auto range = t.by_fold.equal_range(hash_of(host_name.c_str(), true));
+  for (auto r = range.first; r != range.second; ++r) {
+    const char* host = host_of(t, r->second);
+    if (!same_but_case(host, host_name.c_str()) || (best && strcmp(host, best) >= 0)) continue;
+    struct stat hst;
+    if (host_lstat(host_join(dir, host).c_str(), &hst) != 0) continue;
+    best = host;
+    best_st = hst;
+  }
+  if (!best) return false;
+  *found = best;
+  *st = best_st;
+  return true;
+}
+
+// The text of the tables: a header line, then per table the fields "D",
+// its directory and its record count, and per record its flags ('P'
+// present or '-', 'G' generated or '-'), short name and host name; every
+// field ended by a NUL.
+namespace {
+constexpr char kDumpHeader[] = "VELK NAME TABLES 1\n";
+
+struct Fields {
+  const char* p;
+  const char* end;
+  // The next field, or nullptr when the text ends without one.
+  const char* next() {
+    if (p >= end) return nullptr;
+    const char* nul = static_cast<const char*>(memchr(p, 0, static_cast<size_t>(end - p)));
+    if (!nul) return nullptr;
+    const char* f = p;
+    p = nul + 1;
+    return f;
+  }
+};
+}  // namespace
+
+void names_dump(std::string* out) {
+  names_inherit();
+  out->assign(kDumpHeader);
+  for (const auto& [dir, t] : g_tables) {
+    if (!t.loaded) continue;
+    *out += 'D';
+    *out += '\0';
+    *out += dir;
+    *out += '\0';
+    *out += std::to_string(t.recs.size());
+    *out += '\0';
+    for (uint32_t i = 0; i < t.recs.size(); ++i) {
+      const NameRec& r = t.recs[i];
+      *out += r.present ? 'P' : '-';
+      *out += r.generated ? 'G' : '-';
+      *out += '\0';
+      *out += r.dos;
+      *out += '\0';
+      *out += host_of(t, i);
+      *out += '\0';
+    }
+  }
+}
+
+bool names_merge(const char* text, size_t size) {
+  const size_t head = sizeof kDumpHeader - 1;
+  if (size < head || memcmp(text, kDumpHeader, head) != 0) return false;
+  Fields f{text + head, text + size};
+  for (;;) {
+    const char* mark = f.next();
+    if (!mark) return true;
+    const char* dir = f.next();
+    const char* count_text = f.next();
+    if (strcmp(mark, "D") != 0 || !dir || !count_text || dir[0] != '/') return false;
+    char* stop = nullptr;
+    unsigned long count = strtoul(count_text, &stop, 10);
+    if (*stop != 0 || count > 0xFFFFFFFFul) return false;
+    DirNames& t = g_tables[dir];
+    if (!t.loaded) {
+      t.id = ++g_table_ids;
+      t.loaded = true;
+    }
+    // Whatever the other program did there shows at the next reading.
+    t.settled = false;
+    t.as_read = false;
+    for (unsigned long i = 0; i < count; ++i) {
+      const char* flags = f.next();
+      const char* dos = f.next();
+      const char* host = f.next();
+      if (!flags || !dos || !host || strlen(flags) != 2 || !dos[0] || strlen(dos) > 12 || !host[0])
+        return false;
+      if (find_rec(t, t.by_host, host) >= 0 || find_rec(t, t.by_dos, dos) >= 0) continue;
+      make_room(t, t.by_host, 1);
+      make_room(t, t.by_dos, 1);
+      uint32_t rec = add_rec(t, add_chars(t, host), dos, flags[1] == 'G');
+      t.recs[rec].present = flags[0] == 'P';
+    }
+  }
+}
+
+bool names_new_entry(const std::string& dir, const char* dos, const std::string& reserved,
+                     const DosPath* keep, std::string* host, struct stat* st) {
+  if (!reserved.empty()) {
+    // Its own host name only: the name never reaches another entry.
+    *host = reserved;
+    return false;
+  }
+  {
+    std::string twin;
+    struct stat tst;
+    if (keep && keep->exists && !keep->at_root && !keep->host_name.empty() &&
+        !strcmp(keep->dos_name, dos) && !names_case_twin(dir, keep->host_name, &twin, &tst)) {
+      *host = keep->host_name;
+      return false;
+    }
+    host->assign(dos);
+    for (char& c : *host)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  std::string twin;
+  if (!names_case_twin(dir, *host, &twin, st)) return false;
+  *host = twin;
+  return true;
 }

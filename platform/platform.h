@@ -11,6 +11,10 @@ int platform_init_drives();
 // longer exists, or no drive can hold it), one line saying what was made
 // current instead and why, for DOS standard output; "" otherwise.
 const char* platform_start_note();
+// At the end of a program that was started by another one of this layer
+// (the command interpreter run by velk): the short names it has handed out
+// go back to the program that started it.
+void platform_hand_back_names();
 
 // Takes the controlling terminal (ncursesw). Returns 1 after writing a
 // one-line message when there is no terminal or its type is unknown.

@@ -166,7 +166,7 @@ int write_target(const char* const* sources, int count, const char* target) {
     err = append_file(sources[i], t.handle, i == 0 ? &date : nullptr, &time);
   // A copy that cannot have its source's date and time is not put in place.
   if (!err && count == 1) err = dos_set_file_time(t.handle, date, time);
-  if (!err) err = temp_commit(&t);
+  if (!err) err = temp_commit(&t, count == 1 ? sources[0] : nullptr);
   if (err) {
     temp_discard(&t);
     if (err > 0) say_line(err == DOS_EDISKFULL ? "Insufficient disk space" : file_error_text(err));

@@ -56,11 +56,11 @@ int temp_create(const char* target, TempFile* t, const char* source) {
   return DOS_OK;
 }
 
-int temp_commit(TempFile* t) {
+int temp_commit(TempFile* t, const char* name_of) {
   int err = t->handle >= 0 ? dos_close(t->handle) : DOS_OK;
   t->handle = -1;
   // One rename puts the whole new file in place of the old one.
-  if (!err) err = dos_replace(t->temp, t->target);
+  if (!err) err = dos_replace(t->temp, t->target, name_of);
   if (err) {
     temp_discard(t);
     return err;

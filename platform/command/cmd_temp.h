@@ -15,9 +15,10 @@ struct TempFile {
 // result may have (see dos_create_temp_for; source is the file copied, or
 // nullptr for new output). Returns 0 or the DOS error.
 int temp_create(const char* target, TempFile* t, const char* source = nullptr);
-// Closes the new file and puts it in place of its target. 0 or the DOS
-// error (the target is then as it was).
-int temp_commit(TempFile* t);
+// Closes the new file and puts it in place of its target. A new target
+// under the short name of the file `name_of` (a copy's one source) gets
+// that file's host name. 0 or the DOS error (the target is then as it was).
+int temp_commit(TempFile* t, const char* name_of = nullptr);
 // Closes and removes the new file; the target stays as it was.
 void temp_discard(TempFile* t);
 // Removes every new file not yet put in place (safe in a signal handler).

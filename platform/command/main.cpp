@@ -45,6 +45,7 @@ void install_signals() {
 // The end of the run: the exit code of the last command, or the signal
 // that ended it, so that the caller sees how it ended.
 [[noreturn]] void finish() {
+  platform_hand_back_names();
   if (cmd.signal_end || break_pressed()) {
     temp_remove_all();
     const int sig = cmd.signal_end && cmd.signal_end != SIGINT ? SIGTERM : SIGINT;

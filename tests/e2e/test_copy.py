@@ -11,11 +11,10 @@ attributes follow from what it wrote, never from the program's output.
 import os
 import shlex
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmux_pane  # noqa: E402
-from tmux_pane import check  # noqa: E402
+from tmux_pane import check, wait_until  # noqa: E402
 
 EARLY = 1600000000  # even seconds: DOS times keep 2-second steps
 LATE = 1700000000
@@ -65,14 +64,17 @@ class Run:
         self.d = os.path.join(tmp, "d")
         self.s = tmux_pane.Pane(tmp, key_pause=0.12)
 
-    def start(self, args, cwd=None, faults=None):
+    def start(self, args, cwd=None, faults=None, escdelay=None):
         """velk with args over C: and D:, the macro file notice closed and
         the cursor on the first file (the first directory's first entry).
-        faults: a fault plan for the host layer (VELK_HOST_FAULTS)."""
+        faults: a fault plan for the host layer (VELK_HOST_FAULTS); escdelay:
+        ESCDELAY in ms (0: a lone Esc is a key as soon as it is read)."""
         drives = "C=%s,D=%s" % (self.c, self.d)
         command = tmux_pane.velk_command(self.velk, args, drives)
         if faults:
             command = "env VELK_HOST_FAULTS=%s %s" % (shlex.quote(faults), command)
+        if escdelay is not None:
+            command = "env ESCDELAY=%d %s" % (escdelay, command)
         self.s.start(command, cwd or self.c)
         if self.s.wait_text("Macro file not found") is None:
             check(False, "the program comes up", dump(self.s))
@@ -528,36 +530,60 @@ def permissions(run):
         check(mode == 0o750, "a new copy has the source's bits less the umask", oct(mode))
 
 
+# A copy held by its fault plan once this many bytes of it are written:
+# the next write waits until the test's file "go" exists.
+HELD_AFTER = 1 << 20
+
+
+def held_copy(run, src, target, what):
+    """velk started afresh with writes held after HELD_AFTER bytes, C of
+    src to the target's directory with /v, Y to the overwrite question;
+    the path of the file that lets the copy go once it is held, or None."""
+    go = os.path.join(run.c, "..", "go-" + what)
+    faults = "write@%d=hold:%s" % (HELD_AFTER, go)
+    if not run.start(["C:\\WORK"], os.path.join(run.c, "work"), faults=faults, escdelay=0):
+        return None
+    if not run.command("c", "C:\\T/v") or not run.shows("Overwrite", "%s: overwrite question" % what):
+        return None
+    run.s.keys("Y")
+    d = os.path.dirname(target)
+
+    def held():
+        news = strays(d)
+        return len(news) == 1 and os.path.getsize(os.path.join(d, news[0])) == HELD_AFTER
+    if not wait_until(held, 30):
+        check(False, "%s: the copy is held part way" % what, str(os.listdir(d)))
+        return None
+    return go
+
+
 def abort_and_term(run):
-    """Esc during a long copy answered Y, then TERM sent during a copy: the
-    old target stays, nothing is left beside it."""
+    """Esc during a copy answered Y, then TERM sent during a copy: the old
+    target stays, nothing is left beside it. Each copy is held part way by
+    the fault plan while the Esc or the TERM comes."""
     c = run.c
     src = os.path.join(c, "work", "a.dat")
     write(src, b"")
-    os.truncate(src, 3 << 30)  # sparse: quick to read, long to write and verify
+    os.truncate(src, 16 << 20)  # sparse: quick to make
     target = os.path.join(c, "t", "a.dat")
     write(target, b"the old file")
-    if not run.start(["C:\\WORK"], os.path.join(c, "work")):
-        return
-    if run.command("c", "C:\\T/v") and run.shows("Overwrite", "overwrite question"):
-        run.s.keys("Y")
-        if run.shows("Copying A.dat", "copying"):
-            run.s.keys("Escape")
-            if run.shows("Abort copy?", "abort question"):
-                run.s.keys("Y")
-                run.close_popup("A.dat not copied, user cancelled")
+    go = held_copy(run, src, target, "Esc")
+    if go is not None:
+        check(run.s.keys_held("Escape"), "the Esc waits in the terminal's input")
+        with open(go, "w"):
+            pass
+        if run.shows("Abort copy?", "abort question"):
+            run.s.keys("Y")
+            run.close_popup("A.dat not copied, user cancelled")
     check(read(target) == b"the old file", "cancelled: the old file stays")
     check(not strays(os.path.dirname(target)), "cancelled: nothing beside it")
-    if run.command("c", "C:\\T/v") and run.shows("Overwrite", "overwrite question again"):
-        run.s.keys("Y")
-        if run.shows("Copying A.dat", "copying again"):
-            time.sleep(0.3)
-            code = run.s.end_command()
-            check(code is not None, "TERM ends the program")
+    if held_copy(run, src, target, "TERM") is not None:
+        code = run.s.end_command()
+        check(code is not None, "TERM ends the program")
     check(read(target) == b"the old file", "TERM: the old file stays")
     check(not strays(os.path.dirname(target)), "TERM: nothing beside it",
           str(os.listdir(os.path.dirname(target))))
-    check(os.path.getsize(src) == 3 << 30, "TERM: the source unchanged")
+    check(os.path.getsize(src) == 16 << 20, "TERM: the source unchanged")
 
 
 def main():

@@ -16,7 +16,7 @@ import re
 import shutil
 import sys
 
-from tmux_pane import Pane, check, verdict, velk_command
+from tmux_pane import Pane, check, verdict, velk_command, wait_until
 
 
 def main():
@@ -64,8 +64,8 @@ def main():
         pane.start("set -m; " + velk_command(probe, ["sleep 30"], "C=" + drive), drive)
         check(pane.wait_text("EXEC PROBE") is not None, "probe up for Ctrl-C")
         pane.keys("r")
-        import time
-        time.sleep(0.8)
+        check(wait_until(lambda: pane.runs("sleep", foreground=True), 30),
+              "the long command runs with the terminal", pane.screen())
         pane.keys("C-c")
         check(pane.wait_text("RESULT 256 ERROR 0", timeout=5) is not None,
               "Ctrl-C ends the command with its kind of end", pane.screen())

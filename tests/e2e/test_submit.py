@@ -34,6 +34,7 @@ case "$1" in
   /cmk\ *) : > "${1#/cmk }" ;;
   /cexit\ *) exit "${1#/cexit }" ;;
   /csleep\ *) sleep "${1#/csleep }" ;;
+  /cwaitgo) while [ ! -e "$(dirname "$0")/go" ]; do sleep 0.05; done ;;
 esac
 exit 0
 """
@@ -94,7 +95,7 @@ class Run:
             return []
 
     def wait_tails(self, n, timeout=10.0):
-        end = time.time() + timeout
+        end = time.time() + timeout * tmux_pane.WAIT_SCALE
         while time.time() < end and len(self.tails()) < n:
             time.sleep(0.05)
         return self.tails()
@@ -226,11 +227,10 @@ def alt_keys_and_the_path(velk, tmp):
     s.keys("Up", "M-q")
     check(run.wait_tails(3)[2:] == ["1|/crem C:\\DOC"], "Alt-Q on a header", run.tails())
     run.wait(lambda r: r[2].startswith("  Filename"), "back in the list")
-    s.keys("M-z")
-    time.sleep(1.0)
-    check(len(run.tails()) == 3, "the tail of a long comment defines nothing", run.tails())
-    s.keys("M-l")
-    check(run.wait_tails(4)[3:] == ["1|/c" + long_text], "a long macro text runs whole",
+    # Alt-Z, then Alt-L: the next tail is Alt-L's.
+    s.keys("M-z", "M-l")
+    check(run.wait_tails(4)[3:] == ["1|/c" + long_text],
+          "the tail of a long comment defines nothing; a long macro text runs whole",
           run.tails())
     run.wait(lambda r: r[2].startswith("  Filename"), "back in the list")
     s.keys("Down", "M-f")
@@ -271,9 +271,10 @@ def macro_file_reading(velk, tmp):
     s.keys("Down", "M-b")
     check(run.wait_tails(1) == ["1|/crem fortieth"], "the 40th macro runs", run.tails())
     run.wait(lambda r: r[2].startswith("  Filename"), "back in the list")
-    s.keys("M-q")
-    time.sleep(1.0)
-    check(len(run.tails()) == 1, "the 41st does not", run.tails())
+    # Alt-Q, then Alt-B again: the next tail is Alt-B's.
+    s.keys("M-q", "M-b")
+    check(run.wait_tails(2) == ["1|/crem fortieth"] * 2, "the 41st does not", run.tails())
+    run.wait(lambda r: r[2].startswith("  Filename"), "back in the list")
 
 
 def running(velk, tmp):
@@ -305,21 +306,23 @@ def running(velk, tmp):
     s.keys("Space")
     run.wait(lambda r: r[2].startswith("  Filename"), "the list after the pause")
     # Keys typed while the command runs: F10 would end velk, J show the tree.
+    # The command (waitgo) runs until the test makes the file go; the keys
+    # are in the terminal (its echo shows them) before it ends.
     n = len(run.tails())
-    s.keys("Escape", "text:sleep 1", "Enter")
+    s.keys("Escape", "text:waitgo", "Enter")
     run.wait_tails(n + 1)
     s.keys("F10", "j")
-    rows = run.wait(lambda r: r[2].startswith("  Filename"), "back after the sleep", 15)
-    time.sleep(0.5)
-    check(s.exit_code(0.2) is None, "F10 typed during the command was thrown away")
-    rows = s.rows()
-    check(rows[2].startswith("  Filename"), "J typed during the command was thrown away",
-          run.dump())
-    # A line of blanks runs "/c ".
+    run.wait(lambda r: any("[21~j" in x for x in r), "the keys typed during the command")
+    with open(os.path.join(run.root, "bin", "go"), "w"):
+        pass
+    run.wait(lambda r: r[2].startswith("  Filename"), "back after the command", 15)
+    # A line of blanks runs "/c ": from the list, so neither key was taken.
     s.keys("Escape", "Enter")
     tails = run.wait_tails(n + 2)
-    check(tails[n + 1:] == ["1|/c "], "a blank line gives the tail /c and a blank", tails)
+    check(tails[n + 1:] == ["1|/c "], "a blank line gives the tail /c and a blank "
+          "(J typed during the command was thrown away)", tails)
     run.wait(lambda r: r[2].startswith("  Filename"), "back after the blank line")
+    check(s.exit_code(0) is None, "F10 typed during the command was thrown away")
     # F3 from the submit line.
     s.keys("Escape", "text:exit 3", "F3")
     code = s.exit_code()
@@ -382,9 +385,12 @@ def run_parts(doc, parts, prefix):
     try:
         for part in parts:
             if not only or only == part.__name__:
-                part(velk, tmp)
+                try:
+                    part(velk, tmp)
+                finally:
+                    # Every pane the part started, with its server and velk.
+                    tmux_pane.close_all()
     finally:
-        tmux_pane.Pane(tmp).close()
         shutil.rmtree(tmp, ignore_errors=True)
     return tmux_pane.verdict()
 

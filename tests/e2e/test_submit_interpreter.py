@@ -17,7 +17,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_submit import EDIT_POPUP, PAUSE, Run, run_parts, write  # noqa: E402
-from tmux_pane import check  # noqa: E402
+from tmux_pane import check, wait_until  # noqa: E402
 from velk_run import MARK  # noqa: E402
 
 OWN = {"COMSPEC": None}
@@ -111,16 +111,24 @@ def running(velk, tmp):
     line_empty(run, "C:\\WORK>")
 
     # Keys typed while the command runs: F10 would end velk, J show the tree.
-    submit(run, "sleep 2")
-    time.sleep(0.8)
+    # The command runs until the test makes the file go; the keys are in
+    # the terminal (its echo shows them) before it ends.
+    go = os.path.join(tmp, "go")
+    write(os.path.join(work, "waitgo.com"),
+          "#!/bin/sh\n: > %s.started\nwhile [ ! -e %s ]; do sleep 0.05; done\n" % (go, go))
+    os.chmod(os.path.join(work, "waitgo.com"), stat.S_IRWXU)
+    submit(run, "waitgo")
+    check(wait_until(lambda: os.path.exists(go + ".started"), 30), "the command runs", run.dump())
     s.keys("F10", "j")
+    run.wait(lambda r: any("[21~j" in x for x in r), "the keys typed during the command")
+    write(go, "")
     rows = line_empty(run, "C:\\WORK>")
-    time.sleep(0.6)
-    check(s.exit_code(0.2) is None, "F10 typed during the command was thrown away")
-    check(s.rows()[2].startswith(HEADING), "J typed during the command was thrown away",
-          run.dump())
+    check(rows is not None and rows[2].startswith(HEADING),
+          "J typed during the command was thrown away", run.dump())
+    check(s.exit_code(0) is None, "F10 typed during the command was thrown away")
 
-    # F3: velk ends with the command's exit code, the terminal as it was.
+    # F3: velk ends with the command's exit code, the terminal as it was
+    # (and a J or F10 taken after the command above would have come first).
     submit(run, "three", "F3")
     code = s.exit_code()
     check(code == 3, "F3 ends velk with the command's exit code", "code %r" % code)

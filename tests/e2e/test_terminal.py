@@ -22,6 +22,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmux_pane  # noqa: E402
+
 PROBE = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 SOCKET = "velk-term-%d" % os.getpid()
 ENV = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
@@ -545,6 +548,8 @@ def main():
         print("tmux is missing")
         return 2
     work = tempfile.mkdtemp(prefix="velk-term-")
+    # The server ends on a signal and past the time limit too.
+    tmux_pane.at_end(lambda: tmux("kill-server"))
     try:
         colour_run(work)
         mono_signal_run(work)

@@ -8,8 +8,12 @@ of the screen are thrown away (F10 still ends the program); reports that a
 terminal sends of its own accord (mouse, focus, paste markers, answers)
 never become keys.
 """
+import fcntl
 import os
+import struct
 import sys
+import termios
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import velk_run  # noqa: E402
@@ -28,6 +32,24 @@ def highlighted_row(run):
         if any(grid[r][c] != plain for c in range(1, 60)):
             return r
     return None
+
+
+def input_read(run, timeout=10.0):
+    """Waits until the program has read every byte typed into its
+    terminal (the terminal's input queue is empty); False when it has not
+    in time."""
+    tty = run.s.tmux("display-message", "-p", "-t", "velk", "#{pane_tty}").stdout.strip()
+    fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        end = time.time() + timeout
+        while time.time() < end:
+            waiting = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
+            if waiting == 0:
+                return True
+            time.sleep(0.05)
+        return False
+    finally:
+        os.close(fd)
 
 
 def start_on_file(run, root):
@@ -53,8 +75,8 @@ def keys_while_small(run, root):
     if run.wait(lambda r: any(NOTICE in x for x in r), "the notice of a small window") is None:
         return
     run.s.keys("e", "Down", "Down", "text:t")
-    # The keys were read (or thrown away) before the window grows: a key
-    # that the program does take shows it is reading again.
+    # The window grows only once the program has read the keys.
+    check(input_read(run), "the keys typed while small are read")
     run.s.tmux("resize-window", "-t", "velk", "-x", "80", "-y", "25")
     rows = run.wait(lambda r: r[24].startswith(FILE_PROMPT), "the whole screen again")
     if rows is None:

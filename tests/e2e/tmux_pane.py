@@ -4,7 +4,12 @@ Each start gets a tmux server of its own on a private socket that no other
 start reuses, so a server still going away cannot refuse the next one. The
 pane's shell records the terminal modes before and after the program and
 its exit code, then stays open so that the last screen can be read.
+
+Every pane still open is closed (its program ended, killed when it does
+not end, and its server with it) when the script ends, on SIGTERM, SIGHUP
+or SIGINT, and once the script runs past VELK_E2E_LIMIT seconds.
 """
+import atexit
 import fcntl
 import itertools
 import os
@@ -21,10 +26,95 @@ import time
 
 ROWS, COLS = 25, 80
 
+# Every wait for the screen, the file system or an exit code may take this
+# many times its stated limit, which is what an idle machine needs with
+# room to spare: a loaded machine (few cores, the tests beside others)
+# must not fail a test that only waits.
+WAIT_SCALE = float(os.environ.get("VELK_E2E_WAIT_SCALE", "3") or "3")
+
 _serial = itertools.count(1)
 
 # What failed so far in this script.
 failures = []
+
+
+# Every pane started and not yet closed, and what else a script asks to
+# be ended with them (servers of its own).
+_live = {}
+_at_end = []
+
+
+def _kill(pid, sig):
+    try:
+        os.kill(pid, sig)
+    except OSError:
+        pass
+
+
+def _gone(pid, timeout):
+    """Whether process pid has ended (or is only a zombie) within timeout."""
+    end = time.time() + timeout
+    while True:
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                    return True
+        except (OSError, IndexError):
+            return True
+        if time.time() >= end:
+            return False
+        time.sleep(0.05)
+
+
+def at_end(fn):
+    """fn() runs when close_all() does: at the script's end, on a signal and
+    past the time limit."""
+    _at_end.append(fn)
+
+
+def close_all():
+    """Ends every pane still open, with its server and program, and runs
+    what at_end() was given."""
+    for pane in list(_live.values()):
+        try:
+            pane.close()
+        except Exception as e:  # noqa: BLE001 -- the others must end too
+            print("closing a pane failed:", e)
+    while _at_end:
+        try:
+            _at_end.pop()()
+        except Exception as e:  # noqa: BLE001
+            print("ending failed:", e)
+
+
+def _on_signal(sig, _frame):
+    print("FAIL: stopped by signal %d; ending every pane" % sig)
+    failures.append("signal %d" % sig)
+    close_all()
+    sys.exit(1)
+
+
+def _past_limit(_sig, _frame):
+    print("FAIL: the script ran past its limit of %s s (VELK_E2E_LIMIT); the screens:" % _limit)
+    failures.append("time limit")
+    for pane in list(_live.values()):
+        try:
+            print(pane.screen())
+        except Exception:  # noqa: BLE001
+            pass
+    close_all()
+    sys.exit(1)
+
+
+atexit.register(close_all)
+for _sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+    signal.signal(_sig, _on_signal)
+# A limit of the whole script, below the test runner's own: a script that
+# is stopped from outside could not end its panes.
+_limit = os.environ.get("VELK_E2E_LIMIT", "")
+if _limit.isdigit() and int(_limit) > 0:
+    signal.signal(signal.SIGALRM, _past_limit)
+    signal.alarm(int(_limit))
 
 
 def check(cond, what, detail=""):
@@ -69,7 +159,7 @@ def run_scenarios(scenarios, start_run, prefix):
 def wait_until(test, timeout=10.0):
     """Whether test() holds within timeout seconds, asked again and again
     (for a state of the file system that the program makes)."""
-    end = time.time() + timeout
+    end = time.time() + timeout * WAIT_SCALE
     while time.time() < end:
         if test():
             return True
@@ -204,6 +294,7 @@ class Pane:
         self.work = work
         self.key_pause = key_pause
         self.socket = None
+        self.server_pid = None
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
@@ -230,22 +321,33 @@ class Pane:
                       "-c", cwd, "sh -c " + q(inner))
         if r.returncode != 0:
             raise RuntimeError("tmux new-session failed: " + r.stderr)
-        self.socket_path = self.tmux("display-message", "-p", "#{socket_path}").stdout.strip()
+        _live[id(self)] = self
+        info = self.tmux("display-message", "-p", "#{socket_path} #{pid}").stdout.split()
+        self.socket_path = info[0] if info else ""
+        self.server_pid = int(info[1]) if len(info) > 1 and info[1].isdigit() else None
 
     def close(self):
         """Ends the server and removes its socket, which tmux leaves behind.
         A command still running is asked to end first, so that a wrapper
-        around it (faketime) can clean up after it."""
+        around it (faketime) can clean up after it; one that does not end
+        (held by a fault plan, say) is killed."""
         if self.socket:
             if not os.path.exists(self.status):
                 self.end_command()
+            for pid in self.program_pids() if not os.path.exists(self.status) else []:
+                _kill(pid, signal.SIGKILL)
+            if not os.path.exists(self.status):
+                self.exit_code(5.0)
             self.tmux("kill-server")
+            if self.server_pid and not _gone(self.server_pid, 5.0):
+                _kill(self.server_pid, signal.SIGKILL)
             if self.socket_path:
                 try:
                     os.unlink(self.socket_path)
                 except OSError:
                     pass
             self.socket = None
+        _live.pop(id(self), None)
 
     def shell_pid(self):
         """The process id of the pane's shell, None when there is none."""
@@ -276,6 +378,26 @@ class Pane:
                 leaves.append(pid)
             todo += kids
         return leaves
+
+    def runs(self, name, foreground=False):
+        """Whether a process named name is among the innermost processes of
+        the pane (a command the program started, say); with foreground, only
+        once the terminal is its (its group is the terminal's foreground
+        group, which gets the keys' signals)."""
+        for pid in self.program_pids():
+            try:
+                with open("/proc/%d/comm" % pid) as f:
+                    if f.read().strip() != name:
+                        continue
+                with open("/proc/%d/stat" % pid) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except (OSError, IndexError):
+                continue
+            # After the name: state, parent, group, session, terminal, and
+            # the terminal's foreground group.
+            if not foreground or fields[2] == fields[5]:
+                return True
+        return False
 
     def end_command(self, timeout=5.0):
         """Sends SIGTERM to the innermost processes of the pane (the program
@@ -406,7 +528,7 @@ class Pane:
 
     def wait_for(self, test, timeout=10.0):
         """The rows once test(rows) holds, None when it does not in time."""
-        end = time.time() + timeout
+        end = time.time() + timeout * WAIT_SCALE
         rows = self.rows()
         while time.time() < end:
             if test(rows):
@@ -420,10 +542,11 @@ class Pane:
 
     def exit_code(self, timeout=10.0):
         """The command's exit code, None when it has not ended in time."""
-        end = time.time() + timeout
-        while time.time() < end:
+        end = time.time() + timeout * WAIT_SCALE
+        while True:
             if os.path.exists(self.status):
                 with open(self.status) as f:
                     return int(f.read().strip())
+            if time.time() >= end:
+                return None
             time.sleep(0.05)
-        return None

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <time.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +48,14 @@ std::vector<std::string> names_only(const char* pattern) {
   return out;
 }
 
+// The short name the layer gives a host entry (its DOS path's last part).
+std::string short_of(const std::string& host_path) {
+  char dos[256];
+  if (!platform_dos_path(host_path.c_str(), dos, sizeof dos)) return "<none>";
+  const char* slash = strrchr(dos, '\\');
+  return slash ? slash + 1 : dos;
+}
+
 void set_mtime(const std::string& path, time_t t) {
   struct timespec ts[2] = {{0, UTIME_OMIT}, {t, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), ts, AT_SYMLINK_NOFOLLOW), 0);
@@ -77,17 +86,22 @@ TEST(DosFindBig, ReadAheadGivesWhatOneAtATimeGives) {
   std::vector<std::string> ahead = listing("C:\\*.*");
   ASSERT_EQ(ahead.size(), static_cast<size_t>(kCount));
   EXPECT_EQ(ahead[0].substr(0, 16), "F00001.TXT 20 1 ");
-  EXPECT_EQ(ahead[kCount - 1].substr(0, 16), "LON~1434.TEX 20 ");  // the last of 1434 long names
+  // The last of 1434 long names, in byte order of the host names.
+  const std::string last = short_of(t.sub("long name 04299.text"));
+  EXPECT_EQ(ahead[kCount - 1].substr(0, last.size() + 4), last + " 20 ");
   EXPECT_EQ(line_of(ahead, "F00005.TXT").substr(0, 16), "F00005.TXT 10 0 ");    // directory
   EXPECT_EQ(line_of(ahead, "F00007.TXT").substr(0, 16), "F00007.TXT 04 0 ");    // broken link
-  EXPECT_EQ(line_of(ahead, "LONGNA~2.TEX").substr(0, 18), "LONGNA~2.TEX 21 3 ");  // read-only
+  const std::string read_only = short_of(t.sub("long name 00003.text"));
+  EXPECT_EQ(line_of(ahead, read_only).substr(0, read_only.size() + 6), read_only + " 21 3 ");
   if (xattrs) {
     EXPECT_EQ(line_of(ahead, "F00002.TXT").substr(0, 16), "F00002.TXT 06 2 ");  // hidden, system
   }
   // Each line is what a search for that one name says.
-  for (const char* one : {"F04297.TXT", "LONG~100.TEX", "F00005.TXT", "F00002.TXT"})
-    EXPECT_EQ(listing((std::string("C:\\") + one).c_str()),
-              std::vector<std::string>{line_of(ahead, one)}) << one;
+  const std::string long_one = short_of(t.sub("long name 00300.text"));
+  for (const std::string& one : {std::string("F04297.TXT"), long_one, std::string("F00005.TXT"),
+                                 std::string("F00002.TXT")})
+    EXPECT_EQ(listing(("C:\\" + one).c_str()), std::vector<std::string>{line_of(ahead, one)})
+        << one;
 
   // Any armed fault plan makes the search ask for each entry in turn.
   host_fault(HostCall::rename, EIO, 1000000);
@@ -95,7 +109,7 @@ TEST(DosFindBig, ReadAheadGivesWhatOneAtATimeGives) {
   host_clear_faults();
   EXPECT_EQ(ahead, one_by_one);
   // A pattern picks its entries out of the blocks in the same way.
-  std::vector<std::string> picked = listing("C:\\LON*.TEX");
+  std::vector<std::string> picked = listing("C:\\L*.TEX");
   ASSERT_EQ(picked.size(), 1434u);
   for (const std::string& p : picked) EXPECT_EQ(line_of(ahead, p.substr(0, p.find(' '))), p);
 }
