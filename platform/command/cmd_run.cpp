@@ -251,7 +251,9 @@ int run_stage(const Stage& s) {
   } else {
     code = run_program(name, rest);
   }
-  // Output that did not reach its file fails the command.
+  // A command stopped by Ctrl-C or a signal leaves its output file as it
+  // was, as does output that did not reach it (which fails the command).
+  if (r.out_temp && (cmd.signal_end || break_pressed()) && !cmd_out_error) cmd_out_error = -1;
   if (close_redirection(&r) && code == 0) code = 1;
   return code;
 }
