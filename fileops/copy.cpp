@@ -267,7 +267,7 @@ int copy_file(FileEntry* file) {
   }
 
   const int attr_set = backup_mode
-                           ? set_attributes(source_path, static_cast<uint8_t>(file->attr & ~DOS_ATTR_ARCHIVE))
+                           ? clear_attributes(source_path, DOS_ATTR_ARCHIVE)
                            : set_attributes(target_file, file->attr);
   set_verify(verify_default);
 
