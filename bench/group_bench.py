@@ -10,8 +10,10 @@ In one run, over directories made here:
   the same 10,000 files; target: within 3 times rm's time;
 - 1,000 small tagged files copied by Group C into an empty directory
   (from Enter at the target prompt to the question "Remove all tags?"),
-  side by side with `cp -p` of the same files; target: within 2 times
+  side by side with `cp -p` of the same files; target: within 1.2 times
   cp's time.
+
+`--only erase` or `--only copy` runs one of the two.
 """
 import argparse
 import os
@@ -105,6 +107,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("velk")
     ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--only", choices=("erase", "copy"), default=None)
     args = ap.parse_args()
     velk = os.path.abspath(args.velk)
     work = tempfile.mkdtemp(prefix="velk-group-bench-")
@@ -117,17 +120,21 @@ def main():
         s = Session(velk, work)
         erases, rms, copies, cps = [], [], [], []
         for _ in range(args.runs):
-            erases.append(group_erase(s, root))
-            rms.append(rm_files(root))
-            copies.append(group_copy(s, root))
-            cps.append(cp_files(root))
+            if args.only != "copy":
+                erases.append(group_erase(s, root))
+                rms.append(rm_files(root))
+            if args.only != "erase":
+                copies.append(group_copy(s, root))
+                cps.append(cp_files(root))
         for what, mine, theirs, peer, limit in (
                 ("Group erase of %d files" % ERASE_FILES, erases, rms, "rm", 3),
-                ("Group copy of %d files" % COPY_FILES, copies, cps, "cp -p", 2)):
+                ("Group copy of %d files" % COPY_FILES, copies, cps, "cp -p", 1.2)):
+            if not mine:
+                continue
             a, b = median_ms(mine), median_ms(theirs)
             good = a <= b * limit
             ok = ok and good
-            print("%-28s %8.1f ms   %-5s %7.1f ms   %.2fx (target %dx): %s"
+            print("%-28s %8.1f ms   %-5s %7.1f ms   %.2fx (target %gx): %s"
                   % (what, a, peer, b, a / b, limit, "ok" if good else "MISSED"))
     finally:
         tmux("kill-server", check=False)

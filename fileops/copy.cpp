@@ -20,6 +20,8 @@ namespace {
 
 // Names tried for the new file beside the target: ~VELK000.$$$ and on.
 constexpr int kTempNames = 1000;
+// The attributes a copy takes from its source.
+constexpr uint8_t kSettable = DOS_ATTR_READONLY | DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_ARCHIVE;
 
 void copy_text(char* to, size_t cap, const char* from) {
   std::strncpy(to, from, cap - 1);
@@ -105,10 +107,47 @@ void note_progress(CopyProgress* p, uint64_t bytes) {
   show_message(text);
 }
 
-// One read and one write of the whole copy/view buffer a block.
-Transfer transfer(int in, int out, CopyProgress* progress) {
+// The most one step of the host's own copy is asked for: a clone or a copy
+// on a file server takes no time for it, a copy inside the kernel a few
+// milliseconds (the host may do less in one step), so Esc is seen between
+// steps.
+constexpr uint32_t kOffloadStep = 16u << 20;
+
+// The host's own copy, step by step; Transfer::done also when the host
+// offers none here or stops before size bytes (a file whose size says
+// nothing of its bytes), with *through_memory set: the rest then goes
+// through the copy/view buffer from where the positions stand.
+Transfer offload(int in, int out, CopyProgress* progress, bool* through_memory) {
+  *through_memory = true;
+  if (user_stops()) return Transfer::cancelled;
+  uint64_t copied = 0;
   for (;;) {
+    const long got = file_copy_range(in, out, kOffloadStep);
+    if (got == -2) return Transfer::done;
+    if (got < 0) return Transfer::failed;
+    if (got == 0) {
+      *through_memory = copied < progress->size;
+      return Transfer::done;
+    }
+    copied += static_cast<uint64_t>(got);
+    // Once the whole file is across, the next step only tells its end:
+    // the keyboard is not looked at again for it.
+    if (copied >= progress->size) continue;
+    note_progress(progress, static_cast<uint64_t>(got));
     if (user_stops()) return Transfer::cancelled;
+  }
+}
+
+// The host's own copy where it has one, else (and for the rest of a file
+// it stopped short of) one read and one write of the whole copy/view
+// buffer a block.
+Transfer transfer(int in, int out, CopyProgress* progress) {
+  bool through_memory = true;
+  Transfer how = offload(in, out, progress, &through_memory);
+  if (how != Transfer::done || !through_memory) return how;
+  // The keyboard was looked at just now, before the host's copy.
+  for (bool first = true;; first = false) {
+    if (!first && user_stops()) return Transfer::cancelled;
     long got = file_read(in, copy_buffer, copy_buffer_len);
     if (got < 0) return Transfer::failed;
     if (got > 0 && file_write(out, copy_buffer, static_cast<uint32_t>(got)) != got)
@@ -266,9 +305,14 @@ int copy_file(FileEntry* file) {
     return report_stopped(how, shown);
   }
 
-  const int attr_set = backup_mode
-                           ? clear_attributes(source_path, DOS_ATTR_ARCHIVE)
-                           : set_attributes(target_file, file->attr);
+  int attr_set = 1;
+  if (backup_mode) {
+    attr_set = clear_attributes(source_path, DOS_ATTR_ARCHIVE);
+  } else if ((file->attr & kSettable) != DOS_ATTR_ARCHIVE) {
+    // A new file has its archive bit and no other: only other attributes
+    // need setting.
+    attr_set = set_attributes(target_file, file->attr);
+  }
   set_verify(verify_default);
 
   if (drive != 0) {

@@ -165,6 +165,13 @@ long file_write(int handle, const void* buf, uint32_t n) {
   return dos_write(handle, buf, n, &done) == DOS_OK ? static_cast<long>(done) : -1;
 }
 
+long file_copy_range(int in, int out, uint32_t n) {
+  uint32_t done = 0;
+  const int rc = dos_copy_range(in, out, n, &done);
+  if (rc == DOS_EINVFN) return -2;
+  return rc == DOS_OK ? static_cast<long>(done) : -1;
+}
+
 int file_close(int handle) { return dos_close(handle) == DOS_OK ? 0 : -1; }
 
 int file_delete(const char* path) { return dos_delete(path) == DOS_OK ? 0 : -1; }

@@ -66,6 +66,11 @@ int file_create(const char* path);
 int file_open_read(const char* path);
 long file_read(int handle, void* buf, uint32_t n);
 long file_write(int handle, const void* buf, uint32_t n);
+// Copies up to n bytes from in to out by the host's own copy: the bytes
+// copied (0 at the end of in), -2 when the host offers no such copy here
+// (copy through memory instead, from where the positions stand), -1 when
+// DOS refused.
+long file_copy_range(int in, int out, uint32_t n);
 int file_close(int handle);
 int file_delete(const char* path);
 // The file the user erases (into the trash when that is on): 0, or -1.

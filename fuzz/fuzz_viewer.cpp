@@ -1,5 +1,5 @@
 // Feeds random file contents and key sequences to the viewer on the headless
-// screen, with windows of a few sizes. After every key the page is checked
+// screen, with windows of a few sizes, in DOS text and in Linux text. After every key the page is checked
 // against a plain model of the file's display lines (formatting from the
 // file's start over the whole content in memory): each row shows the model
 // line that follows the one above it, no position leaves the file, and the
@@ -40,20 +40,23 @@ bool is_end(uint8_t c) { return c == '\r' || c == '\n' || c == 0; }
 // The display lines of data as the viewer's rules give them, read straight
 // from memory: a block boundary whose block has no line end, or only line
 // ends, starts a line.
-Model text_model(const std::vector<uint8_t>& data, int64_t block) {
+Model text_model(const std::vector<uint8_t>& data, int64_t block, bool linux_text) {
+  const int64_t line_max = linux_text ? kLinuxLineBytesMax : kLineBytesMax;
   Model m;
   const int64_t size = static_cast<int64_t>(data.size());
   int64_t pos = (size > 0 && data[0] == 0) ? 1 : 0;
   while (pos < size) {
     int64_t stop = size - pos;
     const int64_t b = (pos / block + 1) * block;
-    if (b <= size && b - pos <= kLineBytesMax) {
+    if (b <= size && b - pos <= line_max) {
       int ends = 0;
       for (int64_t i = b - block; i < b; ++i) ends += is_end(data[static_cast<size_t>(i)]) ? 1 : 0;
       if ((ends == 0 || ends == block) && b - pos < stop) stop = b - pos;
     }
     char out[kViewCols];
-    const int taken = format_text_line(data.data() + pos, static_cast<int>(stop < 200 ? stop : 200), out);
+    const int n = static_cast<int>(stop < 400 ? stop : 400);
+    const int taken = linux_text ? format_linux_line(data.data() + pos, n, out)
+                                 : format_text_line(data.data() + pos, n, out);
     m.starts.push_back(pos);
     m.texts.emplace_back(out, kViewCols);
     pos += taken;
@@ -133,7 +136,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  // Byte 0: the window; byte 1: how many of the last bytes are keys.
+  // Byte 0: the window and (bit 2) Linux text; byte 1: how many of the
+  // last bytes are keys.
   static const uint32_t kHalves[] = {256, 300, 517, 1297};
   const int64_t half = kHalves[data[0] % 4];
   size_t keys = data[1] % 64;
@@ -147,9 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
 
   reset_viewer_state();
+  view_linux_text = (data[0] >> 2) & 1;
   view_buffer_cap = static_cast<uint32_t>(2 * half + 5);
   if (!view_open("C:\\VIEW.TXT")) abort();
-  const Model model = text_model(content, sync_block(view_window.half));
+  const Model model = text_model(content, sync_block(view_window.half), view_linux_text);
   check_page(model, content);
 
   static const uint8_t kKeys[] = {KEY_DOWN, KEY_UP, KEY_PGDN, KEY_PGUP, KEY_HOME, KEY_END, 'H'};

@@ -8,6 +8,7 @@
 #include "fileops/group.h"
 #include "nav/cursor.h"
 #include "nav/form.h"
+#include "nav/host_file.h"
 #include "platform/dos.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
@@ -178,6 +179,11 @@ void main_loop_pass() {
     return;
   }
   if (slot_cur != nullptr && (slot_cur->flags & SLOT_FILE)) file_cur = find_file(slot_cur->file_no);
+  if (key == KEY_F9) {
+    if (slot_cur != nullptr && (slot_cur->flags & (SLOT_FILE | SLOT_HEADER | SLOT_DIR)))
+      show_host_file();
+    return;
+  }
   dispatch(key);
 }
 

@@ -135,6 +135,13 @@ int dos_read(int handle, void* buf, uint32_t count, uint32_t* done);
 // A write of 0 bytes truncates the file at the current position, as on DOS.
 int dos_write(int handle, const void* buf, uint32_t count, uint32_t* done);
 int dos_seek(int handle, int64_t offset, int whence, int64_t* pos);
+// Copies up to count bytes from the position of handle in to that of out
+// by the host's own copy (a clone where the file system shares blocks, a
+// copy on the server of a network drive); *done: the bytes copied, 0 at the
+// end of in. DOS_EINVFN when the host offers no such copy between the two
+// files, or verify is on (every block is then read back from memory): the
+// caller copies through memory from where the positions stand.
+int dos_copy_range(int in, int out, uint32_t count, uint32_t* done);
 int dos_close(int handle);
 // 41h, 56h (a directory may be renamed only within its parent).
 int dos_delete(const char* path);

@@ -17,6 +17,22 @@
 
 extern char** environ;
 
+// VELK_CWDS: the current directory of every drive but the current one
+// ("D:\\SUB,E:\\"), so that a program started here finds each drive where
+// this one left it (the current drive's is the directory it starts in).
+std::string dos_drive_dirs_text() {
+  std::string dirs;
+  for (int i = 0; i < kDriveCount; ++i) {
+    const DosDrive& d = dos_drives[i];
+    if (!d.mapped || i == dos_cur_drive || !d.cwd[0]) continue;
+    if (!dirs.empty()) dirs += ',';
+    dirs += static_cast<char>('A' + i);
+    dirs += ":\\";
+    dirs += d.cwd;
+  }
+  return dirs;
+}
+
 namespace {
 
 // Kinds of a program's end in the high byte of 4Dh's answer.
@@ -61,13 +77,15 @@ std::vector<std::string> child_environment() {
   for (const char* v = dos_environment(); *v; v += strlen(v) + 1) {
     if (strncmp(v, "PATH=", 5) == 0) {
       if (host_path) vars.emplace_back(host_path);
-    } else if (strncmp(v, "VELK_NAME_TABLES=", 17) == 0) {
-      continue;  // the layer names its own hand-over file below
+    } else if (strncmp(v, "VELK_NAME_TABLES=", 17) == 0 || strncmp(v, "VELK_CWDS=", 10) == 0) {
+      continue;  // the layer names its own hand-over file and places below
     } else if (strncmp(v, "VELK_DRIVES=", 12) != 0 || map.empty()) {
       vars.emplace_back(v);
     }
   }
   if (!map.empty()) vars.push_back("VELK_DRIVES=" + map);
+  const std::string dirs = dos_drive_dirs_text();
+  if (!dirs.empty()) vars.push_back("VELK_CWDS=" + dirs);
   // The short names handed out here, for the program to use the same.
   std::string names = names_handover_var();
   if (!names.empty()) vars.push_back(names);

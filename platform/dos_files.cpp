@@ -58,14 +58,17 @@ int open_host(const DosPath& r, int flags, mode_t mode, int open_mode, int* hand
     if (host_stat(r.host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return DOS_EACCES;
     return dos_fail(err, r.drive, at);
   }
+  // A file this call made (O_CREAT with O_EXCL) is a new regular file;
+  // anything else may have become something else since it was looked at.
   struct stat st;
-  const bool seen = host_fstat(fd, &st) == 0;
-  if (!seen || !S_ISREG(st.st_mode)) {
-    const int err = seen ? DOS_EACCES : dos_fail(errno, r.drive, ErrAt::last);
-    host_close(fd);
-    // A file this call made is not left behind.
-    if ((flags & O_CREAT) && (flags & O_EXCL)) host_unlink(r.host.c_str());
-    return err;
+  const bool made_here = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
+  if (!made_here) {
+    const bool seen = host_fstat(fd, &st) == 0;
+    if (!seen || !S_ISREG(st.st_mode)) {
+      const int err = seen ? DOS_EACCES : dos_fail(errno, r.drive, ErrAt::last);
+      host_close(fd);
+      return err;
+    }
   }
   dos_files[slot] = OpenFile{true, fd, r.drive, open_mode, false, {}, false, r.host};
   *handle = slot + kFirstHandle;
@@ -95,6 +98,26 @@ int create(const char* path, uint8_t attr, int* handle, bool only_new) {
   int err = dos_resolve(path, &r);
   if (err) return err;
   return dos_create_resolved(r, attr, handle, only_new);
+}
+
+// The moment a local date and time names, as mktime gives it, without
+// mktime: that looks at the time zone file again on every call (a host call
+// for every file copied), where localtime_r uses the zone read once. The
+// date is first taken as UTC, then moved by the zone's offset there, and
+// once more by the offset at the result (which differs across a change of
+// summer time).
+bool local_to_utc(const struct tm& local, time_t* out) {
+  struct tm fields = local;
+  const time_t as_utc = timegm(&fields);
+  if (as_utc == static_cast<time_t>(-1)) return false;
+  time_t t = as_utc;
+  for (int round = 0; round < 2; ++round) {
+    struct tm here;
+    if (!localtime_r(&t, &here)) return false;
+    t = as_utc - here.tm_gmtoff;
+  }
+  *out = t;
+  return true;
 }
 
 int transfer_error(OpenFile* f, int err) { return dos_fail(err, f->drive, ErrAt::last); }
@@ -266,6 +289,31 @@ int dos_write(int handle, const void* buf, uint32_t count, uint32_t* done) {
   return DOS_OK;
 }
 
+int dos_copy_range(int in, int out, uint32_t count, uint32_t* done) {
+  *done = 0;
+  OpenFile* from = file_of(in);
+  OpenFile* to = file_of(out);
+  if (!from || !to) return DOS_EBADF;
+  if (from->mode == 1 || to->mode == 0) return DOS_EACCES;
+  if (dos_verify_on) return DOS_EINVFN;
+  ssize_t n;
+  do {
+    n = host_copy_range(from->fd, to->fd, count);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    const int err = errno;
+    // Kinds of file, file systems or kernels without the copy.
+    if (err == ENOSYS || err == EXDEV || err == EOPNOTSUPP || err == EINVAL || err == EBADF ||
+        err == EPERM || err == ETXTBSY || err == EOVERFLOW)
+      return DOS_EINVFN;
+    return transfer_error(to, err);
+  }
+  to->written = true;
+  to->time_stale = to->time_set;
+  *done = static_cast<uint32_t>(n);
+  return DOS_OK;
+}
+
 int dos_seek(int handle, int64_t offset, int whence, int64_t* pos) {
   OpenFile* f = file_of(handle);
   if (!f) return DOS_EBADF;
@@ -336,9 +384,8 @@ int dos_set_file_time(int handle, uint16_t date, uint16_t time) {
   tm.tm_hour = time >> 11;
   tm.tm_min = (time >> 5) & 0x3F;
   tm.tm_sec = (time & 0x1F) * 2;
-  tm.tm_isdst = -1;
-  time_t t = mktime(&tm);
-  if (t == static_cast<time_t>(-1)) return DOS_EACCES;
+  time_t t;
+  if (!local_to_utc(tm, &t)) return DOS_EACCES;
   struct timespec times[2] = {{0, UTIME_OMIT}, {t, 0}};
   if (host_futimens(f->fd, times) != 0) return transfer_error(f, errno);
   // Kept, so that the date stays when the file is closed after more writes.
@@ -362,7 +409,8 @@ int delete_file(const char* path, bool to_trash) {
   if (kind == Kind::file && host_dos_read_only(r.host, st)) return DOS_EACCES;  // read-only
   if (to_trash) {
     // No trash on the file's own file system: the file stays.
-    if (int e = trash_file(r.host.c_str())) return e == EACCES || e == EEXIST ? DOS_EACCES : dos_fail(e, r.drive, ErrAt::last);
+    if (int e = trash_file(r.host.c_str()))
+      return e == EACCES || e == EEXIST ? DOS_EACCES : dos_fail(e, r.drive, ErrAt::last);
   } else if (host_unlink(r.host.c_str()) != 0) {
     return dos_fail(errno, r.drive, ErrAt::last);
   }

@@ -244,3 +244,8 @@ struct DirSearch {
   int64_t ahead_from = -1;
 };
 extern DirSearch dos_searches[kSearchSlots];
+
+// The current directory of every drive but the current one, as VELK_CWDS
+// hands them to a program started here: "D:\\SUB,E:\\X" ("" when all are
+// at their roots).
+std::string dos_drive_dirs_text();

@@ -247,6 +247,30 @@ void choose_start_directory() {
            shown, shown[0] ? " " : "", why, 'A' + dos_cur_drive, dos_drives[dos_cur_drive].cwd);
 }
 
+// VELK_CWDS from the program that started this one: the current
+// directories of its other drives ("D:\\SUB,E:\\X"). Each that still exists
+// becomes its drive's current directory; the variable is then taken out of
+// the environment, as it describes only this start.
+void take_drive_dirs() {
+  const char* spec = getenv("VELK_CWDS");
+  if (!spec) return;
+  const char* p = spec;
+  while (*p) {
+    const char* e = strchr(p, ',');
+    const size_t len = e ? static_cast<size_t>(e - p) : strlen(p);
+    char one[kCwdMax + 8];
+    if (len >= 3 && len < sizeof one && p[1] == ':' && p[2] == '\\') {
+      memcpy(one, p, len);
+      one[len] = 0;
+      const int d = dos_upper(one[0]) - 'A';
+      if (d >= 0 && d < kDriveCount && d != dos_cur_drive && dos_drives[d].mapped) dos_chdir(one);
+    }
+    p += len;
+    if (*p == ',') ++p;
+  }
+  unsetenv("VELK_CWDS");
+}
+
 // COMSPEC names the project's interpreter by a DOS path when the host sets
 // none. When no drive holds the interpreter's folder (or its path there is
 // too long), the last free letter from Z: down is given to that folder.
@@ -507,8 +531,10 @@ int platform_init_drives() {
 
   choose_start_directory();
   map_interpreter_drive();
-  // The short names of the program that started this one, if it did.
+  // The short names of the program that started this one, if it did;
+  // then its other drives' places, which may be named by them.
   names_inherit();
+  take_drive_dirs();
   return 0;
 }
 

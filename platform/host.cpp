@@ -93,7 +93,7 @@ constexpr const char* kCallNames[] = {
     "readdir", "mkdir", "rmdir",   "unlink",    "rename",  "chmod",  "getxattr",
     "setxattr", "statvfs", "fsync", "utime",    "fstat",   "lseek",  "ftruncate",
     "pread", "closedir", "access", "getcwd",    "realpath", "pipe",  "fork",
-    "chdir", "execve",  "waitpid", "dup2",      "chown", "any"};
+    "chdir", "execve",  "waitpid", "dup2",      "chown", "copy_range", "any"};
 static_assert(sizeof kCallNames / sizeof kCallNames[0] == static_cast<size_t>(HostCall::any) + 1);
 
 struct ErrName {
@@ -212,6 +212,15 @@ int host_open(const char* path, int flags, mode_t mode) {
 ssize_t host_read(int fd, void* buf, size_t n) {
   if (faulted(HostCall::read)) return -1;
   return ::read(fd, buf, n);
+}
+
+ssize_t host_copy_range(int in, int out, size_t n) {
+  if (faulted(HostCall::copy_range)) return -1;
+  if (plan_for(HostCall::read) || plan_for(HostCall::write)) {
+    errno = ENOSYS;
+    return -1;
+  }
+  return ::copy_file_range(in, nullptr, out, nullptr, n, 0);
 }
 
 ssize_t host_pread(int fd, void* buf, size_t n, off_t offset) {

@@ -17,7 +17,7 @@
 enum class HostCall { open, read, write, close, stat, lstat, opendir, readdir, mkdir, rmdir,
                       unlink, rename, chmod, getxattr, setxattr, statvfs, fsync, utime,
                       fstat, lseek, ftruncate, pread, closedir, access, getcwd, realpath,
-                      pipe, fork, chdir, execve, waitpid, dup2, chown, any };
+                      pipe, fork, chdir, execve, waitpid, dup2, chown, copy_range, any };
 void host_fault(HostCall call, int err, long after);
 // Plans that slow the wrapper instead of failing it: after `after` calls,
 // every call waits `ms` milliseconds first (host_delay), or the next call
@@ -50,6 +50,13 @@ int host_fstat(int fd, struct stat* st);
 off_t host_lseek(int fd, off_t offset, int whence);
 int host_ftruncate(int fd, off_t length);
 int host_futimens(int fd, const struct timespec times[2]);
+// Up to n bytes from the position of in to that of out, copied inside the
+// kernel (copy_file_range: a clone of the blocks where the file system
+// shares them, a copy on the server of a network file system); both
+// positions move on. While a fault plan on read or write is armed it fails
+// with ENOSYS, so that copies go through read and write where the plan
+// sees them.
+ssize_t host_copy_range(int in, int out, size_t n);
 
 int host_stat(const char* path, struct stat* st);
 int host_lstat(const char* path, struct stat* st);

@@ -19,49 +19,9 @@
 
 #include "platform/dos_internal.h"
 #include "platform/host.h"
+#include "platform/name_table.h"
 
-namespace {
-
-constexpr uint32_t kNoName = UINT32_MAX;  // no record for a name read
-
-struct NameRec {
-  uint32_t host;  // offset of the host name in the table's characters
-  char dos[13];
-  bool present;    // seen in the last reading (names of vanished entries stay reserved)
-  bool generated;  // a generated name, counted with its stem
-};
-
-// Record numbers by key; a slot holds the record number + 1, 0 when empty,
-// kGone where a record was taken out.
-constexpr uint32_t kGone = UINT32_MAX;
-struct RecIndex {
-  std::vector<uint32_t> slots;
-  size_t filled = 0;  // slots not empty (live or gone)
-};
-
-struct DirNames {
-  std::vector<char> chars;  // the host names, each ended by a NUL
-  std::vector<NameRec> recs;
-  RecIndex by_dos;
-  RecIndex by_host;
-  uint32_t id = 0;  // tells a search that the table it walks is still this one
-  bool loaded = false;
-  // The directory's modification time at the last reading, and whether it
-  // was old enough then that a later change must show in it. While both
-  // hold, a name missing from the table is missing from the directory.
-  struct timespec mtime = {};
-  bool settled = false;
-  // Nothing changed through DOS since the last reading: with the directory
-  // unchanged, a listing needs no new reading. (After a change of our own
-  // a change on the host in the same time step would not show.)
-  bool as_read = false;
-  // How many records with generated names each stem has.
-  std::unordered_map<std::string, uint32_t> stems;
-  // Records by the hash of their host name folded to upper case, made when
-  // first asked for (twins share a key).
-  std::unordered_multimap<uint32_t, uint32_t> by_fold;
-  bool fold_built = false;
-};
+namespace name_table {
 
 std::unordered_map<std::string, DirNames> g_tables;
 uint32_t g_table_ids = 0;
@@ -359,7 +319,10 @@ void note_own_change(const std::string& dir, DirNames& t) {
     t.settled = false;
 }
 
-}  // namespace
+
+}  // namespace name_table
+
+using namespace name_table;
 
 bool names_is_device(const char* name) {
   char base[9];
@@ -424,7 +387,9 @@ int names_lookup(const std::string& dir, const char* dos_name, std::string* host
         return 0;
       }
       if (errno != ENOENT) return errno;
-      if (fresh) {
+      // Gone, and known to be (read just now, or the directory is as the
+      // table has it: removed through DOS, not renamed on the host).
+      if (fresh || unchanged(dir, *t, dir_st)) {
         // Gone: the name stays its host name's for the run and reaches nothing.
         *host_name = host;
         return -1;
@@ -535,142 +500,3 @@ void names_forget_dir(const std::string& dir) {
   }
 }
 
-bool names_case_twin(const std::string& dir, const std::string& host_name, std::string* found,
-                     struct stat* st) {
-  if (host_lstat(host_join(dir, host_name).c_str(), st) == 0) {
-    *found = host_name;
-    return true;
-  }
-  auto it = g_tables.find(dir);
-  if (it == g_tables.end() || !it->second.loaded) return false;
-  DirNames& t = it->second;
-  if (!t.fold_built) {
-    t.by_fold.reserve(t.recs.size());
-    for (uint32_t i = 0; i < t.recs.size(); ++i)
-      t.by_fold.emplace(hash_of(host_of(t, i), true), i);
-    t.fold_built = true;
-  }
-  // Of several, the first in byte order, so that every lookup finds the same.
-  const char* best = nullptr;
-  struct stat best_st;
-  auto range = t.by_fold.equal_range(hash_of(host_name.c_str(), true));
-  for (auto r = range.first; r != range.second; ++r) {
-    const char* host = host_of(t, r->second);
-    if (!same_but_case(host, host_name.c_str()) || (best && strcmp(host, best) >= 0)) continue;
-    struct stat hst;
-    if (host_lstat(host_join(dir, host).c_str(), &hst) != 0) continue;
-    best = host;
-    best_st = hst;
-  }
-  if (!best) return false;
-  *found = best;
-  *st = best_st;
-  return true;
-}
-
-// The text of the tables: a header line, then per table the fields "D",
-// its directory and its record count, and per record its flags ('P'
-// present or '-', 'G' generated or '-'), short name and host name; every
-// field ended by a NUL.
-namespace {
-constexpr char kDumpHeader[] = "VELK NAME TABLES 1\n";
-
-struct Fields {
-  const char* p;
-  const char* end;
-  // The next field, or nullptr when the text ends without one.
-  const char* next() {
-    if (p >= end) return nullptr;
-    const char* nul = static_cast<const char*>(memchr(p, 0, static_cast<size_t>(end - p)));
-    if (!nul) return nullptr;
-    const char* f = p;
-    p = nul + 1;
-    return f;
-  }
-};
-}  // namespace
-
-void names_dump(std::string* out) {
-  names_inherit();
-  out->assign(kDumpHeader);
-  for (const auto& [dir, t] : g_tables) {
-    if (!t.loaded) continue;
-    *out += 'D';
-    *out += '\0';
-    *out += dir;
-    *out += '\0';
-    *out += std::to_string(t.recs.size());
-    *out += '\0';
-    for (uint32_t i = 0; i < t.recs.size(); ++i) {
-      const NameRec& r = t.recs[i];
-      *out += r.present ? 'P' : '-';
-      *out += r.generated ? 'G' : '-';
-      *out += '\0';
-      *out += r.dos;
-      *out += '\0';
-      *out += host_of(t, i);
-      *out += '\0';
-    }
-  }
-}
-
-bool names_merge(const char* text, size_t size) {
-  const size_t head = sizeof kDumpHeader - 1;
-  if (size < head || memcmp(text, kDumpHeader, head) != 0) return false;
-  Fields f{text + head, text + size};
-  for (;;) {
-    const char* mark = f.next();
-    if (!mark) return true;
-    const char* dir = f.next();
-    const char* count_text = f.next();
-    if (strcmp(mark, "D") != 0 || !dir || !count_text || dir[0] != '/') return false;
-    char* stop = nullptr;
-    unsigned long count = strtoul(count_text, &stop, 10);
-    if (*stop != 0 || count > 0xFFFFFFFFul) return false;
-    DirNames& t = g_tables[dir];
-    if (!t.loaded) {
-      t.id = ++g_table_ids;
-      t.loaded = true;
-    }
-    // Whatever the other program did there shows at the next reading.
-    t.settled = false;
-    t.as_read = false;
-    for (unsigned long i = 0; i < count; ++i) {
-      const char* flags = f.next();
-      const char* dos = f.next();
-      const char* host = f.next();
-      if (!flags || !dos || !host || strlen(flags) != 2 || !dos[0] || strlen(dos) > 12 || !host[0])
-        return false;
-      if (find_rec(t, t.by_host, host) >= 0 || find_rec(t, t.by_dos, dos) >= 0) continue;
-      make_room(t, t.by_host, 1);
-      make_room(t, t.by_dos, 1);
-      uint32_t rec = add_rec(t, add_chars(t, host), dos, flags[1] == 'G');
-      t.recs[rec].present = flags[0] == 'P';
-    }
-  }
-}
-
-bool names_new_entry(const std::string& dir, const char* dos, const std::string& reserved,
-                     const DosPath* keep, std::string* host, struct stat* st) {
-  if (!reserved.empty()) {
-    // Its own host name only: the name never reaches another entry.
-    *host = reserved;
-    return false;
-  }
-  {
-    std::string twin;
-    struct stat tst;
-    if (keep && keep->exists && !keep->at_root && !keep->host_name.empty() &&
-        !strcmp(keep->dos_name, dos) && !names_case_twin(dir, keep->host_name, &twin, &tst)) {
-      *host = keep->host_name;
-      return false;
-    }
-    host->assign(dos);
-    for (char& c : *host)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  std::string twin;
-  if (!names_case_twin(dir, *host, &twin, st)) return false;
-  *host = twin;
-  return true;
-}

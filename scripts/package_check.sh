@@ -104,6 +104,9 @@ check_install() {
     done
   fi
   [ -x "$top/libexec/velk/command.com" ] || fail "$prefix: libexec/velk/command.com missing"
+  for f in find.exe more.com sort.exe; do
+    [ -x "$top/libexec/velk/$f" ] || fail "$prefix: libexec/velk/$f missing"
+  done
   [ ! -e "$top/bin/command.com" ] || fail "$prefix: command.com installed into bin/"
   # Nothing may land outside the prefix.
   outside=$(cd "$dest" && find . -type f | grep -v "^\.$prefix/" || true)

@@ -3,6 +3,11 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "fileops/dos_services.h"
 #include "platform/dos.h"
 #include "screen/screen.h"
 #include "ui/edit_line.h"
@@ -31,51 +36,204 @@ void no_matches() {
   popup_message(text);
 }
 
-// The next occurrence of either byte from i before limit, or limit.
-struct TwoByteScan {
-  uint8_t a, b;
-  size_t next_a = 0, next_b = 0;
-  bool valid_a = false, valid_b = false;
-
-  size_t find(const uint8_t* buf, size_t i, size_t limit) {
-    if (!valid_a || next_a < i) {
-      const void* p = i < limit ? std::memchr(buf + i, a, limit - i) : nullptr;
-      next_a = p ? static_cast<size_t>(static_cast<const uint8_t*>(p) - buf) : limit;
-      valid_a = true;
-    }
-    if (a == b) return next_a;
-    if (!valid_b || next_b < i) {
-      const void* p = i < limit ? std::memchr(buf + i, b, limit - i) : nullptr;
-      next_b = p ? static_cast<size_t>(static_cast<const uint8_t*>(p) - buf) : limit;
-      valid_b = true;
-    }
-    return next_a < next_b ? next_a : next_b;
-  }
+// Two places of the pattern that a match must show, chosen by how rare
+// their bytes are in the text being searched: candidate starts are those
+// where both places hold their bytes, and only there is the whole pattern
+// compared. A letter is matched in either case by setting its 0x20 bit.
+struct Anchors {
+  int at1, at2;          // places in the pattern (at2 == at1: one place only)
+  uint8_t want1, want2;  // their bytes, letters in lower case
+  uint8_t fold1, fold2;  // 0x20 for a letter, else 0
+  bool sparse;           // want1 is rare enough to be looked for alone
 };
 
-// How common a byte is in text, roughly: the anchor of a search is the
-// pattern's byte with the lowest rank.
-int byte_rank(uint8_t c) {
-  static const char kByFrequency[] = "etaoinshrdlcumwfgypbvkjxqz";
-  if (c == ' ') return 100;
-  if (c >= 'a' && c <= 'z') return 40 + 2 * static_cast<int>(26 - (std::strchr(kByFrequency, c) - kByFrequency));
-  if (c >= '0' && c <= '9') return 30;
-  return 5;
+uint8_t fold_of(uint8_t c) { return (c >= 'a' && c <= 'z') ? 0x20 : 0; }
+
+constexpr size_t kSlices = 64, kSlice = 64;
+
+// Byte counts of the window's text, taken from slices spread over it (the
+// whole of a small window) so that counting costs little next to the scan.
+// The number of bytes counted.
+size_t sample_counts(const uint8_t* buf, size_t n, uint32_t counts[256]) {
+  std::memset(counts, 0, 256 * sizeof counts[0]);
+  if (n <= kSlices * kSlice) {
+    for (size_t i = 0; i < n; ++i) ++counts[buf[i]];
+    return n;
+  }
+  const size_t step = (n - kSlice) / (kSlices - 1);
+  for (size_t s = 0; s < kSlices; ++s) {
+    const uint8_t* p = buf + s * step;
+    for (size_t i = 0; i < kSlice; ++i) ++counts[p[i]];
+  }
+  return kSlices * kSlice;
 }
 
-int anchor_index(const char* pattern, int length) {
-  int best = 0;
-  int best_rank = 1000;
+// The first place is the pattern's rarest byte by the counts. The second
+// is a rare one too, but as far from the first as such a byte lies:
+// bytes close together in a string tend to stand together in the text as
+// well (the letters of one word), so near places filter little. A tilde
+// between the first and last place matches anything and is never chosen.
+Anchors choose_anchors(const char* pattern, int length, const uint32_t counts[256],
+                       size_t counted) {
+  constexpr uint32_t kNone = UINT32_MAX;
+  uint32_t cost[kSearchPlaces] = {};
+  uint8_t byte[kSearchPlaces] = {};
   for (int k = 0; k < length; ++k) {
-    const uint8_t c = lower(static_cast<uint8_t>(pattern[k]));
-    if (c == '~' && k != 0 && k != length - 1) continue;  // matches anything
-    const int rank = byte_rank(c);
-    if (rank < best_rank) {
-      best_rank = rank;
-      best = k;
+    byte[k] = lower(static_cast<uint8_t>(pattern[k]));
+    const bool any = byte[k] == '~' && k != 0 && k != length - 1;
+    cost[k] = any ? kNone : counts[byte[k]] + (fold_of(byte[k]) ? counts[byte[k] - 32] : 0);
+  }
+  int best = 0;
+  for (int k = 1; k < length; ++k)
+    if (cost[k] < cost[best]) best = k;
+  // Among the other places, those of another byte are preferred (the same
+  // byte again mostly stands where the first one does).
+  int second = best;
+  for (int pass = 0; pass < 2 && second == best; ++pass) {
+    uint32_t floor = kNone;
+    for (int k = 0; k < length; ++k)
+      if (k != best && cost[k] != kNone && (pass == 1 || byte[k] != byte[best]) && cost[k] < floor)
+        floor = cost[k];
+    if (floor == kNone) continue;
+    const uint32_t rare_enough = floor * 2 + 2;
+    int far = -1;
+    for (int k = 0; k < length; ++k) {
+      if (k == best || cost[k] > rare_enough || (pass == 0 && byte[k] == byte[best])) continue;
+      const int d = k > best ? k - best : best - k;
+      if (far < 0 || d > (far > best ? far - best : best - far)) far = k;
+    }
+    if (far >= 0) second = far;
+  }
+  Anchors a;
+  a.at1 = best;
+  a.at2 = second;
+  a.want1 = byte[best];
+  a.want2 = byte[second];
+  a.fold1 = fold_of(a.want1);
+  a.fold2 = fold_of(a.want2);
+  // At most about one in 1 KB: each occurrence is found with memchr.
+  a.sparse = static_cast<size_t>(cost[best]) * 1024 <= counted;
+  return a;
+}
+
+inline bool anchors_hold(const uint8_t* p, const Anchors& a) {
+  return static_cast<uint8_t>(p[a.at1] | a.fold1) == a.want1 &&
+         static_cast<uint8_t>(p[a.at2] | a.fold2) == a.want2;
+}
+
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+inline Bytes16 load16(const uint8_t* p) {
+  Bytes16 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// A bit for each start whose byte in m is not zero (bit i: byte i).
+inline uint32_t bits_of(Bytes16 m) {
+#if defined(__SSE2__)
+  __m128i v;
+  std::memcpy(&v, &m, sizeof v);
+  return static_cast<uint32_t>(_mm_movemask_epi8(v));
+#else
+  uint64_t half[2];
+  std::memcpy(half, &m, sizeof half);
+  if ((half[0] | half[1]) == 0) return 0;
+  uint32_t bits = 0;
+  for (int i = 0; i < 16; ++i)
+    if (m[i]) bits |= 1u << i;
+  return bits;
+#endif
+}
+
+// The first start in [from, to) where the pattern matches, or to, testing
+// 32 starts at a time on both anchors.
+size_t scan_dense(const uint8_t* buf, size_t from, size_t to, const char* pattern, int length,
+                  const Anchors& a) {
+  Bytes16 want1, want2, fold1, fold2;
+  for (int i = 0; i < 16; ++i) {
+    want1[i] = a.want1;
+    want2[i] = a.want2;
+    fold1[i] = a.fold1;
+    fold2[i] = a.fold2;
+  }
+  const uint8_t* p1 = buf + a.at1;
+  const uint8_t* p2 = buf + a.at2;
+  size_t i = from;
+  for (; i + 32 <= to; i += 32) {
+    const Bytes16 lo = ((load16(p1 + i) | fold1) == want1) & ((load16(p2 + i) | fold2) == want2);
+    const Bytes16 hi =
+        ((load16(p1 + i + 16) | fold1) == want1) & ((load16(p2 + i + 16) | fold2) == want2);
+    uint32_t bits = bits_of(lo | hi);
+    if (bits == 0) continue;
+    bits = bits_of(lo) | (bits_of(hi) << 16);
+    while (bits) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(bits));
+      if (pattern_matches(buf + at, pattern, length)) return at;
+      bits &= bits - 1;
     }
   }
-  return best;
+  for (; i < to; ++i)
+    if (anchors_hold(buf + i, a) && pattern_matches(buf + i, pattern, length)) return i;
+  return to;
+}
+
+// The next place from i before limit of either case of the first anchor's
+// byte, or limit.
+size_t next_anchor(const uint8_t* buf, size_t i, size_t limit, const Anchors& a) {
+  if (i >= limit) return limit;
+  const void* p = std::memchr(buf + i, a.want1, limit - i);
+  size_t next = p ? static_cast<size_t>(static_cast<const uint8_t*>(p) - buf) : limit;
+  if (a.fold1 && next > i) {
+    const void* q = std::memchr(buf + i, a.want1 - 32, next - i);
+    if (q) next = static_cast<size_t>(static_cast<const uint8_t*>(q) - buf);
+  }
+  return next;
+}
+
+// The first start in [from, to) where the pattern matches, or to. Every
+// start whose anchors hold is tested in order, so the first match is the
+// one a byte by byte pass finds. buf holds the pattern's length past every
+// start before to.
+size_t first_match(const uint8_t* buf, size_t from, size_t to, const char* pattern, int length,
+                   const Anchors& a) {
+  if (!a.sparse) return scan_dense(buf, from, to, pattern, length, a);
+  // A rare first anchor is looked for alone; should it prove common here
+  // after all, the rest goes through the two-anchor scan.
+  const size_t end = to + static_cast<size_t>(a.at1);
+  size_t hits = 0;
+  for (size_t i = from + static_cast<size_t>(a.at1);;) {
+    const size_t c = next_anchor(buf, i, end, a);
+    if (c >= end) return to;
+    const size_t at = c - static_cast<size_t>(a.at1);
+    if (anchors_hold(buf + at, a) && pattern_matches(buf + at, pattern, length)) return at;
+    i = c + 1;
+    if (++hits > 64 + (i - from) / 512) return scan_dense(buf, at + 1, to, pattern, length, a);
+  }
+}
+
+constexpr size_t kNoMatch = SIZE_MAX;
+// The bytes a search reads at a time, past the window it started in.
+constexpr int64_t kSearchPart = 256 * 1024;
+
+// The first match among the starts [from, to) of buf (which holds the
+// pattern's length past each of them), or kNoMatch; the anchors are chosen
+// from these bytes.
+size_t search_part(const uint8_t* buf, size_t from, size_t to, uint32_t counts[256]) {
+  const ViewSearch& s = view_search;
+  const size_t span = static_cast<size_t>(s.length - 1);
+  const size_t counted = sample_counts(buf + from, to - from + span, counts);
+  const Anchors anchors = choose_anchors(s.text, s.length, counts, counted);
+  const size_t at = first_match(buf, from, to, s.text, s.length, anchors);
+  return at < to ? at : kNoMatch;
+}
+
+// n bytes of the viewed file from offset into dest: the count read (a
+// failed read counts as the file's end).
+long search_read(int64_t offset, uint8_t* dest, int64_t n) {
+  if (file_seek(view_window.handle, offset, 0) < 0) return 0;
+  const long got = file_read(view_window.handle, dest, static_cast<uint32_t>(n));
+  return got < 0 ? 0 : got;
 }
 
 // Records the match at pos for the page; the display line that holds it.
@@ -127,51 +285,51 @@ int64_t find_next_match(int64_t start) {
     s.no_match = true;
     return -1;
   }
-  // The scan looks for the pattern's rarest byte (both cases of a letter)
-  // and tests the whole pattern where it occurs: the same first match as a
-  // byte by byte pass, with far fewer places tested.
-  const int anchor = anchor_index(s.text, len);
-  const uint8_t a = lower(static_cast<uint8_t>(s.text[anchor]));
-  TwoByteScan scan;
-  scan.a = a;
-  scan.b = (a >= 'a' && a <= 'z') ? static_cast<uint8_t>(a - 32) : a;
   const int64_t span = len - 1;  // a match starting this near the data end runs past it
   int64_t pos = start;
   window_cover(pos, pos + 1);
-  for (;;) {
-    if (pos < w.offset || pos >= window_data_end()) break;
-    const int64_t limit_pos = window_data_end() - span;
-    if (limit_pos > pos) {
-      // Match starts from pos to limit_pos: their anchors lie anchor bytes on.
-      const size_t first = static_cast<size_t>(pos - w.offset) + static_cast<size_t>(anchor);
-      const size_t limit = static_cast<size_t>(limit_pos - w.offset) + static_cast<size_t>(anchor);
-      scan.valid_a = scan.valid_b = false;
-      for (size_t i = first;;) {
-        const size_t c = scan.find(w.buf, i, limit);
-        if (c >= limit) break;
-        const size_t at = c - static_cast<size_t>(anchor);
-        if (pattern_matches(w.buf + at, s.text, len)) return found(w.offset + static_cast<int64_t>(at));
-        i = c + 1;
-      }
-      pos = limit_pos;
-    }
-    if (w.holds_end) break;
-    // The next window follows this one; the starts left over are tested on
-    // the bytes of both, joined.
-    uint8_t joined[2 * kSearchPlaces];
-    const int64_t left = window_data_end() - pos;
-    std::memcpy(joined, w.buf + (pos - w.offset), static_cast<size_t>(left));
-    const int64_t left_from = pos;
-    // Once per window: Esc stops the search, other keys are thrown away.
-    if (poll_key() == KEY_ESC) break;
-    window_load(window_data_end());
-    const int64_t more = w.length < span ? w.length : span;
-    std::memcpy(joined + left, w.buf, static_cast<size_t>(more));
-    for (int64_t i = 0; i < left && i + len <= left + more; ++i) {
-      if (pattern_matches(joined + i, s.text, len)) return found(left_from + i);
-    }
-    pos = w.offset;
+  if (pos < w.offset || pos >= window_data_end()) {
+    s.no_match = true;
+    return -1;
   }
+  uint32_t counts[256];
+  // The window as it stands first.
+  const int64_t limit_pos = window_data_end() - span;
+  if (limit_pos > pos) {
+    const size_t at = search_part(w.buf, static_cast<size_t>(pos - w.offset),
+                                  static_cast<size_t>(limit_pos - w.offset), counts);
+    if (at != kNoMatch) return found(w.offset + static_cast<int64_t>(at));
+    pos = limit_pos;
+  }
+  if (w.holds_end) {
+    s.no_match = true;
+    return -1;
+  }
+  // Then the file from there, read a part at a time into the start of the
+  // buffer, where it is scanned while still in the processor's cache. Each
+  // part begins with the starts the one before could not test; the window
+  // is loaded again at the match, or where the search ended.
+  const int64_t part = kSearchPart < 2 * w.half ? kSearchPart : 2 * w.half;
+  int64_t unpolled = 0;
+  for (;;) {
+    if (unpolled >= 2 * w.half) {
+      // Once a window's worth: Esc stops the search, other keys are thrown away.
+      unpolled = 0;
+      if (poll_key() == KEY_ESC) break;
+    }
+    const long got = search_read(pos, w.buf, part);
+    if (got <= span) break;
+    unpolled += got;
+    const size_t at = search_part(w.buf, 0, static_cast<size_t>(got - span), counts);
+    if (at != kNoMatch) {
+      const int64_t match = pos + static_cast<int64_t>(at);
+      window_load(match);
+      return found(match);
+    }
+    pos += got - span;
+    if (got < part) break;  // the file's end
+  }
+  window_load(pos);
   s.no_match = true;
   return -1;
 }

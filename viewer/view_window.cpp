@@ -74,6 +74,12 @@ void window_slide_back() {
     return;
   }
   const int64_t back = w.offset - w.half;
+  if (w.length < w.half) {
+    // The first half is not full (the file ends in it): it cannot become
+    // the second half as it stands.
+    window_load(back);
+    return;
+  }
   std::memmove(w.buf + w.half, w.buf, static_cast<size_t>(w.half));
   long n = read_at(back, w.buf, w.half);
   if (n != w.half) {

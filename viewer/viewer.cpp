@@ -30,9 +30,9 @@ constexpr int kMatchRow = 3;       // after a failed search the last match retur
 // The smallest window taken: halves of 256 bytes hold a line and a sync
 // block together (the copy/view buffer is never smaller than 4096 bytes);
 // Linux text, whose lines take up to four times the bytes, takes halves of
-// 768.
+// 1200, which hold its longest line twice and a sync block of 512.
 constexpr uint32_t kLeastWindow = 2 * 256 + 5;
-constexpr uint32_t kLeastLinuxWindow = 2 * 768 + 5;
+constexpr uint32_t kLeastLinuxWindow = 2 * 1200 + 5;
 
 // The window's size for this viewing.
 uint32_t window_size() {

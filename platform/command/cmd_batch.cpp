@@ -145,7 +145,7 @@ void fill_frame(BatchFrame& f, const char* dos_path, const char* typed, const ch
 
 // Runs lines until the frames above `floor` are done.
 int run_frames(int floor) {
-  int code = cmd.errorlevel;
+  int code = cmd.last_code;
   while (cmd.batch_depth > floor && !cmd.exit_requested) {
     char line[kLineMax + 1], expanded[kLineMax * 4];
     bool too_long = false;
@@ -193,8 +193,12 @@ int run_batch(const char* dos_path, const char* typed, const char* params, bool 
     return 1;
   }
   const int floor = cmd.batch_depth;
+  // A batch run from the prompt gives the echo state back when it ends.
+  const bool echo_before = cmd.echo_on;
   fill_frame(cmd.batch[cmd.batch_depth++], dos_path, typed, params);
-  return run_frames(floor);
+  const int code = run_frames(floor);
+  if (floor == 0) cmd.echo_on = echo_before;
+  return code;
 }
 
 int cmd_goto(const char* rest) {
@@ -202,6 +206,8 @@ int cmd_goto(const char* rest) {
   char want[9];
   char t[kLineMax + 2] = ":";
   trim_copy(rest, t + 1, sizeof t - 1);
+  // "GOTO :NAME" names the label NAME.
+  if (t[1] == ':') memmove(t + 1, t + 2, strlen(t + 2) + 1);
   label_of(t, want);
   BatchFrame& f = top();
   f.offset = 0;
@@ -243,6 +249,21 @@ bool same_word(const char* a, const char* b) {
   return !*a && !*b;
 }
 
+// IF EXIST: a file matching the name, or a device in an existing
+// directory ("IF EXIST SUB\NUL" is how a batch file asks whether SUB is a
+// directory).
+bool exists_for_if(const char* word) {
+  if (!word[0]) return false;
+  DosFindData f;
+  if (dos_find_first(&f, word, 0) == DOS_OK) return true;
+  char dir[kPathMax + 8], name[kPathMax + 8];
+  split_path(word, dir, sizeof dir, name, sizeof name);
+  if (dos_device_of(name) == DOS_DEV_NONE) return false;
+  size_t n = strlen(dir);
+  if (n > 1 && dir[n - 1] == '\\' && !(n == 3 && dir[1] == ':')) dir[--n] = 0;
+  return !dir[0] || is_directory(dir);
+}
+
 }  // namespace
 
 int cmd_if(const char* rest) {
@@ -256,8 +277,7 @@ int cmd_if(const char* rest) {
   bool holds = false;
   if (same_word(word, "EXIST")) {
     p = take_word(p, word, sizeof word);
-    DosFindData f;
-    holds = word[0] && dos_find_first(&f, word, 0) == DOS_OK;
+    holds = exists_for_if(word);
   } else if (same_word(word, "ERRORLEVEL")) {
     p = take_word(p, word, sizeof word);
     char* end = nullptr;
@@ -282,6 +302,11 @@ int cmd_if(const char* rest) {
     snprintf(left, sizeof left, "%.*s", static_cast<int>(eq - start), start);
     trim_copy(left, left, sizeof left);
     p = take_word(eq + 2, right, sizeof right);
+    // An empty side (often a parameter that was not given) is an error.
+    if (!left[0] || !right[0]) {
+      say_line("Syntax error");
+      return 1;
+    }
     holds = !strcmp(left, right);
   }
   while (*p == ' ' || *p == '\t') ++p;
@@ -313,14 +338,26 @@ int cmd_for(const char* rest) {
   }
   char command[kLineMax + 1];
   snprintf(command, sizeof command, "%s", p);
+  {
+    const char* c = command;
+    while (*c == '@' || *c == ' ' || *c == '\t') ++c;
+    char inner[8];
+    const char* after = "";
+    split_command(c, inner, sizeof inner, &after, is_internal_name);
+    if (!strcmp(inner, "FOR")) {
+      say_line("FOR cannot be nested");
+      return 1;
+    }
+  }
   Word items[kMaxWords];
   const int n = split_params(set, items, kMaxWords);
   int code = 0;
   auto run_with = [&](const char* item) {
     char line[kLineMax * 2 + 1];
     size_t k = 0;
+    // The variable is told apart by case: %%a is not %%A.
     for (const char* c = command; *c && k + 1 < sizeof line; ++c) {
-      if (c[0] == '%' && dos_upper(c[1]) == dos_upper(var[1])) {
+      if (c[0] == '%' && c[1] == var[1]) {
         for (const char* s = item; *s && k + 1 < sizeof line; ++s) line[k++] = *s;
         ++c;
       } else {
@@ -328,7 +365,18 @@ int cmd_for(const char* rest) {
       }
     }
     line[k] = 0;
-    code = run_line(line);
+    // With ECHO on, each command is shown after the prompt before it runs;
+    // "@" in front keeps it quiet.
+    const char* text = line;
+    while (*text == ' ' || *text == '\t') ++text;
+    const bool quiet = *text == '@';
+    if (quiet) ++text;
+    if (cmd.echo_on && !quiet && *text) {
+      char prompt[160];
+      prompt_text(prompt, sizeof prompt);
+      out_printf("\n%s%s\n", prompt, text);
+    }
+    code = run_line(text);
   };
   for (int i = 0; i < n && !break_pressed() && cmd.signal_end != SIGINT; ++i) {
     if (!has_wildcards(items[i].text)) {
@@ -352,10 +400,14 @@ int cmd_call(const char* rest) {
   char name[kLineMax + 1];
   const char* params = "";
   split_command(rest, name, sizeof name, &params, is_internal_name);
+  const char* start = rest;
+  while (*start == ' ' || *start == '\t') ++start;
+  char typed[kLineMax + 1];
+  snprintf(typed, sizeof typed, "%.*s", static_cast<int>(params - start), start);
   char dos_path[kPathMax + 16];
   std::string host;
   if (name[0] && !find_internal(name) &&
       find_program(name, dos_path, sizeof dos_path, &host) == ProgramKind::batch)
-    return run_batch(dos_path, name, params, true);
+    return run_batch(dos_path, typed, params, true);
   return run_line(rest);
 }

@@ -17,26 +17,42 @@ namespace {
 
 constexpr int kMaxSources = 16;
 
+// How a file is read or written: as text (a source ends at its first
+// Ctrl-Z, a target gets one Ctrl-Z at its end) or as the bytes it holds.
+// Unset takes the default: text when files are joined, bytes otherwise.
+enum CopyMode : char { MODE_UNSET = 0, MODE_ASCII = 'A', MODE_BINARY = 'B' };
+
 struct CopyRequest {
   int sources;
   char source[kMaxSources][kLineMax + 1];
+  CopyMode source_mode[kMaxSources];
   char target[kLineMax + 1];  // "" when none was given
+  CopyMode target_mode;
   bool verify;
 };
 
 // Sources joined by "+" (inside a word or standing alone) and the target.
+// /A and /B apply to the file named just before them and to every file
+// after them, until the other one.
 bool parse_copy(const char* rest, CopyRequest* r) {
   Word words[kMaxWords];
   const int n = split_params(rest, words, kMaxWords);
   r->sources = 0;
   r->target[0] = 0;
+  r->target_mode = MODE_UNSET;
   r->verify = false;
   bool join_next = false;
+  CopyMode mode = MODE_UNSET;
+  CopyMode* last_named = nullptr;
   for (int i = 0; i < n; ++i) {
     const char* w = words[i].text;
     if (w[0] == '/') {
-      if (is_switch(words[i], 'V')) r->verify = true;
-      else if (!is_switch(words[i], 'A') && !is_switch(words[i], 'B')) {
+      if (is_switch(words[i], 'V')) {
+        r->verify = true;
+      } else if (is_switch(words[i], 'A') || is_switch(words[i], 'B')) {
+        mode = is_switch(words[i], 'A') ? MODE_ASCII : MODE_BINARY;
+        if (last_named) *last_named = mode;
+      } else {
         say_line("Invalid switch");
         return false;
       }
@@ -59,10 +75,14 @@ bool parse_copy(const char* rest, CopyRequest* r) {
           say_line("Invalid number of parameters");
           return false;
         }
+        r->source_mode[r->sources] = mode;
+        last_named = &r->source_mode[r->sources];
         snprintf(r->source[r->sources++], sizeof r->source[0], "%s", part);
         join_next = false;
       } else if (!r->target[0]) {
         snprintf(r->target, sizeof r->target, "%s", part);
+        r->target_mode = mode;
+        last_named = &r->target_mode;
       } else {
         say_line("Invalid number of parameters");
         return false;
@@ -81,14 +101,15 @@ bool same_file(const char* a, const char* b) {
   return dos_host_path(a, ha, sizeof ha) && dos_host_path(b, hb, sizeof hb) && !strcmp(ha, hb);
 }
 
-// Appends the file at src to the open target; 0 or a DOS error.
-int append_file(const char* src, int out, uint16_t* date, uint16_t* time) {
+// Appends the file at src to the open target (as text: up to its first
+// Ctrl-Z); 0 or a DOS error.
+int append_file(const char* src, bool ascii, int out, uint16_t* date, uint16_t* time) {
   int in;
   int err = dos_open(src, 0, &in);
   if (err) return err;
   if (date) dos_get_file_time(in, date, time);
   // A device is read as text: its input ends at Ctrl-Z (CON: typed, then Enter).
-  const bool device = dos_device_of(src) != DOS_DEV_NONE;
+  if (dos_device_of(src) != DOS_DEV_NONE) ascii = true;
   static char buf[32768];
   uint32_t got = 0, put = 0;
   bool at_end = false;
@@ -97,7 +118,7 @@ int append_file(const char* src, int out, uint16_t* date, uint16_t* time) {
       err = -1;
       break;
     }
-    if (device) {
+    if (ascii) {
       if (const void* eof = memchr(buf, 0x1A, got)) {
         got = static_cast<uint32_t>(static_cast<const char*>(eof) - buf);
         at_end = true;
@@ -120,7 +141,8 @@ uint64_t file_size(const char* path) {
 }
 
 // The sources one after another into a device: nothing is made on disk.
-int write_device(const char* const* sources, int count, const char* target, int device) {
+int write_device(const char* const* sources, const bool* ascii, int count, const char* target,
+                 int device) {
   int out;
   int err = dos_open(target, 1, &out);
   if (err == DOS_ENOTREADY) {
@@ -131,16 +153,18 @@ int write_device(const char* const* sources, int count, const char* target, int 
     say_line(file_error_text(err));
     return 1;
   }
-  for (int i = 0; i < count && !err; ++i) err = append_file(sources[i], out, nullptr, nullptr);
+  for (int i = 0; i < count && !err; ++i) err = append_file(sources[i], ascii[i], out, nullptr, nullptr);
   dos_close(out);
   if (err > 0) say_line(file_error_text(err));
   return err ? 1 : 0;
 }
 
-// Writes the sources one after another into target. Returns 0, or 1
-// after the message.
-int write_target(const char* const* sources, int count, const char* target) {
-  if (const int device = dos_device_of(target)) return write_device(sources, count, target, device);
+// Writes the sources one after another into target (ascii[i]: source i
+// read as text; ascii_target: a Ctrl-Z closes the target). Returns 0, or
+// 1 after the message.
+int write_target(const char* const* sources, const bool* ascii, int count, const char* target,
+                 bool ascii_target) {
+  if (const int device = dos_device_of(target)) return write_device(sources, ascii, count, target, device);
   uint8_t attr = 0;
   if (dos_get_attr(target, &attr) == DOS_OK && (attr & DOS_ATTR_READONLY)) {
     say_line("Access denied");
@@ -148,6 +172,7 @@ int write_target(const char* const* sources, int count, const char* target) {
   }
   uint64_t need = 0;
   for (int i = 0; i < count; ++i) need += file_size(sources[i]);
+  if (ascii_target) ++need;
   uint64_t free_bytes = 0;
   const int drive = path_drive(target);
   if (dos_free_space(static_cast<uint8_t>(drive + 1), &free_bytes, nullptr, nullptr) == DOS_OK &&
@@ -163,7 +188,12 @@ int write_target(const char* const* sources, int count, const char* target) {
   }
   uint16_t date = 0, time = 0;
   for (int i = 0; i < count && !err; ++i)
-    err = append_file(sources[i], t.handle, i == 0 ? &date : nullptr, &time);
+    err = append_file(sources[i], ascii[i], t.handle, i == 0 ? &date : nullptr, &time);
+  if (!err && ascii_target) {
+    uint32_t put = 0;
+    err = dos_write(t.handle, "\x1a", 1, &put);
+    if (!err && put < 1) err = DOS_EDISKFULL;
+  }
   // A copy that cannot have its source's date and time is not put in place.
   if (!err && count == 1) err = dos_set_file_time(t.handle, date, time);
   if (!err) err = temp_commit(&t, count == 1 ? sources[0] : nullptr);
@@ -206,6 +236,9 @@ int copy_files(const CopyRequest& r) {
                                       !has_wildcards(target));
   char names[64][kPathMax + 16];
   const char* list[64];
+  bool ascii[64];
+  const CopyMode fallback = join ? MODE_ASCII : MODE_BINARY;
+  auto is_ascii = [&](CopyMode m) { return (m == MODE_UNSET ? fallback : m) == MODE_ASCII; };
   int copied = 0, failed = 0;
   if (join) {
     char dest[kPathMax + 16];
@@ -219,12 +252,14 @@ int copy_files(const CopyRequest& r) {
       for (int rc = dos_find_first(&f, r.source[s], 0); rc == DOS_OK && count < 64;
            rc = dos_find_next(&f)) {
         if (!path_join(names[count], sizeof names[0], dir, f.name)) continue;
+        // Each source is named as it is taken, this one too.
+        out_line(names[count]);
         if (same_file(names[count], dest) && count > 0) {
           say_line("Content of destination lost before copy");
           continue;
         }
         list[count] = names[count];
-        out_line(names[count]);
+        ascii[count] = is_ascii(r.source_mode[s]);
         ++count;
       }
     }
@@ -233,7 +268,7 @@ int copy_files(const CopyRequest& r) {
       out_line("        0 File(s) copied");
       return 1;
     }
-    failed = write_target(list, count, dest);
+    failed = write_target(list, ascii, count, dest, is_ascii(r.target_mode));
     copied = failed ? 0 : 1;
   } else {
     char dir[kPathMax + 8], pat[kPathMax + 8];
@@ -256,12 +291,14 @@ int copy_files(const CopyRequest& r) {
       if (!dest[0]) continue;
       if (wild || strcmp(pattern, r.source[0]) != 0) out_line(src);
       if (same_file(src, dest)) {
+        // The copy stops here, whatever the pattern still matches.
         say_line("File cannot be copied onto itself");
         ++failed;
-        continue;
+        break;
       }
       const char* one[1] = {src};
-      if (write_target(one, 1, dest) == 0) ++copied;
+      const bool one_ascii[1] = {is_ascii(r.source_mode[0])};
+      if (write_target(one, one_ascii, 1, dest, is_ascii(r.target_mode)) == 0) ++copied;
       else ++failed;
     }
   }

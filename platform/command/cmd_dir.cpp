@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kPageLines = 23;
+constexpr uint64_t kFreeFieldMax = 999999999;
 
 struct Listing {
   bool wide;
@@ -38,12 +39,12 @@ void entry_line(Listing* l, const DosFindData& f) {
   char name[13];
   listing_name(f.name, name);
   if (l->wide) {
+    // Entries of a wide line are apart by a tab (a tab stop every 16 columns).
+    if (l->column) out_bytes("\t", 1);
     out_text(name);
     if (++l->column == 5) {
       l->column = 0;
       line_done(l);
-    } else {
-      out_text("    ");
     }
     return;
   }
@@ -136,6 +137,9 @@ int cmd_dir(const char* rest) {
   }
   uint64_t free_bytes = 0;
   dos_free_space(static_cast<uint8_t>(drive + 1), &free_bytes, nullptr, nullptr);
+  // The figure stays inside its nine columns: a larger disk shows the most
+  // the field holds.
+  if (free_bytes > kFreeFieldMax) free_bytes = kFreeFieldMax;
   out_printf("%9lu File(s) %9llu bytes free\n", files, static_cast<unsigned long long>(free_bytes));
   return 0;
 }
@@ -145,7 +149,7 @@ int cmd_vol(const char* rest) {
   const int n = split_params(rest, words, kMaxWords);
   const int drive = path_drive(n ? words[0].text : "");
   if (drive < 0 || (n && strlen(words[0].text) != 2)) {
-    say_invalid_drive();
+    say_line("Invalid drive specification");
     return 1;
   }
   out_text("\n");

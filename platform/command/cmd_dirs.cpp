@@ -21,7 +21,7 @@ bool one_param(const char* rest, char* out, bool needed) {
     return false;
   }
   if (n == 0 && needed) {
-    say_line("Required parameter missing");
+    say_line("Invalid number of parameters");
     return false;
   }
   if (n) snprintf(out, kLineMax + 1, "%s", words[0].text);

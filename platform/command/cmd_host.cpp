@@ -17,10 +17,17 @@
 #include "platform/command/command_state.h"
 #include "platform/dos_internal.h"
 #include "platform/host.h"
+#include "platform/platform.h"
 
 namespace {
 
 std::string g_host_path;
+std::string g_start_dos_path;  // the DOS PATH the run started with
+std::string g_own_dir;         // the interpreter's own host folder
+
+// The DOS programs of our own that come with the interpreter, beside it:
+// found after the DOS PATH and ahead of host programs of the same name.
+const char* const kOwnPrograms[] = {"find.exe", "more.com", "sort.exe"};
 
 const char* const kExtensions[] = {".COM", ".EXE", ".BAT"};
 
@@ -75,6 +82,62 @@ bool plain_text(const char* word) {
 void remember_host_path() {
   const char* p = getenv("PATH");
   g_host_path = p ? p : "";
+  const char* dos = env_get("PATH");
+  g_start_dos_path = dos ? dos : "";
+  char self[PATH_MAX];
+  g_own_dir.clear();
+  if (host_realpath("/proc/self/exe", self)) {
+    char* slash = strrchr(self, '/');
+    if (slash) {
+      *slash = 0;
+      g_own_dir = self;
+    }
+  }
+}
+
+std::string host_search_path() {
+  const char* dos = env_get("PATH");
+  const std::string now = dos ? dos : "";
+  if (now == g_start_dos_path) return g_host_path;
+  // Changed in the run: its directories in host form first, then the
+  // host's own directories that no drive holds (the DOS form leaves them out).
+  std::string out;
+  auto add = [&](const std::string& dir) {
+    if (dir.empty()) return;
+    if (!out.empty()) out += ':';
+    out += dir;
+  };
+  for (size_t at = 0; at < now.size();) {
+    size_t end = now.find(';', at);
+    if (end == std::string::npos) end = now.size();
+    const std::string entry = now.substr(at, end - at);
+    at = end + 1;
+    char host[PATH_MAX];
+    if (!entry.empty() && entry.size() < kPathMax && dos_host_path(entry.c_str(), host, sizeof host))
+      add(host);
+  }
+  for (size_t at = 0; at <= g_host_path.size();) {
+    size_t end = g_host_path.find(':', at);
+    if (end == std::string::npos) end = g_host_path.size();
+    const std::string dir = g_host_path.substr(at, end - at);
+    at = end + 1;
+    char in_drive[kPathMax + 8];
+    if (!dir.empty() && !platform_dos_path(dir.c_str(), in_drive, sizeof in_drive)) add(dir);
+  }
+  return out;
+}
+
+bool is_own_program(const std::string& host_path) {
+  if (g_own_dir.empty()) return false;
+  for (const char* name : kOwnPrograms)
+    if (host_path == g_own_dir + "/" + name) return true;
+  return false;
+}
+
+void own_program_arguments(const char* text, std::vector<std::string>* args) {
+  Word words[kMaxWords];
+  const int n = split_args(text, words, kMaxWords);
+  for (int i = 0; i < n; ++i) args->emplace_back(words[i].text);
 }
 
 ProgramKind find_program(const char* word, char* dos_path, size_t dos_size,
@@ -108,14 +171,30 @@ ProgramKind find_program(const char* word, char* dos_path, size_t dos_size,
     p += len;
     if (*p == ';') ++p;
   }
-  // A host program, by its name in lower case.
+  // A host program, by its name in lower case: our own ones first.
   std::string name = word;
   for (char& c : name)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  for (size_t at = 0; at <= g_host_path.size();) {
-    size_t end = g_host_path.find(':', at);
-    if (end == std::string::npos) end = g_host_path.size();
-    const std::string dir = g_host_path.substr(at, end - at);
+  if (!g_own_dir.empty()) {
+    for (const char* own : kOwnPrograms) {
+      const char* own_dot = strchr(own, '.');
+      const std::string base(own, static_cast<size_t>(own_dot - own));
+      if (name != base && name != own) continue;
+      const std::string candidate = g_own_dir + "/" + own;
+      struct stat st;
+      if (host_stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+          host_access(candidate.c_str(), X_OK) == 0) {
+        *host_path = candidate;
+        dos_path[0] = 0;
+        return ProgramKind::host;
+      }
+    }
+  }
+  const std::string search = host_search_path();
+  for (size_t at = 0; at <= search.size();) {
+    size_t end = search.find(':', at);
+    if (end == std::string::npos) end = search.size();
+    const std::string dir = search.substr(at, end - at);
     at = end + 1;
     if (dir.empty() || dir[0] != '/') continue;
     const std::string candidate = dir + "/" + name;
@@ -174,8 +253,10 @@ struct StartFailure {
 std::vector<std::string> program_environment() {
   std::vector<std::string> vars;
   for (const char* e = cmd.env; *e; e += strlen(e) + 1)
-    if (strncmp(e, "PATH=", 5) != 0) vars.emplace_back(e);
-  vars.push_back("PATH=" + g_host_path);
+    if (strncmp(e, "PATH=", 5) != 0 && strncmp(e, "VELK_CWDS=", 10) != 0) vars.emplace_back(e);
+  vars.push_back("PATH=" + host_search_path());
+  const std::string dirs = dos_drive_dirs_text();
+  if (!dirs.empty()) vars.push_back("VELK_CWDS=" + dirs);
   return vars;
 }
 

@@ -29,5 +29,16 @@ void host_arguments(const char* text, std::vector<std::string>* args);
 int run_host_program(const std::string& path, const std::vector<std::string>& argv, int in_fd,
                      int out_fd, int* signal_end, void (*relay)(const char*, size_t) = nullptr);
 
-// The host's own PATH, kept from the start of the run.
+// The host's own PATH and the DOS PATH, kept from the start of the run,
+// and the interpreter's own folder.
 void remember_host_path();
+// The host PATH for finding and starting host programs: the host's own
+// while the DOS PATH is as the run found it, else the DOS PATH's
+// directories in host form followed by the host's directories outside
+// every drive.
+std::string host_search_path();
+// Whether a host path is one of the DOS programs that come with the
+// interpreter (FIND, MORE, SORT); they take DOS names, so their arguments
+// are only split, never translated.
+bool is_own_program(const std::string& host_path);
+void own_program_arguments(const char* text, std::vector<std::string>* args);

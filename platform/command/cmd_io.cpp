@@ -159,5 +159,32 @@ char ask_yes_no(const char* question, const CmdStream& from, char at_end) {
   }
 }
 
+char ask_yes_no_line(const char* question, const CmdStream& from, char at_end) {
+  const bool tty = from.dos_handle < 0 && isatty(from.fd);
+  for (;;) {
+    say(question);
+    // A whole line: its first character other than a blank is the answer.
+    int c = read_byte(from);
+    const bool at_eof = c < 0;
+    int answer = -1;
+    while (c >= 0 && c != '\n') {
+      if (answer < 0 && c != ' ' && c != '\t' && c != '\r') answer = c;
+      c = read_byte(from);
+    }
+    if (at_eof) answer = at_end;
+    if (break_pressed()) answer = 'N';
+    answer = dos_upper(static_cast<char>(answer < 0 ? 0 : answer));
+    if (answer == 'Y' || answer == 'N') {
+      // A terminal has shown the line already.
+      if (!tty || at_eof) {
+        char echo[3] = {static_cast<char>(answer), '\n', 0};
+        say(echo);
+      }
+      return static_cast<char>(answer);
+    }
+    if (!tty) say("\n");
+  }
+}
+
 bool break_pressed() { return cmd_break_flag != 0; }
 void clear_break() { cmd_break_flag = 0; }

@@ -45,6 +45,10 @@ int in_key();
 // nothing waits for ever.
 char ask_yes_no(const char* question, const CmdStream& from, char at_end);
 
+// The same question answered by a line (Y or N, then Enter), as DEL's
+// question is read.
+char ask_yes_no_line(const char* question, const CmdStream& from, char at_end);
+
 // Ctrl-C while the interpreter itself works: set by the signal handler.
 extern volatile int cmd_break_flag;
 // True once Ctrl-C was pressed (the flag stays until cleared).

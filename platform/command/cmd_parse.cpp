@@ -12,17 +12,12 @@ bool blank(char c) { return c == ' ' || c == '\t'; }
 bool param_separator(char c) { return blank(c) || c == ',' || c == ';' || c == '='; }
 
 // A redirection's file name: blanks skipped, then the word up to a blank
-// or another redirection or pipe sign; quotes group and are removed.
+// or another redirection or pipe sign (a quote is a character like any).
 const char* take_target(const char* p, char* out, bool* ok) {
   while (blank(*p)) ++p;
   size_t n = 0;
-  bool quoted = false;
-  while (*p && (quoted || (!blank(*p) && *p != '<' && *p != '>' && *p != '|'))) {
-    if (*p == '"') {
-      quoted = !quoted;
-    } else if (n < kLineMax) {
-      out[n++] = *p;
-    }
+  while (*p && !blank(*p) && *p != '<' && *p != '>' && *p != '|') {
+    if (n < kLineMax) out[n++] = *p;
     ++p;
   }
   out[n] = 0;
@@ -39,11 +34,6 @@ bool only_blanks(const char* s) {
 
 int parse_pipeline(const char* line, Pipeline* out) {
   out->count = 0;
-  // Quotes must pair up before anything else is looked at.
-  int quotes = 0;
-  for (const char* q = line; *q; ++q) quotes += *q == '"';
-  if (quotes % 2) return PARSE_QUOTES;
-
   const char* p = line;
   for (;;) {
     if (out->count == kMaxStages) return PARSE_TOO_MANY;
@@ -51,9 +41,8 @@ int parse_pipeline(const char* line, Pipeline* out) {
     s.text[0] = s.in[0] = s.out[0] = 0;
     s.append = false;
     size_t n = 0;
-    bool quoted = false;
-    while (*p && (quoted || *p != '|')) {
-      if (!quoted && (*p == '<' || *p == '>')) {
+    while (*p && *p != '|') {
+      if (*p == '<' || *p == '>') {
         bool ok = false;
         if (*p == '<') {
           p = take_target(p + 1, s.in, &ok);
@@ -64,7 +53,6 @@ int parse_pipeline(const char* line, Pipeline* out) {
         if (!ok) return PARSE_REDIRECT;
         continue;
       }
-      if (*p == '"') quoted = !quoted;
       if (n < kLineMax) s.text[n++] = *p;
       ++p;
     }
@@ -127,7 +115,7 @@ int split(const char* text, Word* words, int max, bool dos_style) {
     bool quoted = false;
     bool first = true;
     while (*p) {
-      if (*p == '"') {
+      if (*p == '"' && !dos_style) {
         quoted = !quoted;
         w.quoted = true;
         ++p;

@@ -28,14 +28,13 @@ struct Pipeline {
 
 enum ParseResult : int {
   PARSE_OK = 0,
-  PARSE_QUOTES = 1,     // a quote that is never closed
   PARSE_REDIRECT = 2,   // "<" or ">" without a file name
   PARSE_EMPTY = 3,      // a "|" with no command on one side
   PARSE_TOO_MANY = 4,   // more stages than fit
 };
 
 // Splits a command line at "|" and takes out each stage's "<", ">" and
-// ">>" (outside quotes). Returns a ParseResult.
+// ">>"; quotes are characters like any other. Returns a ParseResult.
 int parse_pipeline(const char* line, Pipeline* out);
 
 // The command word of a stage: `name` gets it upper-cased (at most
@@ -48,10 +47,11 @@ void split_command(const char* text, char* name, size_t name_size, const char** 
 
 // The words of an internal command's parameters: separated by blanks,
 // tabs, commas, semicolons and equals signs, each "/" starting a switch of
-// its own, quotes grouping and removed. Returns the count (at most max).
+// its own; a quote is a character like any. Returns the count (at most max).
 int split_params(const char* text, Word* words, int max);
-// The words of a host program's arguments: separated by blanks and tabs
-// only, quotes grouping and removed.
+// The words of a host program's arguments, split from the tail as a DOS C
+// runtime splits it: separated by blanks and tabs, quotes grouping and
+// removed.
 int split_args(const char* text, Word* words, int max);
 
 // Whether a word is a switch ("/X").

@@ -184,17 +184,18 @@ int stream_fd(const CmdStream& s) {
   return s.fd;
 }
 
-int run_program(const char* name, const char* rest) {
+int run_program(const char* name, const char* typed, const char* rest) {
   char dos_path[kPathMax + 16];
   std::string host;
   switch (find_program(name, dos_path, sizeof dos_path, &host)) {
     case ProgramKind::batch:
-      return run_batch(dos_path, name, rest, false);
+      return run_batch(dos_path, typed, rest, false);
     case ProgramKind::host: {
       std::vector<std::string> argv;
       const char* base = strrchr(host.c_str(), '/');
       argv.emplace_back(base ? base + 1 : host.c_str());
-      host_arguments(rest, &argv);
+      if (is_own_program(host)) own_program_arguments(rest, &argv);
+      else host_arguments(rest, &argv);
       int signal_end = 0;
       // Into a file, the program's output passes through the interpreter,
       // which sees whether every byte was written.
@@ -204,6 +205,8 @@ int run_program(const char* name, const char* rest) {
       cmd.signal_end = signal_end;
       if (signal_end == SIGINT) cmd_break_flag = 1;
       else if (code >= 0) clear_break();  // the program took any Ctrl-C itself
+      // Only a program that ran and ended sets ERRORLEVEL.
+      if (code >= 0) cmd.errorlevel = code;
       // A program that did not start (or whose end was not seen) leaves
       // its output file as it was.
       if (code < 0 && relay && !cmd_out_error) cmd_out_error = -1;
@@ -236,20 +239,25 @@ int run_stage(const Stage& s) {
   char name[kLineMax + 1];
   const char* rest = "";
   split_command(s.text, name, sizeof name, &rest, is_internal_name);
+  // The command word as it was typed (a batch file's %0 keeps its case).
+  const char* start = s.text;
+  while (*start == ' ' || *start == '\t') ++start;
+  char typed[kLineMax + 1];
+  snprintf(typed, sizeof typed, "%.*s", static_cast<int>(rest - start), start);
   Redirection r;
   if (open_redirection(s, &r)) return 1;
   int code = 0;
   if (!name[0]) {
     code = 0;
   } else if (name[1] == ':' && !name[2]) {
-    if (dos_set_drive(static_cast<uint8_t>(name[0] - 'A')) != DOS_OK) {
-      say_invalid_drive();
+    if (path_drive(name) < 0 || dos_set_drive(static_cast<uint8_t>(name[0] - 'A')) != DOS_OK) {
+      say_line("Invalid drive specification");
       code = 1;
     }
   } else if (const InternalCommand* c = find_internal(name)) {
     code = c->run(rest);
   } else {
-    code = run_program(name, rest);
+    code = run_program(name, typed, rest);
   }
   // A command stopped by Ctrl-C or a signal leaves its output file as it
   // was, as does output that did not reach it (which fails the command).
@@ -300,6 +308,13 @@ int run_pipe(const Pipeline& p) {
   int code = 1;
   bool unseen = false;
   cmd.signal_end = 0;
+  bool program_last = false;  // the last stage ran a program, not an internal command
+  {
+    char name[kLineMax + 1];
+    const char* rest = "";
+    split_command(p.stages[p.count - 1].text, name, sizeof name, &rest, is_internal_name);
+    program_last = name[0] && !(name[1] == ':' && !name[2]) && !find_internal(name);
+  }
   for (int i = 0; i < started; ++i) {
     int status = 0;
     pid_t w;
@@ -314,6 +329,7 @@ int run_pipe(const Pipeline& p) {
     }
   }
   host_sigaction(SIGINT, &old_int, nullptr);
+  if (program_last && started == p.count) cmd.errorlevel = code;
   if (started < p.count) say_line("Insufficient memory");
   else if (unseen) say_line("General failure");  // how a command ended could not be seen
   if (cmd.signal_end == SIGINT) cmd_break_flag = 1;
@@ -324,24 +340,22 @@ int run_pipe(const Pipeline& p) {
 
 int run_line(const char* line) {
   cmd.signal_end = 0;
+  // The line's exit code is kept for the end of the run; ERRORLEVEL is
+  // only what a program that ended left (internal commands keep it).
   if (strlen(line) > kLineMax) {
     say_line("Line too long");
-    return cmd.errorlevel = 1;
+    return cmd.last_code = 1;
   }
-  // A remark is not looked into: nothing in it is a redirection.
-  char name[8];
-  const char* rest = "";
-  split_command(line, name, sizeof name, &rest, is_internal_name);
-  if (!strcmp(name, "REM")) return cmd.errorlevel;
+  // A remark's redirections are acted on like any other command's.
   Pipeline pipeline;
   Pipeline* use = &pipeline;
   const int rc = parse_pipeline(line, use);
   if (rc != PARSE_OK) {
     say_line("Syntax error");
-    return cmd.errorlevel = 1;
+    return cmd.last_code = 1;
   }
   const int code = use->count == 1 ? run_stage(use->stages[0]) : run_pipe(*use);
-  cmd.errorlevel = code;
+  cmd.last_code = code;
   return code;
 }
 

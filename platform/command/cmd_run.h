@@ -3,8 +3,9 @@
 #pragma once
 #include "platform/command/cmd_parse.h"
 
-// Runs one command line and returns its exit code (also kept as the
-// ERRORLEVEL); cmd.signal_end tells whether a signal ended it.
+// Runs one command line and returns its exit code (kept in cmd.last_code;
+// a program that ran also leaves it as the ERRORLEVEL); cmd.signal_end
+// tells whether a signal ended it.
 int run_line(const char* line);
 
 // The prompt text for PROMPT's codes ($P path, $G >, $N drive, ...).

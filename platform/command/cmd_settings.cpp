@@ -73,11 +73,13 @@ int cmd_set(const char* rest) {
     for (const char* e = cmd.env; *e; e += strlen(e) + 1) out_line(e);
     return 0;
   }
+  // NAME=value with exactly one "="; a name that is empty sets nothing.
   char* eq = strchr(t, '=');
-  if (!eq || eq == t) {
+  if (!eq || strchr(eq + 1, '=')) {
     say_line("Syntax error");
     return 1;
   }
+  if (eq == t) return 0;
   *eq = 0;
   if (env_set(t, eq + 1) != 0) {
     say_line("Out of environment space");

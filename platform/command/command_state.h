@@ -27,7 +27,8 @@ struct CmdState {
   char env[kEnvSize];  // "NAME=value" strings, each ended by NUL, then an empty one
   bool echo_on;
   bool break_on;
-  int errorlevel;      // exit code of the last program (low byte for IF ERRORLEVEL)
+  int errorlevel;      // exit code of the last program that ended (IF ERRORLEVEL)
+  int last_code;       // exit code of the last command line (the run's own exit code)
   int signal_end;      // the signal that ended the last program, 0 when none
   bool exit_requested;
   int batch_depth;     // frames in use

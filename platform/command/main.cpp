@@ -52,14 +52,15 @@ void install_signals() {
     signal(sig, SIG_DFL);
     raise(sig);
   }
-  exit(cmd.errorlevel & 0xFF);
+  exit(cmd.last_code & 0xFF);
 }
 
 void interactive() {
   for (;;) {
     char prompt[160];
     prompt_text(prompt, sizeof prompt);
-    if (isatty(0)) say(prompt);
+    // ECHO OFF at the prompt hides the prompt itself.
+    if (isatty(0) && cmd.echo_on) say(prompt);
     char line[1024];
     if (!in_line(line, sizeof line)) break;
     clear_break();

@@ -99,8 +99,9 @@ TEST_F(BadInput, BadLinesGetADosMessageAndTouchNothing) {
     int code;
   };
   const Case cases[] = {
-      {"echo \"abc > made.txt", "Syntax error\r\n", 1},
-      {"del \"a.txt", "Syntax error\r\n", 1},
+      // A quote is a character of the name: no file is called that.
+      {"del \"a.txt", "File not found\r\n", 1},
+      {"type a.txt\"", "File not found\r\n", 1},
       {"echo " + x122, x122 + "\r\n", 0},
       {"echo " + std::string(995, 'y') + " > made.txt", "Line too long\r\n", 1},
       {"nosuchprogram > made.txt", "Bad command or file name\r\n", 1},

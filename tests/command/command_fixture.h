@@ -32,6 +32,7 @@ class CommandTest : public ::testing::Test {
   std::string c, d, bin;
   std::vector<std::string> env{};  // extra NAME=value for the run
   std::string drive_map{};         // VELK_DRIVES of the run; empty: C: and D:
+  bool session = false;            // no "/c": the lines come on standard input
 
   void SetUp() override {
     c = t.sub("c");
@@ -83,7 +84,8 @@ class CommandTest : public ::testing::Test {
   static constexpr size_t kOutputKept = 8u << 20;
 
   // The interpreter run in host directory `dir` (C:'s root by default)
-  // with `line`; `input` is its standard input. `during` runs with the
+  // with `line` (with `session`, without a line: it reads `input`);
+  // `input` is its standard input. `during` runs with the
   // process id while it runs.
   CommandRun run(const std::string& line, const std::string& input = "",
                  const std::string& dir = "", std::function<void(pid_t)> during = nullptr) {
@@ -116,7 +118,8 @@ class CommandTest : public ::testing::Test {
       for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
       signal(SIGINT, SIG_DFL);
       const std::string tail = "/c " + line;
-      execl(VELK_COMMAND_COM, "command.com", tail.c_str(), static_cast<char*>(nullptr));
+      if (session) execl(VELK_COMMAND_COM, "command.com", static_cast<char*>(nullptr));
+      else execl(VELK_COMMAND_COM, "command.com", tail.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(in[0]);

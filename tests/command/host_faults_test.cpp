@@ -42,9 +42,9 @@ TEST_F(HostFaults, EachCommandSaysWhyAndChangesNothing) {
       {"md newdir", "mkdir=EIO", "Unable to create directory\r\n", 1},
       {"copy out.txt sub", "stat=EIO", "File creation error\r\n", 1},
       {"copy out.txt sub", "lstat=EIO", "File not found\r\n", 1},
-      {"copy out.txt sub", "fstat=EIO", "File creation error\r\n", 1},
+      {"copy out.txt sub", "fstat=EIO", "General failure\r\n", 1},
       {"copy out.txt sub", "utime=EIO", "General failure\r\n", 1},
-      {"echo new > out.txt", "fstat=EIO", "File creation error\r\n", 1},
+      {"echo new >> out.txt", "fstat=EIO", "General failure\r\n", 1},
       // A host program that cannot be given its output, or whose end
       // cannot be seen: its output file stays as it was.
       {"cat out.txt > out.txt", "dup2=EBADF", "Bad command or file name\r\n", 1},

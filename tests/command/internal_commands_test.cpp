@@ -40,7 +40,7 @@ TEST_F(InternalCommands, OutputFollowsDosLayoutsAndMessages) {
         "\r\nA        TXT        6  ", "\r\nSUB          <DIR>     ", "MIXEDN~1 TEX       10  ",
         "        6 File(s) "," bytes free\r\n"},
        0},
-      {"dir /w", "", {"A        TXT    B        TXT    EMPTY          ", " File(s) "}, 0},
+      {"dir /w", "", {"A        TXT\tB        TXT\tEMPTY       \t", " File(s) "}, 0},
       {"dir *.txt", "", {"        3 File(s) "}, 0},
       {"dir a", "", {"A        TXT", "        1 File(s) "}, 0},
       {"dir sub", "", {" Directory of  C:\\SUB\r\n", ".            <DIR>", "INNER    TXT"}, 0},
@@ -74,13 +74,13 @@ TEST_F(InternalCommands, OutputFollowsDosLayoutsAndMessages) {
       {"date 1-1-99", "", {"System date not changed\r\n"}, 0},
       {"time", "\n", {"Current time is ", "Enter new time: "}, 0},
       {"pause", "x", {"Strike a key when ready . . . "}, 0},
-      {"rem nothing > remark.txt", "", {}, 0},
+      {"rem nothing > remark.txt", "", {}, 0},  // makes the file, empty
       {"type b.txt", "", {"bravo\n"}, 0},
       {"type nosuch.txt", "", {"File not found\r\n"}, 1},
       {"type *.txt", "", {"Invalid filename or file not found\r\n"}, 1},
       {"type", "", {"Required parameter missing\r\n"}, 1},
       {"d:", "", {}, 0},
-      {"q:", "", {"Invalid drive\r\n"}, 1},
+      {"q:", "", {"Invalid drive specification\r\n"}, 1},
       {"exit", "", {}, 0},
       {"md sub", "", {"Unable to create directory\r\n"}, 1},
       {"rd sub", "", {"Invalid path, not directory,\r\nor directory not empty\r\n"}, 1},
@@ -105,7 +105,7 @@ TEST_F(InternalCommands, OutputFollowsDosLayoutsAndMessages) {
   // Nothing that a refused command named was changed.
   EXPECT_EQ(file("c/a.txt"), "alpha\n");
   EXPECT_EQ(file("c/ro.txt"), "keep\n");
-  EXPECT_FALSE(exists("c/remark.txt"));
+  EXPECT_EQ(file("c/remark.txt"), "");
   EXPECT_FALSE(exists("c/z.txt"));
 }
 
@@ -149,9 +149,9 @@ TEST_F(InternalCommands, FileCommandsChangeWhatTheyNameAndNothingElse) {
          EXPECT_EQ(f->file("d/ro.txt"), "keep\n");
        }},
       {"copy a.txt+b.txt ab.txt", "", "        1 File(s) copied\r\n", 0,
-       [](InternalCommands* f) { EXPECT_EQ(f->file("c/ab.txt"), "alpha\nbravo\n"); }},
+       [](InternalCommands* f) { EXPECT_EQ(f->file("c/ab.txt"), "alpha\nbravo\n\x1a"); }},
       {"copy a.txt + b.txt", "", "", 0,
-       [](InternalCommands* f) { EXPECT_EQ(f->file("c/a.txt"), "alpha\nbravo\n"); }},
+       [](InternalCommands* f) { EXPECT_EQ(f->file("c/a.txt"), "alpha\nbravo\n\x1a"); }},
       {"copy /v b.txt c:\\sub\\v.txt", "", "        1 File(s) copied\r\n", 0,
        [](InternalCommands* f) { EXPECT_EQ(f->file("c/sub/v.txt"), "bravo\n"); }},
       {"copy *.txt *.bak", "", "        3 File(s) copied\r\n", 0,

@@ -10,6 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -148,6 +151,51 @@ TEST(NameTables, NamesTheInterpreterHandsOutComeBack) {
   EXPECT_EQ(run.interpreter("echo x> C:\\SUB\\LONGNA~1.TXT"), 0);
   EXPECT_EQ(read_host_file(run.c.sub("sub/longname_a.txt")), "x\r\n");
   EXPECT_EQ(read_host_file(run.c.sub("sub/longname_b.txt")), "b");
+}
+
+// The interpreter's COPY keeps host names under the source's own short
+// name, and a case twin of a target is the target.
+TEST(NameTables, TheInterpretersCopyKeepsNamesAndMeetsTwins) {
+  struct Case {
+    const char* what;
+    const char* line;
+    std::vector<std::string> dst;  // the host names in C:\DST after it
+    const char* lower;             // readme.txt's bytes after it
+  };
+  const Case cases[] = {
+      {"one file", "copy C:\\SRC\\README~1.GZ C:\\DST",
+       {"README.Debian.gz", "README.TXT", "readme.txt"}, "lower"},
+      {"a wildcard", "copy C:\\SRC\\*.* C:\\DST",
+       {"CHANGES.gz", "README.Debian.gz", "README.TXT", "readme.txt"}, "lower"},
+      {"under a typed name", "copy C:\\SRC\\CHANGES.GZ C:\\DST\\NEW.GZ",
+       {"README.TXT", "new.gz", "readme.txt"}, "lower"},
+      {"onto a case twin", "copy C:\\SRC\\CHANGES.GZ C:\\DST\\README.TXT",
+       {"README.TXT", "readme.txt"}, "changes"},
+      {"redirected onto a case twin", "echo x> C:\\DST\\README.TXT", {"README.TXT", "readme.txt"},
+       "x\r\n"},
+  };
+  for (const Case& c : cases) {
+    NamesRun run;
+    make_host_dir(run.c.sub("src"));
+    make_host_dir(run.c.sub("dst"));
+    write_host_file(run.c.sub("src/README.Debian.gz"), "debian");
+    write_host_file(run.c.sub("src/CHANGES.gz"), "changes");
+    write_host_file(run.c.sub("dst/README.TXT"), "upper");
+    write_host_file(run.c.sub("dst/readme.txt"), "lower");
+    ASSERT_EQ(start_headless_pc("C=" + run.c.path + ",Z=" + interpreter_dir(), run.c.path), 0);
+    EXPECT_EQ(run.interpreter(c.line), 0) << c.what;
+    std::vector<std::string> names;
+    DIR* d = opendir(run.c.sub("dst").c_str());
+    ASSERT_NE(d, nullptr);
+    while (struct dirent* e = readdir(d))
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.dst) << c.what;
+    // The upper-case twin is never the one written.
+    EXPECT_EQ(read_host_file(run.c.sub("dst/README.TXT")), "upper") << c.what;
+    EXPECT_EQ(read_host_file(run.c.sub("dst/readme.txt")), c.lower) << c.what;
+  }
 }
 
 }  // namespace

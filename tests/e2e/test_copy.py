@@ -586,6 +586,47 @@ def abort_and_term(run):
     check(os.path.getsize(src) == 16 << 20, "TERM: the source unchanged")
 
 
+def host_copy_cases(run):
+    """A file of several steps of the host's own copy (copy_file_range):
+    copied whole, with its time and attributes; then held by the fault plan
+    in its second step while Esc waits, answered Y: the old target stays and
+    nothing is left beside it; the same copy with the host's copy refused
+    (EXDEV, as between two file systems) goes through memory and gives the
+    same file."""
+    c = run.c
+    src = os.path.join(c, "work", "big.dat")
+    data = bytes(range(256)) * (45 << 12) + b"odd tail"  # 45 MB and a bit: three steps
+    write(src, data, EARLY)
+    target = os.path.join(c, "t", "big.dat")
+    os.makedirs(os.path.dirname(target))
+    if run.start(["C:\\WORK"], os.path.join(c, "work")) and run.command("c", "C:\\T"):
+        if run.shows("Copy done", "the host's copy is done", 60):
+            same_file_data(src, target, "the host's copy")
+            check(not strays(os.path.dirname(target)), "the host's copy: nothing beside it")
+    os.remove(target)
+    write(target, b"the old file")
+    go = os.path.join(run.tmp, "go")
+    if run.start(["C:\\WORK"], os.path.join(c, "work"), faults="copy_range@1=hold:" + go,
+                 escdelay=0):
+        if run.command("c", "C:\\T") and run.shows("Overwrite", "overwrite question"):
+            run.s.keys("Y")
+            if run.shows("Copying Big.dat", "copying"):
+                check(run.s.keys_held("Escape"), "the Esc waits in the terminal's input")
+                with open(go, "w"):
+                    pass
+                if run.shows("Abort copy?", "Esc between steps of the host's copy"):
+                    run.s.keys("Y")
+                    run.close_popup("Big.dat not copied, user cancelled")
+    check(read(target) == b"the old file", "cancelled: the old file stays")
+    check(not strays(os.path.dirname(target)), "cancelled: nothing beside it")
+    if run.start(["C:\\WORK"], os.path.join(c, "work"), faults="copy_range=EXDEV"):
+        if run.command("c", "C:\\T") and run.shows("Overwrite", "overwrite question again"):
+            run.s.keys("Y")
+            if run.shows("Copy done", "the copy through memory is done", 60):
+                same_file_data(src, target, "the copy through memory")
+                check(not strays(os.path.dirname(target)), "through memory: nothing beside it")
+
+
 def main():
     velk = tmux_pane.program_argument(__doc__, tools=("tmux",))
     if velk is None:
@@ -603,6 +644,7 @@ def main():
         ("read_only_value", read_only_in_the_value),
         ("permissions", permissions),
         ("abort", abort_and_term),
+        ("host_copy", host_copy_cases),
     ]
     # The umask the permission checks count on; tmux servers started here
     # and velk in them inherit it.

@@ -212,6 +212,55 @@ def copies_and_moves_keep_host_names(run):
         check(not os.path.exists(os.path.join(doc, h)), h + " left its directory")
 
 
+def f9_shows_the_host_file(run):
+    """F9 on an entry: a popup with its host path, size and attributes; any
+    key closes it."""
+    doc = os.path.join(run.c, "doc")
+    write(os.path.join(doc, "README.Debian.gz"), b"z" * 1234)
+    if not run.start(["C:\\DOC"], doc):
+        return
+    run.cursor_to(cell("README~1.GZ"))
+    run.s.keys("F9")
+    host = os.path.join(doc, "README.Debian.gz")
+    rows = run.shows(host, "F9 shows the host path")
+    if rows is None:
+        return
+    check(any("Size:        1234 bytes" in r for r in rows), "the size in bytes", dump(run.s))
+    check(any("Attributes:  ....A" in r for r in rows), "the DOS attributes", dump(run.s))
+    check(any("host file of c:\\doc\\readme~1.gz" in r.lower() for r in rows), "the DOS name",
+          dump(run.s))
+    run.s.keys("x")
+    run.gone(host, "any key closes the popup")
+    check(os.path.exists(host), "F9 changes nothing")
+
+
+def links_out_of_the_drive(run):
+    """/i over a link to / and a link out of the drive's folder: listed as
+    files, not read; a link inside the drive is read."""
+    a = os.path.join(run.c, "a")
+    write(os.path.join(a, "sub", "inner.txt"), b"inner")
+    os.makedirs(os.path.join(run.tmp, "outside"), exist_ok=True)
+    write(os.path.join(run.tmp, "outside", "secret.txt"), b"secret")
+    os.symlink("/", os.path.join(a, "root"))
+    os.symlink(os.path.join(run.tmp, "outside"), os.path.join(a, "away"))
+    os.symlink("sub", os.path.join(a, "near"))
+    if not run.start(["/i", "C:\\A"], a):
+        return
+    rows = run.wait(lambda r: any(x.startswith(" C:\\A\\NEAR ") for x in r),
+                    "the link inside the drive is read")
+    if rows is None:
+        return
+    for name in ("ROOT", "AWAY"):
+        check(not any(("C:\\A\\" + name) in x for x in rows), name + " is not read", dump(run.s))
+    check(any("Root    " in x and "<D>" not in x.split("Root    ")[1][:6] for x in rows),
+          "the link to / is listed as a file", dump(run.s))
+    run.cursor_to("Away    ")
+    run.s.keys("v")
+    run.shows("Cannot open:", "V refuses to read through the link")
+    check(not any("secret" in x for x in run.s.rows()), "V does not read through it",
+          dump(run.s))
+
+
 def main():
     velk = tmux_pane.program_argument(__doc__)
     if velk is None:
@@ -220,7 +269,8 @@ def main():
     import tempfile
     only = os.environ.get("VELK_E2E_ONLY")
     for scenario in (erase_then_del_through_f6, macro_after_a_file_made_outside,
-                     case_twin_copy_asks, copies_and_moves_keep_host_names):
+                     case_twin_copy_asks, copies_and_moves_keep_host_names,
+                     f9_shows_the_host_file, links_out_of_the_drive):
         if only and only != scenario.__name__:
             continue
         tmp = tempfile.mkdtemp(prefix="velk-e2e-names-")

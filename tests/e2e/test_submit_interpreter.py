@@ -85,11 +85,12 @@ def running(velk, tmp):
     check(rows is not None and listed(rows, "Made    .txt"), "the made file is listed",
           run.dump())
 
-    # REM runs nothing, not even the redirection in its text.
+    # REM runs nothing, but its redirection is acted on: an empty file.
     submit(run, "REM > CANARY.TXT")
     line_empty(run, "C:\\WORK>")
-    check(not any(n.lower() == "canary.txt" for n in host_names(work)),
-          "REM made no file", host_names(work))
+    made = [n for n in host_names(work) if n.lower() == "canary.txt"]
+    check(len(made) == 1 and read(os.path.join(work, made[0])) == b"",
+          "REM's redirection made an empty file", host_names(work))
 
     # A program ending with 1, and a name that is no program.
     for text in ("false", "NOSUCHPROG"):

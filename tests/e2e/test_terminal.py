@@ -26,7 +26,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmux_pane  # noqa: E402
 
 PROBE = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
-SOCKET = "velk-term-%d" % os.getpid()
+# The process id and a random part: an earlier run of the same id may have
+# left its server.
+SOCKET = "velk-term-%d-%s" % (os.getpid(), os.urandom(4).hex())
 ENV = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
 for _name in ("ESCDELAY", "NO_COLOR", "TMUX"):
     ENV.pop(_name, None)

@@ -451,6 +451,57 @@ def operator_cancel_run(velk, drive):
         run.tm.close()
 
 
+FOX = b"The quick brown fox jumps over the lazy dog; filler text for viewing %010d\n"
+
+
+def fox_file():
+    """Lines of one format numbered from 100000, digits their commonest
+    bytes, several windows long; line 30001 alone holds 0000099999."""
+    lines = [FOX % (100000 + i) for i in range(40000)]
+    lines[30000] = FOX % 99999
+    return b"".join(lines)
+
+
+def find_run(velk, root):
+    """Find over several windows: a string whose rarest byte in the text
+    is a digit, one found nowhere, and A after the last match."""
+    drive = os.path.join(root, "fox")
+    os.makedirs(drive)
+    with open(os.path.join(drive, "fox.txt"), "wb") as f:
+        f.write(fox_file())
+    run = Run(velk, drive)
+    try:
+        if not run.start(["C:\\"]):
+            check(False, "the list for Find did not come up", run.tm.screen())
+            return
+        tm = run.tm
+        run.to_file(1)
+        if not run.view("Find over several windows"):
+            return
+        lines = display_lines(fox_file())
+        for typed, at in (("for viewing 0000099999", 30000), ("fOR VIEWING 0000099", 30000)):
+            tm.keys("Home", "f")
+            if tm.wait_text("Enter string for scan or find:", 3) is None:
+                check(False, "F asks for the string")
+                return
+            tm.keys("Home", "text:" + typed, "Enter")
+            run.page_is(lines[at - 1:at - 1 + ROWS], "Find '%s': line %d on row 2" % (typed, at + 1),
+                        timeout=10)
+        tm.keys("a")
+        check(tm.wait_text("No matches for:FOR VIEWING 0000099,", 10) is not None,
+              "A after the only match: No matches for:")
+        tm.keys("Space")
+        tm.keys("f")
+        tm.wait_text("Enter string for scan or find:", 3)
+        tm.keys("Home", "text:quick brown fox jumpz", "Enter")
+        check(tm.wait_text("No matches for:QUICK BROWN FOX JUMPZ,", 10) is not None,
+              "a string found nowhere in the file: No matches for:")
+        tm.keys("Space", "Home")
+        run.page_is(lines[:ROWS], "Home after the failed search: the first page")
+    finally:
+        run.tm.close()
+
+
 def make_tree(drive):
     # Right goes along the rows of the list, whose columns are filled top
     # down: the names put the entries in the order the scenarios visit them.
@@ -491,6 +542,7 @@ def main():
         macro_run(velk, drive)
         operator_cancel_run(velk, drive)
         scan_last_line_run(velk, drive)
+        find_run(velk, root)
     finally:
         shutil.rmtree(root, ignore_errors=True)
     return verdict()

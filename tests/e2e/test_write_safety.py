@@ -35,42 +35,43 @@ def back_in_list(run, prompt):
 
 
 class Prompt:
-    """velk's command interpreter at its own prompt in an 80x25 pane: each
-    step clears the screen, runs one line, then tells the error level."""
+    """velk's command interpreter in an 80x25 pane, where a refusal's
+    message stays in view: each step runs one line as "/c" and the line,
+    and its exit code tells whether the line failed (internal commands set
+    no ERRORLEVEL, as on DOS, so the code is the one witness)."""
 
     def __init__(self, velk, tmp, root, cwd):
         self.s = tmux_pane.Pane(tmp, key_pause=0.05)
-        interp = os.path.join(os.path.dirname(velk), "command.com")
-        self.s.start("env VELK_DRIVES=%s %s" % (shlex.quote("C=" + root), shlex.quote(interp)), cwd)
-        self.step = 0
-        self.up = self.s.wait_text(">") is not None
-        check(self.up, "the interpreter shows its prompt", self.dump())
+        self.interp = os.path.join(os.path.dirname(velk), "command.com")
+        self.root = root
+        self.cwd = cwd
+        self.up = os.access(self.interp, os.X_OK)
+        check(self.up, "the interpreter is there", self.interp)
 
     def dump(self):
         return "\n".join(self.s.rows())
 
     def run(self, line):
-        """The rows the line wrote and whether it failed (error level 1 or
+        """The rows the line wrote and whether it failed (exit code 1 or
         more); None when the step did not finish in time."""
-        self.step += 1
-        end = "step-%d-over" % self.step
-        self.s.keys("text:CLS", "Enter")
-        self.s.wait_for(lambda r: not any("step-" in x for x in r), 10)
-        self.s.keys("text:" + line, "Enter", "text:IF ERRORLEVEL 1 ECHO the-line-failed", "Enter",
-                    "text:ECHO " + end, "Enter")
-        rows = self.s.wait_for(lambda r: any(x.startswith(end) for x in r), 20)
-        check(rows is not None, line + ": the step ends", self.dump())
-        if rows is None:
+        q = shlex.quote
+        self.s.start("env VELK_DRIVES=%s %s %s" % (q("C=" + self.root), q(self.interp), q("/c " + line)),
+                     self.cwd)
+        code = self.s.exit_code(20)
+        check(code is not None, line + ": the step ends", self.dump())
+        if code is None:
             return None, None
-        return rows, any(x.startswith("the-line-failed") for x in rows)
+        # The pane shows everything written before the exit code was kept.
+        return self.s.rows(), code != 0
 
 
 def expect(prompt, line, said, fails, absent=None):
-    """Runs line at the prompt: it shows said, not absent, and fails or not."""
+    """Runs line: it shows said (when given), not absent, and fails or not."""
     rows, failed = prompt.run(line)
     if rows is None:
         return
-    check(any(said in x for x in rows), line + ": shows " + said, prompt.dump())
+    if said:
+        check(any(said in x for x in rows), line + ": shows " + said, prompt.dump())
     if absent:
         check(not any(absent in x for x in rows), line + ": does not show " + absent, prompt.dump())
     check(failed == fails, line + (": fails" if fails else ": succeeds"), prompt.dump())
@@ -127,7 +128,7 @@ def devices(velk, tmp):
                 ("COPY A.TXT COM2.DAT", "No serial port on COM2", True, "1 File(s) copied"),
                 ("TYPE A.TXT > aux", "No serial port on AUX", True, "alpha"),
                 ("COPY A.TXT NUL.TXT", "1 File(s) copied", False, "alpha"),
-                ("TYPE NUL", "step-", False, "alpha")):
+                ("TYPE NUL", "", False, "alpha")):
             expect(prompt, line, said, fails, absent)
     prompt.s.close()
     check(sorted(os.listdir(work)) == ["VELK.MAC", "a.txt", "sub"], "no host file made for a device",
@@ -174,7 +175,7 @@ def full_disk(velk, tmp):
                   line + ": nothing half-written is left", os.listdir(small))
         # With room again the same line replaces the log.
         os.unlink(os.path.join(small, "filler"))
-        expect(prompt, "TYPE NUMS.TXT > SMALL\\LOG.TXT", "step-", False)
+        expect(prompt, "TYPE NUMS.TXT > SMALL\\LOG.TXT", "", False)
         check(read(os.path.join(small, "log.txt")) == nums, "with room the output takes the place")
     finally:
         run.s.close()

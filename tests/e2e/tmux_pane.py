@@ -305,7 +305,9 @@ class Pane:
         is closed first."""
         self.close()
         serial = next(_serial)
-        self.socket = "velk-e2e-%d-%d" % (os.getpid(), serial)
+        # The process id alone may be an earlier script's, whose server
+        # could still be there: a random part makes the name this start's.
+        self.socket = "velk-e2e-%d-%d-%s" % (os.getpid(), serial, os.urandom(4).hex())
         tag = os.path.join(self.work, "run%d" % serial)
         self.status = tag + ".status"
         self.stty_before = tag + ".stty-before"
@@ -332,12 +334,22 @@ class Pane:
         around it (faketime) can clean up after it; one that does not end
         (held by a fault plan, say) is killed."""
         if self.socket:
-            if not os.path.exists(self.status):
-                self.end_command()
-            for pid in self.program_pids() if not os.path.exists(self.status) else []:
-                _kill(pid, signal.SIGKILL)
-            if not os.path.exists(self.status):
-                self.exit_code(5.0)
+            # The innermost processes first (a command the program runs,
+            # then the program itself), until the pane's command has ended.
+            for sig in (signal.SIGTERM, signal.SIGTERM, signal.SIGTERM, signal.SIGKILL,
+                        signal.SIGKILL):
+                if os.path.exists(self.status):
+                    break
+                pids = self.program_pids()
+                if not pids:
+                    break
+                for pid in pids:
+                    _kill(pid, sig)
+                end = time.time() + 5.0 * WAIT_SCALE
+                while (not os.path.exists(self.status) and time.time() < end
+                       and not all(_gone(pid, 0) for pid in pids)):
+                    time.sleep(0.05)
+            self.exit_code(0.5)
             self.tmux("kill-server")
             if self.server_pid and not _gone(self.server_pid, 5.0):
                 _kill(self.server_pid, signal.SIGKILL)

@@ -229,6 +229,51 @@ TEST_F(CopyTest, BackupTouchesOnlyTheArchiveBit) {
   chmod(host("c/src/a.txt").c_str(), 0644);
 }
 
+// The ways the bytes go across: by the host's own copy, through memory
+// when the host has none here (from the start, or after part of the file),
+// and through memory with verify on. Each gives the whole file with its
+// time, and leaves nothing beside it.
+TEST_F(CopyTest, EveryWayAcrossGivesTheWholeFile) {
+  struct Way {
+    const char* what;
+    std::function<void()> arrange;
+    bool host_copy, memory;  // which ways carried bytes
+  };
+  const Way kWays[] = {
+      {"the host's own copy", [] {}, true, false},
+      {"no host copy here", [] { host_fault(HostCall::copy_range, EXDEV, 0); }, false, true},
+      {"the host's copy stops after a step",
+       [] { host_fault(HostCall::copy_range, EOPNOTSUPP, 1); }, true, true},
+      {"verify on", [] { verify_now = 1; }, false, true},
+  };
+  // Beyond one step of the host's copy and one block of the buffer.
+  const std::string source = pattern_bytes((17u << 20) + 4321, 'w');
+  for (const Way& w : kWays) {
+    put("c/src/big.dat", source);
+    set_mtime(host("c/src/big.dat"), kEarly);
+    make_host_dir(host("c/dst"));
+    start();
+    target_listed(dst);
+    w.arrange();
+    const long host_copies = host_calls(HostCall::copy_range);
+    const long reads = host_calls(HostCall::read);
+    const int result = copy_file(entry(src, "Big.dat"));
+    const bool by_host = host_calls(HostCall::copy_range) - host_copies > (w.host_copy ? 0 : 1);
+    const bool by_memory = host_calls(HostCall::read) > reads;
+    host_clear_faults();
+    verify_now = 0;
+    EXPECT_EQ(result, 0) << w.what;
+    EXPECT_TRUE(read_host_file(host("c/dst/big.dat")) == source) << w.what;
+    struct stat st;
+    ASSERT_EQ(stat(host("c/dst/big.dat").c_str(), &st), 0) << w.what;
+    EXPECT_EQ(st.st_mtime, kEarly) << w.what;
+    EXPECT_EQ(listing("c/dst"), std::vector<std::string>{"big.dat"}) << w.what;
+    EXPECT_EQ(by_host, w.host_copy) << w.what;
+    EXPECT_EQ(by_memory, w.memory) << w.what;
+    unlink(host("c/dst/big.dat").c_str());
+  }
+}
+
 // Faults during a copy over an existing target: afterwards the source is
 // unchanged, the target holds the old file (or, where the copy completed,
 // the new one), no new file is left beside it and the tables are as before.
@@ -277,6 +322,12 @@ TEST_F(CopyTest, FaultsLoseNothing) {
        -3, "Drive not ready.", FaultCase::kOld},
       {"closing the copy fails", [](CopyTest&) { host_fault(HostCall::close, EIO, 1); }, -3,
        "Drive not ready.", FaultCase::kOld},
+      {"the host's own copy fails", [](CopyTest&) { host_fault(HostCall::copy_range, EIO, 0); },
+       -3, "Drive not ready.", FaultCase::kOld},
+      {"the host's own copy fails at the end", [](CopyTest&) {
+         host_fault(HostCall::copy_range, ENOSPC, 1);
+       },
+       -1, "Big.dat not copied, Dos error", FaultCase::kOld},
   };
   const std::string source = pattern_bytes(kSize, 'n');
   for (const FaultCase& c : cases) {

@@ -2,6 +2,8 @@
 // says, names taken twice, a trash that cannot be made (the file stays),
 // and the deletions that never go to the trash.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -114,6 +116,47 @@ TEST_F(TrashTest, EraseRefusesWhatDeleteRefuses) {
   EXPECT_EQ(dos_erase("C:\\NONE.TXT"), DOS_ENOFILE);
   EXPECT_TRUE(fs::is_directory(c.sub("dir")));
   EXPECT_FALSE(fs::exists(trash() + "/files/dir"));
+}
+
+}  // namespace
+
+namespace {
+
+// A file on another file system than the home trash goes to .Trash-UID at
+// the top of its own (here /dev/shm, a file system of its own where it is
+// there); what the test puts there is taken away again.
+TEST_F(TrashTest, AFileOnAnotherFileSystemGoesToTheTrashAtItsTop) {
+  struct stat shm, here;
+  if (stat("/dev/shm", &shm) != 0 || stat(data.path.c_str(), &here) != 0 ||
+      shm.st_dev == here.st_dev || !S_ISDIR(shm.st_mode)) {
+    GTEST_SKIP() << "no /dev/shm on a file system of its own";
+  }
+  const std::string top = "/dev/shm/.Trash-" + std::to_string(getuid());
+  const bool had_top = fs::exists(top);
+  char dir_template[] = "/dev/shm/velk-trash-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template;
+  const std::string name = std::string("moved ") + (dir.c_str() + 20) + ".txt";
+  const std::string file = dir + "/" + name;
+  write_host_file(file, "on tmpfs");
+  EXPECT_EQ(trash_file(file.c_str()), 0);
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(slurp(top + "/files/" + name), "on tmpfs");
+  const std::string info = slurp(top + "/info/" + name + ".trashinfo");
+  char encoded[256];
+  ASSERT_TRUE(trash_encode_path(file.c_str(), encoded, sizeof encoded));
+  EXPECT_NE(info.find(std::string("\nPath=") + encoded + "\n"), std::string::npos) << info;
+  EXPECT_EQ(fs::status(top).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_FALSE(fs::exists(data.path + "/Trash/files/" + name));
+  fs::remove(top + "/files/" + name);
+  fs::remove(top + "/info/" + name + ".trashinfo");
+  fs::remove(dir);
+  if (!had_top) {
+    std::error_code ec;
+    fs::remove(top + "/files", ec);
+    fs::remove(top + "/info", ec);
+    fs::remove(top, ec);
+  }
 }
 
 }  // namespace

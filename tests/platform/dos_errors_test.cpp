@@ -273,6 +273,56 @@ TEST_F(DosErrors, TimesAreClampedToWhatDosHolds) {
   dos_close(h);
 }
 
+// A date and time set through a handle is the moment mktime gives for it
+// in the zone of the run: in zones east and west of UTC, in summer and
+// winter time, on the days around the changes (outside the hour the clock
+// skips or repeats), at the ends of DOS's range.
+TEST_F(DosErrors, FileTimesAreLocalTimeInEveryZone) {
+  struct Stamp {
+    int year, mon, day, hour, min, sec;
+  };
+  const Stamp kStamps[] = {
+      {1980, 1, 1, 0, 0, 0},     {2024, 1, 15, 12, 30, 10}, {2024, 7, 15, 23, 59, 58},
+      {2024, 3, 30, 23, 0, 0},   {2024, 3, 31, 4, 0, 0},    {2024, 10, 26, 23, 0, 0},
+      {2024, 10, 27, 5, 0, 0},   {2107, 12, 31, 23, 59, 58}, {2000, 2, 29, 6, 7, 8},
+      {2024, 3, 31, 1, 30, 0},   {2024, 3, 10, 3, 30, 0},   {2024, 4, 7, 3, 30, 0},
+  };
+  const char* kZones[] = {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0",
+                          "<+0530>-5:30", "NZST-12NZDT,M9.5.0,M4.1.0/3"};
+  const char* old = getenv("TZ");
+  const std::string saved = old ? old : "";
+  write_host_file(t.sub("z.txt"), "");
+  for (const char* zone : kZones) {
+    setenv("TZ", zone, 1);
+    tzset();
+    for (const Stamp& c : kStamps) {
+      const uint16_t date = static_cast<uint16_t>(((c.year - 1980) << 9) | (c.mon << 5) | c.day);
+      const uint16_t time = static_cast<uint16_t>((c.hour << 11) | (c.min << 5) | (c.sec / 2));
+      int h = -1;
+      ASSERT_EQ(dos_open("C:\\Z.TXT", 2, &h), 0);
+      ASSERT_EQ(dos_set_file_time(h, date, time), 0);
+      ASSERT_EQ(dos_close(h), 0);
+      struct tm tm = {};
+      tm.tm_year = c.year - 1900;
+      tm.tm_mon = c.mon - 1;
+      tm.tm_mday = c.day;
+      tm.tm_hour = c.hour;
+      tm.tm_min = c.min;
+      tm.tm_sec = c.sec;
+      tm.tm_isdst = -1;
+      struct stat st;
+      ASSERT_EQ(stat(t.sub("z.txt").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mtime, mktime(&tm)) << zone << " " << c.year << "-" << c.mon << "-" << c.day
+                                          << " " << c.hour << ":" << c.min;
+    }
+  }
+  if (old)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
+
 TEST_F(DosErrors, SizesBeyondFourGigabytes) {
   int fd = open(t.sub("huge.img").c_str(), O_CREAT | O_WRONLY, 0644);
   ASSERT_GE(fd, 0);

@@ -205,4 +205,39 @@ TEST_F(DosExec, AProgramSeesTheDriveMapTheLayerUses) {
   EXPECT_EQ(output("sub/map.out"), std::string("C=") + real);
 }
 
+TEST_F(DosExec, ThePlaceOnEveryOtherDriveGoesToTheProgram) {
+  // D: with a directory; C:\SUB stays the current directory.
+  TempDir d;
+  make_host_dir(d.sub("deep"));
+  make_host_dir(d.sub("gone"));
+  ASSERT_EQ(start_headless_pc("C=" + c.path + ",D=" + d.path, c.sub("sub")), 0);
+  script("cwds.sh", "printf '%s' \"$VELK_CWDS\" > cwds.out");
+  int code = -1;
+  ASSERT_EQ(dos_exec("C:\\CWDS.SH", "", &code), DOS_OK);
+  EXPECT_EQ(output("sub/cwds.out"), "");  // every other drive at its root
+  ASSERT_EQ(dos_chdir("D:\\DEEP"), DOS_OK);
+  ASSERT_EQ(dos_exec("C:\\CWDS.SH", "", &code), DOS_OK);
+  EXPECT_EQ(output("sub/cwds.out"), "D:\\DEEP");
+
+  // Taken at start: a directory that is there becomes the drive's current
+  // one, one that is gone leaves the root; the variable is not passed on.
+  struct Case {
+    const char* handed;
+    const char* d_cwd;
+  };
+  const Case cases[] = {{"D:\\DEEP", "DEEP"}, {"D:\\NOSUCH", ""}, {"C:\\,D:\\GONE", "GONE"},
+                        {"garbage,,Q:\\X", ""}};
+  for (const Case& k : cases) {
+    setenv("VELK_CWDS", k.handed, 1);
+    ASSERT_EQ(start_headless_pc("C=" + c.path + ",D=" + d.path, c.sub("sub")), 0);
+    EXPECT_EQ(getenv("VELK_CWDS"), nullptr) << k.handed;
+    char cwd[64];
+    ASSERT_EQ(dos_get_cwd(4, cwd), DOS_OK);
+    EXPECT_STREQ(cwd, k.d_cwd) << k.handed;
+    ASSERT_EQ(dos_get_cwd(3, cwd), DOS_OK);
+    EXPECT_STREQ(cwd, "SUB") << k.handed;  // the current drive keeps where it started
+    unsetenv("VELK_CWDS");
+  }
+}
+
 }  // namespace

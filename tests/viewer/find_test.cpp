@@ -1,10 +1,14 @@
 // Find and Scan: the matcher (case, tildes, first and last tilde), the
 // search string's entry, matches across a window slide, the page after a
 // failed search, scan screens.
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "viewer/find.h"
+#include "viewer/view_window.h"
 #include "viewer_fixture.h"
 
 namespace {
@@ -124,6 +128,123 @@ TEST_F(FindTest, TheFirstMatchWins) {
     EXPECT_EQ(view_search.no_match, c.at < 0) << c.what;
     view_close();
   }
+}
+
+// Every match from the file's start, each found from one past the last:
+// the places a byte by byte pass over the whole file gives.
+std::vector<int64_t> all_matches_byte_by_byte(const std::string& text, const std::string& pattern) {
+  std::vector<int64_t> at;
+  const int len = static_cast<int>(pattern.size());
+  for (size_t i = 0; i + pattern.size() <= text.size(); ++i)
+    if (pattern_matches(reinterpret_cast<const uint8_t*>(text.data()) + i, pattern.c_str(), len))
+      at.push_back(static_cast<int64_t>(i));
+  return at;
+}
+
+// Texts of a few kinds, drawn with fixed seeds: bytes that differ from a
+// letter only in the 0x20 bit ('@' and '`', '[' and '{'), tildes, line
+// ends, bytes above 127, lines of one format with a running number (where
+// one byte of the string is common and the others are not), runs of one
+// byte.
+std::string drawn_text(std::mt19937& rng, int kind, size_t size) {
+  static const char kMixed[] = "aAbBzZqQ09@`[{~ \r\n\x80\xE9\xC9";
+  std::string t;
+  if (kind == 0) {
+    std::uniform_int_distribution<size_t> pick(0, sizeof kMixed - 2);
+    while (t.size() < size) t += kMixed[pick(rng)];
+  } else if (kind == 1) {
+    char line[96];
+    for (int n = 0; t.size() < size; ++n) {
+      std::snprintf(line, sizeof line, "The quick brown fox; text for viewing %010d\n", n * 37 % 100000);
+      t += line;
+    }
+  } else {
+    std::uniform_int_distribution<int> run(1, 40);
+    std::uniform_int_distribution<size_t> pick(0, 5);
+    while (t.size() < size) t += std::string(static_cast<size_t>(run(rng)), "aA0~x\n"[pick(rng)]);
+  }
+  t.resize(size);
+  return t;
+}
+
+// A string to look for, stored as entered (upper case): a piece of the
+// text, some inner places turned into tildes, or now and then bytes drawn
+// freely.
+std::string drawn_pattern(std::mt19937& rng, const std::string& text) {
+  std::uniform_int_distribution<int> length(1, kSearchMax);
+  std::uniform_int_distribution<size_t> from(0, text.size() - kSearchMax - 1);
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::string p = text.substr(from(rng), static_cast<size_t>(length(rng)));
+  for (size_t k = 0; k < p.size(); ++k) {
+    if (percent(rng) < 5) p[k] = "9a@`~Q\n"[percent(rng) % 7];
+    if (k > 0 && k + 1 < p.size() && percent(rng) < 8) p[k] = '~';
+    if (p[k] >= 'a' && p[k] <= 'z') p[k] = static_cast<char>(p[k] - 32);
+  }
+  return p;
+}
+
+TEST_F(FindTest, EveryMatchIsTheOneAByteByBytePassFinds) {
+  std::mt19937 rng(26);
+  // Small windows put many window ends inside matches; 0 is the whole buffer.
+  const uint32_t kCaps[] = {2600, 9000, 0};
+  int compared = 0;
+  for (int kind = 0; kind < 3; ++kind) {
+    for (uint32_t cap : kCaps) {
+      const std::string text = drawn_text(rng, kind, 24000);
+      open("r.txt", text, cap);
+      for (int n = 0; n < 40; ++n) {
+        const std::string pattern = drawn_pattern(rng, text);
+        std::snprintf(view_search.text, sizeof view_search.text, "%s", pattern.c_str());
+        view_search.length = static_cast<int>(pattern.size());
+        std::vector<int64_t> got;
+        for (int64_t from = 0; got.size() < 2000; from = view_search.match_pos + 1) {
+          view_search.no_match = false;
+          if (find_next_match(from) < 0) break;
+          got.push_back(view_search.match_pos);
+
+        }
+        std::vector<int64_t> want = all_matches_byte_by_byte(text, pattern);
+        if (want.size() > 2000) want.resize(2000);
+        size_t d = 0;
+        while (d < got.size() && d < want.size() && got[d] == want[d]) ++d;
+        EXPECT_EQ(got, want) << "first difference at " << d << ": "
+                             << (d < got.size() ? got[d] : -1) << " against "
+                             << (d < want.size() ? want[d] : -1) << "; kind " << kind << ", window cap " << cap << ", pattern '"
+                             << pattern << "'";
+        compared += want.empty() ? 0 : 1;
+      }
+      view_close();
+    }
+  }
+  // The drawn strings are pieces of the text: most of them are found.
+  EXPECT_GT(compared, 200);
+}
+
+// Esc waiting when a long search polls the keyboard stops it: no match,
+// and the window left behind holds the file's bytes where it stands.
+TEST_F(FindTest, EscStopsALongSearchAndLeavesASoundWindow) {
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "filler line " + std::to_string(100000 + i) + "\n";
+  text += "The end 0000099999\n";
+  open("long.txt", text, 2600);
+  std::strcpy(view_search.text, "END 0000099999");
+  view_search.length = 14;
+  view_search.no_match = false;
+  push(kEsc);
+  EXPECT_LT(find_next_match(0), 0);
+  EXPECT_TRUE(view_search.no_match);
+  const ViewWindow& w = view_window;
+  ASSERT_GT(w.length, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(w.buf), static_cast<size_t>(w.length)),
+            text.substr(static_cast<size_t>(w.offset), static_cast<size_t>(w.length)));
+  EXPECT_LT(window_data_end(), static_cast<int64_t>(text.size()));  // stopped before the end
+  // Without the key the same search finds the line.
+  view_search.no_match = false;
+  EXPECT_GE(find_next_match(0), 0);
+  EXPECT_EQ(view_search.match_pos, static_cast<int64_t>(text.size() - 15));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(w.buf + (view_search.match_pos - w.offset)), 14),
+            "end 0000099999");
+  view_close();
 }
 
 TEST_F(FindTest, NoMatchesLeavesThePageThenComesBackToTheLastMatch) {

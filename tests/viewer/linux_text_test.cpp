@@ -147,22 +147,26 @@ TEST_F(ViewerTest, LinuxTextPagesForwardAndBackAcrossWindows) {
   const std::string bytes = utf8_file(500);
   const std::vector<std::string> want = linux_lines(bytes);
   ASSERT_GT(want.size(), 500u);
-  open("wide.txt", bytes, 2600);
-  key('U');
-  std::vector<std::string> seen = page();
-  while (view_page.next_pos >= 0) {
-    key(KEY_DOWN);
-    seen.push_back(row(24));
+  // A window too small for Linux text's lines is made larger by U.
+  for (uint32_t cap : {2600u, 600u}) {
+    reset_viewer_state();
+    open("wide.txt", bytes, cap);
+    key('U');
+    std::vector<std::string> seen = page();
+    while (view_page.next_pos >= 0) {
+      key(KEY_DOWN);
+      seen.push_back(row(24));
+    }
+    EXPECT_EQ(seen, want) << cap;
+    std::vector<std::string> back;
+    for (int r = 24; r >= 1; --r) back.push_back(row(r));
+    for (size_t i = 0; i + 24 < want.size(); ++i) {
+      key(KEY_UP);
+      back.push_back(row(1));
+    }
+    EXPECT_EQ(back, std::vector<std::string>(want.rbegin(), want.rend())) << cap;
+    view_close();
   }
-  EXPECT_EQ(seen, want);
-  std::vector<std::string> back;
-  for (int r = 24; r >= 1; --r) back.push_back(row(r));
-  for (size_t i = 0; i + 24 < want.size(); ++i) {
-    key(KEY_UP);
-    back.push_back(row(1));
-  }
-  EXPECT_EQ(back, std::vector<std::string>(want.rbegin(), want.rend()));
-  view_close();
 }
 
 TEST_F(ViewerTest, FindMarksTheCharactersOfAMatchInLinuxText) {

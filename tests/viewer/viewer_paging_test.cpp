@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/view_window.h"
 #include "viewer_fixture.h"
 
 namespace {
@@ -224,6 +225,30 @@ TEST_F(ViewerTest, HexEndShowsTheLast12RowsAndPagesBy16Bytes) {
   key(KEY_PGUP);
   EXPECT_EQ(row(1).substr(58, 1), std::string(1, static_cast<char>('A' + 66 % 26)));
   view_close();
+}
+
+// A window that holds the file's end in less than a half, slid back: it
+// holds the file's bytes and nothing past them, wherever in the last half
+// the file ends.
+TEST_F(ViewerTest, SlidingBackFromTheFilesEndHoldsOnlyTheFilesBytes) {
+  for (int64_t tail : {1, 100, 1296, 1297, 1298, 2000}) {
+    std::string bytes;
+    for (int64_t i = 0; i < 3 * 1297 + tail; ++i) bytes += static_cast<char>('a' + i % 23);
+    open("w.txt", bytes, 2600);  // halves of 1297 bytes
+    const ViewWindow& w = view_window;
+    window_load(3 * 1297);
+    ASSERT_TRUE(w.holds_end);
+    window_slide_back();
+    EXPECT_EQ(w.offset, 2 * 1297) << tail;
+    EXPECT_EQ(window_data_end(), static_cast<int64_t>(bytes.size()) < 4 * 1297
+                                     ? static_cast<int64_t>(bytes.size())
+                                     : 4 * 1297)
+        << tail;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(w.buf), static_cast<size_t>(w.length)),
+              bytes.substr(static_cast<size_t>(w.offset), static_cast<size_t>(w.length)))
+        << tail;
+    view_close();
+  }
 }
 
 }  // namespace
