@@ -146,9 +146,18 @@ def echo_off_at_the_prompt(velk, tmp):
         pane.keys("text:echo off", "Enter", "text:echo first", "Enter")
         rows = pane.wait_for(lambda r: any(x.startswith("first") for x in r))
         check(rows is not None, "ECHO runs", "\n".join(pane.rows()))
+        # The line after "first" is read only once the interpreter has
+        # written what comes before it, a prompt too if it shows one: the
+        # screen once "second" shows tells whether a prompt stood between.
+        pane.keys("text:echo second", "Enter")
+        rows = pane.wait_for(lambda r: any(x.startswith("second") for x in r))
+        check(rows is not None, "the next line runs", "\n".join(pane.rows()))
         if rows:
-            after = [x.strip() for x in rows[[i for i, x in enumerate(rows) if x.startswith("first")][0] + 1:]]
-            check(all(x == "" for x in after), "no prompt after ECHO OFF", "\n".join(rows))
+            first = [i for i, x in enumerate(rows) if x.startswith("first")][0]
+            second = [i for i, x in enumerate(rows) if x.startswith("second")][0]
+            between = [x.rstrip() for x in rows[first + 1:second]]
+            check(between == ["echo second"], "no prompt after ECHO OFF, only the line typed",
+                  "\n".join(rows))
         pane.keys("text:echo on", "Enter")
         rows = pane.wait_for(lambda r: r[[i for i, x in enumerate(r) if x.strip()][-1]].strip() == "C>")
         check(rows is not None, "ECHO ON shows the prompt again", "\n".join(pane.rows()))

@@ -16,6 +16,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmux_pane  # noqa: E402
 import velk_run  # noqa: E402
 from tmux_pane import check  # noqa: E402
 
@@ -71,10 +72,11 @@ def keys_while_small(run, root):
         return
     before = run.s.rows()
     row_before = highlighted_row(run)
+    cells_before = run.s.attrs()[3:24]
     run.s.tmux("resize-window", "-t", "velk", "-x", "60", "-y", "20")
     if run.wait(lambda r: any(NOTICE in x for x in r), "the notice of a small window") is None:
         return
-    run.s.keys("e", "Down", "Down", "text:t")
+    run.s.keys("e", "Down", "Down", "Right", "text:t")
     # The window grows only once the program has read the keys.
     check(input_read(run), "the keys typed while small are read")
     run.s.tmux("resize-window", "-t", "velk", "-x", "80", "-y", "25")
@@ -84,7 +86,9 @@ def keys_while_small(run, root):
     check(not any("Erase:" in r for r in rows), "no Erase question from a key pressed unseen",
           run.dump())
     check(rows[3:24] == before[3:24], "the list as it was", run.dump())
-    check(highlighted_row(run) == row_before, "the cursor where it stood", run.dump())
+    check(highlighted_row(run) == row_before, "the cursor on the row it stood on", run.dump())
+    check(run.s.attrs()[3:24] == cells_before, "the highlight on the entry it stood on",
+          run.dump())
     # Keys act again once the screen is back.
     run.s.keys("e")
     got = run.wait(lambda r: any("Erase:" in x for x in r), "E asks again at full size")
@@ -116,22 +120,33 @@ REPORTS = [
 ]
 
 
+def drawn(run):
+    """The screen with the colours of its cells: a move of the highlight
+    changes no text, only the cells it covers."""
+    return run.s.capture(attrs=True)
+
+
 def reports_are_no_keys(run, root):
     """Each report leaves the screen as it was: no Move target prompt from
     an M, no other letter command, no Esc."""
     if not start_on_file(run, root):
         return
-    before = run.s.rows()
+    before = drawn(run)
     for what, report in REPORTS:
         run.s.keys("text:" + report)
-        # A key behind the report is read after it: Right moves the cursor
-        # and Left back, so that the screen shows the report was read.
+        # A key behind the report is read after it: Right moves the
+        # highlight and Left back, so that the screen shows the report was
+        # read and did nothing of its own.
         run.s.keys("Right")
-        moved = run.s.wait_for(lambda r: r[24].startswith(FILE_PROMPT) and r != before, 5)
+        moved = tmux_pane.wait_until(
+            lambda: run.s.rows()[24].startswith(FILE_PROMPT) and drawn(run) != before, 5)
+        check(moved, "%s: the key behind it still acts" % what, run.dump())
+        if not moved:
+            return
         run.s.keys("Left")
-        rows = run.s.wait_for(lambda r: r == before, 5)
-        check(rows is not None, "%s: no key of its own" % what, run.dump())
-        if rows is None or moved is None:
+        back = tmux_pane.wait_until(lambda: drawn(run) == before, 5)
+        check(back, "%s: no key of its own" % what, run.dump())
+        if not back:
             return
 
 
