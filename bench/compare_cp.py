@@ -6,17 +6,23 @@
   (C: to D:, D: on another file system: /dev/shm when it is there): the
   time from Enter at the target prompt until the complete copy has taken
   the target's name, against `cp` of the same file to the same kind of
-  place; throughput ratio velk / cp (target: at least 0.9);
+  place; the time ratio velk / cp (targets: at most 1.0 within the drive,
+  where both use the kernel's copy, and at most 1.1 between drives);
 - Esc during the copy: the time from the key until the abort question is
   on the screen (target: within 100 ms);
-- peak memory (VmHWM): at the list, after the copy of an 8 MB file and
-  after the 1 GB copies. The copy reads into the copy/view buffer, the free
+- peak memory (VmHWM): at the list, after the copy of an 8 MB file to D:
+  and after the 1 GB copies. The copy reads into the copy/view buffer, the free
   tail of the file table, whose pages count only once a copy uses them: the
   target is a peak no higher than the list's plus that buffer, and no
   growth at all from the 8 MB copy to the 1 GB ones (nothing grows with the
   file).
 
-    python3 bench/compare_cp.py build/velk [--runs N] [--dir DIR] [--size MB]
+    python3 bench/compare_cp.py build/velk [--runs N] [--dir DIR] [--size MB] [--xfs]
+
+With --xfs drive C: is a loop-mounted XFS image with reflinks made here
+(as root, with mkfs.xfs): both programs copy by sharing blocks, which takes
+milliseconds; without root, mkfs.xfs or a loop device the run says so and
+ends without measuring.
 
 The source is read once before the runs, so that both programs copy from
 the page cache; every run copies onto a fresh name.
@@ -104,6 +110,9 @@ def make_source(path, size):
     with open(path, "rb") as f:  # into the page cache
         while f.read(1 << 24):
             pass
+    # Written back, so that no copy pays for the source's writing (a file
+    # system that shares blocks writes them out before it shares them).
+    os.sync()
 
 
 def wait_file(path, size, timeout=300.0):
@@ -144,9 +153,49 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--dir", default=None, help="where drive C: is made (a disk)")
     ap.add_argument("--size", type=int, default=1024, help="file size in MB")
+    ap.add_argument("--xfs", action="store_true", help="drive C: on a loop-mounted XFS image")
     a = ap.parse_args()
     velk = os.path.abspath(a.velk)
     size = a.size << 20
+    mount = None
+    if a.xfs:
+        mount = mount_xfs(2 * size * (a.runs + 1) + (256 << 20))
+        if mount is None:
+            return 0
+        a.dir = mount[1]
+    try:
+        return measure(a, velk, size, "XFS with reflinks" if a.xfs else None)
+    finally:
+        if mount:
+            unmount_xfs(*mount)
+
+
+def mount_xfs(size):
+    """(image, mount point) of a fresh XFS with reflinks, or None (told why)."""
+    if os.geteuid() != 0 or not shutil.which("mkfs.xfs") or not shutil.which("losetup"):
+        print("XFS copy skipped: it needs root, mkfs.xfs (xfsprogs) and losetup")
+        return None
+    work = tempfile.mkdtemp(prefix="velk-bench-xfs-")
+    image, point = os.path.join(work, "xfs.img"), os.path.join(work, "mnt")
+    os.makedirs(point)
+    with open(image, "wb") as f:
+        f.truncate(size)
+    made = subprocess.run(["mkfs.xfs", "-q", "-m", "reflink=1", image], capture_output=True)
+    mounted = made.returncode == 0 and subprocess.run(
+        ["mount", "-o", "loop", image, point], capture_output=True).returncode == 0
+    if not mounted:
+        print("XFS copy skipped: the image could not be made or mounted (no loop device?)")
+        shutil.rmtree(work, ignore_errors=True)
+        return None
+    return image, point
+
+
+def unmount_xfs(image, point):
+    subprocess.run(["umount", point], capture_output=True)
+    shutil.rmtree(os.path.dirname(image), ignore_errors=True)
+
+
+def measure(a, velk, size, kind):
     root = tempfile.mkdtemp(prefix="velk-bench-cp-", dir=a.dir)
     other_base = "/dev/shm" if os.path.isdir("/dev/shm") else None
     other = tempfile.mkdtemp(prefix="velk-bench-cp-d-", dir=other_base)
@@ -165,8 +214,10 @@ def main():
         wait_for(lambda s: PROMPT_FILE in s)
         pid = velk_pid()
         list_peak = peak_kb(pid)
-        os.makedirs(os.path.join(c, "small"))
-        velk_copy("C:\\SMALL", os.path.join(c, "small", "a.dat"), 8 << 20)
+        # To the other drive: a copy through the copy/view buffer (within a
+        # drive the host's own copy uses no buffer of the program's).
+        os.makedirs(os.path.join(d, "small"))
+        velk_copy("D:\\SMALL", os.path.join(d, "small", "a.dat"), 8 << 20)
         small_peak = peak_kb(pid)
         keys("Right")
         time.sleep(0.2)
@@ -203,15 +254,20 @@ def main():
         esc_ms = (t1 - t0) * 1000
 
         mb = size / (1 << 20)
-        print("Copy of a %d MB file, median of %d runs" % (mb, a.runs))
+        print("Copy of a %d MB file%s, median of %d alternated runs"
+              % (mb, " on " + kind if kind else "", a.runs))
         for place, (v, cpt) in results.items():
-            print("  %-10s velk %6.3f s (%6.0f MB/s)   cp %6.3f s (%6.0f MB/s)   ratio %.2f"
-                  % (place, v, mb / v, cpt, mb / cpt, cpt / v))
+            print("  %-10s velk %7.3f s (%6.0f MB/s)   cp %7.3f s (%6.0f MB/s)   velk/cp %.2fx"
+                  % (place, v, mb / v, cpt, mb / cpt, v / cpt))
         print("  Esc to the abort question: %.1f ms (capture of the pane included)" % esc_ms)
         print("  peak memory: %d KB at the list, %d KB after an 8 MB copy, %d KB after the"
               " %d MB copies (the copy/view buffer: at most %d KB)"
               % (list_peak, small_peak, copy_peak, mb, BUFFER_MAX_KB))
-        ok = (all(cpt / v >= 0.9 for v, cpt in results.values()) and esc_ms <= 100
+        # Within the drive: at most cp's time (on XFS both share blocks; a few
+        # milliseconds of the pane's capture are allowed there).
+        within = results["within C:"]
+        ok = (within[0] <= within[1] + (0.02 if kind else 0)
+              and all(cpt / v >= 0.9 for v, cpt in results.values()) and esc_ms <= 100
               and copy_peak <= list_peak + BUFFER_MAX_KB + SLACK_KB
               and copy_peak <= small_peak + SLACK_KB)
         print("targets met" if ok else "TARGETS MISSED")

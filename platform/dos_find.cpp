@@ -26,6 +26,10 @@ constexpr uint32_t kAheadBlock = 4096;
 constexpr uint32_t kAheadMin = 64;
 constexpr uint32_t kAheadChunk = 32;  // entries a thread takes at a time
 constexpr unsigned kAheadThreads = 8;
+// Entries that make one more thread worth its cost: a thread costs more to
+// start and to share the process's tables with than a few hundred entries
+// take to read, so small directories are read on one.
+constexpr size_t kEntriesPerHelper = 1024;
 
 uint32_t g_generation = 0;
 uint64_t g_use_clock = 0;
@@ -137,7 +141,7 @@ void read_ahead(DirSearch& s, uint32_t at) {
   }
   std::atomic<size_t> next{0};
   unsigned cpus = std::max(1u, std::min(std::thread::hardware_concurrency(), kAheadThreads));
-  size_t helpers = std::min<size_t>(cpus - 1, wanted / kAheadMin);
+  size_t helpers = std::min<size_t>(cpus - 1, wanted / kEntriesPerHelper);
   std::vector<std::thread> threads;
   // The helpers take no signals: the program's handlers run where it expects.
   sigset_t all, old;
@@ -184,8 +188,9 @@ bool read_one(DirSearch& s, const char* host, uint8_t* attr, uint64_t* size, str
 }
 
 // Fills the search area with entry `index` of the search when it is
-// wanted and matches; false to go on with the next one.
-bool take(DirSearch& s, uint32_t index, DosFindData* dta) {
+// wanted and matches; false to go on with the next one. With alone, the
+// host is asked for this entry only.
+bool take(DirSearch& s, uint32_t index, DosFindData* dta, bool alone) {
   char name[13];
   char fcb[11];
   uint8_t attr;
@@ -216,7 +221,7 @@ bool take(DirSearch& s, uint32_t index, DosFindData* dta) {
     memcpy(name, dos, sizeof name);
     dos_fcb_form(name, fcb);
     if (!dos_fcb_match(s.pattern, fcb)) return false;
-    if (const EntryAhead* a = ahead_of(s, at)) {
+    if (const EntryAhead* a = alone ? nullptr : ahead_of(s, at)) {
       if (a->state != 1) return false;  // gone
       attr = a->attr;
       size = a->size;
@@ -235,11 +240,15 @@ bool take(DirSearch& s, uint32_t index, DosFindData* dta) {
   return true;
 }
 
-int step(DirSearch& s, DosFindData* dta, uint32_t index) {
+// The next entry from `index`. The first one of a search is asked for
+// alone: a search that takes one entry (whether a directory can be read at
+// all) then costs one look, and entries are read ahead only for a search
+// that goes on.
+int step(DirSearch& s, DosFindData* dta, uint32_t index, bool first) {
   uint32_t total = entry_count(s) + static_cast<uint32_t>(leading_entries(s));
   s.last_use = ++g_use_clock;
   while (index < total) {
-    if (take(s, index++, dta)) {
+    if (take(s, index++, dta, first)) {
       put32(dta->reserved + 9, index);
       return DOS_OK;
     }
@@ -272,7 +281,8 @@ int dos_find_first(DosFindData* dta, const char* pattern, uint8_t attr_mask) {
     err = names_lookup(r.dir, r.dos_name, &s.single_host, nullptr,
                        r.dir_st_known ? &r.dir_st : nullptr);
     struct stat twin;
-    if (err < 0 && names_new_entry(r.dir, r.dos_name, s.single_host, nullptr, &s.single_host, &twin))
+    const std::string reserved = s.single_host;
+    if (err < 0 && names_new_entry(r.dir, r.dos_name, reserved, nullptr, &s.single_host, &twin))
       err = 0;  // a host entry of the new name but for case: the name is taken
     if (err == 0) {
       s.single = true;
@@ -297,7 +307,7 @@ int dos_find_first(DosFindData* dta, const char* pattern, uint8_t attr_mask) {
   dta->reserved[0] = static_cast<uint8_t>(r.drive + 1);
   put32(dta->reserved + 5, static_cast<uint32_t>(slot) | (s.generation << 8));
   dta->reserved[13] = attr_mask;
-  return step(s, dta, 0);
+  return step(s, dta, 0, true);
 }
 
 int dos_find_next(DosFindData* dta) {
@@ -306,5 +316,5 @@ int dos_find_next(DosFindData* dta) {
   if (slot >= kSearchSlots) return DOS_ENMFILE;
   DirSearch& s = dos_searches[slot];
   if (!s.used || (s.generation & 0xFFFFFF) != (token >> 8)) return DOS_ENMFILE;
-  return step(s, dta, get32(dta->reserved + 9));
+  return step(s, dta, get32(dta->reserved + 9), false);
 }

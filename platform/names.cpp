@@ -387,7 +387,9 @@ int names_lookup(const std::string& dir, const char* dos_name, std::string* host
         return 0;
       }
       if (errno != ENOENT) return errno;
-      if (fresh) {
+      // Gone, and known to be (read just now, or the directory is as the
+      // table has it: removed through DOS, not renamed on the host).
+      if (fresh || unchanged(dir, *t, dir_st)) {
         // Gone: the name stays its host name's for the run and reaches nothing.
         *host_name = host;
         return -1;

@@ -114,6 +114,31 @@ TEST(DosFindBig, ReadAheadGivesWhatOneAtATimeGives) {
   for (const std::string& p : picked) EXPECT_EQ(line_of(ahead, p.substr(0, p.find(' '))), p);
 }
 
+// A search that takes one entry (whether a drive's root can be read) looks
+// at that entry only; the search that goes on reads the rest ahead.
+TEST(DosFindBig, TheFirstEntryIsLookedAtAlone) {
+  TempDir t;
+  for (int i = 0; i < 500; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "f%03d.txt", i);
+    write_host_file(t.sub(name), "x");
+  }
+  ASSERT_EQ(start_headless_pc("C=" + t.path, t.path), 0);
+  auto looks = [] {
+    return host_calls(HostCall::lstat) + host_calls(HostCall::stat) +
+           host_calls(HostCall::getxattr);
+  };
+  DosFindData dta{};
+  long before = looks();
+  ASSERT_EQ(dos_find_first(&dta, "C:\\*.*", 0xFF), 0);
+  EXPECT_LE(looks() - before, 6) << "the first entry alone, with its directory";
+  int found = 1;
+  before = looks();
+  while (dos_find_next(&dta) == 0) ++found;
+  EXPECT_EQ(found, 500);
+  EXPECT_GE(looks() - before, 499) << "the others read ahead";
+}
+
 TEST(DosFindBig, ListingAgainSeesHostChangesMadeBesideOurOwn) {
   TempDir t;
   for (const char* n : {"a.txt", "b.txt"}) write_host_file(t.sub(n), "");
