@@ -4,7 +4,7 @@
 Usage: python3 test_window_input.py path/to/velk
 
 Keys pressed while the window is too small and the notice stands in place
-of the screen are thrown away (F10 still ends the program); reports that a
+of the screen are thrown away (F10 and Ctrl-C still end the program); reports that a
 terminal sends of its own accord (mouse, focus, paste markers, answers)
 never become keys.
 """
@@ -96,15 +96,18 @@ def keys_while_small(run, root):
         run.s.keys("n")
 
 
-def f10_while_small(run, root):
-    """F10 still ends the program while the notice is shown."""
-    if not start_on_file(run, root):
-        return
-    run.s.tmux("resize-window", "-t", "velk", "-x", "60", "-y", "20")
-    if run.wait(lambda r: any(NOTICE in x for x in r), "the notice of a small window") is None:
-        return
-    run.s.keys("F10")
-    check(run.s.exit_code() == 0, "F10 while too small ends the program with 0", run.dump())
+def ending_keys_while_small(run, root):
+    """F10 and Ctrl-C still end the program while the notice is shown, each
+    with exit code 0 as from the list."""
+    for key in ("F10", "C-c"):
+        if not start_on_file(run, root):
+            return
+        run.s.tmux("resize-window", "-t", "velk", "-x", "60", "-y", "20")
+        if run.wait(lambda r: any(NOTICE in x for x in r), "the notice of a small window") is None:
+            return
+        run.s.keys(key)
+        check(run.s.exit_code() == 0, "%s while too small ends the program with 0" % key,
+              run.dump())
 
 
 # Reports a terminal may send unasked, each followed by nothing a key would
@@ -153,7 +156,7 @@ def reports_are_no_keys(run, root):
 def main():
     return velk_run.run_scenarios(__doc__, [
         ("small_keys", keys_while_small),
-        ("small_f10", f10_while_small),
+        ("small_end", ending_keys_while_small),
         ("reports", reports_are_no_keys),
     ])
 
