@@ -4,9 +4,9 @@
 Usage: python3 test_window_input.py path/to/velk
 
 Keys pressed while the window is too small and the notice stands in place
-of the screen are thrown away (F10 and Ctrl-C still end the program); reports that a
-terminal sends of its own accord (mouse, focus, paste markers, answers)
-never become keys.
+of the screen are thrown away (F10 and Ctrl-C still end the program);
+reports that a terminal sends of its own accord (mouse, focus, paste
+markers, answers) never become keys.
 """
 import fcntl
 import os
