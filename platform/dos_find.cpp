@@ -282,7 +282,8 @@ int dos_find_first(DosFindData* dta, const char* pattern, uint8_t attr_mask) {
                        r.dir_st_known ? &r.dir_st : nullptr);
     struct stat twin;
     const std::string reserved = s.single_host;
-    if (err < 0 && names_new_entry(r.dir, r.dos_name, reserved, nullptr, &s.single_host, &twin))
+    if (err < 0 && names_new_entry(r.dir, r.dos_name, reserved, nullptr, &s.single_host, &twin,
+                                   r.dir_st_known ? &r.dir_st : nullptr))
       err = 0;  // a host entry of the new name but for case: the name is taken
     if (err == 0) {
       s.single = true;

@@ -140,8 +140,9 @@ void names_forget(const std::string& dir, const std::string& host_name, bool sta
 void names_forget_dir(const std::string& dir);
 // A host entry of dir whose name differs from host_name at most in case
 // (host_name itself first), present on the host: its name and lstat.
+// dir_st, a stat of dir taken just now, lets a current table answer alone.
 bool names_case_twin(const std::string& dir, const std::string& host_name, std::string* found,
-                     struct stat* st);
+                     struct stat* st, const struct stat* dir_st = nullptr);
 // What a DOS name that the table of dir does not reach makes: its host
 // name (reserved, when the name was handed out for an entry now gone; the
 // host name of keep, a resolved source, when dos is keep's short name and
@@ -149,7 +150,8 @@ bool names_case_twin(const std::string& dir, const std::string& host_name, std::
 // case). True when an entry of that host name but for case is there: host
 // then names it and st holds its lstat (never for a reserved name).
 bool names_new_entry(const std::string& dir, const char* dos, const std::string& reserved,
-                     const DosPath* keep, std::string* host, struct stat* st);
+                     const DosPath* keep, std::string* host, struct stat* st,
+                     const struct stat* dir_st = nullptr);
 // Every table as text, to hand to a program started; and such a text merged
 // into the tables (names a table holds already stay as they are). False
 // when the text is not one of ours.

@@ -31,7 +31,9 @@ int stat_of(const char* dos_path, struct stat* st) {
   int err = dos_resolve(dos_path, &r);
   if (err) return err == DOS_ENOFILE ? 0 : -err;
   if (!r.exists) return 0;
-  if (host_stat(r.host.c_str(), st) != 0) return -dos_fail(errno, r.drive, ErrAt::last);
+  // The lookup's lstat is the stat of anything but a link.
+  if (lstat_of(r, st) != 0 || (S_ISLNK(st->st_mode) && host_stat(r.host.c_str(), st) != 0))
+    return -dos_fail(errno, r.drive, ErrAt::last);
   return S_ISREG(st->st_mode) ? 1 : 0;
 }
 

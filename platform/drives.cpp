@@ -469,7 +469,8 @@ int dos_resolve(const char* path, DosPath* out, bool pattern, const DosPath* kee
     // Missing; but a host entry of the new name but for case is the target,
     // never replaced as if nothing were there.
     const std::string reserved = name;
-    out->exists = names_new_entry(host, out->dos_name, reserved, keep, &name, &out->st);
+    out->exists = names_new_entry(host, out->dos_name, reserved, keep, &name, &out->st,
+                                  out->dir_st_known ? &out->dir_st : nullptr);
     out->st_known = out->exists;
   } else if (err) {
     return dos_fail(err, drive, ErrAt::parent);

@@ -14,26 +14,32 @@
 using namespace name_table;
 
 bool names_case_twin(const std::string& dir, const std::string& host_name, std::string* found,
-                     struct stat* st) {
-  if (host_lstat(host_join(dir, host_name).c_str(), st) == 0) {
+                     struct stat* st, const struct stat* dir_st) {
+  auto it = g_tables.find(dir);
+  DirNames* t = it != g_tables.end() && it->second.loaded ? &it->second : nullptr;
+  // With the directory as its table has it (dir_st taken just now), the
+  // table alone tells which of the names are there: only those are looked at.
+  const bool current = t && dir_st && unchanged(dir, *t, dir_st);
+  int own = current ? find_rec(*t, t->by_host, host_name.c_str()) : -1;
+  if ((!current || (own >= 0 && t->recs[static_cast<size_t>(own)].present)) &&
+      host_lstat(host_join(dir, host_name).c_str(), st) == 0) {
     *found = host_name;
     return true;
   }
-  auto it = g_tables.find(dir);
-  if (it == g_tables.end() || !it->second.loaded) return false;
-  DirNames& t = it->second;
-  if (!t.fold_built) {
-    t.by_fold.reserve(t.recs.size());
-    for (uint32_t i = 0; i < t.recs.size(); ++i)
-      t.by_fold.emplace(hash_of(host_of(t, i), true), i);
-    t.fold_built = true;
+  if (!t) return false;
+  if (!t->fold_built) {
+    t->by_fold.reserve(t->recs.size());
+    for (uint32_t i = 0; i < t->recs.size(); ++i)
+      t->by_fold.emplace(hash_of(host_of(*t, i), true), i);
+    t->fold_built = true;
   }
   // Of several, the first in byte order, so that every lookup finds the same.
   const char* best = nullptr;
   struct stat best_st;
-  auto range = t.by_fold.equal_range(hash_of(host_name.c_str(), true));
+  auto range = t->by_fold.equal_range(hash_of(host_name.c_str(), true));
   for (auto r = range.first; r != range.second; ++r) {
-    const char* host = host_of(t, r->second);
+    if (current && !t->recs[r->second].present) continue;
+    const char* host = host_of(*t, r->second);
     if (!same_but_case(host, host_name.c_str()) || (best && strcmp(host, best) >= 0)) continue;
     struct stat hst;
     if (host_lstat(host_join(dir, host).c_str(), &hst) != 0) continue;
@@ -167,7 +173,8 @@ bool names_merge(const char* text, size_t size) {
 }
 
 bool names_new_entry(const std::string& dir, const char* dos, const std::string& reserved,
-                     const DosPath* keep, std::string* host, struct stat* st) {
+                     const DosPath* keep, std::string* host, struct stat* st,
+                     const struct stat* dir_st) {
   if (!reserved.empty()) {
     // Its own host name only: the name never reaches another entry.
     *host = reserved;
@@ -177,7 +184,7 @@ bool names_new_entry(const std::string& dir, const char* dos, const std::string&
     std::string twin;
     struct stat tst;
     if (keep && keep->exists && !keep->at_root && !keep->host_name.empty() &&
-        !strcmp(keep->dos_name, dos) && !names_case_twin(dir, keep->host_name, &twin, &tst)) {
+        !strcmp(keep->dos_name, dos) && !names_case_twin(dir, keep->host_name, &twin, &tst, dir_st)) {
       *host = keep->host_name;
       return false;
     }
@@ -186,7 +193,7 @@ bool names_new_entry(const std::string& dir, const char* dos, const std::string&
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   std::string twin;
-  if (!names_case_twin(dir, *host, &twin, st)) return false;
+  if (!names_case_twin(dir, *host, &twin, st, dir_st)) return false;
   *host = twin;
   return true;
 }

@@ -67,5 +67,8 @@ uint32_t add_chars(DirNames& t, const char* name);
 // A record for a host name already in t.chars at `host`.
 uint32_t add_rec(DirNames& t, uint32_t host, const char* dos, bool generated);
 bool same_but_case(const char* a, const char* b);
+// Whether dir is known not to have changed since its table was read;
+// known, when given, is a stat of dir taken just now.
+bool unchanged(const std::string& dir, const DirNames& t, const struct stat* known = nullptr);
 
 }  // namespace name_table

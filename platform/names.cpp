@@ -298,9 +298,7 @@ DirNames* table_of(const std::string& dir, bool* fresh) {
   return &g_tables[dir];
 }
 
-// Whether the directory is known not to have changed since it was read;
-// known, when given, is a stat of dir taken just now.
-bool unchanged(const std::string& dir, const DirNames& t, const struct stat* known = nullptr) {
+bool unchanged(const std::string& dir, const DirNames& t, const struct stat* known) {
   if (!t.settled) return false;
   struct stat st;
   if (!known) {
