@@ -71,6 +71,10 @@ int open_host(const DosPath& r, int flags, mode_t mode, int open_mode, int* hand
     }
   }
   dos_files[slot] = OpenFile{true, fd, r.drive, open_mode, false, {}, false, r.host};
+  if (!made_here) {
+    dos_files[slot].st = st;
+    dos_files[slot].st_known = true;
+  }
   *handle = slot + kFirstHandle;
   return DOS_OK;
 }
@@ -227,7 +231,13 @@ int dos_open(const char* path, int mode, int* handle) {
   // A read-only file is never opened for writing, whoever runs the program.
   if (access != 0 && host_dos_read_only(r.host, st)) return DOS_EACCES;
   int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
-  return open_host(r, flags, 0, access, handle, ErrAt::last);
+  err = open_host(r, flags, 0, access, handle, ErrAt::last);
+  if (!err && access == 0) {
+    OpenFile& f = dos_files[*handle - kFirstHandle];
+    f.opened_as = path;
+    f.opened = r;
+  }
+  return err;
 }
 
 int dos_read(int handle, void* buf, uint32_t count, uint32_t* done) {

@@ -201,6 +201,12 @@ struct OpenFile {
   bool fresh = false;       // made new by this handle: its archive bit is set
   bool time_stale = false;  // written since the date and time were set
   int device = DOS_DEV_NONE;  // a device handle (NUL or CON): no host file, fd unused
+  // A file opened for reading: the DOS path it was opened by, what its
+  // lookup learnt and the stat of the open file, for a copy made of it.
+  std::string opened_as = {};
+  DosPath opened = {};
+  bool st_known = false;
+  struct stat st = {};
 };
 extern OpenFile dos_files[kHandleCount];
 

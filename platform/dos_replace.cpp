@@ -11,7 +11,18 @@
 
 namespace {
 
+// The last new file made beside a target, and what its making learnt of
+// it and of its source, for the replace that puts it in place.
+struct Beside {
+  bool set = false;
+  std::string temp_as, target_as, source_as;  // the DOS paths as given
+  DosPath temp;
+  DosPath source;
+};
+Beside g_beside;
+
 int create_temp(const char* path, uint8_t attr, int* handle, mode_t mode, DosPath* r) {
+  g_beside.set = false;  // it told of another new file
   int err = dos_resolve(path, r);
   if (err) return err;
   if (r->exists) return DOS_EEXIST;
@@ -25,16 +36,39 @@ int create_temp(const char* path, uint8_t attr, int* handle, mode_t mode, DosPat
 
 // The host file a DOS path names, followed through a link: 1 and its stat,
 // 0 when there is none, or the negative DOS error when the host could not
-// say (a permission must never be guessed).
-int stat_of(const char* dos_path, struct stat* st) {
-  DosPath r;
-  int err = dos_resolve(dos_path, &r);
+// say (a permission must never be guessed). r gets the resolution.
+int stat_of(const char* dos_path, struct stat* st, DosPath* r) {
+  int err = dos_resolve(dos_path, r);
   if (err) return err == DOS_ENOFILE ? 0 : -err;
-  if (!r.exists) return 0;
-  // The lookup's lstat is the stat of anything but a link.
-  if (lstat_of(r, st) != 0 || (S_ISLNK(st->st_mode) && host_stat(r.host.c_str(), st) != 0))
-    return -dos_fail(errno, r.drive, ErrAt::last);
+  if (!r->exists) return 0;
+  if (host_stat(r->host.c_str(), st) != 0) return -dos_fail(errno, r->drive, ErrAt::last);
   return S_ISREG(st->st_mode) ? 1 : 0;
+}
+
+// The file of a copy, open for reading by the same DOS path: its record.
+const OpenFile* open_source(const char* dos_path) {
+  for (const OpenFile& f : dos_files)
+    if (f.used && f.mode == 0 && f.device == DOS_DEV_NONE && f.st_known && f.opened_as == dos_path)
+      return &f;
+  return nullptr;
+}
+
+// The two paths of a replace and the source whose host name a new target
+// keeps, resolved; what the new file's making learnt stands in for
+// resolving the new file and the source again.
+int resolve_replace(const char* from, const char* to, const char* name_of, DosPath* a, DosPath* b) {
+  Beside& m = g_beside;
+  const bool known = m.set && name_of && m.temp_as == from && m.target_as == to &&
+                     m.source_as == name_of;
+  m.set = false;
+  if (!known) return dos_resolve_rename(from, to, a, b, name_of);
+  *a = m.temp;
+  a->st_known = false;  // looked at again: it must still be the plain file made
+  int err = dos_resolve(to, b, false, &m.source);
+  if (err) return err == DOS_ENOFILE ? DOS_ENOPATH : err;
+  if (a->drive != b->drive) return DOS_EXDEV;
+  if (b->at_root) return DOS_EACCES;
+  return DOS_OK;
 }
 
 }  // namespace
@@ -55,8 +89,18 @@ int dos_create_temp(const char* path, uint8_t attr, int* handle) {
 int dos_create_temp_for(const char* path, const char* target, const char* source, uint8_t attr,
                         int* handle) {
   struct stat tst, sst;
-  const int replaces = stat_of(target, &tst);
-  const int copies = source ? stat_of(source, &sst) : 0;
+  DosPath tr, sr;
+  const int replaces = stat_of(target, &tst, &tr);
+  // A source open for the copy is known already: its stat is the open file's.
+  const OpenFile* open = source ? open_source(source) : nullptr;
+  int copies = 0;
+  if (open) {
+    sst = open->st;
+    sr = open->opened;
+    copies = 1;
+  } else if (source) {
+    copies = stat_of(source, &sst, &sr);
+  }
   if (replaces < 0) return -replaces;
   if (copies < 0) return -copies;
   const mode_t mask = host_umask();
@@ -75,13 +119,22 @@ int dos_create_temp_for(const char* path, const char* target, const char* source
   if (err) {
     dos_close(*handle);
     dos_delete(path);
+    return err;
   }
-  return err;
+  if (source && sr.exists) {
+    g_beside.set = true;
+    g_beside.temp_as = path;
+    g_beside.target_as = target;
+    g_beside.source_as = source;
+    g_beside.temp = r;
+    g_beside.source = sr;
+  }
+  return DOS_OK;
 }
 
 int dos_replace(const char* from, const char* to, const char* name_of) {
   DosPath a, b;
-  int err = dos_resolve_rename(from, to, &a, &b, name_of);
+  int err = resolve_replace(from, to, name_of, &a, &b);
   if (err) return err;
   struct stat st;
   if (lstat_of(a, &st) != 0) return dos_fail(errno, a.drive, ErrAt::last);
