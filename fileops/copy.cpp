@@ -59,7 +59,11 @@ int create_beside(char* out, size_t cap) {
 bool user_stops() {
   uint8_t key = poll_key();
   if (key != KEY_ESC && key != KEY_CTRL_C) return false;
-  if (ask_abort_copy() != -2) return false;
+  const bool stop = ask_abort_copy() == -2;
+  // The user may have waited at the question: what was seen of the
+  // directories is looked at again.
+  hold_lookups(true);
+  if (!stop) return false;
   show_message("Copy cancelled");
   return true;
 }
@@ -219,8 +223,9 @@ int ask_abort_copy() {
   return popup_choice(text, "YN") == 'Y' ? -2 : -1;
 }
 
-int copy_file(FileEntry* file) {
-  if (file->attr & DOS_ATTR_DIR) return -1;
+namespace {
+
+int copy_held(FileEntry* file) {
   char shown[13];
   display_name(file, shown);
   const uint64_t size = exact_size(file);
@@ -255,6 +260,7 @@ int copy_file(FileEntry* file) {
       if (answer == KEY_NONE) return -1;
       if (answer == 'N') return 0;
       if (answer == 'S') prompting = 0;
+      hold_lookups(true);  // after the wait at the question, looked at again
     }
   }
 
@@ -335,6 +341,18 @@ int copy_file(FileEntry* file) {
   }
   show_message("Copy done");
   return 0;
+}
+
+}  // namespace
+
+int copy_file(FileEntry* file) {
+  if (file->attr & DOS_ATTR_DIR) return -1;
+  // One copy looks at its directories once, and again after its own changes
+  // in them; the next copy looks again (the user may have waited between).
+  hold_lookups(true);
+  const int result = copy_held(file);
+  hold_lookups(false);
+  return result;
 }
 
 int copy_entry(FileEntry* file) {

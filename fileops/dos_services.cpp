@@ -192,6 +192,8 @@ int file_replace(const char* from, const char* to, const char* name_of) {
   return dos_replace(from, to, name_of) == DOS_OK ? 0 : -1;
 }
 
+void hold_lookups(bool on) { dos_hold_lookups(on); }
+
 int same_file(const char* a, const char* b) {
   int same = 0;
   if (dos_same_file(a, b, &same) != DOS_OK) return -1;

@@ -88,6 +88,9 @@ int file_replace(const char* from, const char* to, const char* name_of = nullptr
 // 1 when the two paths name one host file, 0 when not (or one names
 // nothing), -1 when DOS could not tell.
 int same_file(const char* a, const char* b);
+// The directories one copy's paths pass through are looked at once, and
+// again after each change in them, while held (dos_hold_lookups).
+void hold_lookups(bool on);
 // Moves the file position (whence 0 from the start, 1 from here, 2 from the
 // end); the new position in 64 bits, or -1 when DOS refused.
 int64_t file_seek(int handle, int64_t offset, int whence);

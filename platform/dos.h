@@ -169,6 +169,10 @@ int dos_create_temp_for(const char* path, const char* target, const char* source
 // `to` is new and its name is the short name of the file `name_of` (the
 // source of a copy), the new host entry gets that file's host name.
 int dos_replace(const char* from, const char* to, const char* name_of = nullptr);
+// For the steps of one copy: on, a directory the paths pass through is
+// looked at on the host once, and again after each change made in it
+// through DOS, instead of at every path; off, at every path again.
+void dos_hold_lookups(bool on);
 // Whether two DOS paths name the same host file (the same file reached by
 // two names, two drives over one folder, or a hard link): *same = 1 or 0.
 // A path that names nothing is no file: *same = 0.

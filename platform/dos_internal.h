@@ -138,6 +138,9 @@ void names_note(const std::string& dir, const std::string& host_name, const char
 void names_forget(const std::string& dir, const std::string& host_name, bool stamp = true);
 // The whole table of dir moves with a renamed directory.
 void names_forget_dir(const std::string& dir);
+// On: each directory a lookup passes is looked at once, and again after a
+// change through DOS in it, until it is turned off.
+void names_hold_dir_stats(bool on);
 // A host entry of dir whose name differs from host_name at most in case
 // (host_name itself first), present on the host: its name and lstat.
 // dir_st, a stat of dir taken just now, lets a current table answer alone.

@@ -160,6 +160,8 @@ int dos_replace(const char* from, const char* to, const char* name_of) {
   return DOS_OK;
 }
 
+void dos_hold_lookups(bool on) { names_hold_dir_stats(on); }
+
 int dos_same_file(const char* a, const char* b, int* same) {
   *same = 0;
   DosPath ra, rb;

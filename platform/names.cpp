@@ -308,13 +308,39 @@ bool unchanged(const std::string& dir, const DirNames& t, const struct stat* kno
   return known->st_mtim.tv_sec == t.mtime.tv_sec && known->st_mtim.tv_nsec == t.mtime.tv_nsec;
 }
 
+// While a copy holds them, the stats its lookups took of directories, by
+// host path: a directory is looked at once, and again after each change
+// made in it through DOS.
+struct HeldStats {
+  bool on = false;
+  std::unordered_map<std::string, struct stat> by_path;
+};
+HeldStats g_held;
+
+bool held_stat(const std::string& path, struct stat* st) {
+  if (!g_held.on) return false;
+  auto it = g_held.by_path.find(path);
+  if (it == g_held.by_path.end()) return false;
+  *st = it->second;
+  return true;
+}
+
+// Only a directory's own stat is held (a link's would not follow changes).
+void hold_stat(const std::string& path, const struct stat& st) {
+  if (g_held.on && S_ISDIR(st.st_mode)) g_held.by_path[path] = st;
+}
+
 // After a change made through DOS the table is up to date again.
 void note_own_change(const std::string& dir, DirNames& t) {
   struct stat st;
-  if (host_stat(dir.c_str(), &st) == 0)
+  if (host_stat(dir.c_str(), &st) == 0) {
     t.mtime = st.st_mtim;
-  else
+    auto held = g_held.by_path.find(dir);
+    if (held != g_held.by_path.end()) held->second = st;
+  } else {
     t.settled = false;
+    g_held.by_path.erase(dir);
+  }
 }
 
 
@@ -378,8 +404,15 @@ int names_lookup(const std::string& dir, const char* dos_name, std::string* host
     int r = find_rec(*t, t->by_dos, dos_name);
     if (r >= 0) {
       const char* host = host_of(*t, static_cast<uint32_t>(r));
+      // Gone from a directory that is as its table has it: not looked for.
+      if (!t->recs[static_cast<size_t>(r)].present && dir_st && unchanged(dir, *t, dir_st)) {
+        *host_name = host;
+        return -1;
+      }
+      const std::string full = host_join(dir, host);
       struct stat st;
-      if (host_lstat(host_join(dir, host).c_str(), &st) == 0) {
+      if (held_stat(full, &st) || host_lstat(full.c_str(), &st) == 0) {
+        hold_stat(full, st);
         *host_name = host;
         if (found) *found = st;
         return 0;
@@ -488,7 +521,13 @@ void names_forget(const std::string& dir, const std::string& host_name, bool sta
   if (stamp) note_own_change(dir, t);
 }
 
+void names_hold_dir_stats(bool on) {
+  g_held.on = on;
+  g_held.by_path.clear();
+}
+
 void names_forget_dir(const std::string& dir) {
+  g_held.by_path.clear();
   std::string prefix = dir + "/";
   for (auto it = g_tables.begin(); it != g_tables.end();) {
     if (it->first == dir || it->first.compare(0, prefix.size(), prefix) == 0)
