@@ -295,6 +295,10 @@ int copy_held(FileEntry* file) {
     if (!set_file_time(out, file->date, file->time)) how = Transfer::failed;
   }
   if (how == Transfer::done) {
+    // A host program may have changed the target's directory while the
+    // bytes went across: looked at again, so that putting the copy in place
+    // never takes such a change for its own.
+    hold_lookups(true);
     file_close(in);
     in = -1;
     if (file_close(out) != 0 || file_replace(temp, target_file, source_path) != 0) how = Transfer::failed;

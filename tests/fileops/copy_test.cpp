@@ -446,4 +446,59 @@ TEST_F(CopyTest, CopyEntryFoldsResults) {
   EXPECT_EQ(read_host_file(host("c/dst/a.txt")), "x");
 }
 
+// Copies one after another into one directory ask the host about each
+// directory and name once: a case twin is told by the directory's name
+// table while it is current, and what a copy learnt is passed on to its
+// later steps. Counted from the second copy on (the first may read).
+TEST_F(CopyTest, EachCopyLooksAtItsDirectoriesAndNamesOnce) {
+  constexpr int kFiles = 8;
+  for (int i = 0; i < kFiles; ++i) put("c/src/f" + std::to_string(i) + ".txt", std::string(i + 1, 'f'));
+  set_mtime(host("c/src"), kEarly);
+  set_mtime(host("c/dst"), kEarly);
+  start();
+  target_listed(dst);
+  prompting = 0;
+  long looks = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "F" + std::to_string(i) + ".txt";
+    const long before = host_calls(HostCall::lstat) + host_calls(HostCall::stat) +
+                        host_calls(HostCall::fstat);
+    ASSERT_EQ(copy_file(entry(src, name)), 0) << name;
+    if (i > 0)
+      looks += host_calls(HostCall::lstat) + host_calls(HostCall::stat) +
+               host_calls(HostCall::fstat) - before;
+  }
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string n = "f" + std::to_string(i) + ".txt";
+    EXPECT_EQ(read_host_file(host("c/dst/" + n)), std::string(i + 1, 'f')) << n;
+  }
+  // The target directory before the copy and again once the bytes are
+  // across, the source directory and the source before it is opened, the
+  // open source, the new file before it is put in place and the target
+  // directory after each of the two changes: eight a copy (a copy that
+  // resolved its paths at each step asked twice as often).
+  EXPECT_LE(looks, 8 * (kFiles - 1));
+}
+
+// What one copy saw of its directories does not stand for the next: an
+// entry a host program makes between two copies is seen by the next, also
+// a case twin of its name while the table knew nothing of it.
+TEST_F(CopyTest, AHostChangeBetweenTwoCopiesIsSeenByTheNext) {
+  put("c/src/a.txt", "first");
+  put("c/src/b.txt", "second");
+  set_mtime(host("c/src"), kEarly);
+  set_mtime(host("c/dst"), kEarly);
+  start();
+  target_listed(dst);
+  ASSERT_EQ(copy_file(entry(src, "A.txt")), 0);
+  put("c/dst/B.TXT", "host's own");
+  // A time of its own, whatever the clock's step: the change shows.
+  set_mtime(host("c/dst"), kLate);
+  answer("N");
+  EXPECT_EQ(copy_file(entry(src, "B.txt")), 0);
+  EXPECT_NE(waits().find("Overwrite C:\\DST\\B.txt"), std::string::npos);
+  EXPECT_EQ(read_host_file(host("c/dst/B.TXT")), "host's own");
+  EXPECT_EQ(listing("c/dst"), (std::vector<std::string>{"B.TXT", "a.txt"}));
+}
+
 }  // namespace
