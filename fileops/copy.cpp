@@ -285,7 +285,10 @@ int copy_file(FileEntry* file) {
   CopyProgress progress{shown, size, 0, kLookBytes, -1, -1, -1};
   Transfer how = transfer(in, out, &progress);
   if (how == Transfer::done) {
-    set_file_time(out, file->date, file->time);
+    // A copy that cannot have the source's date and time is not put in place.
+    if (!set_file_time(out, file->date, file->time)) how = Transfer::failed;
+  }
+  if (how == Transfer::done) {
     file_close(in);
     in = -1;
     if (file_close(out) != 0 || file_replace(temp, target_file, source_path) != 0) how = Transfer::failed;
@@ -302,12 +305,13 @@ int copy_file(FileEntry* file) {
     return report_stopped(how, shown);
   }
 
+  int attr_set = 1;
   if (backup_mode) {
-    set_attributes(source_path, static_cast<uint8_t>(file->attr & ~DOS_ATTR_ARCHIVE));
+    attr_set = clear_attributes(source_path, DOS_ATTR_ARCHIVE);
   } else if ((file->attr & kSettable) != DOS_ATTR_ARCHIVE) {
     // A new file has its archive bit and no other: only other attributes
     // need setting.
-    set_attributes(target_file, file->attr);
+    attr_set = set_attributes(target_file, file->attr);
   }
   set_verify(verify_default);
 
@@ -319,6 +323,16 @@ int copy_file(FileEntry* file) {
   // A directory that is not in the tables has no total to change.
   if (target_dir_no != 0 && target_dir)
     target_dir->total_bytes += static_cast<int64_t>(size) - static_cast<int64_t>(old_size);
+  if (!attr_set) {
+    // The bytes are in place; what the attributes were to say is not.
+    drive_error = 255;
+    if (backup_mode)
+      sprnt(text, sizeof text, " %s copied, but its\n archive bit could not be cleared", shown);
+    else
+      sprnt(text, sizeof text, " %s copied, but its\n attributes could not be set", shown);
+    popup_message(text);
+    return -1;
+  }
   show_message("Copy done");
   return 0;
 }

@@ -66,6 +66,13 @@ int set_attributes(const char* path, uint8_t attr) {
   return dos_set_attr(path, attr) == DOS_OK ? 1 : 0;
 }
 
+int clear_attributes(const char* path, uint8_t bits) {
+  uint8_t now = 0;
+  if (dos_get_attr(path, &now) != DOS_OK) return 0;
+  constexpr uint8_t kSettable = DOS_ATTR_READONLY | DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_ARCHIVE;
+  return set_attributes(path, static_cast<uint8_t>(now & kSettable & ~bits));
+}
+
 void set_verify(int on) { dos_set_verify(on & 1); }
 
 int verify_flag() { return dos_get_verify() ? 1 : 0; }

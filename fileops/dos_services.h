@@ -21,6 +21,9 @@ int find_next(DirEntry* dir);
 bool search_holds_entry();
 int set_file_time(int handle, uint16_t date, uint16_t time);
 int set_attributes(const char* path, uint8_t attr);
+// Clears the given attribute bits of a file as it is on disk now, the
+// others left as they are: 1 when done, 0 when DOS refused.
+int clear_attributes(const char* path, uint8_t bits);
 void set_verify(int on);
 // The verify flag DOS holds now: 1 on, 0 off.
 int verify_flag();

@@ -34,6 +34,9 @@ void take_source(FileEntry* file) {
 void refuse_rename() {
   char text[kFullNameBytes + 32];
   sprnt(text, sizeof text, "Rename failed for:\n  %s", target_file);
+  // Told here: a drive error met on the way is spent, not left for the
+  // next command to report.
+  drive_error = 255;
   popup_message(text);
 }
 

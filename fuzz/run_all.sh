@@ -19,7 +19,9 @@ for t in $targets; do
   corpus="$build/corpus/$t"
   mkdir -p "$corpus"
   echo "== $t (${seconds}s)"
-  (cd "$build" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  (cd "$build" && ASAN_OPTIONS=detect_leaks=1 \
+    LSAN_OPTIONS=suppressions="$root/.ci/lsan.supp":print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "./fuzz/$t" -max_total_time="$seconds" -print_final_stats=1 "$corpus")
 done
 echo "all fuzz targets ran clean"

@@ -1,5 +1,5 @@
-// DOS attributes of host entries. Read-only is the owner's write
-// permission; hidden, system and archive live in the extended attribute
+// DOS attributes of host entries. Read-only is a missing write permission
+// of the owner or the read-only bit of user.DOSATTRIB; hidden, system and archive live in the extended attribute
 // user.DOSATTRIB: the text form "0x..", or the binary forms, versions 1 to
 // 5, after the hex text and its NUL (Samba writes the text empty for
 // versions 4 and 5) or without any text. The modification time and size of
@@ -174,9 +174,18 @@ uint8_t host_dos_attr_at(int dir_fd, const char* name, const char* path,
       make_stamp(st, now, sizeof now);
       if (read_stamp(at, kept, sizeof kept) && strcmp(kept, now) != 0) hsa |= DOS_ATTR_ARCHIVE;
     }
+    // Read-only set in the value (as a client of a file server sets it)
+    // counts as much as a missing write permission.
+    if (b.attrib & DOS_ATTR_READONLY) attr |= DOS_ATTR_READONLY;
     return attr | hsa;
   }
   return attr | hidden | (dir ? 0 : DOS_ATTR_ARCHIVE);
+}
+
+bool host_dos_read_only(const std::string& path, const struct stat& st) {
+  if (!(st.st_mode & S_IWUSR)) return true;
+  Blob b;
+  return read_blob(path, &b) == 1 && (b.attrib & DOS_ATTR_READONLY);
 }
 
 int attr_set_hsa(const std::string& path, bool is_dir, uint8_t attr, int drive) {
@@ -241,7 +250,7 @@ void attr_note_written(const std::string& path, int drive) {
   if (read_blob(path, &b) != 1 || (b.attrib & DOS_ATTR_ARCHIVE)) return;
   struct stat st;
   if (host_stat(path.c_str(), &st) != 0) return;
-  uint8_t ro = (st.st_mode & S_IWUSR) ? 0 : DOS_ATTR_READONLY;
+  uint8_t ro = (st.st_mode & S_IWUSR) && !(b.attrib & DOS_ATTR_READONLY) ? 0 : DOS_ATTR_READONLY;
   attr_set_hsa(path, false, static_cast<uint8_t>((b.attrib & kHsa) | DOS_ATTR_ARCHIVE | ro), drive);
 }
 

@@ -62,9 +62,13 @@ int open_host(const DosPath& r, int flags, mode_t mode, int open_mode, int* hand
   // anything else may have become something else since it was looked at.
   struct stat st;
   const bool made_here = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
-  if (!made_here && (host_fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-    host_close(fd);
-    return DOS_EACCES;
+  if (!made_here) {
+    const bool seen = host_fstat(fd, &st) == 0;
+    if (!seen || !S_ISREG(st.st_mode)) {
+      const int err = seen ? DOS_EACCES : dos_fail(errno, r.drive, ErrAt::last);
+      host_close(fd);
+      return err;
+    }
   }
   dos_files[slot] = OpenFile{true, fd, r.drive, open_mode, false, {}, false, r.host};
   *handle = slot + kFirstHandle;
@@ -172,7 +176,7 @@ int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_n
     Kind kind;
     struct stat st;
     if ((err = kind_of(r, &kind, &st))) return err;
-    if (kind != Kind::file || !(st.st_mode & S_IWUSR)) return DOS_EACCES;
+    if (kind != Kind::file || host_dos_read_only(r.host, st)) return DOS_EACCES;
     if ((err = apply_attr(r, false, static_cast<uint8_t>(want & ~DOS_ATTR_READONLY), st)))
       return err;
     err = open_host(r, O_RDWR | O_TRUNC, 0, 2, handle, ErrAt::last);
@@ -221,7 +225,7 @@ int dos_open(const char* path, int mode, int* handle) {
   if ((err = kind_of(r, &kind, &st))) return err;
   if (kind != Kind::file) return DOS_EACCES;
   // A read-only file is never opened for writing, whoever runs the program.
-  if (access != 0 && !(st.st_mode & S_IWUSR)) return DOS_EACCES;
+  if (access != 0 && host_dos_read_only(r.host, st)) return DOS_EACCES;
   int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
   return open_host(r, flags, 0, access, handle, ErrAt::last);
 }
@@ -402,7 +406,7 @@ int delete_file(const char* path, bool to_trash) {
   struct stat st;
   if ((err = kind_of(r, &kind, &st))) return err;
   if (kind == Kind::dir) return DOS_EACCES;
-  if (kind == Kind::file && !(st.st_mode & S_IWUSR)) return DOS_EACCES;  // read-only
+  if (kind == Kind::file && host_dos_read_only(r.host, st)) return DOS_EACCES;  // read-only
   if (to_trash) {
     // No trash on the file's own file system: the file stays.
     if (int e = trash_file(r.host.c_str()))

@@ -177,6 +177,9 @@ uint8_t host_dos_attr(const std::string& path, const std::string& name, const st
 uint8_t host_dos_attr_at(int dir_fd, const char* name, const char* path,
                          const struct stat& lst, struct stat* target, uint64_t* size);
 int attr_set_hsa(const std::string& path, bool is_dir, uint8_t attr, int drive);
+// Whether DOS sees the file as read-only: the owner may not write it, or
+// its user.DOSATTRIB says read-only (st: the file's stat).
+bool host_dos_read_only(const std::string& path, const struct stat& st);
 // A file written through DOS needs backing up: its archive bit is set.
 void attr_note_written(const std::string& path, int drive);
 void dos_pack_time(time_t t, uint16_t* date, uint16_t* time);

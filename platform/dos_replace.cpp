@@ -23,12 +23,16 @@ int create_temp(const char* path, uint8_t attr, int* handle, mode_t mode, DosPat
   return err;
 }
 
-// The host file a DOS path names, followed through a link: false when
-// there is none.
-bool stat_of(const char* dos_path, struct stat* st) {
+// The host file a DOS path names, followed through a link: 1 and its stat,
+// 0 when there is none, or the negative DOS error when the host could not
+// say (a permission must never be guessed).
+int stat_of(const char* dos_path, struct stat* st) {
   DosPath r;
-  return dos_resolve(dos_path, &r) == DOS_OK && r.exists && host_stat(r.host.c_str(), st) == 0 &&
-         S_ISREG(st->st_mode);
+  int err = dos_resolve(dos_path, &r);
+  if (err) return err == DOS_ENOFILE ? 0 : -err;
+  if (!r.exists) return 0;
+  if (host_stat(r.host.c_str(), st) != 0) return -dos_fail(errno, r.drive, ErrAt::last);
+  return S_ISREG(st->st_mode) ? 1 : 0;
 }
 
 }  // namespace
@@ -49,20 +53,23 @@ int dos_create_temp(const char* path, uint8_t attr, int* handle) {
 int dos_create_temp_for(const char* path, const char* target, const char* source, uint8_t attr,
                         int* handle) {
   struct stat tst, sst;
-  const bool replaces = stat_of(target, &tst);
-  const bool copies = source && stat_of(source, &sst);
-  const mode_t mode = replacement_mode(replaces ? &tst : nullptr, copies ? &sst : nullptr,
-                                       host_umask());
+  const int replaces = stat_of(target, &tst);
+  const int copies = source ? stat_of(source, &sst) : 0;
+  if (replaces < 0) return -replaces;
+  if (copies < 0) return -copies;
+  const mode_t mask = host_umask();
+  const mode_t mode = replacement_mode(replaces ? &tst : nullptr, copies ? &sst : nullptr, mask);
   // Made with no more than the bits it is to have (the umask may take
-  // some away), then given exactly those, after the owner: the content is
-  // never open to more users than the result is.
+  // some away), then, after the owner, given exactly those where the umask
+  // took any: the content is never open to more users than the result is.
   DosPath r;
-  int err = create_temp(path, attr, handle, mode & S_IRWXU, &r);
+  int err = create_temp(path, attr, handle, mode, &r);
   if (err) return err;
   if (replaces && (tst.st_uid != geteuid() || tst.st_gid != getegid()) &&
       host_chown(r.host.c_str(), tst.st_uid, tst.st_gid) != 0 && errno != EPERM)
     err = dos_fail(errno, r.drive, ErrAt::last);
-  if (!err && host_chmod(r.host.c_str(), mode) != 0) err = dos_fail(errno, r.drive, ErrAt::last);
+  if (!err && (mode & ~mask) != mode && host_chmod(r.host.c_str(), mode) != 0)
+    err = dos_fail(errno, r.drive, ErrAt::last);
   if (err) {
     dos_close(*handle);
     dos_delete(path);
@@ -83,7 +90,7 @@ int dos_replace(const char* from, const char* to, const char* name_of) {
     if (lstat_of(b, &st) != 0) return dos_fail(errno, b.drive, ErrAt::last);
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return DOS_EACCES;
     // A read-only file is not replaced, as DOS does not create over one.
-    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return DOS_EACCES;
+    if (S_ISREG(st.st_mode) && host_dos_read_only(b.host, st)) return DOS_EACCES;
   } else if (names_is_device(b.dos_name)) {
     return DOS_EACCES;
   }

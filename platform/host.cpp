@@ -106,7 +106,8 @@ constexpr ErrName kErrNames[] = {
     {"EXDEV", EXDEV},     {"EMFILE", EMFILE}, {"EDQUOT", EDQUOT}, {"ENXIO", ENXIO},
     {"ENOMEDIUM", ENOMEDIUM}, {"EBADF", EBADF}, {"EINTR", EINTR}, {"ENOMEM", ENOMEM},
     {"ENOTEMPTY", ENOTEMPTY}, {"ENAMETOOLONG", ENAMETOOLONG}, {"ELOOP", ELOOP},
-    {"EISDIR", EISDIR},   {"ESTALE", ESTALE}, {"ENODATA", ENODATA}, {"ENOTSUP", ENOTSUP}};
+    {"EISDIR", EISDIR},   {"ESTALE", ESTALE}, {"ENODATA", ENODATA}, {"ENOTSUP", ENOTSUP},
+    {"ECHILD", ECHILD}};
 
 // One entry "call[@after]=ACTION": ACTION is an errno name (fail), "delay:MS"
 // (every call from then on waits MS milliseconds) or "hold:PATH" (the next

@@ -6,6 +6,22 @@
 #include "platform/cp437.h"
 #include "ui/sprnt.h"
 
+namespace {
+
+// A row broken before byte shown_end: the columns filled from that byte on
+// go back to blanks, and bytes shown_end..last have no column any more.
+void cut_row_at(char out[kViewCols], const int* src_of, int col, int16_t* col_of, int shown_end,
+                int last) {
+  for (int c = 0; c < col; ++c) {
+    if (src_of[c] >= shown_end) out[c] = ' ';
+  }
+  if (col_of) {
+    for (int k = shown_end; k <= last; ++k) col_of[k] = -1;
+  }
+}
+
+}  // namespace
+
 int format_text_line(const uint8_t* s, int stop, char out[kViewCols], int16_t* col_of) {
   std::memset(out, ' ', kViewCols);
   // Source byte of each column filled so far, to find where to break.
@@ -46,15 +62,8 @@ int format_text_line(const uint8_t* s, int stop, char out[kViewCols], int16_t* c
     }
   }
   const int shown_end = blank >= 0 ? blank : (i - kBreakReach > 0 ? i - kBreakReach : 1);
-  const int next = blank >= 0 ? blank + 1 : shown_end;
-  // Columns of bytes from shown_end on go back to blanks.
-  for (int c = 0; c < col; ++c) {
-    if (src_of[c] >= shown_end) out[c] = ' ';
-  }
-  if (col_of) {
-    for (int k = shown_end; k <= i; ++k) col_of[k] = -1;
-  }
-  return next;
+  cut_row_at(out, src_of, col, col_of, shown_end, i);
+  return blank >= 0 ? blank + 1 : shown_end;
 }
 
 int utf8_sequence(const uint8_t* s, int n, uint32_t* code) {
@@ -155,14 +164,8 @@ int format_linux_line(const uint8_t* s, int stop, char out[kViewCols], int16_t* 
   } else {
     shown_end = chars > 1 ? start_of[1] : i;
   }
-  const int next = blank >= 0 ? blank + 1 : shown_end;
-  for (int c = 0; c < col; ++c) {
-    if (src_of[c] >= shown_end) out[c] = ' ';
-  }
-  if (col_of) {
-    for (int k = shown_end; k <= i; ++k) col_of[k] = -1;
-  }
-  return next;
+  cut_row_at(out, src_of, col, col_of, shown_end, i);
+  return blank >= 0 ? blank + 1 : shown_end;
 }
 
 void format_hex_line(const uint8_t* s, int count, char out[kViewCols]) {

@@ -121,6 +121,22 @@ void label_of(const char* line, char out[9]) {
   out[n] = 0;
 }
 
+// A command of a batch line or of a FOR, without its leading blanks and
+// "@"; with ECHO on it is shown after the prompt before it runs, unless
+// the "@" asked for quiet.
+const char* echoed_command(const char* line) {
+  const char* text = line;
+  while (*text == ' ' || *text == '\t') ++text;
+  const bool quiet = *text == '@';
+  if (quiet) ++text;
+  if (cmd.echo_on && !quiet && *text) {
+    char prompt[160];
+    prompt_text(prompt, sizeof prompt);
+    out_printf("\n%s%s\n", prompt, text);
+  }
+  return text;
+}
+
 bool stop_asked() {
   if (!break_pressed() && cmd.signal_end != SIGINT) return false;
   say("^C\n");
@@ -161,15 +177,7 @@ int run_frames(int floor) {
     label_of(line, label);
     if (label[0] || line[0] == ':') continue;
     expand(line, expanded, sizeof expanded);
-    const char* text = expanded;
-    while (*text == ' ' || *text == '\t') ++text;
-    const bool quiet = *text == '@';
-    if (quiet) ++text;
-    if (cmd.echo_on && !quiet && *text) {
-      char prompt[160];
-      prompt_text(prompt, sizeof prompt);
-      out_printf("\n%s%s\n", prompt, text);
-    }
+    const char* text = echoed_command(expanded);
     if (*text) code = run_line(text);
     if (stop_asked()) {
       cmd.batch_depth = 0;
@@ -365,18 +373,7 @@ int cmd_for(const char* rest) {
       }
     }
     line[k] = 0;
-    // With ECHO on, each command is shown after the prompt before it runs;
-    // "@" in front keeps it quiet.
-    const char* text = line;
-    while (*text == ' ' || *text == '\t') ++text;
-    const bool quiet = *text == '@';
-    if (quiet) ++text;
-    if (cmd.echo_on && !quiet && *text) {
-      char prompt[160];
-      prompt_text(prompt, sizeof prompt);
-      out_printf("\n%s%s\n", prompt, text);
-    }
-    code = run_line(text);
+    code = run_line(echoed_command(line));
   };
   for (int i = 0; i < n && !break_pressed() && cmd.signal_end != SIGINT; ++i) {
     if (!has_wildcards(items[i].text)) {

@@ -194,7 +194,8 @@ int write_target(const char* const* sources, const bool* ascii, int count, const
     err = dos_write(t.handle, "\x1a", 1, &put);
     if (!err && put < 1) err = DOS_EDISKFULL;
   }
-  if (!err && count == 1) dos_set_file_time(t.handle, date, time);
+  // A copy that cannot have its source's date and time is not put in place.
+  if (!err && count == 1) err = dos_set_file_time(t.handle, date, time);
   if (!err) err = temp_commit(&t, count == 1 ? sources[0] : nullptr);
   if (err) {
     temp_discard(&t);

@@ -127,6 +127,10 @@ int cmd_type(const char* rest) {
   }
   int handle;
   const int err = dos_open(words[0].text, 0, &handle);
+  if (err == DOS_ENOTREADY) {
+    say_device_missing(dos_device_of(words[0].text));
+    return 1;
+  }
   if (err) {
     say_line(err == DOS_ENOPATH ? "File not found" : file_error_text(err));
     return 1;

@@ -357,6 +357,8 @@ int run_host_program(const std::string& path, const std::vector<std::string>& ar
     } else if (waited == child && WIFSIGNALED(status)) {
       code = 0;
       *signal_end = WTERMSIG(status);
+    } else {
+      say_line("General failure");  // how the program ended could not be seen
     }
   }
   host_close(report[0]);

@@ -16,6 +16,7 @@ extern CmdStream cmd_in;
 // The DOS error of the first write into cmd_out's file that failed or was
 // short (a full disk), 0 while none has; once set, nothing more is written
 // there, so that the file is known to be incomplete and is not put in place.
+// -1: the command never ran; its file is dropped without a word more.
 extern int cmd_out_error;
 
 // Raw bytes to standard output.

@@ -141,7 +141,7 @@ int close_redirection(Redirection* r) {
   if (r->out_temp) {
     if (cmd_out_error) {
       temp_discard(&r->temp);
-      say_write_failed(cmd_out_error);
+      if (cmd_out_error > 0) say_write_failed(cmd_out_error);
       failed = 1;
     } else if (temp_commit(&r->temp) != DOS_OK) {
       say_line("File creation error");
@@ -207,6 +207,9 @@ int run_program(const char* name, const char* typed, const char* rest) {
       else if (code >= 0) clear_break();  // the program took any Ctrl-C itself
       // Only a program that ran and ended sets ERRORLEVEL.
       if (code >= 0) cmd.errorlevel = code;
+      // A program that did not start (or whose end was not seen) leaves
+      // its output file as it was.
+      if (code < 0 && relay && !cmd_out_error) cmd_out_error = -1;
       return code < 0 ? 1 : code;
     }
     default:
@@ -256,7 +259,9 @@ int run_stage(const Stage& s) {
   } else {
     code = run_program(name, typed, rest);
   }
-  // Output that did not reach its file fails the command.
+  // A command stopped by Ctrl-C or a signal leaves its output file as it
+  // was, as does output that did not reach it (which fails the command).
+  if (r.out_temp && (cmd.signal_end || break_pressed()) && !cmd_out_error) cmd_out_error = -1;
   if (close_redirection(&r) && code == 0) code = 1;
   return code;
 }
@@ -301,6 +306,7 @@ int run_pipe(const Pipeline& p) {
   }
   if (prev_read >= 0) host_close(prev_read);
   int code = 1;
+  bool unseen = false;
   cmd.signal_end = 0;
   bool program_last = false;  // the last stage ran a program, not an internal command
   {
@@ -315,6 +321,7 @@ int run_pipe(const Pipeline& p) {
     do {
       w = host_waitpid(pids[i], &status, 0);
     } while (w < 0 && errno == EINTR);
+    if (w != pids[i]) unseen = true;
     if (w == pids[i] && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) cmd.signal_end = SIGINT;
     if (i == started - 1 && w == pids[i]) {
       code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
@@ -324,6 +331,7 @@ int run_pipe(const Pipeline& p) {
   host_sigaction(SIGINT, &old_int, nullptr);
   if (program_last && started == p.count) cmd.errorlevel = code;
   if (started < p.count) say_line("Insufficient memory");
+  else if (unseen) say_line("General failure");  // how a command ended could not be seen
   if (cmd.signal_end == SIGINT) cmd_break_flag = 1;
   return code;
 }

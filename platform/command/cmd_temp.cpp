@@ -45,7 +45,7 @@ int temp_create(const char* target, TempFile* t, const char* source) {
   for (unsigned i = 0; i < 64; ++i) {
     snprintf(t->temp, sizeof t->temp, "%sVK%05u.$%02u", dir, (base + i * 7919u) % 100000u, i);
     err = dos_create_temp_for(t->temp, target, source, 0, &t->handle);
-    if (err != DOS_EEXIST && err != DOS_EACCES) break;
+    if (err != DOS_EEXIST) break;  // only a name in use is worth another try
   }
   if (err != DOS_OK) {
     t->handle = -1;

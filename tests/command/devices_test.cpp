@@ -60,6 +60,7 @@ TEST_F(Devices, CommandsAndRedirectionsReachTheDevicesAndMakeNoFile) {
       {"echo swallowed >> sub\\NUL.TXT", "", "", "swallowed", 0},
       {"echo shown> con", "", "shown\r\n", "", 0},
       {"type nul", "", "", "alpha", 0},
+      {"type com3.txt", "", "No serial port on COM3\r\n", "", 1},
       {"type a.txt > con.dat", "", "alpha\r\n", "", 0},
       {"sort < lpt3", "", "No printer on LPT3\r\n", "", 1},
       {"showargs < nul", "", "", "alpha", 0},

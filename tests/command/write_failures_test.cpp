@@ -94,6 +94,19 @@ TEST_F(WriteFailures, WithoutFaultsTheOutputTakesThePlace) {
   }
 }
 
+// A command stopped part way by Ctrl-C or a signal: what it wrote so far
+// does not take the old file's place.
+TEST_F(WriteFailures, AStoppedCommandLeavesTheOldFile) {
+  program("partint", "echo partial\nkill -INT $$\nsleep 5");
+  program("partterm", "echo partial\nkill -TERM $$\nsleep 5");
+  for (const char* line : {"partint > log.txt", "partterm >> log.txt"}) {
+    const CommandRun r = run(line);
+    EXPECT_NE(r.sig, 0) << line << "\n" << r.out;
+    EXPECT_EQ(file("c/log.txt"), "old log\r\n") << line;
+    EXPECT_EQ(entries(), (std::set<std::string>{"log.txt", "nums.txt"})) << line;
+  }
+}
+
 TEST_F(WriteFailures, AHostProgramsOwnExitCodeStandsOverTheWriteFailure) {
   program("fail4", "cat \"$1\"\nexit 4");
   env = {"VELK_HOST_FAULTS=write@50000=ENOSPC"};

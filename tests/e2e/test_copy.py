@@ -462,6 +462,74 @@ def erase_cases(run):
         check(any("C       .txt" in r for r in rows), "its entry stays", dump(run.s))
 
 
+def read_only_in_the_value(run):
+    """Read-only set in user.DOSATTRIB (as a client of a file server sets
+    it) while the permission still allows writing: Erase is refused, and
+    Backup clears the archive bit alone, read-only staying in the value and
+    reaching the permission."""
+    c, d = run.c, run.d
+    work = os.path.join(c, "work")
+    keep = os.path.join(work, "keep.txt")
+    saved = os.path.join(work, "saved.txt")
+    for path in (keep, saved):
+        write(path, b"server file", EARLY)
+        os.chmod(path, 0o644)
+        os.setxattr(path, "user.DOSATTRIB", b"0x21")
+    os.makedirs(d, exist_ok=True)
+    if not run.start(["C:\\WORK"], work):
+        return
+    run.cursor_to("Keep    .txt")
+    run.s.keys("e")
+    if run.shows("Erase:", "the erase question"):
+        run.s.keys("Y")
+        run.close_popup("Erase failed for:")
+    check(read(keep) == b"server file", "the read-only file is not erased")
+    run.cursor_to("Saved   .txt")
+    if run.command("b", "D:\\") and run.shows("Copy done", "backup done"):
+        value = os.getxattr(saved, "user.DOSATTRIB").decode().rstrip("\0")
+        check(int(value, 16) & 0x37 == 0x01, "backup clears archive and keeps read-only", value)
+        check(not os.stat(saved).st_mode & 0o200, "read-only reaches the permission",
+              oct(os.stat(saved).st_mode))
+        check(read(os.path.join(d, "saved.txt")) == b"server file", "backup: the bytes")
+
+
+def permissions(run):
+    """With umask 022: a copy of a 0600 file over a 0600 file of another
+    owner keeps that owner and 0600; a new copy of a 0750 file is 0750, not
+    the 0644 a plain new file would get."""
+    c, d = run.c, run.d
+    work = os.path.join(c, "work")
+    secret = os.path.join(work, "secret.txt")
+    tool = os.path.join(work, "tool.sh")
+    write(secret, b"new secret", EARLY)
+    os.chmod(secret, 0o600)
+    write(tool, b"#!/bin/sh\n", EARLY)
+    os.chmod(tool, 0o750)
+    target = os.path.join(d, "secret.txt")
+    write(target, b"old secret", LATE)
+    os.chmod(target, 0o600)
+    root = os.geteuid() == 0
+    if root:
+        os.chown(target, 1000, 1000)
+    if not run.start(["C:\\WORK"], work):
+        return
+    run.cursor_to("Secret  .txt")
+    if run.command("c", "D:\\") and run.shows("Overwrite", "overwrite question"):
+        run.s.keys("y")
+        if run.shows("Copy done", "copy over the other owner's file"):
+            st = os.stat(target)
+            check(read(target) == b"new secret", "the new bytes are in place")
+            check(st.st_mode & 0o7777 == 0o600, "the copy keeps 0600", oct(st.st_mode))
+            if root:
+                check((st.st_uid, st.st_gid) == (1000, 1000), "the copy keeps its owner",
+                      (st.st_uid, st.st_gid))
+            check(not strays(d), "nothing beside the target", os.listdir(d))
+    run.cursor_to("Tool    .sh")
+    if run.command("c", "D:\\") and run.shows("Copy done", "a new copy"):
+        mode = os.stat(os.path.join(d, "tool.sh")).st_mode & 0o7777
+        check(mode == 0o750, "a new copy has the source's bits less the umask", oct(mode))
+
+
 # A copy held by its fault plan once this many bytes of it are written:
 # the next write waits until the test's file "go" exists.
 HELD_AFTER = 1 << 20
@@ -573,9 +641,14 @@ def main():
         ("move_free", move_keeps_free_space),
         ("rename", rename_cases),
         ("erase", erase_cases),
+        ("read_only_value", read_only_in_the_value),
+        ("permissions", permissions),
         ("abort", abort_and_term),
         ("host_copy", host_copy_cases),
     ]
+    # The umask the permission checks count on; tmux servers started here
+    # and velk in them inherit it.
+    os.umask(0o022)
     return tmux_pane.run_scenarios(scenarios, lambda work: Run(velk, work), "velk-copy-e2e-")
 
 

@@ -207,6 +207,28 @@ TEST_F(CopyTest, BackupClearsTheSourceArchiveBitOnDiskOnly) {
   EXPECT_EQ(read_host_file(host("d/a.txt")), "data");
 }
 
+// Backup clears the archive bit alone, of the attributes the file has on
+// disk when it is backed up: bits set there since the list was read stay
+// (read-only from the value reaching the permission too).
+TEST_F(CopyTest, BackupTouchesOnlyTheArchiveBit) {
+  put("c/src/a.txt", "data");
+  start();
+  FileEntry* a = entry(src, "A.txt");
+  ASSERT_EQ(a->attr & 0x07, 0);
+  ASSERT_EQ(setxattr(host("c/src/a.txt").c_str(), "user.DOSATTRIB", "0x23", 4, 0), 0);
+  target_unlisted("D:\\");
+  backup_mode = 1;
+  ASSERT_EQ(copy_file(a), 0);
+  char value[16] = {};
+  ASSERT_GT(getxattr(host("c/src/a.txt").c_str(), "user.DOSATTRIB", value, sizeof value - 1), 0);
+  EXPECT_EQ(std::strtoul(value, nullptr, 16) & 0x37, 0x03u) << value;
+  EXPECT_EQ(dos_attr("C:\\SRC\\A.TXT"), DOS_ATTR_READONLY | DOS_ATTR_HIDDEN);
+  struct stat st;
+  ASSERT_EQ(stat(host("c/src/a.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & S_IWUSR, 0u) << "read-only reaches the permission";
+  chmod(host("c/src/a.txt").c_str(), 0644);
+}
+
 // The ways the bytes go across: by the host's own copy, through memory
 // when the host has none here (from the start, or after part of the file),
 // and through memory with verify on. Each gives the whole file with its

@@ -398,6 +398,41 @@ TEST_F(DosErrors, HandlesRunOutAndZeroWriteTruncates) {
   EXPECT_EQ(read_host_file(t.sub("f.txt")), "0123");
 }
 
+// The calls behind seeking and a write of nothing failing: the request
+// fails with the drive error, the file keeps every byte.
+TEST_F(DosErrors, FailedSeeksAndTruncationsKeepTheFile) {
+  write_host_file(t.sub("f.txt"), "0123456789");
+  const struct {
+    HostCall call;
+    int whence;  // the seek made first (-1: none)
+    bool truncate;
+  } cases[] = {
+      {HostCall::ftruncate, -1, true},  // the write of nothing that sets the end
+      {HostCall::lseek, -1, true},      // where that write stands
+      {HostCall::lseek, 0, false},      // a seek from the start
+      {HostCall::fstat, 2, false},      // a seek from the end needs the size
+  };
+  for (const auto& k : cases) {
+    int h = -1;
+    ASSERT_EQ(dos_open("C:\\F.TXT", 2, &h), 0);
+    int64_t pos = 0;
+    ASSERT_EQ(dos_seek(h, 4, 0, &pos), 0);
+    g_hook_calls.clear();
+    host_fault(k.call, EIO, 0);
+    if (k.whence >= 0) {
+      EXPECT_EQ(dos_seek(h, 1, k.whence, &pos), DOS_EGENERAL) << static_cast<int>(k.call);
+    }
+    if (k.truncate) {
+      uint32_t done = 1;
+      EXPECT_EQ(dos_write(h, "", 0, &done), DOS_EGENERAL) << static_cast<int>(k.call);
+    }
+    EXPECT_EQ(hook_code(), CRIT_GENERAL) << static_cast<int>(k.call);
+    host_clear_faults();
+    EXPECT_EQ(dos_close(h), 0);
+    EXPECT_EQ(read_host_file(t.sub("f.txt")), "0123456789") << static_cast<int>(k.call);
+  }
+}
+
 TEST(DosVersion, DefaultAndChosen) {
   unsetenv("VELK_DOS_VERSION");
   EXPECT_EQ(dos_version(), 0x1E03);

@@ -4,6 +4,7 @@
 // Ctrl-C kept away while it waits, and the errors of a program that cannot
 // start (missing, not runnable, injected host faults).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <errno.h>
 #include <limits.h>
 #include <signal.h>
@@ -156,6 +157,7 @@ TEST_F(DosExec, InjectedHostFaultsBecomeDosErrors) {
       {HostCall::execve, EACCES, DOS_EACCES},
       {HostCall::execve, E2BIG, DOS_ENOMEM},
       {HostCall::chdir, ENOENT, DOS_ENOPATH},  // the current directory went
+      {HostCall::waitpid, ECHILD, DOS_EGENERAL},  // its end could not be seen
   };
   for (const Case& k : cases) {
     host_clear_faults();
@@ -163,6 +165,10 @@ TEST_F(DosExec, InjectedHostFaultsBecomeDosErrors) {
     int code = -7;
     EXPECT_EQ(dos_exec("C:\\EXIT3.SH", "", &code), k.error) << static_cast<int>(k.call);
     EXPECT_EQ(code, -7);
+    // A child whose end the layer could not see is reaped here.
+    host_clear_faults();
+    while (waitpid(-1, nullptr, 0) > 0) {
+    }
   }
   host_clear_faults();
   int code = -7;

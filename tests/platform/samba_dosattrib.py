@@ -17,7 +17,7 @@ import sys
 import tempfile
 
 SKIP = 77
-HIDDEN, SYSTEM, ARCHIVE = 0x02, 0x04, 0x20
+READONLY, HIDDEN, SYSTEM, ARCHIVE = 0x01, 0x02, 0x04, 0x20
 failures = []
 
 
@@ -104,6 +104,57 @@ def probe(exe, directory, *args):
     return r.returncode, r.stdout
 
 
+def writable(path):
+    return bool(os.stat(path).st_mode & 0o200)
+
+
+def read_only(exe, work, ndr, xattr):
+    """Read-only set in Samba's value (as a client of a share sets it), the
+    file's own permission still writable: DOS sees the file read-only and
+    refuses to erase it; clearing the archive bit (a backup) keeps
+    read-only, and setting or clearing read-only changes value and
+    permission together."""
+    names = []
+    for version in range(1, 6):
+        name = "ro%d.dat" % version
+        path = os.path.join(work, name)
+        with open(path, "w") as f:
+            f.write("keep")
+        os.chmod(path, 0o644)
+        os.setxattr(path, "user.DOSATTRIB", pack(ndr, xattr, version, READONLY | ARCHIVE))
+        names.append(name)
+    code, out = probe(exe, work, "get", *names)
+    for line in out.splitlines():
+        name, attr = line.split()[:2]
+        check(attr == "21", "%s reads as read-only and archive" % name, line)
+    for name in names:
+        code, out = probe(exe, work, "del", name)
+        check(code == 1 and "error 5" in out, "%s is not erased" % name, out)
+        check(os.path.exists(os.path.join(work, name)), "%s is still there" % name)
+    names = [n for n in names if os.path.exists(os.path.join(work, n))]
+    steps = ((READONLY, True), (ARCHIVE, False), (READONLY | HIDDEN, True))
+    for new, ro in steps:
+        code, out = probe(exe, work, "set", "%x" % new, *names)
+        check(code == 0, "the probe sets %02x on the read-only files" % new, out)
+        for name in names:
+            path = os.path.join(work, name)
+            value = os.getxattr(path, "user.DOSATTRIB")
+            try:
+                after = ndr.ndr_unpack(xattr.DOSATTRIB, value)
+            except Exception as e:  # Samba's own refusal of the value
+                check(False, "%s after %02x unpacks in Samba" % (name, new), repr(e))
+                continue
+            check(after.info.attrib & 0x37 == new,
+                  "%s has attribute %02x in Samba's reading" % (name, new),
+                  "got %#x" % after.info.attrib)
+            check(writable(path) != ro, "%s: the permission follows read-only %s" % (name, ro),
+                  oct(os.stat(path).st_mode))
+        code, out = probe(exe, work, "get", *names)
+        for line in out.splitlines():
+            name, attr = line.split()[:2]
+            check(attr == "%02x" % new, "%s reads back as %02x" % (name, new), line)
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -176,6 +227,7 @@ def main():
             for line in out.splitlines():
                 name, attr = line.split()[:2]
                 check(attr == "%02x" % new, "%s reads back as %02x" % (name, new), line)
+        read_only(exe, work, ndr, xattr)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("ok" if not failures else "%d failed" % len(failures))
