@@ -68,6 +68,8 @@ def velk_find(velk, root, text, shown):
     keys("f")
     wait_for(lambda s: "Enter string for scan or find:" in s)
     tmux("send-keys", "-t", "b", "-l", text)
+    # Every key typed is on the screen before Enter: the time is the search's.
+    wait_for(lambda s: text.upper() in s.upper())
     t0 = time.monotonic()
     keys("Enter")
     if shown:

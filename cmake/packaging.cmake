@@ -33,10 +33,11 @@ install(FILES docs/velk.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDI
         RENAME velk)
 
 # A stripped install (cmake --install --strip, and so the package) also
-# takes the compilers' notes in the .comment section out of both programs,
-# as Debian's packages have them. The install rules of the programs come
-# first, so this runs after their own strip.
-foreach(_prog velk velk_command)
+# takes the compilers' notes in the .comment section out of every program
+# (velk, the interpreter and its filters), as Debian's packages have them.
+# The install rules of the programs come first, so this runs after their
+# own strip.
+foreach(_prog velk velk_command ${VELK_FILTER_TARGETS})
   if(_prog STREQUAL velk)
     set(_dir ${CMAKE_INSTALL_BINDIR})
   else()

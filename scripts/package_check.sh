@@ -4,8 +4,9 @@
 #   - cmake --install into scratch DESTDIRs, with the /usr prefix and
 #     another one stripped, and the files each must hold (the copyright
 #     file as docs/copyright has it, the lintian overrides);
-#   - hardening-check passes on both installed programs, and the stripped
-#     ones hold no .comment section;
+#   - hardening-check passes on every installed program (velk, the
+#     interpreter and its filters), and the stripped ones hold no .comment
+#     section;
 #   - a new user's first starts of the installed velk with the installed
 #     example macro file (tests/e2e/test_first_start.py, in tmux);
 #   - velk '?' from the install writes its usage screen, the installed
@@ -57,9 +58,16 @@ if "${cxx:-c++}" -O2 -fcf-protection "$scratch/cf.cpp" -o "$scratch/cf" 2>/dev/n
   cf_check=
 fi
 
+# Every program of an install under its top ($1): velk, the interpreter
+# and the filters beside it.
+programs() {
+  echo "$1/bin/velk" "$1/libexec/velk/command.com" "$1/libexec/velk/find.exe" \
+    "$1/libexec/velk/more.com" "$1/libexec/velk/sort.exe"
+}
+
 # hardening-check on the programs under the top of an install ($1).
 check_hardening() {
-  for f in "$1/bin/velk" "$1/libexec/velk/command.com"; do
+  for f in $(programs "$1"); do
     out=$(hardening-check $cf_check "$f" 2>&1) || fail "hardening-check on $f: $out"
   done
 }
@@ -99,7 +107,7 @@ check_install() {
     fail "$prefix: the installed copyright file is not docs/copyright"
   check_hardening "$top"
   if [ -n "$strip" ]; then
-    for f in "$top/bin/velk" "$top/libexec/velk/command.com"; do
+    for f in $(programs "$top"); do
       ! readelf -S -W "$f" | grep -q ' \.comment ' || fail "$prefix: $f keeps its .comment section"
     done
   fi

@@ -51,21 +51,33 @@ uint8_t fold_of(uint8_t c) { return (c >= 'a' && c <= 'z') ? 0x20 : 0; }
 
 constexpr size_t kSlices = 64, kSlice = 64;
 
-// Byte counts of the window's text, taken from slices spread over it (the
-// whole of a small window) so that counting costs little next to the scan.
-// The number of bytes counted.
-size_t sample_counts(const uint8_t* buf, size_t n, uint32_t counts[256]) {
+// The sample of n bytes of text that the anchors are chosen from: slices
+// spread over it (all of a short text), so that looking costs little next
+// to the scan. Slices at even steps would meet text of fixed-length lines
+// at one place of the line each time (a step of 52 lines of 80 bytes, say)
+// and miss the bytes of the rest: each is moved on by a different amount.
+struct Sample {
+  size_t n, step;
+  size_t slices() const { return n <= 2 * kSlices * kSlice ? 1 : kSlices; }
+  size_t length() const { return n <= 2 * kSlices * kSlice ? n : kSlice; }
+  size_t start(size_t s) const {
+    if (n <= 2 * kSlices * kSlice) return 0;
+    return s * step + (static_cast<uint32_t>(s) * 2654435761u >> 26) % kSlice;
+  }
+};
+
+Sample sample_of(size_t n) {
+  return Sample{n, n > 2 * kSlice ? (n - 2 * kSlice) / (kSlices - 1) : 0};
+}
+
+// Byte counts of the sample; the number of bytes counted.
+size_t sample_counts(const uint8_t* buf, const Sample& sm, uint32_t counts[256]) {
   std::memset(counts, 0, 256 * sizeof counts[0]);
-  if (n <= kSlices * kSlice) {
-    for (size_t i = 0; i < n; ++i) ++counts[buf[i]];
-    return n;
+  for (size_t s = 0; s < sm.slices(); ++s) {
+    const uint8_t* p = buf + sm.start(s);
+    for (size_t i = 0; i < sm.length(); ++i) ++counts[p[i]];
   }
-  const size_t step = (n - kSlice) / (kSlices - 1);
-  for (size_t s = 0; s < kSlices; ++s) {
-    const uint8_t* p = buf + s * step;
-    for (size_t i = 0; i < kSlice; ++i) ++counts[p[i]];
-  }
-  return kSlices * kSlice;
+  return sm.slices() * sm.length();
 }
 
 // The first place is the pattern's rarest byte by the counts. The second
@@ -119,6 +131,40 @@ Anchors choose_anchors(const char* pattern, int length, const uint32_t counts[25
 inline bool anchors_hold(const uint8_t* p, const Anchors& a) {
   return static_cast<uint8_t>(p[a.at1] | a.fold1) == a.want1 &&
          static_cast<uint8_t>(p[a.at2] | a.fold2) == a.want2;
+}
+
+// Bytes of a text stand together (the letters of a word, the fields of
+// lines of one format): the second anchor is taken where the sample shows
+// the first anchor's byte least often joined by the pattern's byte, so
+// that the two filter apart. Ties keep the place chosen from the counts.
+void second_by_sample(const uint8_t* buf, size_t n, const Sample& sm, const char* pattern,
+                      int length, Anchors* a) {
+  uint32_t joined[kSearchPlaces] = {};
+  uint32_t firsts = 0;
+  for (size_t s = 0; s < sm.slices(); ++s) {
+    const size_t from = sm.start(s);
+    for (size_t j = from; j < from + sm.length(); ++j) {
+      if (static_cast<uint8_t>(buf[j] | a->fold1) != a->want1 || j < static_cast<size_t>(a->at1))
+        continue;
+      const size_t start = j - static_cast<size_t>(a->at1);
+      if (start + static_cast<size_t>(length) > n) continue;
+      ++firsts;
+      for (int k = 0; k < length; ++k) {
+        const uint8_t c = lower(static_cast<uint8_t>(pattern[k]));
+        if (lower(buf[start + static_cast<size_t>(k)]) == c) ++joined[k];
+      }
+    }
+  }
+  if (firsts < 4) return;  // too few to tell
+  int best = a->at2;
+  for (int k = 0; k < length; ++k) {
+    const uint8_t c = lower(static_cast<uint8_t>(pattern[k]));
+    if (k == a->at1 || (c == '~' && k != 0 && k != length - 1)) continue;
+    if (joined[k] < joined[best]) best = k;
+  }
+  a->at2 = best;
+  a->want2 = lower(static_cast<uint8_t>(pattern[best]));
+  a->fold2 = fold_of(a->want2);
 }
 
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
@@ -222,18 +268,14 @@ constexpr int64_t kSearchPart = 256 * 1024;
 size_t search_part(const uint8_t* buf, size_t from, size_t to, uint32_t counts[256]) {
   const ViewSearch& s = view_search;
   const size_t span = static_cast<size_t>(s.length - 1);
-  const size_t counted = sample_counts(buf + from, to - from + span, counts);
-  const Anchors anchors = choose_anchors(s.text, s.length, counts, counted);
+  const size_t n = to - from + span;
+  const Sample sample = sample_of(n);
+  const size_t counted = sample_counts(buf + from, sample, counts);
+  Anchors anchors = choose_anchors(s.text, s.length, counts, counted);
+  if (anchors.at2 != anchors.at1 && !anchors.sparse)
+    second_by_sample(buf + from, n, sample, s.text, s.length, &anchors);
   const size_t at = first_match(buf, from, to, s.text, s.length, anchors);
   return at < to ? at : kNoMatch;
-}
-
-// n bytes of the viewed file from offset into dest: the count read (a
-// failed read counts as the file's end).
-long search_read(int64_t offset, uint8_t* dest, int64_t n) {
-  if (file_seek(view_window.handle, offset, 0) < 0) return 0;
-  const long got = file_read(view_window.handle, dest, static_cast<uint32_t>(n));
-  return got < 0 ? 0 : got;
 }
 
 // Records the match at pos for the page; the display line that holds it.
@@ -306,28 +348,36 @@ int64_t find_next_match(int64_t start) {
     return -1;
   }
   // Then the file from there, read a part at a time into the start of the
-  // buffer, where it is scanned while still in the processor's cache. Each
-  // part begins with the starts the one before could not test; the window
+  // buffer, where it is scanned while still in the processor's cache. The
+  // starts a part could not test (the last span bytes) are kept before the
+  // next one, which is read on from where the last read ended. The window
   // is loaded again at the match, or where the search ended.
-  const int64_t part = kSearchPart < 2 * w.half ? kSearchPart : 2 * w.half;
+  const size_t part = static_cast<size_t>(kSearchPart < 2 * w.half ? kSearchPart : 2 * w.half);
+  const size_t kept_most = static_cast<size_t>(span);
+  size_t kept = 0;        // bytes before the new part: buf[0] is the file's byte pos
   int64_t unpolled = 0;
-  for (;;) {
+  bool at_end = file_seek(w.handle, pos, 0) < 0;
+  while (!at_end) {
     if (unpolled >= 2 * w.half) {
       // Once a window's worth: Esc stops the search, other keys are thrown away.
       unpolled = 0;
       if (poll_key() == KEY_ESC) break;
     }
-    const long got = search_read(pos, w.buf, part);
-    if (got <= span) break;
-    unpolled += got;
-    const size_t at = search_part(w.buf, 0, static_cast<size_t>(got - span), counts);
+    const long read = file_read(w.handle, w.buf + kept, static_cast<uint32_t>(part - kept));
+    const size_t got = read > 0 ? static_cast<size_t>(read) : 0;
+    at_end = got < part - kept;  // the file's end (a failed read counts as one)
+    unpolled += static_cast<int64_t>(got);
+    const size_t have = kept + got;
+    if (have <= kept_most) break;
+    const size_t at = search_part(w.buf, 0, have - kept_most, counts);
     if (at != kNoMatch) {
       const int64_t match = pos + static_cast<int64_t>(at);
       window_load(match);
       return found(match);
     }
-    pos += got - span;
-    if (got < part) break;  // the file's end
+    std::memmove(w.buf, w.buf + (have - kept_most), kept_most);
+    kept = kept_most;
+    pos += static_cast<int64_t>(have - kept_most);
   }
   window_load(pos);
   s.no_match = true;

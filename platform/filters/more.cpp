@@ -2,6 +2,7 @@
 // "-- More --" and waits for a key on the console; at the end of the
 // input it ends.
 #include <fcntl.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,6 +17,19 @@ constexpr int kRows = 25;     // the DOS screen
 constexpr int kColumns = 80;
 constexpr int kTab = 8;
 
+// The console's modes while a key is awaited, so that a signal that ends
+// MORE then (Ctrl-C at the prompt, say) gives the terminal back as it was.
+int waiting_tty = -1;
+struct termios waiting_modes;
+
+constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+void give_back_and_end(int sig) {
+  if (waiting_tty >= 0) tcsetattr(waiting_tty, TCSANOW, &waiting_modes);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
 // One key from the console, read without Enter and without echo; -1 when
 // there is no console to ask.
 int console_key(int tty) {
@@ -26,6 +40,17 @@ int console_key(int tty) {
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  waiting_modes = old;
+  waiting_tty = tty;
+  struct sigaction ending {}, before[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+  ending.sa_handler = give_back_and_end;
+  sigemptyset(&ending.sa_mask);
+  for (int sig : kEndingSignals) sigaddset(&ending.sa_mask, sig);
+  for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
+    sigaction(kEndingSignals[i], nullptr, &before[i]);
+    // A signal the interpreter had ignored stays ignored.
+    if (before[i].sa_handler != SIG_IGN) sigaction(kEndingSignals[i], &ending, nullptr);
+  }
   tcsetattr(tty, TCSANOW, &raw);
   unsigned char c = 0;
   ssize_t n;
@@ -33,6 +58,9 @@ int console_key(int tty) {
     n = host_read(tty, &c, 1);
   } while (n < 0 && errno == EINTR);
   tcsetattr(tty, TCSANOW, &old);
+  for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i)
+    sigaction(kEndingSignals[i], &before[i], nullptr);
+  waiting_tty = -1;
   return n == 1 ? c : -1;
 }
 

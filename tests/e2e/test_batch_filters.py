@@ -4,7 +4,8 @@ interpreter (COMSPEC unset), from the submit line in tmux at 80x25 over
 trees made here: the ERRORLEVEL ladder, IF EXIST of a directory's NUL,
 DIR piped into FIND, a long file piped into MORE a screen at a time, DEL's
 question answered by a line; and the interpreter at its own prompt, where
-ECHO OFF hides the prompt.
+ECHO OFF hides the prompt and Ctrl-C at MORE's prompt gives the terminal
+back as it was.
 
 Usage: python3 test_batch_filters.py path/to/velk
 
@@ -12,8 +13,10 @@ The expected screens come from the files written here.
 """
 import os
 import shlex
+import signal
 import stat
 import sys
+import termios
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmux_pane  # noqa: E402
@@ -146,9 +149,18 @@ def echo_off_at_the_prompt(velk, tmp):
         pane.keys("text:echo off", "Enter", "text:echo first", "Enter")
         rows = pane.wait_for(lambda r: any(x.startswith("first") for x in r))
         check(rows is not None, "ECHO runs", "\n".join(pane.rows()))
+        # The line after "first" is read only once the interpreter has
+        # written what comes before it, a prompt too if it shows one: the
+        # screen once "second" shows tells whether a prompt stood between.
+        pane.keys("text:echo second", "Enter")
+        rows = pane.wait_for(lambda r: any(x.startswith("second") for x in r))
+        check(rows is not None, "the next line runs", "\n".join(pane.rows()))
         if rows:
-            after = [x.strip() for x in rows[[i for i, x in enumerate(rows) if x.startswith("first")][0] + 1:]]
-            check(all(x == "" for x in after), "no prompt after ECHO OFF", "\n".join(rows))
+            first = [i for i, x in enumerate(rows) if x.startswith("first")][0]
+            second = [i for i, x in enumerate(rows) if x.startswith("second")][0]
+            between = [x.rstrip() for x in rows[first + 1:second]]
+            check(between == ["echo second"], "no prompt after ECHO OFF, only the line typed",
+                  "\n".join(rows))
         pane.keys("text:echo on", "Enter")
         rows = pane.wait_for(lambda r: r[[i for i, x in enumerate(r) if x.strip()][-1]].strip() == "C>")
         check(rows is not None, "ECHO ON shows the prompt again", "\n".join(pane.rows()))
@@ -158,8 +170,72 @@ def echo_off_at_the_prompt(velk, tmp):
         pane.close()
 
 
+def pane_modes(pane):
+    """The local modes of the pane's terminal; None when they cannot be read."""
+    tty = pane.tmux("display-message", "-p", "-t", "velk", "#{pane_tty}").stdout.strip()
+    if not tty:
+        return None
+    try:
+        fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    except OSError:
+        return None
+    try:
+        return termios.tcgetattr(fd)[3]
+    except termios.error:
+        return None
+    finally:
+        os.close(fd)
+
+
+def comm_of(pid):
+    try:
+        with open("/proc/%d/comm" % pid) as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
+def more_ended_by_ctrl_c(velk, tmp):
+    """Ctrl-C while MORE waits for its key ends it and gives the terminal
+    back in the modes it had: after EXIT the shell finds them as they were."""
+    interp = os.path.join(os.path.dirname(velk), "command.com")
+    root = os.path.join(tmp, "more")
+    write(os.path.join(root, "big.txt"), dos_lines(*["line %02d" % i for i in range(1, 61)]))
+    pane = tmux_pane.Pane(tmp)
+    try:
+        pane.start("env VELK_DRIVES=%s %s" % (shlex.quote("C=" + root), shlex.quote(interp)), root)
+        check(pane.wait_text("C>") is not None, "the prompt shows", "\n".join(pane.rows()))
+        pane.keys("text:type big.txt | more", "Enter")
+        shown = pane.wait_text(MORE)
+        check(shown is not None, "MORE stops after a screenful", "\n".join(pane.rows()))
+        # The key is read with the terminal's line mode off: Ctrl-C comes then.
+        raw = tmux_pane.wait_until(
+            lambda: (pane_modes(pane) or termios.ICANON) & termios.ICANON == 0)
+        check(raw, "MORE reads its key a character at a time", "\n".join(pane.rows()))
+        if shown is None or not raw:
+            return
+        # The signal Ctrl-C sends, to MORE alone: typed, it would reach the
+        # pane's shell too, which would end with it.
+        more = [pid for pid in pane.program_pids() if comm_of(pid) == "more.com"]
+        check(len(more) == 1, "MORE runs in the pane", str(pane.program_pids()))
+        if len(more) != 1:
+            return
+        os.kill(more[0], signal.SIGINT)
+        check(tmux_pane.wait_until(lambda: not pane.runs("more.com")), "SIGINT ends MORE",
+              "\n".join(pane.rows()))
+        pane.keys("text:exit", "Enter")
+        check(pane.exit_code() == 0, "EXIT ends the interpreter", "\n".join(pane.rows()))
+        with open(pane.stty_before) as b, open(pane.stty_after) as a:
+            before, after = b.read(), a.read()
+        check(before == after, "the terminal's modes as they were before",
+              "before %s\nafter  %s" % (before.strip(), after.strip()))
+    finally:
+        pane.close()
+
+
 def main():
-    return run_parts(__doc__, (ladder_and_nul, filters, echo_off_at_the_prompt), "velk-batch-")
+    return run_parts(__doc__, (ladder_and_nul, filters, echo_off_at_the_prompt,
+                               more_ended_by_ctrl_c), "velk-batch-")
 
 
 if __name__ == "__main__":

@@ -388,6 +388,9 @@ def move_keeps_free_space(run):
     if run.command("m", "C:\\ELSE\\DEEP") and run.shows("Move done", "move to a deeper dir"):
         check(os.path.exists(os.path.join(c, "else", "deep", "big.dat")), "moved on disk")
     run.s.keys("F7", "F7")
+    # The file leaves the list with the move itself: the screen is read once
+    # the program has taken both F7 (the list drawn again) and waits.
+    check(run.s.wait_reading(), "F7 F7 read", dump(run.s))
     # MV, left without files, counts as not read and is no longer shown.
     rows = run.wait(lambda r: not any("Big     .dat" in x for x in r), "the moved file leaves")
     if rows:

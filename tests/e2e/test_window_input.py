@@ -4,9 +4,9 @@
 Usage: python3 test_window_input.py path/to/velk
 
 Keys pressed while the window is too small and the notice stands in place
-of the screen are thrown away (F10 still ends the program); reports that a
-terminal sends of its own accord (mouse, focus, paste markers, answers)
-never become keys.
+of the screen are thrown away (F10 and Ctrl-C still end the program);
+reports that a terminal sends of its own accord (mouse, focus, paste
+markers, answers) never become keys.
 """
 import fcntl
 import os
@@ -16,6 +16,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmux_pane  # noqa: E402
 import velk_run  # noqa: E402
 from tmux_pane import check  # noqa: E402
 
@@ -71,10 +72,11 @@ def keys_while_small(run, root):
         return
     before = run.s.rows()
     row_before = highlighted_row(run)
+    cells_before = run.s.attrs()[3:24]
     run.s.tmux("resize-window", "-t", "velk", "-x", "60", "-y", "20")
     if run.wait(lambda r: any(NOTICE in x for x in r), "the notice of a small window") is None:
         return
-    run.s.keys("e", "Down", "Down", "text:t")
+    run.s.keys("e", "Down", "Down", "Right", "text:t")
     # The window grows only once the program has read the keys.
     check(input_read(run), "the keys typed while small are read")
     run.s.tmux("resize-window", "-t", "velk", "-x", "80", "-y", "25")
@@ -84,7 +86,9 @@ def keys_while_small(run, root):
     check(not any("Erase:" in r for r in rows), "no Erase question from a key pressed unseen",
           run.dump())
     check(rows[3:24] == before[3:24], "the list as it was", run.dump())
-    check(highlighted_row(run) == row_before, "the cursor where it stood", run.dump())
+    check(highlighted_row(run) == row_before, "the cursor on the row it stood on", run.dump())
+    check(run.s.attrs()[3:24] == cells_before, "the highlight on the entry it stood on",
+          run.dump())
     # Keys act again once the screen is back.
     run.s.keys("e")
     got = run.wait(lambda r: any("Erase:" in x for x in r), "E asks again at full size")
@@ -92,15 +96,18 @@ def keys_while_small(run, root):
         run.s.keys("n")
 
 
-def f10_while_small(run, root):
-    """F10 still ends the program while the notice is shown."""
-    if not start_on_file(run, root):
-        return
-    run.s.tmux("resize-window", "-t", "velk", "-x", "60", "-y", "20")
-    if run.wait(lambda r: any(NOTICE in x for x in r), "the notice of a small window") is None:
-        return
-    run.s.keys("F10")
-    check(run.s.exit_code() == 0, "F10 while too small ends the program with 0", run.dump())
+def ending_keys_while_small(run, root):
+    """F10 and Ctrl-C still end the program while the notice is shown, each
+    with exit code 0 as from the list."""
+    for key in ("F10", "C-c"):
+        if not start_on_file(run, root):
+            return
+        run.s.tmux("resize-window", "-t", "velk", "-x", "60", "-y", "20")
+        if run.wait(lambda r: any(NOTICE in x for x in r), "the notice of a small window") is None:
+            return
+        run.s.keys(key)
+        check(run.s.exit_code() == 0, "%s while too small ends the program with 0" % key,
+              run.dump())
 
 
 # Reports a terminal may send unasked, each followed by nothing a key would
@@ -116,29 +123,40 @@ REPORTS = [
 ]
 
 
+def drawn(run):
+    """The screen with the colours of its cells: a move of the highlight
+    changes no text, only the cells it covers."""
+    return run.s.capture(attrs=True)
+
+
 def reports_are_no_keys(run, root):
     """Each report leaves the screen as it was: no Move target prompt from
     an M, no other letter command, no Esc."""
     if not start_on_file(run, root):
         return
-    before = run.s.rows()
+    before = drawn(run)
     for what, report in REPORTS:
         run.s.keys("text:" + report)
-        # A key behind the report is read after it: Right moves the cursor
-        # and Left back, so that the screen shows the report was read.
+        # A key behind the report is read after it: Right moves the
+        # highlight and Left back, so that the screen shows the report was
+        # read and did nothing of its own.
         run.s.keys("Right")
-        moved = run.s.wait_for(lambda r: r[24].startswith(FILE_PROMPT) and r != before, 5)
+        moved = tmux_pane.wait_until(
+            lambda: run.s.rows()[24].startswith(FILE_PROMPT) and drawn(run) != before, 5)
+        check(moved, "%s: the key behind it still acts" % what, run.dump())
+        if not moved:
+            return
         run.s.keys("Left")
-        rows = run.s.wait_for(lambda r: r == before, 5)
-        check(rows is not None, "%s: no key of its own" % what, run.dump())
-        if rows is None or moved is None:
+        back = tmux_pane.wait_until(lambda: drawn(run) == before, 5)
+        check(back, "%s: no key of its own" % what, run.dump())
+        if not back:
             return
 
 
 def main():
     return velk_run.run_scenarios(__doc__, [
         ("small_keys", keys_while_small),
-        ("small_f10", f10_while_small),
+        ("small_end", ending_keys_while_small),
         ("reports", reports_are_no_keys),
     ])
 

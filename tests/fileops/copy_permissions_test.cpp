@@ -104,22 +104,26 @@ TEST_F(CopyTest, TheNewFileBesideTheTargetIsNeverWider) {
   prompting = 0;
   const std::string go = host("go");
   host_hold(HostCall::write, go.c_str(), 0);
+  // Every bit the new file was ever seen with, and its owner when last seen.
   std::atomic<int> seen_mode{-1}, seen_uid{-1};
   std::thread watcher([&] {
-    // Polls for the new file while the copy waits at its first write.
-    for (int i = 0; i < 2000 && seen_mode < 0; ++i) {
+    // Polls the new file while the copy makes it and waits at its first
+    // write; the owner is handed over before that write, so the watch ends
+    // once it is (as root) or once the file is seen at all.
+    auto done = [&] { return seen_mode >= 0 && (!root || seen_uid == static_cast<int>(kOther)); };
+    for (int i = 0; i < 2000 && !done(); ++i) {
       if (DIR* d = opendir(host("c/dst").c_str())) {
         while (dirent* e = readdir(d)) {
           if (strncmp(e->d_name, "~velk", 5) != 0) continue;
           struct stat st;
           if (stat((host("c/dst/") + e->d_name).c_str(), &st) == 0) {
             seen_uid = static_cast<int>(st.st_uid);
-            seen_mode = static_cast<int>(st.st_mode & 07777);
+            seen_mode = (seen_mode < 0 ? 0 : seen_mode.load()) | static_cast<int>(st.st_mode & 07777);
           }
         }
         closedir(d);
       }
-      if (seen_mode < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     write_host_file(go, "");
   });

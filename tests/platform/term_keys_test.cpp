@@ -397,6 +397,7 @@ TEST(TermKeys, EveryKeyOfTheRealDescriptions) {
         EXPECT_EQ(alt.key, kCapKeys[i] + 0x2D00) << name << " Esc " << kKeyCapNames[i];
       }
     }
+    term_caps_release();  // the description's strings, no longer looked at
   }
 }
 
