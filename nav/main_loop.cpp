@@ -37,22 +37,6 @@ namespace {
 const char kNoMacroFile[] =
     "Capabilities of Quillbrook reduced\n   as Macro file  - VELK.MAC\n   not found on current Path\n";
 
-// The first entry of a directory as the grouped list paints it; nullptr
-// when the directory lists none.
-FileEntry* first_listed_of(int32_t dir_no) {
-  for (FileEntry* f = file_first; f < file_end; ++f)
-    if (f->dir_no == dir_no && !f->erased) return f;
-  return nullptr;
-}
-
-// Whether the screen begins with the first entry of its directory, that is,
-// shows that directory from its start.
-bool shown_from_start() {
-  if (first_shown_no == 0) return false;
-  FileEntry* first = find_file(first_shown_no);
-  return first < file_end && first->file_no == first_shown_no && first_listed_of(first->dir_no) == first;
-}
-
 bool on_submit_line() {
   return slot_cur != nullptr && slot_cur->pos >= pos_of(kSubmitRow, 1) &&
          slot_cur->pos < pos_of(kSubmitRow + 1, 0);
@@ -241,9 +225,6 @@ void refresh_on_screen() {
     repaint(0);
     return;
   }
-  // A directory shown from its start is shown from its start again, also
-  // when the re-read finds files that sort before the one that led.
-  const bool from_start = shown_from_start();
   remember_positions();
   // The directories whose headers are on the screen, in screen order.
   constexpr int kMaxHeaders = 12;
@@ -265,12 +246,6 @@ void refresh_on_screen() {
   cur_item_no = 0;
   first_shown_no = 0;
   file_cur = restore_positions();
-  if (from_start && file_cur < file_end) {
-    if (FileEntry* first = first_listed_of(file_cur->dir_no)) {
-      file_cur = first;
-      first_shown_no = first->file_no;
-    }
-  }
   dir_cur = find_dir(file_cur->dir_no);
   repaint(1);
 }

@@ -163,53 +163,6 @@ def include_xclude_f8(run, root):
                   "Xclude Y: the dropped files are gone", dump(s))
 
 
-def entry_row(names):
-    """One row of the grouped 4-per-row list: 1K files, down the columns."""
-    cells = ["  %-8s.txt   1" % n + (SEP if i < 3 else "") for i, n in enumerate(names)]
-    return (" " + "".join(cells)).ljust(80)
-
-
-def f8_new_files(run, root):
-    """F8 after files are made on the host: a directory shown from its start
-    shows every file again, also those that sort before the first one shown;
-    a list scrolled into a directory keeps its place."""
-    work = os.path.join(root, "work")
-    for name in ("a", "c"):
-        write(os.path.join(work, name + ".txt"), 100)
-    if not run.start(["C:\\WORK"], "C=" + root, work):
-        return
-    s = run.s
-    width = len("C:\\WORK") + 4
-    if run.wait(lambda r: r[5] == entry_row(["A", "C"]), "first list") is None:
-        return
-    # (file made, keys before F8, the row of entries after it, whether the
-    # header says the list begins inside the directory, what the prompt
-    # line shows: the cursor stays where it was).
-    steps = (
-        ("0", (), ["0", "A", "C"], False, " Add Form Group"),
-        ("b", ("Down",), ["0", "A", "B", "C"], False, " Bkup Cpy"),
-        ("d", ("Right", "s"), ["A", "B", "C", "D"], True, " Bkup Cpy"),
-    )
-    count = 2
-    for name, keys, shown, inside, prompt in steps:
-        if keys:
-            s.keys(*keys)
-        if name == "d":
-            # Scrolled: A is the first entry on the screen.
-            if run.wait(lambda r: r[5].startswith(entry_row(["A"]).rstrip()), "A scrolled to the top") is None:
-                return
-        write(os.path.join(work, name + ".txt"), 100)
-        count += 1
-        s.keys("F8")
-        rows = run.wait(lambda r: r[4][:70] == header("C:\\WORK", count, count, 100 * count, width)[:70]
-                        and r[5] == entry_row(shown),
-                        "F8 after %s.txt is made: %s shown" % (name, " ".join(shown)))
-        if rows is None:
-            return
-        check(("<cont>" in rows[4]) == inside, "F8 after %s.txt: <cont> %s" % (name, inside), rows[4])
-        check(rows[24].startswith(prompt), "F8 after %s.txt: the cursor stays" % name, rows[24])
-
-
 def filtered(run, root):
     """The "Add files for" question with A and C on a filtered directory."""
     work = os.path.join(root, "work")
@@ -358,7 +311,6 @@ def main():
     scenarios = [
         ("add", lambda run: add_and_add_one(run, os.path.join(run.tmp, "c"))),
         ("include", lambda run: include_xclude_f8(run, os.path.join(run.tmp, "c"))),
-        ("f8new", lambda run: f8_new_files(run, os.path.join(run.tmp, "c"))),
         ("filtered", lambda run: filtered(run, os.path.join(run.tmp, "c"))),
         ("new", lambda run: new_drive(run, os.path.join(run.tmp, "c"), os.path.join(run.tmp, "d"))),
         ("full", lambda run: table_full(run, os.path.join(run.tmp, "c"))),
