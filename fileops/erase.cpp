@@ -10,6 +10,7 @@
 #include "platform/bios.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
+#include "screen/tag_marks.h"
 #include "screen/topline.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
@@ -103,7 +104,11 @@ int erase_tagged_in_dir(FileEntry* file) {
     if (poll_key() == KEY_ESC &&
         popup_choice("Abort group erase?\n    Y - yes\n    N - no", "YN") == 'Y')
       return -2;
-    if (f->tagged && erase_file(f) == -2) return -2;
+    if (!f->tagged) continue;
+    if (erase_file(f) == -2) return -2;
+    // An erased file's tag went with it: the count line follows at once,
+    // before the next question is asked.
+    if (!f->tagged) show_tag_line();
   }
   prompting = 1;
   return 0;

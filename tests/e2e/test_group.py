@@ -17,6 +17,7 @@ from test_copy import dos_attr  # noqa: E402
 from tmux_pane import check, wait_until  # noqa: E402
 from velk_run import Run as BaseRun  # noqa: E402
 from velk_run import run_scenarios  # noqa: E402
+from velk_run import tag_line  # noqa: E402
 
 MENU = "Group menu:"
 TARGET = "Enter target drive/directory"
@@ -219,6 +220,36 @@ def group_erase(run, root):
     check(listing(os.path.join(root, "two")) == [], "S erased C and D")
 
 
+def erase_count_line(run, root):
+    """The tagged-count line follows every file a group erase takes: it is
+    checked while the next question waits, and after Esc ends the walk with
+    the tags kept."""
+    if not start_two(run, root) or not run.group("e"):
+        return
+    # (file erased, the question that follows, tags left): A, B and C are
+    # 1K each.
+    steps = (("A.txt", "B.txt", 3), ("B.txt", "C.txt", 2))
+    for name, following, left in steps:
+        if not run.answer("\\" + name, "y", "erase question for " + name):
+            return
+        rows = run.wait(lambda r: any("\\" + following in x for x in r)
+                        and r[2][55:].startswith(tag_line(left, left)),
+                        "%d tagged while %s is asked" % (left, following))
+        if rows is None:
+            return
+    if not run.answer("\\C.txt", "Escape", "Esc at the question for C"):
+        return
+    if run.answer(REMOVE, "n", "Remove all tags? after Esc"):
+        rows = run.wait(lambda r: REMOVE not in "".join(r)
+                        and r[2][55:].startswith(tag_line(2, 2)), "back in the list: 2 tagged")
+        if rows:
+            check(not any("A       .txt" in r or "B       .txt" in r for r in rows),
+                  "the erased files are gone from the list", run.dump())
+    check(listing(os.path.join(root, "one")) == ["keep.txt"], "A and B erased",
+          str(listing(os.path.join(root, "one"))))
+    check(listing(os.path.join(root, "two")) == ["c.txt", "d.txt"], "TWO kept")
+
+
 def erase_refused_and_esc(run, root):
     """A read-only file is refused and the others go; Esc at a question
     stops the erase and asks about the tags."""
@@ -375,7 +406,7 @@ def group_directories(run, root):
 
 def main():
     scenarios = [("copy", group_copy), ("fails", copy_with_a_failure), ("esc", keep_tags_on_esc), ("move", group_move),
-                 ("erase", group_erase), ("refused", erase_refused_and_esc),
+                 ("erase", group_erase), ("count", erase_count_line), ("refused", erase_refused_and_esc),
                  ("abort", abort_between_files), ("dirs", group_directories)]
     return run_scenarios(__doc__, scenarios, Run)
 
