@@ -369,6 +369,38 @@ def abort_between_files(run, root):
     abort_erase(run, root)
 
 
+def host_twin_during_copy(run, root):
+    """A host program makes a case twin of a later file's name in the
+    target while a copy is held between its bytes and its putting in
+    place: the copy of that file asks before replacing it, and N keeps the
+    host's file as it was."""
+    dst = os.path.join(root, "dst")
+    shutil.rmtree(dst, ignore_errors=True)
+    os.makedirs(dst)
+    go = start_held(run, root, "many", COPIES, "utime")
+    if go is None or not run.group("c", "C:\\DST"):
+        return
+    check(wait_until(lambda: len(listing(dst)) == HELD_AT + 1 and len(temps(dst)) == 1, 30),
+          "the copy held before file %d is put in place" % (HELD_AT + 1), run.dump())
+    twin = os.path.join(dst, "F0030.TXT")
+    put(twin, b"the host's own")
+    # A time of its own, whatever the clock's step: the change shows.
+    os.utime(dst, (1600000000, 1600000000))
+    with open(go, "w"):
+        pass
+    if not run.answer("Overwrite C:\\DST\\F0030.txt", "n", "the question for the twin"):
+        return
+    rows = run.shows(REMOVE, "Remove all tags? after the copy", 60)
+    if rows is None:
+        return
+    check(content(twin) == b"the host's own", "the host's file kept")
+    names = listing(dst)
+    check(len(names) == COPIES and "f0030.txt" not in names and temps(dst) == [],
+          "every other file copied, nothing beside the twin", str(names))
+    run.s.keys("n")
+    run.tagged(COPIES)
+
+
 def group_directories(run, root):
     """Add-1, Include and Xclude on tagged subdirectories; the plain file
     keeps its tag."""
@@ -407,7 +439,8 @@ def group_directories(run, root):
 def main():
     scenarios = [("copy", group_copy), ("fails", copy_with_a_failure), ("esc", keep_tags_on_esc), ("move", group_move),
                  ("erase", group_erase), ("count", erase_count_line), ("refused", erase_refused_and_esc),
-                 ("abort", abort_between_files), ("dirs", group_directories)]
+                 ("abort", abort_between_files), ("twin", host_twin_during_copy),
+                 ("dirs", group_directories)]
     return run_scenarios(__doc__, scenarios, Run)
 
 

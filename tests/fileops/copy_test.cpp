@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -494,6 +495,35 @@ TEST_F(CopyTest, AHostChangeBetweenTwoCopiesIsSeenByTheNext) {
   put("c/dst/B.TXT", "host's own");
   // A time of its own, whatever the clock's step: the change shows.
   set_mtime(host("c/dst"), kLate);
+  answer("N");
+  EXPECT_EQ(copy_file(entry(src, "B.txt")), 0);
+  EXPECT_NE(waits().find("Overwrite C:\\DST\\B.txt"), std::string::npos);
+  EXPECT_EQ(read_host_file(host("c/dst/B.TXT")), "host's own");
+  EXPECT_EQ(listing("c/dst"), (std::vector<std::string>{"B.TXT", "a.txt"}));
+}
+
+// ... and one a host program makes while a copy's bytes go across is seen
+// by the copy putting it in place, never taken for its own change. The
+// copy is held after its bytes until a helper has made the change.
+TEST_F(CopyTest, AHostChangeDuringACopyIsSeenByTheNext) {
+  put("c/src/a.txt", "first");
+  put("c/src/b.txt", "second");
+  set_mtime(host("c/src"), kEarly);
+  set_mtime(host("c/dst"), kEarly);
+  start();
+  target_listed(dst);
+  const std::string go = host("go");
+  host_hold(HostCall::utime, go.c_str(), 0);
+  std::thread helper([this, &go] {
+    // Until the new file beside the target is there (the copy is held).
+    for (int i = 0; i < 6000 && listing("c/dst").empty(); ++i) usleep(10000);
+    put("c/dst/B.TXT", "host's own");
+    set_mtime(host("c/dst"), kLate);
+    put("go", "");
+  });
+  const int first = copy_file(entry(src, "A.txt"));
+  helper.join();
+  ASSERT_EQ(first, 0);
   answer("N");
   EXPECT_EQ(copy_file(entry(src, "B.txt")), 0);
   EXPECT_NE(waits().find("Overwrite C:\\DST\\B.txt"), std::string::npos);
