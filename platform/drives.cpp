@@ -32,7 +32,7 @@ void say(const char* text) {
 int bad_entry(const char* entry, size_t len, const char* why) {
   char shown[400];
   visible_text(entry, len, shown, sizeof shown);
-  char msg[512];
+  char msg[640];  // room for the whole entry shown and the longest reason
   snprintf(msg, sizeof msg, "velk: VELK_DRIVES entry \"%s\": %s\n", shown, why);
   say(msg);
   return 1;
