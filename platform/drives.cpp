@@ -252,9 +252,9 @@ void choose_start_directory() {
 // becomes its drive's current directory; the variable is then taken out of
 // the environment, as it describes only this start.
 void take_drive_dirs() {
-  const char* spec = getenv("VELK_CWDS");
-  if (!spec) return;
-  const char* p = spec;
+  const char* places = getenv("VELK_CWDS");
+  if (!places) return;
+  const char* p = places;
   while (*p) {
     const char* e = strchr(p, ',');
     const size_t len = e ? static_cast<size_t>(e - p) : strlen(p);

@@ -175,10 +175,10 @@ void host_hold(HostCall call, const char* until_path, long after) {
 }
 
 bool host_load_fault_plan() {
-  const char* spec = getenv("VELK_HOST_FAULTS");
-  if (!spec || !*spec) return true;
+  const char* plan = getenv("VELK_HOST_FAULTS");
+  if (!plan || !*plan) return true;
   bool ok = true;
-  for (const char* p = spec; *p;) {
+  for (const char* p = plan; *p;) {
     const char* e = strchr(p, ';');
     size_t len = e ? static_cast<size_t>(e - p) : strlen(p);
     if (len > 0 && !parse_plan_entry(p, len)) ok = false;
