@@ -20,15 +20,6 @@ class Devices : public CommandTest {
     put("c/a.txt", "alpha\r\n");
     make_host_dir(c + "/sub");
   }
-  std::set<std::string> entries(const std::string& dir) {
-    std::set<std::string> out;
-    if (DIR* h = opendir(dir.c_str())) {
-      while (dirent* e = readdir(h))
-        if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) out.insert(e->d_name);
-      closedir(h);
-    }
-    return out;
-  }
 };
 
 struct DeviceCase {
@@ -76,12 +67,12 @@ TEST_F(Devices, CommandsAndRedirectionsReachTheDevicesAndMakeNoFile) {
     std::set<std::string> want{"a.txt", "sub"};
     const bool made = !strcmp(k.line, "copy nul b.txt");
     if (made) want.insert("b.txt");
-    EXPECT_EQ(entries(c), want) << k.line;
+    EXPECT_EQ(host_entries(c), want) << k.line;
     if (made) {
       EXPECT_EQ(file("c/b.txt"), "");
       std::remove((c + "/b.txt").c_str());
     }
-    EXPECT_TRUE(entries(c + "/sub").empty()) << k.line;
+    EXPECT_TRUE(host_entries(c + "/sub").empty()) << k.line;
     EXPECT_EQ(file("c/a.txt"), "alpha\r\n") << k.line;
   }
 }

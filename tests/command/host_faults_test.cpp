@@ -19,15 +19,6 @@ class HostFaults : public CommandTest {
     put("c/out.txt", "old\r\n");
     make_host_dir(c + "/sub");
   }
-  std::set<std::string> entries(const std::string& dir) {
-    std::set<std::string> out;
-    if (DIR* h = opendir(dir.c_str())) {
-      while (dirent* e = readdir(h))
-        if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) out.insert(e->d_name);
-      closedir(h);
-    }
-    return out;
-  }
 };
 
 TEST_F(HostFaults, EachCommandSaysWhyAndChangesNothing) {
@@ -62,8 +53,8 @@ TEST_F(HostFaults, EachCommandSaysWhyAndChangesNothing) {
     EXPECT_NE(r.out.find(k.said), std::string::npos) << k.line << " / " << k.faults << "\n" << r.out;
     EXPECT_EQ(r.code, k.code) << k.line << " / " << k.faults << "\n" << r.out;
     EXPECT_EQ(file("c/out.txt"), "old\r\n") << k.line << " / " << k.faults;
-    EXPECT_EQ(entries(c), (std::set<std::string>{"out.txt", "sub"})) << k.line << " / " << k.faults;
-    EXPECT_TRUE(entries(c + "/sub").empty()) << k.line << " / " << k.faults;
+    EXPECT_EQ(host_entries(c), (std::set<std::string>{"out.txt", "sub"})) << k.line << " / " << k.faults;
+    EXPECT_TRUE(host_entries(c + "/sub").empty()) << k.line << " / " << k.faults;
   }
 }
 

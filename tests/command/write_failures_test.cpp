@@ -23,15 +23,7 @@ class WriteFailures : public CommandTest {
     put("c/nums.txt", nums);
     put("c/log.txt", "old log\r\n");
   }
-  std::set<std::string> entries() {
-    std::set<std::string> out;
-    if (DIR* h = opendir(c.c_str())) {
-      while (dirent* e = readdir(h))
-        if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) out.insert(e->d_name);
-      closedir(h);
-    }
-    return out;
-  }
+  std::set<std::string> entries() { return host_entries(c); }
 };
 
 struct FailCase {

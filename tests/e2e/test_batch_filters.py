@@ -172,12 +172,8 @@ def echo_off_at_the_prompt(velk, tmp):
 
 def pane_modes(pane):
     """The local modes of the pane's terminal; None when they cannot be read."""
-    tty = pane.tmux("display-message", "-p", "-t", "velk", "#{pane_tty}").stdout.strip()
-    if not tty:
-        return None
-    try:
-        fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
-    except OSError:
+    fd = pane.open_tty()
+    if fd is None:
         return None
     try:
         return termios.tcgetattr(fd)[3]

@@ -8,11 +8,8 @@ of the screen are thrown away (F10 and Ctrl-C still end the program);
 reports that a terminal sends of its own accord (mouse, focus, paste
 markers, answers) never become keys.
 """
-import fcntl
 import os
-import struct
 import sys
-import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -39,18 +36,12 @@ def input_read(run, timeout=10.0):
     """Waits until the program has read every byte typed into its
     terminal (the terminal's input queue is empty); False when it has not
     in time."""
-    tty = run.s.tmux("display-message", "-p", "-t", "velk", "#{pane_tty}").stdout.strip()
-    fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
-    try:
-        end = time.time() + timeout
-        while time.time() < end:
-            waiting = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
-            if waiting == 0:
-                return True
-            time.sleep(0.05)
-        return False
-    finally:
-        os.close(fd)
+    end = time.time() + timeout
+    while time.time() < end:
+        if run.s.input_queued() == 0:
+            return True
+        time.sleep(0.05)
+    return False
 
 
 def start_on_file(run, root):

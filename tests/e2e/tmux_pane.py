@@ -473,15 +473,23 @@ class Pane:
                 self.tmux("send-keys", "-t", "velk", k)
             time.sleep(self.key_pause)
 
-    def input_queued(self):
-        """How many bytes wait unread in the input of the pane's terminal;
-        None when it cannot be told."""
+    def open_tty(self):
+        """A descriptor of the pane's terminal, opened without making it the
+        controlling one and without blocking; None when it cannot be had.
+        The caller closes it."""
         tty = self.tmux("display-message", "-p", "-t", "velk", "#{pane_tty}").stdout.strip()
         if not tty:
             return None
         try:
-            fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+            return os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
         except OSError:
+            return None
+
+    def input_queued(self):
+        """How many bytes wait unread in the input of the pane's terminal;
+        None when it cannot be told."""
+        fd = self.open_tty()
+        if fd is None:
             return None
         try:
             return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]

@@ -15,16 +15,6 @@
 
 namespace {
 
-std::set<std::string> host_entries(const std::string& dir) {
-  std::set<std::string> out;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) out.insert(e->d_name);
-    closedir(d);
-  }
-  return out;
-}
-
 TEST(DosDevices, NamesInAnyDirectoryWithAnyExtension) {
   const struct {
     const char* path;

@@ -1,6 +1,8 @@
 #include "support/test_support.h"
 
+#include <dirent.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -54,6 +56,16 @@ void make_host_dir(const std::string& path) { std::filesystem::create_directorie
 
 void resize_host_file(const std::string& path, unsigned long long size) {
   std::filesystem::resize_file(path, size);
+}
+
+std::set<std::string> host_entries(const std::string& dir) {
+  std::set<std::string> out;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) out.insert(e->d_name);
+    closedir(d);
+  }
+  return out;
 }
 
 int start_headless_pc(const std::string& drives_spec, const std::string& start_dir) {

@@ -1,6 +1,7 @@
 // Helpers shared by the unit tests: temporary host directories mapped as
 // drives, and the headless PC brought up over them.
 #pragma once
+#include <set>
 #include <string>
 
 // A fresh empty host directory under the system's temporary directory,
@@ -18,6 +19,9 @@ void write_host_file(const std::string& path, const std::string& content);
 // The whole content of a host file ("" when it cannot be read).
 std::string read_host_file(const std::string& path);
 void make_host_dir(const std::string& path);
+// The names in a host directory, without "." and ".." (none when it cannot
+// be read).
+std::set<std::string> host_entries(const std::string& dir);
 // Cuts a host file to size bytes or lengthens it with a hole (NUL bytes the
 // file system need not store).
 void resize_host_file(const std::string& path, unsigned long long size);
