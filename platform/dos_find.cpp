@@ -92,6 +92,13 @@ bool wanted(uint8_t attr, uint8_t mask) {
 // threads at once: it touches nothing but its arguments.
 void read_ahead_part(int dir_fd, const std::string& dir, const std::vector<const char*>& hosts,
                      std::vector<EntryAhead>& out, std::atomic<size_t>& next) {
+  // The directory's path and its '/' stay at the front of path; each
+  // entry's name goes after them.
+  char path[PATH_MAX];
+  size_t front = dir.size();
+  if (front >= sizeof path) front = sizeof path;  // no name fits: each asked for when taken
+  memcpy(path, dir.data(), front);
+  if (front < sizeof path && dir != "/") path[front++] = '/';
   for (;;) {
     size_t from = next.fetch_add(kAheadChunk, std::memory_order_relaxed);
     if (from >= hosts.size()) return;
@@ -99,12 +106,12 @@ void read_ahead_part(int dir_fd, const std::string& dir, const std::vector<const
     for (size_t i = from; i < to; ++i) {
       EntryAhead& a = out[i];
       if (!hosts[i]) continue;
-      char path[PATH_MAX];
-      int n = snprintf(path, sizeof path, "%s%s%s", dir.c_str(), dir == "/" ? "" : "/", hosts[i]);
-      if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
+      size_t len = strlen(hosts[i]);
+      if (front + len >= sizeof path) {
         a.state = 0;  // asked for when taken, with its full path
         continue;
       }
+      memcpy(path + front, hosts[i], len + 1);
       struct stat lst, st;
       if (host_fstatat(dir_fd, hosts[i], &lst, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
       a.attr = host_dos_attr_at(dir_fd, hosts[i], path, lst, &st, &a.size);

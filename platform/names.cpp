@@ -116,26 +116,30 @@ bool settled_since(const struct timespec& mtime) {
 }
 
 // A record for a host name already in t.chars at `host`.
-uint32_t add_rec(DirNames& t, uint32_t host, const char* dos, bool generated) {
+uint32_t add_rec(DirNames& t, uint32_t host, const char* dos, bool generated,
+                 const char* stem_key) {
   NameRec r;
   r.host = host;
-  snprintf(r.dos, sizeof r.dos, "%s", dos);
+  size_t len = strnlen(dos, sizeof r.dos - 1);
+  memcpy(r.dos, dos, len);
+  r.dos[len] = 0;
   r.present = true;
   r.generated = generated;
   t.recs.push_back(r);
   uint32_t index = static_cast<uint32_t>(t.recs.size() - 1);
   put_rec(t, t.by_host, index);
   put_rec(t, t.by_dos, index);
-  if (generated) ++t.stems[short_stem(t.chars.data() + host).key];
+  if (generated) ++t.stems[stem_key ? stem_key : short_stem(t.chars.data() + host).key];
   if (t.fold_built) t.by_fold.emplace(hash_of(t.chars.data() + host, true), index);
   return index;
 }
 
 // The first free candidate for a host name that needs a generated name.
-std::string generate(const DirNames& t, const char* host, const ShortStem& stem, bool shared) {
+void generate(const DirNames& t, const char* host, const ShortStem& stem, bool shared,
+              char out[13]) {
   for (long n = 1;; ++n) {
-    std::string cand = short_candidate(host, stem, shared, n);
-    if (find_rec(t, t.by_dos, cand.c_str()) < 0) return cand;
+    short_candidate(host, stem, shared, n, out);
+    if (find_rec(t, t.by_dos, out) < 0) return;
   }
 }
 
@@ -253,9 +257,11 @@ int refresh(const std::string& dir, std::vector<uint32_t>* order) {
     for (size_t n = 0; n < names.size(); ++n) {
       if (rec_of[n] != kNoName) continue;
       if (valid[n] && !twin[n]) {
-        char u[13];
-        snprintf(u, sizeof u, "%s", from + names[n]);
-        for (char* p = u; *p; ++p) *p = dos_upper(*p);
+        char u[13];  // a valid 8.3 name has at most 12 characters
+        const char* h = from + names[n];
+        size_t i = 0;
+        for (; h[i] && i < sizeof u - 1; ++i) u[i] = dos_upper(h[i]);
+        u[i] = 0;
         if (find_rec(t, t.by_dos, u) < 0) {
           rec_of[n] = add_rec(t, host_at(n), u, false);
           continue;
@@ -277,11 +283,14 @@ int refresh(const std::string& dir, std::vector<uint32_t>* order) {
       uint32_t host = host_at(n);
       const ShortStem& stem = stems[i];
       bool shared = fresh_stems[stem.key] > 1 || t.stems.count(stem.key) != 0;
-      std::string dos = generate(t, t.chars.data() + host, stem, shared);
-      rec_of[n] = add_rec(t, host, dos.c_str(), true);
+      char dos[13];
+      generate(t, t.chars.data() + host, stem, shared, dos);
+      rec_of[n] = add_rec(t, host, dos, true, stem.key);
     }
   }
-  if (order) order->swap(rec_of);
+  t.listing_held = true;
+  if (order) *order = rec_of;
+  t.listing.swap(rec_of);
   return 0;
 }
 
@@ -459,7 +468,12 @@ int names_listing(const std::string& dir, std::vector<uint32_t>* order, uint32_t
       unchanged(dir, it->second)) {
     // Read already, and no entry has come or gone on the host since: the
     // table's present entries are the directory.
-    const DirNames& t = it->second;
+    DirNames& t = it->second;
+    if (t.listing_held) {
+      *order = t.listing;  // the order the reading found
+      *table = t.id;
+      return 0;
+    }
     order->clear();
     for (uint32_t i = 0; i < t.recs.size(); ++i)
       if (t.recs[i].present) order->push_back(i);
