@@ -80,6 +80,9 @@ void label_name(const char* label, char out[13]) {
     snprintf(out, 13, "%.8s.%s", label, label + 8);
 }
 
+// A pattern of eleven '?' (*.*) matches every name: no name need be formed.
+bool matches_all(const char pattern[11]) { return memcmp(pattern, "???????????", 11) == 0; }
+
 bool wanted(uint8_t attr, uint8_t mask) {
   if (mask == DOS_ATTR_LABEL) return attr & DOS_ATTR_LABEL;  // the label alone
   if (attr & DOS_ATTR_LABEL) return mask & DOS_ATTR_LABEL;
@@ -136,13 +139,16 @@ void read_ahead(DirSearch& s, uint32_t at) {
     return;
   }
   size_t wanted = 0;
+  bool every = matches_all(s.pattern);
   for (uint32_t i = at; i < end; ++i) {
     const char* host;
     const char* dos;
     if (!names_entry(s.dir, s.table, s.order[i], &host, &dos)) continue;
     char fcb[11];
-    dos_fcb_form(dos, fcb);
-    if (!dos_fcb_match(s.pattern, fcb)) continue;
+    if (!every) {
+      dos_fcb_form(dos, fcb);
+      if (!dos_fcb_match(s.pattern, fcb)) continue;
+    }
     hosts[i - at] = host;
     ++wanted;
   }
@@ -226,8 +232,10 @@ bool take(DirSearch& s, uint32_t index, DosFindData* dta, bool alone) {
     const char* dos = s.single_dos;
     if (!s.single && !names_entry(s.dir, s.table, s.order[at], &host, &dos)) return false;
     memcpy(name, dos, sizeof name);
-    dos_fcb_form(name, fcb);
-    if (!dos_fcb_match(s.pattern, fcb)) return false;
+    if (!matches_all(s.pattern)) {
+      dos_fcb_form(name, fcb);
+      if (!dos_fcb_match(s.pattern, fcb)) return false;
+    }
     if (const EntryAhead* a = alone ? nullptr : ahead_of(s, at)) {
       if (a->state != 1) return false;  // gone
       attr = a->attr;

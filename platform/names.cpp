@@ -42,9 +42,9 @@ const char* key_of(const DirNames& t, const RecIndex& ix, uint32_t rec) {
 
 // The slot of key in ix: where its record sits, or the empty slot ending
 // the probe.
-size_t slot_of(const DirNames& t, const RecIndex& ix, const char* key) {
+size_t slot_of(const DirNames& t, const RecIndex& ix, const char* key, uint32_t hash) {
   size_t mask = ix.slots.size() - 1;
-  for (size_t i = hash_of(key, false) & mask;; i = (i + 1) & mask) {
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
     uint32_t v = ix.slots[i];
     if (v == 0) return i;
     if (v != kGone && strcmp(key_of(t, ix, v - 1), key) == 0) return i;
@@ -53,7 +53,7 @@ size_t slot_of(const DirNames& t, const RecIndex& ix, const char* key) {
 
 int find_rec(const DirNames& t, const RecIndex& ix, const char* key) {
   if (ix.slots.empty()) return -1;
-  uint32_t v = ix.slots[slot_of(t, ix, key)];
+  uint32_t v = ix.slots[slot_of(t, ix, key, hash_of(key, false))];
   return v == 0 ? -1 : static_cast<int>(v - 1);
 }
 
@@ -78,13 +78,14 @@ void make_room(DirNames& t, RecIndex& ix, size_t more) {
 void put_rec(DirNames& t, RecIndex& ix, uint32_t rec) {
   make_room(t, ix, 1);
   const char* key = key_of(t, ix, rec);
-  size_t i = slot_of(t, ix, key);
+  uint32_t hash = hash_of(key, false);
+  size_t i = slot_of(t, ix, key, hash);
   if (ix.slots[i] == 0) {
     // A new key takes the first slot given up on its probe: a name made
     // and dropped over and over (the temporary name of every copy) would
     // otherwise lengthen its probe by one slot each time.
     size_t mask = ix.slots.size() - 1;
-    for (size_t j = hash_of(key, false) & mask; j != i; j = (j + 1) & mask) {
+    for (size_t j = hash & mask; j != i; j = (j + 1) & mask) {
       if (ix.slots[j] == kGone) {
         ix.slots[j] = rec + 1;
         return;

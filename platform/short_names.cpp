@@ -15,12 +15,18 @@
 
 namespace {
 
-bool legal_char(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return true;
-  if (c >= 'a' && c <= 'z') return true;
-  if (c >= '0' && c <= '9') return true;
-  return c != 0 && strchr("!#$%&'()-@^_`{}~", c) != nullptr;
-}
+// The characters of 8.3 names: letters, digits and these marks.
+struct LegalChars {
+  bool is[256] = {};
+  constexpr LegalChars() {
+    for (int c = 'A'; c <= 'Z'; ++c) is[c] = is[c - 'A' + 'a'] = true;
+    for (int c = '0'; c <= '9'; ++c) is[c] = true;
+    for (const char* p = "!#$%&'()-@^_`{}~"; *p; ++p) is[static_cast<unsigned char>(*p)] = true;
+  }
+};
+constexpr LegalChars kLegal;
+
+bool legal_char(unsigned char c) { return kLegal.is[c]; }
 
 // Characters of a host name part for a generated name: letters upper-cased,
 // blanks and periods dropped, other illegal characters (a multi-byte UTF-8
