@@ -7,11 +7,13 @@
 #include <cstring>
 
 #include "tables/tables.h"
+#include "fileops/fileops_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
 void critical_hook(int code, int /*drive*/) {
-  drive_error = static_cast<int16_t>(code & 0xFF);
+  fileops.drive_error = static_cast<int16_t>(code & 0xFF);
 }
 
 // One search request over the search area, given as the DOS layer's result.
@@ -21,17 +23,17 @@ void critical_hook(int code, int /*drive*/) {
 // check.
 template <typename Request>
 int search(DirEntry* dir, Request request) {
-  int16_t pending = drive_error;
-  drive_error = 255;
+  int16_t pending = fileops.drive_error;
+  fileops.drive_error = 255;
   int rc = request();
-  bool device_failed = drive_error != 255;
-  if (!device_failed) drive_error = pending;
+  bool device_failed = fileops.drive_error != 255;
+  if (!device_failed) fileops.drive_error = pending;
   if (rc == DOS_OK) return 1;
   if (device_failed) {
     // The device failed the request: it counts as a hit, so that the
     // checks after a lookup see the recorded error, and the search area
     // holds no entry for a reader of the directory to take.
-    search_area = DosFindData{};
+    fileops.search_area = DosFindData{};
     return 1;
   }
   if (dir) dir->flags &= static_cast<uint8_t>(~DIR_UNREAD);
@@ -40,23 +42,23 @@ int search(DirEntry* dir, Request request) {
 
 // A drive error met by the request just made: reported and cleared.
 bool drive_error_met(int drive) {
-  if (drive_error == 255) return false;
+  if (fileops.drive_error == 255) return false;
   report_drive_error(drive);
-  drive_error = 255;
+  fileops.drive_error = 255;
   return true;
 }
 
 }  // namespace
 
 int find_first(DirEntry* dir, const char* pattern) {
-  return search(dir, [pattern] { return dos_find_first(&search_area, pattern, 0xFF); });
+  return search(dir, [pattern] { return dos_find_first(&fileops.search_area, pattern, 0xFF); });
 }
 
 int find_next(DirEntry* dir) {
-  return search(dir, [] { return dos_find_next(&search_area); });
+  return search(dir, [] { return dos_find_next(&fileops.search_area); });
 }
 
-bool search_holds_entry() { return search_area.name[0] != '\0'; }
+bool search_holds_entry() { return fileops.search_area.name[0] != '\0'; }
 
 int set_file_time(int handle, uint16_t date, uint16_t time) {
   return dos_set_file_time(handle, date, time) == DOS_OK ? 1 : 0;
@@ -98,24 +100,24 @@ int read_drive_info(int drive) {
   cwd[2] = '\\';
   std::memcpy(cwd + 3, dir, sizeof dir);
 
-  DriveEntry& d = drive_table[drive];
+  DriveEntry& d = tables.drive_table[drive];
   d.drive_no = static_cast<int16_t>(drive);
   d.free_bytes = free_bytes;
   d.cwd = pool_replace(d.cwd, cwd, 1);
 
   int count = 0;
   const char* before = nullptr;
-  for (DirEntry* e = dir_first; e < dir_end; ++e) {
+  for (DirEntry* e = tables.dir_first; e < tables.dir_end; ++e) {
     if (!e->path) continue;
     if (!before || e->path[0] != before[0]) ++count;
     before = e->path;
   }
-  drives_in_use = static_cast<int16_t>(count);
+  tables.drives_in_use = static_cast<int16_t>(count);
   return 0;
 }
 
 const char* drive_error_name() {
-  switch (drive_error) {
+  switch (fileops.drive_error) {
     case CRIT_WRITE_PROTECT:
       return "Write Protected";
     case CRIT_NOT_READY:

@@ -6,6 +6,8 @@
 #include "startup/startup.h"
 #include "tables/scan.h"
 #include "tables/tables.h"
+#include "fileops/fileops_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ int drive_of(const char* path) {
     char c = dos_upper(path[0]);
     return (c >= 'A' && c <= 'Z') ? c - 'A' + 1 : 0;
   }
-  return (cur_drive >= 1 && cur_drive <= 26) ? cur_drive : 0;
+  return (fileops.cur_drive >= 1 && fileops.cur_drive <= 26) ? fileops.cur_drive : 0;
 }
 
 // Blanks and doubled backslashes out (also those that meet once the blanks
@@ -49,8 +51,8 @@ bool append(char* buf, size_t cap, size_t* len, const char* text) {
 // first when it is not known yet; nullptr when it cannot be read.
 const char* known_cwd(int drive) {
   if (drive < 1 || drive > 26) return nullptr;
-  if (!drive_table[drive].cwd && read_drive_info(drive) != 0) return nullptr;
-  return drive_table[drive].cwd;
+  if (!tables.drive_table[drive].cwd && read_drive_info(drive) != 0) return nullptr;
+  return tables.drive_table[drive].cwd;
 }
 
 }  // namespace
@@ -66,8 +68,8 @@ char* join_path(const char* dir, const char* name, const char* ext) {
   if (!name) name = "";
   if (!ext) ext = "";
   size_t len = 0;
-  joined_path[0] = '\0';
-  append(joined_path, sizeof joined_path, &len, dir);
+  fileops.joined_path[0] = '\0';
+  append(fileops.joined_path, sizeof fileops.joined_path, &len, dir);
   char tail[1 + 8 + 1 + 3 + 1];
   size_t t = 0;
   tail[t++] = '\\';
@@ -75,15 +77,15 @@ char* join_path(const char* dir, const char* name, const char* ext) {
   tail[t++] = '.';
   for (size_t i = 0; i < 3 && ext[i]; ++i) tail[t++] = ext[i];
   tail[t] = '\0';
-  append(joined_path, sizeof joined_path, &len, tail);
-  tidy_path(joined_path);
-  joined_path[0] = dos_upper(joined_path[0]);
-  return joined_path;
+  append(fileops.joined_path, sizeof fileops.joined_path, &len, tail);
+  tidy_path(fileops.joined_path);
+  fileops.joined_path[0] = dos_upper(fileops.joined_path[0]);
+  return fileops.joined_path;
 }
 
 DirEntry* dir_of_path(const char* path) {
   if (!path) return nullptr;
-  for (DirEntry* d = dir_first; d && d < dir_end; ++d) {
+  for (DirEntry* d = tables.dir_first; d && d < tables.dir_end; ++d) {
     if (!d->path) continue;
     const char* a = d->path;
     const char* b = path;
@@ -105,7 +107,7 @@ int can_enter(const char* path, int drive) {
   back[1] = ':';
   back[2] = '\\';
   if (!current_directory(drive, back + 3)) {
-    const char* cwd = drive_table ? drive_table[drive].cwd : nullptr;
+    const char* cwd = tables.drive_table ? tables.drive_table[drive].cwd : nullptr;
     if (!cwd) return 0;
     size_t i = 0;
     for (; i < sizeof back - 1 && cwd[i]; ++i) back[i] = cwd[i];
@@ -156,7 +158,7 @@ int resolve_target(const char* text, char* out) {
   bool fits = true;
   if (text[0] == '\\') {
     if (drive_of("") == 0) return -1;
-    fits = append(buf, sizeof buf, &len, cur_drive_text) && append(buf, sizeof buf, &len, text);
+    fits = append(buf, sizeof buf, &len, fileops.cur_drive_text) && append(buf, sizeof buf, &len, text);
   } else if (text[0] && text[1] == ':') {
     const char* cwd = known_cwd(drive_of(text));
     if (!cwd) return -1;
@@ -214,7 +216,7 @@ int make_one_directory(const char* path) {
   // The one call up to the tables: a directory made is entered as a
   // subdirectory of its parent.
   bool parent_listed = false;
-  for (DirEntry* d = dir_first; d < dir_end; ++d)
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
     if (d->path && std::strcmp(d->path, parent) == 0) parent_listed = true;
   if (parent_listed) {
     add_subdirectory(parent, name, ext);

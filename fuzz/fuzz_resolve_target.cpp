@@ -19,6 +19,8 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tables/tables.h"
+#include "fileops/fileops_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -49,11 +51,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (platform_init_drives() != 0) abort();
   allocate_tables();
   install_critical_hook();
-  cur_drive = 3;
-  cur_drive_text[0] = 'C';
-  cur_drive_text[1] = ':';
+  fileops.cur_drive = 3;
+  fileops.cur_drive_text[0] = 'C';
+  fileops.cur_drive_text[1] = ':';
   if (read_drive_info(3) != 0) abort();
-  pool_mark = pool_next;
+  pool_mark = tables.pool_next;
   return 0;
 }
 
@@ -81,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   char cwd[64] = "?";
   if (dos_get_cwd(3, cwd) != DOS_OK || std::strcmp(cwd, "SUB") != 0) abort();
-  if (pool_next != pool_mark) abort();
-  drive_error = 255;
+  if (tables.pool_next != pool_mark) abort();
+  fileops.drive_error = 255;
   return 0;
 }

@@ -3,18 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-extern int16_t& os_major;
-extern int16_t& floppy_count;
-extern int32_t& start_ticks;
-extern int16_t& verify_default;
-extern char* (&terms)[24];
-extern int16_t& term_count;
-extern char (&opt_letters)[16];
-extern int16_t& opt_backup;
-extern int16_t& opt_include;
-extern int16_t& opt_mono;
-extern int16_t& macro_status;
-
 // The defaults block behind the "**switches*" marker.
 struct DefaultsBlock {
   char marker[12];  // "**switches*" and its NUL

@@ -1,4 +1,26 @@
-// The reset of the submit line's state, as a fresh program has it.
+// The submit line's state: the prompt and the line, the macro being
+// expanded, the interpreter, the macro table, in one record.
 #pragma once
+#include <cstdint>
 
+#include "submit/macro_file.h"
+#include "submit/run_command.h"
+
+// Every value a fresh program starts with; the reset copies them in again.
+struct SubmitState {
+  char dos_prompt[80] = "";  // "C:\DOS>"
+  int16_t submit_pos = 80;  // 80 + length of the prompt text
+  char submit_cmd[81] = " ";  // command part
+  char submit_name[81] = "";  // file-name part
+  char submit_text[78] = "";  // the line as edited (77 characters)
+  char submit_macro[8] = "";
+  char* token_next = nullptr;
+  char interpreter[kInterpreterBytes] = "";
+  int16_t interpreter_state = 0;
+  MacroRecord macro_table[kMacroRecords] = {};
+  char macro_path[176] = "";  // full path under which the macro file was found ("" when none)
+};
+extern SubmitState submit;
+
+// Everything back to what a fresh program has.
 void reset_submit_state();

@@ -13,6 +13,8 @@
 #include "platform/host.h"
 #include "support/test_support.h"
 #include "tables/tables.h"
+#include "fileops/fileops_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -35,38 +37,38 @@ class Drives : public ::testing::Test {
 
 TEST_F(Drives, ReadingADriveStoresItsFreeSpaceAndCurrentDirectory) {
   ASSERT_EQ(read_drive_info(3), 0);
-  EXPECT_EQ(drive_table[3].drive_no, 3);
-  EXPECT_STREQ(drive_table[3].cwd, "C:\\");
+  EXPECT_EQ(tables.drive_table[3].drive_no, 3);
+  EXPECT_STREQ(tables.drive_table[3].cwd, "C:\\");
   uint64_t free_bytes = 0, total = 0;
   uint32_t cluster = 0;
   ASSERT_EQ(dos_free_space(3, &free_bytes, &cluster, &total), DOS_OK);
   // The same 64-bit figure (another writer on the host may move it a little).
-  uint64_t diff = free_bytes > drive_table[3].free_bytes ? free_bytes - drive_table[3].free_bytes
-                                                         : drive_table[3].free_bytes - free_bytes;
+  uint64_t diff = free_bytes > tables.drive_table[3].free_bytes ? free_bytes - tables.drive_table[3].free_bytes
+                                                         : tables.drive_table[3].free_bytes - free_bytes;
   EXPECT_LT(diff, uint64_t{64} << 20);
-  EXPECT_GT(drive_table[3].free_bytes, 0u);
+  EXPECT_GT(tables.drive_table[3].free_bytes, 0u);
 }
 
 TEST_F(Drives, RereadingADriveReusesItsStringInThePool) {
   ASSERT_EQ(read_drive_info(3), 0);
-  char* place = drive_table[3].cwd;
-  char* next = pool_next;
+  char* place = tables.drive_table[3].cwd;
+  char* next = tables.pool_next;
   ASSERT_EQ(dos_chdir("C:\\FULL"), DOS_OK);
   for (int i = 0; i < 500; ++i) ASSERT_EQ(read_drive_info(3), 0);
-  EXPECT_EQ(pool_next, next);
-  EXPECT_EQ(drive_table[3].cwd, place);
-  EXPECT_STREQ(drive_table[3].cwd, "C:\\FULL");
+  EXPECT_EQ(tables.pool_next, next);
+  EXPECT_EQ(tables.drive_table[3].cwd, place);
+  EXPECT_STREQ(tables.drive_table[3].cwd, "C:\\FULL");
   ASSERT_EQ(dos_chdir("C:\\"), DOS_OK);
   ASSERT_EQ(read_drive_info(3), 0);
-  EXPECT_STREQ(drive_table[3].cwd, "C:\\");
+  EXPECT_STREQ(tables.drive_table[3].cwd, "C:\\");
 }
 
 TEST_F(Drives, AnUnmappedLetterIsInvalidAndLeavesItsRecordAlone) {
   DriveEntry before;
   std::memset(static_cast<void*>(&before), 0x5A, sizeof before);
-  std::memcpy(static_cast<void*>(&drive_table[17]), &before, sizeof before);
+  std::memcpy(static_cast<void*>(&tables.drive_table[17]), &before, sizeof before);
   EXPECT_EQ(read_drive_info(17), 1);  // Q:
-  EXPECT_EQ(std::memcmp(&drive_table[17], &before, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&tables.drive_table[17], &before, sizeof before), 0);
   EXPECT_EQ(read_drive_info(0), 1);
   EXPECT_EQ(read_drive_info(27), 1);
   EXPECT_EQ(headless_keys_left(), 0);
@@ -77,9 +79,9 @@ TEST_F(Drives, ADriveThatIsNotReadyIsReportedAndCleared) {
   headless_push_key(0x1C, 0x0D);  // closes the popup
   EXPECT_EQ(read_drive_info(5), 1);
   EXPECT_EQ(headless_keys_left(), 0);  // a popup waited for the key
-  EXPECT_EQ(drive_error, 255);
-  EXPECT_EQ(drive_table[5].drive_no, 0);
-  EXPECT_EQ(drive_table[5].cwd, nullptr);
+  EXPECT_EQ(fileops.drive_error, 255);
+  EXPECT_EQ(tables.drive_table[5].drive_no, 0);
+  EXPECT_EQ(tables.drive_table[5].cwd, nullptr);
 
   // While it waits, the popup names the error and asks for the drive.
   EXPECT_THROW(read_drive_info(5), KeysExhausted);
@@ -87,13 +89,13 @@ TEST_F(Drives, ADriveThatIsNotReadyIsReportedAndCleared) {
   for (int row = 0; row < 25; ++row) screen += headless_row(row) + "\n";
   EXPECT_NE(screen.find("  Drive Not Ready "), std::string::npos) << screen;
   EXPECT_NE(screen.find(" Ready drive and retry. "), std::string::npos) << screen;
-  drive_error = 255;
+  fileops.drive_error = 255;
 }
 
 TEST_F(Drives, TheHookRecordsTheCodeThatNamesTheError) {
   // A request on the drive that is not ready: the hook records code 2.
   EXPECT_EQ(directory_exists("E:\\"), 0);
-  EXPECT_EQ(drive_error, CRIT_NOT_READY);
+  EXPECT_EQ(fileops.drive_error, CRIT_NOT_READY);
   EXPECT_STREQ(drive_error_name(), "Drive Not Ready");
   struct Case {
     int16_t code;
@@ -104,10 +106,10 @@ TEST_F(Drives, TheHookRecordsTheCodeThatNamesTheError) {
                         {0x0C, "Diskette Error"},
                         {5, "Diskette Error"}};
   for (const Case& k : cases) {
-    drive_error = k.code;
+    fileops.drive_error = k.code;
     EXPECT_STREQ(drive_error_name(), k.name) << k.code;
   }
-  drive_error = 255;
+  fileops.drive_error = 255;
 }
 
 TEST_F(Drives, ASearchToItsEndMarksTheDirectoryRead) {
@@ -120,10 +122,10 @@ TEST_F(Drives, ASearchToItsEndMarksTheDirectoryRead) {
   do {
     ++names;
     EXPECT_TRUE(full.flags & DIR_UNREAD);
-    if (std::strcmp(search_area.name, "A.TXT") == 0) {
+    if (std::strcmp(fileops.search_area.name, "A.TXT") == 0) {
       saw_file = true;
-      EXPECT_EQ(dos_find_size(&search_area), 1500u);
-      EXPECT_EQ(search_area.attr & DOS_ATTR_DIR, 0);
+      EXPECT_EQ(dos_find_size(&fileops.search_area), 1500u);
+      EXPECT_EQ(fileops.search_area.attr & DOS_ATTR_DIR, 0);
     }
   } while (find_next(&full));
   EXPECT_TRUE(saw_file);
@@ -141,11 +143,11 @@ TEST_F(Drives, ASearchToItsEndMarksTheDirectoryRead) {
   // complete search look cut short, and stays recorded for its check.
   DirEntry again{};
   again.flags = DIR_UNREAD;
-  drive_error = CRIT_NOT_READY;
+  fileops.drive_error = CRIT_NOT_READY;
   EXPECT_EQ(find_first(&again, "C:\\EMPTY\\*.TXT"), 0);
   EXPECT_EQ(again.flags, 0);
-  EXPECT_EQ(drive_error, CRIT_NOT_READY);
-  drive_error = 255;
+  EXPECT_EQ(fileops.drive_error, CRIT_NOT_READY);
+  fileops.drive_error = 255;
 }
 
 TEST_F(Drives, ASearchCutShortByADriveErrorLeavesTheDirectoryUnread) {
@@ -155,9 +157,9 @@ TEST_F(Drives, ASearchCutShortByADriveErrorLeavesTheDirectoryUnread) {
   // error, but the search area holds no entry to take.
   EXPECT_EQ(find_first(&dir, "E:\\*.*"), 1);
   EXPECT_FALSE(search_holds_entry());
-  EXPECT_NE(drive_error, 255);
+  EXPECT_NE(fileops.drive_error, 255);
   EXPECT_EQ(dir.flags, DIR_UNREAD);
-  drive_error = 255;
+  fileops.drive_error = 255;
 }
 
 TEST_F(Drives, PlainFileFunctionsCreateWriteReadRenameDelete) {
@@ -197,7 +199,7 @@ TEST_F(Drives, PlainFileFunctionsGiveMinusOneOnHostFaultsAndRecordDriveErrors) {
   host_fault(HostCall::write, ENOSPC, 3);
   EXPECT_EQ(file_write(h, "hello", 5), 3);
   EXPECT_EQ(file_write(h, "lo", 2), -1);
-  EXPECT_EQ(drive_error, 255);
+  EXPECT_EQ(fileops.drive_error, 255);
   host_clear_faults();
   // Positions are 64-bit: beyond 4 GB and back.
   const int64_t far = (int64_t{5} << 30) + 7;
@@ -213,8 +215,8 @@ TEST_F(Drives, PlainFileFunctionsGiveMinusOneOnHostFaultsAndRecordDriveErrors) {
   char buf[8] = {};
   host_fault(HostCall::read, EIO, 0);
   EXPECT_EQ(file_read(h, buf, sizeof buf), -1);
-  EXPECT_EQ(drive_error, CRIT_GENERAL);  // a read error is a device error
-  drive_error = 255;
+  EXPECT_EQ(fileops.drive_error, CRIT_GENERAL);  // a read error is a device error
+  fileops.drive_error = 255;
   host_clear_faults();
   EXPECT_EQ(file_read(h, buf, sizeof buf), 3);
   EXPECT_STREQ(buf, "hel");
@@ -222,12 +224,12 @@ TEST_F(Drives, PlainFileFunctionsGiveMinusOneOnHostFaultsAndRecordDriveErrors) {
 
   host_fault(HostCall::rename, EROFS, 0);
   EXPECT_EQ(file_rename("C:\\FAULT.TXT", "C:\\MOVED.TXT"), -1);
-  EXPECT_EQ(drive_error, CRIT_WRITE_PROTECT);
-  drive_error = 255;
+  EXPECT_EQ(fileops.drive_error, CRIT_WRITE_PROTECT);
+  fileops.drive_error = 255;
   host_fault(HostCall::unlink, EROFS, 0);
   EXPECT_EQ(file_delete("C:\\FAULT.TXT"), -1);
-  EXPECT_EQ(drive_error, CRIT_WRITE_PROTECT);
-  drive_error = 255;
+  EXPECT_EQ(fileops.drive_error, CRIT_WRITE_PROTECT);
+  fileops.drive_error = 255;
   host_clear_faults();
   EXPECT_EQ(file_delete("C:\\FAULT.TXT"), 0);
 }
@@ -241,16 +243,16 @@ TEST_F(Drives, RunningAProgramGivesItsExitCodeOrTheDosError) {
   code = -1;
   EXPECT_EQ(run_program("C:\\NONE.SH", "", &code), DOS_ENOFILE);
   EXPECT_EQ(code, -1);
-  EXPECT_EQ(drive_error, 255);
+  EXPECT_EQ(fileops.drive_error, 255);
   host_fault(HostCall::fork, EAGAIN, 0);
   EXPECT_EQ(run_program("C:\\EXIT5.SH", "", &code), DOS_ENOMEM);
   host_clear_faults();
-  EXPECT_EQ(drive_error, 255);
+  EXPECT_EQ(fileops.drive_error, 255);
   // A program on a drive that is not ready: the hook records it.
   EXPECT_EQ(run_program("E:\\X.SH", "", &code), DOS_EGENERAL);
-  EXPECT_EQ(drive_error, CRIT_NOT_READY);
+  EXPECT_EQ(fileops.drive_error, CRIT_NOT_READY);
   EXPECT_EQ(code, -1);
-  drive_error = 255;
+  fileops.drive_error = 255;
 }
 
 TEST_F(Drives, VerifyFollowsBitZeroOnly) {
@@ -261,24 +263,24 @@ TEST_F(Drives, VerifyFollowsBitZeroOnly) {
 }
 
 TEST(FileopsState, ResetGivesBackTheInitialValues) {
-  std::memset(&search_area, 0x5A, sizeof search_area);
-  drive_error = CRIT_NOT_READY;
-  std::memset(joined_path, 'X', sizeof joined_path);
+  std::memset(&fileops.search_area, 0x5A, sizeof fileops.search_area);
+  fileops.drive_error = CRIT_NOT_READY;
+  std::memset(fileops.joined_path, 'X', sizeof fileops.joined_path);
   static uint8_t borrowed[16];
-  copy_buffer = borrowed;
-  copy_buffer_len = sizeof borrowed;
-  cur_drive = 4;
-  std::memcpy(cur_drive_text, "D:", 3);
+  fileops.copy_buffer = borrowed;
+  fileops.copy_buffer_len = sizeof borrowed;
+  fileops.cur_drive = 4;
+  std::memcpy(fileops.cur_drive_text, "D:", 3);
   reset_fileops_state();
   const DosFindData zero{};
-  EXPECT_EQ(std::memcmp(&search_area, &zero, sizeof zero), 0);
-  EXPECT_EQ(drive_error, 255);
-  EXPECT_EQ(joined_path[0], '\0');
-  EXPECT_EQ(joined_path[sizeof joined_path - 1], '\0');
-  EXPECT_EQ(copy_buffer, nullptr);
-  EXPECT_EQ(copy_buffer_len, 0u);
-  EXPECT_EQ(cur_drive, 0);
-  EXPECT_STREQ(cur_drive_text, " :");
+  EXPECT_EQ(std::memcmp(&fileops.search_area, &zero, sizeof zero), 0);
+  EXPECT_EQ(fileops.drive_error, 255);
+  EXPECT_EQ(fileops.joined_path[0], '\0');
+  EXPECT_EQ(fileops.joined_path[sizeof fileops.joined_path - 1], '\0');
+  EXPECT_EQ(fileops.copy_buffer, nullptr);
+  EXPECT_EQ(fileops.copy_buffer_len, 0u);
+  EXPECT_EQ(fileops.cur_drive, 0);
+  EXPECT_STREQ(fileops.cur_drive_text, " :");
 }
 
 TEST(CopyBuffer, BorrowsTheFreeTailButKeepsAWholeZeroRecord) {
@@ -296,12 +298,12 @@ TEST(CopyBuffer, BorrowsTheFreeTailButKeepsAWholeZeroRecord) {
   };
   for (const Case& k : cases) {
     allocate_tables();
-    file_end = file_limit - k.free_records;
+    tables.file_end = tables.file_limit - k.free_records;
     EXPECT_EQ(size_io_buffer(), k.extra) << k.free_records;
-    EXPECT_EQ(copy_buffer_len, 4096 + k.extra);
-    EXPECT_EQ(copy_buffer, io_buffer - k.extra);
-    EXPECT_GE(copy_buffer, reinterpret_cast<uint8_t*>(file_end + 1)) << k.free_records;
-    EXPECT_LE(copy_buffer + copy_buffer_len, io_buffer + kIoBufferBytes);
+    EXPECT_EQ(fileops.copy_buffer_len, 4096 + k.extra);
+    EXPECT_EQ(fileops.copy_buffer, tables.io_buffer - k.extra);
+    EXPECT_GE(fileops.copy_buffer, reinterpret_cast<uint8_t*>(tables.file_end + 1)) << k.free_records;
+    EXPECT_LE(fileops.copy_buffer + fileops.copy_buffer_len, tables.io_buffer + kIoBufferBytes);
   }
 }
 

@@ -16,6 +16,8 @@
 #include "support/table_records.h"
 #include "support/test_support.h"
 #include "tables/tables.h"
+#include "screen/screen_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -83,7 +85,7 @@ class PathsOnDrives : public ::testing::Test {
     ASSERT_EQ(start_drives("C=" + c.path + ",D=" + d.path + ",E=" + d.sub("missing"), c.sub("sub")),
               0);
     ASSERT_EQ(read_drive_info(3), 0);
-    ASSERT_STREQ(drive_table[3].cwd, "C:\\SUB");
+    ASSERT_STREQ(tables.drive_table[3].cwd, "C:\\SUB");
   }
   void TearDown() override { remove_critical_hook(); }
 
@@ -134,7 +136,7 @@ TEST_F(PathsOnDrives, ResolveTargetGivesFullPathsAndTellsDirectoriesApart) {
   // Testing the targets left every drive where it stood.
   EXPECT_EQ(dos_cwd(3), "SUB");
   EXPECT_EQ(dos_cwd(4), "");
-  EXPECT_STREQ(drive_table[4].cwd, "D:\\");
+  EXPECT_STREQ(tables.drive_table[4].cwd, "D:\\");
 }
 
 TEST_F(PathsOnDrives, DirectoryExistsOnlyForDirectories) {
@@ -203,9 +205,9 @@ TEST_F(PathsOnDrives, MakeDirectoryPathMakesEveryMissingParentAndListsThem) {
   EXPECT_EQ(make_directory_path("D:\\A\\B\\C"), 1);
   EXPECT_TRUE(host_is_dir(d.sub("a/b/c")));
   std::vector<std::string> listed;
-  for (DirEntry* e = dir_first; e < dir_end; ++e) listed.push_back(e->path);
+  for (DirEntry* e = tables.dir_first; e < tables.dir_end; ++e) listed.push_back(e->path);
   EXPECT_EQ(listed, (std::vector<std::string>{"D:\\", "D:\\A", "D:\\A\\B", "D:\\A\\B\\C"}));
-  for (DirEntry* e = dir_first + 1; e < dir_end; ++e) {
+  for (DirEntry* e = tables.dir_first + 1; e < tables.dir_end; ++e) {
     EXPECT_EQ(e->files_found, -2);
     EXPECT_TRUE(e->flags & DIR_UNREAD);
   }
@@ -215,16 +217,16 @@ TEST_F(PathsOnDrives, MakeDirectoryPathStopsAtANameInUseAsAFile) {
   write_host_file(d.sub("a"), "not a directory");
   EXPECT_EQ(make_directory_path("D:\\A\\B\\C"), 0);
   EXPECT_FALSE(host_is_dir(d.sub("a")));
-  EXPECT_EQ(dir_end, dir_first);
+  EXPECT_EQ(tables.dir_end, tables.dir_first);
 }
 
 TEST_F(PathsOnDrives, MakeOneDirectoryEntersAnUnlistedParentsChildByItsFullPath) {
   EXPECT_EQ(make_one_directory("D:\\NEW.DIR"), 0);
-  ASSERT_EQ(dir_end - dir_first, 1);
-  EXPECT_STREQ(dir_first->path, "D:\\NEW.DIR");
+  ASSERT_EQ(tables.dir_end - tables.dir_first, 1);
+  EXPECT_STREQ(tables.dir_first->path, "D:\\NEW.DIR");
   EXPECT_EQ(make_one_directory("D:\\NEW.DIR"), DOS_EACCES);
   EXPECT_EQ(make_one_directory("D:\\NO\\SUCH"), DOS_ENOPATH);
-  EXPECT_EQ(dir_end - dir_first, 1);
+  EXPECT_EQ(tables.dir_end - tables.dir_first, 1);
 }
 
 TEST_F(PathsOnDrives, MakeOneDirectoryWithoutABackslashIsAnInternalError) {
@@ -245,17 +247,17 @@ TEST_F(PathsOnDrives, EntryPathNamesTheFileOrDirectoryUnderTheCursor) {
   FileEntry* g = add_file_record(sub, "Bare", "   ");
 
   char buf[kMaxPathLen + 1];
-  slot_cur = slot_first;
-  slot_cur->flags = SLOT_FILE;
-  file_cur = f;
+  screen.slot_cur = screen.slot_first;
+  screen.slot_cur->flags = SLOT_FILE;
+  tables.file_cur = f;
   EXPECT_STREQ(entry_path(buf), "C:\\SUB\\Longname.txt");
-  file_cur = g;
+  tables.file_cur = g;
   EXPECT_STREQ(entry_path(buf), "C:\\SUB\\Bare");
   // A header or subdirectory slot names the directory it stands for.
-  slot_cur->flags = SLOT_HEADER;
-  slot_cur->own_dir_no = sub->dir_no;
+  screen.slot_cur->flags = SLOT_HEADER;
+  screen.slot_cur->own_dir_no = sub->dir_no;
   EXPECT_STREQ(entry_path(buf), "C:\\SUB");
-  slot_cur->own_dir_no = 99;
+  screen.slot_cur->own_dir_no = 99;
   EXPECT_STREQ(entry_path(buf), "C:\\");
 }
 

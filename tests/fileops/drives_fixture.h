@@ -6,6 +6,7 @@
 #include "fileops/dos_services.h"
 #include "support/test_support.h"
 #include "tables/tables.h"
+#include "fileops/fileops_state.h"
 
 // start_headless_pc()'s result; nothing more is set up when it fails.
 inline int start_drives(const std::string& drives_spec, const std::string& start_dir) {
@@ -14,8 +15,8 @@ inline int start_drives(const std::string& drives_spec, const std::string& start
   if (rc != 0) return rc;
   allocate_tables();
   install_critical_hook();
-  cur_drive = 3;
-  cur_drive_text[0] = 'C';
-  cur_drive_text[1] = ':';
+  fileops.cur_drive = 3;
+  fileops.cur_drive_text[0] = 'C';
+  fileops.cur_drive_text[1] = ':';
   return 0;
 }
