@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "nav/main_loop.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
@@ -19,6 +19,7 @@
 #include "nav/nav_state.h"
 #include "startup/startup_state.h"
 #include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -156,11 +157,11 @@ Transfer transfer(int in, int out, CopyProgress* progress) {
   // The keyboard was looked at just now, before the host's copy.
   for (bool first = true;; first = false) {
     if (!first && user_stops()) return Transfer::cancelled;
-    long got = file_read(in, fileops.copy_buffer, fileops.copy_buffer_len);
+    long got = file_read(in, dos.copy_buffer, dos.copy_buffer_len);
     if (got < 0) return Transfer::failed;
-    if (got > 0 && file_write(out, fileops.copy_buffer, static_cast<uint32_t>(got)) != got)
+    if (got > 0 && file_write(out, dos.copy_buffer, static_cast<uint32_t>(got)) != got)
       return Transfer::failed;
-    if (static_cast<uint32_t>(got) < fileops.copy_buffer_len) return Transfer::done;
+    if (static_cast<uint32_t>(got) < dos.copy_buffer_len) return Transfer::done;
     note_progress(progress, static_cast<uint64_t>(got));
   }
 }
@@ -172,9 +173,9 @@ int report_stopped(Transfer how, const char* shown) {
   if (how == Transfer::cancelled) {
     sprnt(text, sizeof text, " %s not copied, user cancelled", shown);
     result = -2;
-  } else if (fileops.drive_error != 255) {
+  } else if (dos.drive_error != 255) {
     sprnt(text, sizeof text, " %s not copied,\n   Drive not ready.", shown);
-    fileops.drive_error = 255;
+    dos.drive_error = 255;
     result = -3;
   } else {
     sprnt(text, sizeof text, " %s not copied, Dos error", shown);
@@ -236,12 +237,12 @@ int copy_held(FileEntry* file) {
 
   copy_text(fileops.target_file, sizeof fileops.target_file, join_path(fileops.target_path, file->name, file->ext));
   const bool exists = find_first(fileops.target_dir, fileops.target_file) != 0;
-  if (exists && fileops.drive_error != 255) {
+  if (exists && dos.drive_error != 255) {
     popup_message("Copy failed, drive not ready.\n Please retry.");
-    fileops.drive_error = 255;
+    dos.drive_error = 255;
     return 0;
   }
-  fileops.target_find = fileops.search_area;
+  fileops.target_find = dos.search_area;
   const DirEntry* own = find_dir(file->dir_no);
   copy_text(fileops.source_path, sizeof fileops.source_path, join_path(own->path, file->name, file->ext));
 
@@ -283,7 +284,7 @@ int copy_held(FileEntry* file) {
   if (in < 0 || out < 0) {
     if (in >= 0) file_close(in);
     // An open failure is told as one, whatever the drive said.
-    fileops.drive_error = 255;
+    dos.drive_error = 255;
     set_verify(startup.verify_default);
     sprnt(text, sizeof text, "open failure from copy\n in:%s,\n out:%s,", fileops.source_path, fileops.target_file);
     popup_message(text);
@@ -339,7 +340,7 @@ int copy_held(FileEntry* file) {
     fileops.target_dir->total_bytes += static_cast<int64_t>(size) - static_cast<int64_t>(old_size);
   if (!attr_set) {
     // The bytes are in place; what the attributes were to say is not.
-    fileops.drive_error = 255;
+    dos.drive_error = 255;
     if (fileops.backup_mode)
       sprnt(text, sizeof text, " %s copied, but its\n archive bit could not be cleared", shown);
     else
@@ -366,6 +367,6 @@ int copy_file(FileEntry* file) {
 int copy_entry(FileEntry* file) {
   int result = copy_file(file);
   if (result == 0 || result == -2) return result;
-  if (result == -3) fileops.drive_error = 255;
+  if (result == -3) dos.drive_error = 255;
   return -1;
 }

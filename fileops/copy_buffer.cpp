@@ -1,9 +1,9 @@
 // The copy and view buffer: the I/O buffer behind the file table, extended
 // downwards over the table's free tail.
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "tables/tables.h"
-#include "fileops/fileops_state.h"
 #include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 uint32_t size_io_buffer() {
   uint64_t spare = static_cast<uint64_t>(tables.file_limit - tables.file_end) * sizeof(FileEntry);
@@ -16,8 +16,8 @@ uint32_t size_io_buffer() {
   // behind the table's limit. Take 512 off while that would reach into the
   // record behind the used part: one whole zero record always stays there.
   while (extra != 0 && extra + sizeof(FileEntry) > spare + 2) extra -= 512;
-  fileops.copy_buffer = tables.io_buffer - extra;
-  fileops.copy_buffer_len = static_cast<uint32_t>(4096 + extra);
-  tables.io_buffer_len = fileops.copy_buffer_len;
+  dos.copy_buffer = tables.io_buffer - extra;
+  dos.copy_buffer_len = static_cast<uint32_t>(4096 + extra);
+  tables.io_buffer_len = dos.copy_buffer_len;
   return static_cast<uint32_t>(extra);
 }

@@ -1,7 +1,7 @@
 // The full path of the entry under the cursor.
 #include "fileops/cursor_entry.h"
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "screen/layout.h"
 #include "tables/tables.h"
 #include "screen/screen_state.h"

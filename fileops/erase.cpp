@@ -3,7 +3,7 @@
 // has deleted its file.
 #include <cstring>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "fileops/move_erase.h"
 #include "fileops/tags.h"
 #include "nav/main_loop.h"
@@ -19,6 +19,7 @@
 #include "nav/nav_state.h"
 #include "screen/screen_state.h"
 #include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ int erase_file(FileEntry* file) {
   if (file_erase(fileops.source_path) != 0) {
     // A read-only file, one that is gone, a drive that failed: the entry
     // and its tag stay as they are.
-    fileops.drive_error = 255;
+    dos.drive_error = 255;
     show_message(nullptr);
     sprnt(text, sizeof text, "Erase failed for:\n  %s", fileops.source_path);
     popup_message(text);

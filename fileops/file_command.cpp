@@ -4,7 +4,7 @@
 #include "fileops/file_command.h"
 
 #include "fileops/copy.h"
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "fileops/move_erase.h"
 #include "fileops/tags.h"
 #include "screen/layout.h"

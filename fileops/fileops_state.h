@@ -1,6 +1,4 @@
-// State of the DOS path and error services and of the file commands, in
-// one record: the search area, the recorded drive error, the joined-path
-// buffer, the copy/view buffer, the current drive; the chosen target, the
+// State of the file commands, in one record: the chosen target, the
 // switches of the running command and the two names of a transfer.
 #pragma once
 #include <cstdint>
@@ -14,13 +12,6 @@ constexpr int kFullNameBytes = kMaxPathLen + 1 + 12 + 1;
 
 // Every value a fresh program starts with; the reset copies them in again.
 struct FileopsState {
-  DosFindData search_area = {};
-  int16_t drive_error = 255;  // 255 = none recorded
-  char joined_path[128] = "";
-  uint8_t* copy_buffer = nullptr;
-  uint32_t copy_buffer_len = 0;
-  int16_t cur_drive = 0;  // 1 = A
-  char cur_drive_text[3] = " :";  // "C:"
   char target_path[kMaxPathLen + 1] = "";  // target directory, no trailing backslash but a root's
   DirEntry* target_dir = nullptr;  // its record; the first record when not listed
   int32_t target_dir_no = 0;  // its dir_no; 0 when it is not in the tables

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fileops/copy.h"
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "fileops/move_erase.h"
 #include "fileops/tags.h"
 #include "fileops/name_check.h"
@@ -17,6 +17,7 @@
 #include "fileops/fileops_state.h"
 #include "screen/screen_state.h"
 #include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void refuse_rename() {
   sprnt(text, sizeof text, "Rename failed for:\n  %s", fileops.target_file);
   // Told here: a drive error met on the way is spent, not left for the
   // next command to report.
-  fileops.drive_error = 255;
+  dos.drive_error = 255;
   popup_message(text);
 }
 
@@ -48,8 +49,8 @@ void refuse_rename() {
 // otherwise DOS renames the file. True when it has its new name.
 bool renamed(bool exists, const char* command) {
   if (exists) {
-    if (fileops.drive_error != 255) {
-      fileops.drive_error = 255;
+    if (dos.drive_error != 255) {
+      dos.drive_error = 255;
       return false;
     }
     char text[kFullNameBytes + 40];

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fileops/copy.h"
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "fileops/name_check.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
@@ -16,6 +16,7 @@
 #include "fileops/fileops_state.h"
 #include "startup/startup_state.h"
 #include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -40,9 +41,9 @@ bool name_in_use_as_file(const char* path) {
 // The popup after a directory could not be made: what stood in the way.
 void make_directory_failed(const char* path) {
   char text[kMaxPathLen + 64];
-  if (fileops.drive_error != 255) {
+  if (dos.drive_error != 255) {
     sprnt(text, sizeof text, "Make directory failed\n  %s", drive_error_name());
-    fileops.drive_error = 255;
+    dos.drive_error = 255;
   } else if (name_in_use_as_file(path)) {
     sprnt(text, sizeof text, "Make directory failed\n  Name in use as a file??");
   } else {
@@ -74,9 +75,9 @@ bool unknown_drive(const char* text) {
   if (letter < 'A' || letter > 'Z') return true;
   uint64_t free_bytes = 0, total = 0;
   uint32_t cluster = 0;
-  int16_t pending = fileops.drive_error;
+  int16_t pending = dos.drive_error;
   int rc = dos_free_space(static_cast<uint8_t>(letter - 'A' + 1), &free_bytes, &cluster, &total);
-  fileops.drive_error = pending;  // a drive that is not ready is reported by the reading
+  dos.drive_error = pending;  // a drive that is not ready is reported by the reading
   return rc == DOS_EINVDRV;
 }
 

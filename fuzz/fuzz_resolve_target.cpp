@@ -14,13 +14,13 @@
 #include <filesystem>
 #include <string>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tables/tables.h"
-#include "fileops/fileops_state.h"
 #include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (platform_init_drives() != 0) abort();
   allocate_tables();
   install_critical_hook();
-  fileops.cur_drive = 3;
-  fileops.cur_drive_text[0] = 'C';
-  fileops.cur_drive_text[1] = ':';
+  dos.cur_drive = 3;
+  dos.cur_drive_text[0] = 'C';
+  dos.cur_drive_text[1] = ':';
   if (read_drive_info(3) != 0) abort();
   pool_mark = tables.pool_next;
   return 0;
@@ -84,6 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char cwd[64] = "?";
   if (dos_get_cwd(3, cwd) != DOS_OK || std::strcmp(cwd, "SUB") != 0) abort();
   if (tables.pool_next != pool_mark) abort();
-  fileops.drive_error = 255;
+  dos.drive_error = 255;
   return 0;
 }

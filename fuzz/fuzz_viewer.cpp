@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "screen/screen.h"

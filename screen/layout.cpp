@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "nav/cursor.h"
 #include "platform/dos.h"
 #include "screen/entry_format.h"

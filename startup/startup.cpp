@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fileops/dir_command.h"
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "fileops/file_command.h"
 #include "nav/cursor.h"
 #include "nav/main_loop.h"
@@ -22,12 +22,12 @@
 #include "tables/sort.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
-#include "fileops/fileops_state.h"
 #include "nav/nav_state.h"
 #include "screen/screen_state.h"
 #include "startup/startup_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 // The current directory of the current drive as a directory term, when no
 // directory was named; add_directory_term upper-cases it in place.
@@ -85,7 +85,7 @@ void start_program() {
   screen.file_command_handler = file_command;
   screen.dir_command_handler = dir_command;
 
-  strcpy(fileops.cur_drive_text, " :");
+  strcpy(dos.cur_drive_text, " :");
   startup.start_ticks = tick_count();
   startup.verify_default = (int16_t)verify_flag();
   tables.pool_next = tables.path_pool;
@@ -118,7 +118,7 @@ void start_program() {
   if (screen.sort_key == 0) screen.sort_key = 1;
 
   if (tables.last_dir_no == 0) {
-    strcpy(current_dir_term, fileops.cur_drive_text);
+    strcpy(current_dir_term, dos.cur_drive_text);
     if (add_directory_term(current_dir_term) == 0) screen.start_dir_no = tables.last_dir_no;
   }
 

@@ -13,7 +13,7 @@
 
 #include <cstring>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "startup/startup.h"
 #include "submit/environment.h"
 #include "submit/submit_line.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "fileops/fileops_state.h"
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "nav/main_loop.h"
 #include "platform/bios.h"
 #include "screen/layout.h"
@@ -23,6 +23,7 @@
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
 #include "ui/ui_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ bool tell_directory_gone() {
   char dir[64] = "";
   if (!current_directory(0, dir)) return false;
   char path[3 + 64];
-  sprnt(path, sizeof path, "%s\\%s", fileops.cur_drive_text, dir);
+  sprnt(path, sizeof path, "%s\\%s", dos.cur_drive_text, dir);
   if (directory_exists(path)) return false;
   char text[sizeof path + 64];
   popup_message(sprnt(text, sizeof text, " %s\n  is no longer a directory:\n  nothing was run", path));

@@ -3,27 +3,27 @@
 
 #include <cstring>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "screen/topline.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
 #include "ui/sprnt.h"
-#include "fileops/fileops_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 void update_dos_prompt() {
-  fileops.cur_drive = (int16_t)current_drive();
-  if (read_drive_info(fileops.cur_drive) != 0 || !tables.drive_table[fileops.cur_drive].cwd) {
+  dos.cur_drive = (int16_t)current_drive();
+  if (read_drive_info(dos.cur_drive) != 0 || !tables.drive_table[dos.cur_drive].cwd) {
     popup_message("Default set for invalid drive");
     dos_exit(1);
   }
-  sprnt(submit.dos_prompt, sizeof submit.dos_prompt, "%s>", tables.drive_table[fileops.cur_drive].cwd);
+  sprnt(submit.dos_prompt, sizeof submit.dos_prompt, "%s>", tables.drive_table[dos.cur_drive].cwd);
   submit.submit_pos = (int16_t)(80 + strlen(submit.dos_prompt));
-  fileops.cur_drive_text[0] = (char)('A' + fileops.cur_drive - 1);
-  fileops.cur_drive_text[1] = ':';
-  fileops.cur_drive_text[2] = '\0';
+  dos.cur_drive_text[0] = (char)('A' + dos.cur_drive - 1);
+  dos.cur_drive_text[1] = ':';
+  dos.cur_drive_text[2] = '\0';
 }
 
 void build_submit_line() {

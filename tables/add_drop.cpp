@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fileops/command_result.h"
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "screen/layout.h"
 #include "screen/topline.h"

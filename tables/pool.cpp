@@ -3,7 +3,7 @@
 // drive's current directory.
 #include <cstring>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "tables/tables.h"
 #include "ui/popup.h"

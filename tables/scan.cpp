@@ -3,15 +3,15 @@
 
 #include <cstring>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "startup/startup.h"
 #include "tables/afn.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
-#include "fileops/fileops_state.h"
 #include "startup/startup_state.h"
 #include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -243,7 +243,7 @@ void take_entry(DirEntry* dir) {
   if (tables.tables_full & 2) return;
   if (dir->flags & DIR_DROPPED) return;
 
-  const DosFindData& found = fileops.search_area;
+  const DosFindData& found = dos.search_area;
   char name[13];
   std::memcpy(name, found.name, sizeof name);
   name[sizeof name - 1] = '\0';
@@ -325,7 +325,7 @@ void add_subdirectory(const char* parent, const char* name, const char* ext) {
   // subdirectory stays an entry of its parent's listing only.
   if (joined_length(parent, name, ext) > static_cast<size_t>(kMaxPathLen)) return;
 
-  char full[sizeof fileops.joined_path];
+  char full[sizeof dos.joined_path];
   std::strncpy(full, join_path(parent, name ? name : "", ext ? ext : ""), sizeof full - 1);
   full[sizeof full - 1] = '\0';
 

@@ -8,12 +8,12 @@
 #include <new>
 #include <type_traits>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "screen/layout.h"
 #include "startup/startup.h"
 #include "tables/tables_state.h"
-#include "fileops/fileops_state.h"
 #include "screen/screen_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -151,8 +151,8 @@ void allocate_tables() {
   tables.file_limit = file_block + z.file_records;
   tables.io_buffer = reinterpret_cast<uint8_t*>(tables.file_limit) + kIoGap;
   tables.io_buffer_len = kIoBufferBytes - 2;
-  fileops.copy_buffer = tables.io_buffer;
-  fileops.copy_buffer_len = 4096;
+  dos.copy_buffer = tables.io_buffer;
+  dos.copy_buffer_len = 4096;
   tables.pool_next = tables.path_pool;
   tables.pool_limit = tables.path_pool + z.pool_bytes - kDriveRecords * (kMaxPathLen + 1);
 

@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "screen/screen.h"
 #include "ui/edit_line.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "viewer/viewer_state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fileops/cursor_entry.h"
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
@@ -16,8 +16,8 @@
 #include "viewer/view_window.h"
 #include "viewer/viewer_state.h"
 #include "viewer/view_session.h"
-#include "fileops/fileops_state.h"
 #include "screen/screen_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ constexpr uint32_t kLeastLinuxWindow = 2 * 1200 + 5;
 
 // The window's size for this viewing.
 uint32_t window_size() {
-  uint32_t size = fileops.copy_buffer_len;
+  uint32_t size = dos.copy_buffer_len;
   if (viewer.buffer_cap != 0 && viewer.buffer_cap < size) size = viewer.buffer_cap;
   const uint32_t least = viewer.linux_text ? kLeastLinuxWindow : kLeastWindow;
   if (size < least) size = least;
@@ -103,7 +103,7 @@ void toggle_linux_text() {
   w.sync_mark = -1;  // sync blocks are sized for the text's lines
   const uint32_t size = window_size();
   if (2 * w.half + 5 < static_cast<int64_t>(size)) {
-    window_attach(w.handle, fileops.copy_buffer, size);
+    window_attach(w.handle, dos.copy_buffer, size);
     window_load(top);
   }
   if (!viewer.page.hex) draw_page(line_holding(top, false, 0));
@@ -201,9 +201,9 @@ namespace {
 
 // A drive error met by a read is told once, and the viewing goes on.
 void tell_drive_error() {
-  if (fileops.drive_error == 255) return;
+  if (dos.drive_error == 255) return;
   report_drive_error(viewer.page.path[0] - 'A' + 1);
-  fileops.drive_error = 255;
+  dos.drive_error = 255;
 }
 
 void view_loop() {
@@ -230,7 +230,7 @@ bool view_open(const char* path) {
   const uint32_t size = window_size();
   const int handle = file_open_read(viewer.page.path);
   if (handle >= 0) {
-    window_attach(handle, fileops.copy_buffer, size);
+    window_attach(handle, dos.copy_buffer, size);
     if (window_load(0) >= 0) {
       draw_header();
       draw_page(first_line_pos(false));

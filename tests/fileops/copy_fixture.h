@@ -10,7 +10,7 @@
 #pragma once
 // Before any system header: <signal.h> defines si_ptr as a macro, which
 // would rewrite a field of the register image.
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -44,6 +44,7 @@
 #include "startup/startup_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 struct CopyTest : ::testing::Test {
   TempDir tmp;
@@ -71,8 +72,8 @@ struct CopyTest : ::testing::Test {
     get_video_mode();
     allocate_tables();
     install_critical_hook();
-    fileops.cur_drive = 3;
-    std::strcpy(fileops.cur_drive_text, "C:");
+    dos.cur_drive = 3;
+    std::strcpy(dos.cur_drive_text, "C:");
     ASSERT_EQ(read_drive_info(3), 0);
     ASSERT_EQ(read_drive_info(4), 0);
     dst = read("C:\\DST");

@@ -5,6 +5,7 @@
 #include "copy_fixture.h"
 #include "fileops/fileops_state.h"
 #include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -349,7 +350,7 @@ TEST_F(CopyTest, FaultsLoseNothing) {
     EXPECT_EQ(result, c.result) << c.what;
     std::string shown = waits();
     EXPECT_NE(shown.find(c.popup), std::string::npos) << c.what << "\n" << shown;
-    EXPECT_EQ(fileops.drive_error, 255) << c.what;
+    EXPECT_EQ(dos.drive_error, 255) << c.what;
     EXPECT_EQ(dos_get_verify(), 0) << c.what;
     if (had_source) {
       EXPECT_TRUE(read_host_file(host("c/src/big.dat")) == source) << c.what;
@@ -444,7 +445,7 @@ TEST_F(CopyTest, CopyEntryFoldsResults) {
   answer("\r");
   EXPECT_EQ(copy_entry(entry(src, "A.txt")), -1);
   host_clear_faults();
-  EXPECT_EQ(fileops.drive_error, 255);
+  EXPECT_EQ(dos.drive_error, 255);
   EXPECT_EQ(copy_entry(entry(src, "A.txt")), 0);
   EXPECT_EQ(read_host_file(host("c/dst/a.txt")), "x");
 }

@@ -10,6 +10,7 @@
 #include "nav/nav_state.h"
 #include "screen/screen_state.h"
 #include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ TEST_F(MoveErase, RefusedEraseKeepsTheEntryAndItsTag) {
     EXPECT_EQ(message().find("Erase done"), std::string::npos) << c.what;
     EXPECT_EQ(tables_now(), before) << c.what;
     EXPECT_EQ(tables.tagged_count, 1) << c.what;
-    EXPECT_EQ(fileops.drive_error, 255) << c.what;
+    EXPECT_EQ(dos.drive_error, 255) << c.what;
     dos_set_attr("C:\\SRC\\A.TXT", 0);
     TearDown();
   }

@@ -4,7 +4,7 @@
 #pragma once
 // Before any system header: <signal.h> defines si_ptr as a macro, which
 // would rewrite a field of the register image.
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 
 #include <gtest/gtest.h>
 

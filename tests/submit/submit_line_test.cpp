@@ -4,10 +4,10 @@
 #include "../startup/startup_fixture.h"
 #include <unistd.h>
 
-#include "fileops/fileops_state.h"
 #include "screen/screen.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ TEST_F(SubmitLine, PromptOfTheCurrentDirectorySetsTheSubmitPosition) {
   tables_and_prompt();
   EXPECT_STREQ(submit.dos_prompt, "C:\\>");
   EXPECT_EQ(submit.submit_pos, 84);
-  EXPECT_STREQ(fileops.cur_drive_text, "C:");
-  EXPECT_EQ(fileops.cur_drive, 3);
+  EXPECT_STREQ(dos.cur_drive_text, "C:");
+  EXPECT_EQ(dos.cur_drive, 3);
 
   make_host_dir(root.sub("dos"));
   ASSERT_EQ(start_headless_pc("C=" + root.path, root.sub("dos")), 0);

@@ -3,11 +3,11 @@
 // tables take whole, and a copy/view buffer that does not grow with them.
 #include <cstdio>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "scan_fixture.h"
 #include "tables/sort.h"
-#include "fileops/fileops_state.h"
 #include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -103,12 +103,12 @@ TEST_F(LargeTablesTest, ATreeTooLargeForTheDefaultTablesIsReadWhole) {
 TEST_F(LargeTablesTest, TheCopyBufferIsNoLargerThanTheDefaultTablesLend) {
   choose_table_sizes(false);
   start();
-  const uint32_t default_len = (size_io_buffer(), fileops.copy_buffer_len);
+  const uint32_t default_len = (size_io_buffer(), dos.copy_buffer_len);
   choose_table_sizes(true);
   start();
   size_io_buffer();
-  EXPECT_EQ(fileops.copy_buffer_len, default_len);
-  EXPECT_EQ(fileops.copy_buffer + fileops.copy_buffer_len, tables.io_buffer + 4096);
+  EXPECT_EQ(dos.copy_buffer_len, default_len);
+  EXPECT_EQ(dos.copy_buffer + dos.copy_buffer_len, tables.io_buffer + 4096);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #pragma once
 // Before any system header: <signal.h> defines si_ptr as a macro, which
 // would rewrite a field of the register image.
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@
 #include "tables/afn.h"
 #include "tables/scan.h"
 #include "tables/tables.h"
-#include "fileops/fileops_state.h"
 #include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 struct ScanTest : ::testing::Test {
   TempDir tmp;
@@ -33,8 +33,8 @@ struct ScanTest : ::testing::Test {
     reset_program_state();
     ASSERT_EQ(start_headless_pc(drives, tmp.path), 0);
     allocate_tables();
-    fileops.cur_drive = 3;
-    std::strcpy(fileops.cur_drive_text, "C:");
+    dos.cur_drive = 3;
+    std::strcpy(dos.cur_drive_text, "C:");
     ASSERT_EQ(read_drive_info(3), 0);
   }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fileops/drives_fixture.h"
+#include "support/drives_fixture.h"
 #include "platform/headless.h"
 #include "screen/screen.h"
 #include "support/bios_keys.h"
