@@ -2,8 +2,8 @@
 // directory and making directories with their missing parents.
 #include <cstring>
 
+#include "dos/fatal.h"
 #include "dos/dos_services.h"
-#include "startup/startup.h"
 #include "tables/scan.h"
 #include "tables/tables.h"
 #include "tables/tables_state.h"

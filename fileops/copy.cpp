@@ -14,7 +14,7 @@
 #include "startup/startup.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "fileops/fileops_state.h"
 #include "nav/nav_state.h"
 #include "startup/startup_state.h"

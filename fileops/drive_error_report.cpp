@@ -3,7 +3,7 @@
 // services include nothing of the screen.
 #include "dos/dos_services.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 
 int report_drive_error(int /*drive*/) {
   char text[80];

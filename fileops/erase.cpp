@@ -14,7 +14,7 @@
 #include "screen/topline.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "fileops/fileops_state.h"
 #include "nav/nav_state.h"
 #include "screen/screen_state.h"

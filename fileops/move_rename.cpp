@@ -13,7 +13,7 @@
 #include "screen/topline.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "fileops/fileops_state.h"
 #include "screen/screen_state.h"
 #include "tables/tables_state.h"

@@ -9,7 +9,7 @@
 #include "platform/dos.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "tree/tree.h"
 #include "ui/edit_line.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "viewer/viewer.h"
 #include "nav/nav_state.h"
 #include "screen/screen_state.h"

@@ -5,7 +5,7 @@
 
 #include "platform/dos.h"
 #include "tables/tables.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "tables/tables_state.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "tables/tables.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "screen/screen_state.h"
 #include "tables/tables_state.h"
 

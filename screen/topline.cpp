@@ -8,7 +8,7 @@
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "submit/submit_line.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "screen/screen_state.h"
 #include "submit/submit_state.h"
 

@@ -8,7 +8,7 @@
 #include "startup/startup.h"
 #include "submit/macro_file.h"
 #include "tables/scan.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "screen/screen_state.h"
 #include "startup/startup_state.h"
 

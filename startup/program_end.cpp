@@ -4,7 +4,7 @@
 #include "platform/dos.h"
 #include "screen/screen.h"
 #include "startup/startup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "screen/screen_state.h"
 #include "startup/startup_state.h"
 

@@ -2,6 +2,7 @@
 // the first reading and paint, then the main loop.
 #include <cstring>
 
+#include "dos/fatal.h"
 #include "fileops/dir_command.h"
 #include "dos/dos_services.h"
 #include "fileops/file_command.h"

@@ -11,7 +11,7 @@
 #include "submit/submit_line.h"
 #include "ui/edit_line.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "submit/submit_state.h"
 #include "ui/ui_state.h"
 

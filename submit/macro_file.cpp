@@ -18,7 +18,7 @@
 #include "submit/environment.h"
 #include "submit/submit_line.h"
 #include "tables/tables.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "startup/startup_state.h"
 #include "submit/submit_state.h"
 

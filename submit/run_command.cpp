@@ -19,7 +19,7 @@
 #include "tables/tables.h"
 #include "ui/edit_line.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
 #include "ui/ui_state.h"

@@ -8,7 +8,7 @@
 #include "screen/topline.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"

@@ -12,7 +12,7 @@
 #include "tables/sort.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "screen/screen_state.h"
 #include "tables/tables_state.h"
 

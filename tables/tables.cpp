@@ -1,6 +1,7 @@
 // The tables: allocation, record lookups, sizes, the directory summary
 // width, the display anchors kept across a re-read, and the squeezing of
 // the file table.
+#include "dos/fatal.h"
 #include "tables/tables.h"
 
 #include <cstdlib>

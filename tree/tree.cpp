@@ -13,7 +13,7 @@
 #include "tree/tree_state.h"
 #include "ui/edit_line.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "screen/screen_state.h"
 #include "startup/startup_state.h"
 #include "tables/tables_state.h"

@@ -12,7 +12,7 @@
 #include "screen/screen.h"
 #include "ui/edit_line.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "viewer/view_lines.h"
 #include "viewer/view_page.h"
 #include "viewer/view_window.h"

@@ -9,7 +9,7 @@
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "viewer/find.h"
 #include "viewer/view_lines.h"
 #include "viewer/view_page.h"

@@ -4,7 +4,7 @@
 // least two digits and octal is written byte by byte. Complaints about a bad
 // format go to DOS standard output. Nothing is ever written beyond the
 // capacity the caller gives.
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 
 #include <cstdint>
 

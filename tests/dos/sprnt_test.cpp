@@ -1,4 +1,4 @@
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 
 #include <gtest/gtest.h>
 

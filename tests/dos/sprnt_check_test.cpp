@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 
 namespace {
 
