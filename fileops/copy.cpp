@@ -13,6 +13,8 @@
 #include "screen/topline.h"
 #include "startup/startup.h"
 #include "tables/tables.h"
+#include "tables/drives.h"
+#include "tables/scan.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "fileops/fileops_state.h"
@@ -197,7 +199,7 @@ int drive_of_path(const char* path) {
 bool fits_drive(int drive, uint64_t size) {
   if (drive == 0) return true;
   if (size <= tables.drive_table[drive].free_bytes) return true;
-  read_drive_info(drive);
+  if (read_drive_info(drive) == DriveRead::kDriveError) tell_drive_error(drive);
   return size <= tables.drive_table[drive].free_bytes;
 }
 
@@ -236,7 +238,7 @@ int copy_held(FileEntry* file) {
   const uint64_t size = exact_size(file);
 
   copy_text(fileops.target_file, sizeof fileops.target_file, join_path(fileops.target_path, file->name, file->ext));
-  const bool exists = find_first(fileops.target_dir, fileops.target_file) != 0;
+  const bool exists = find_first_in(fileops.target_dir, fileops.target_file) != FindOutcome::kNone;
   if (exists && dos.drive_error != 255) {
     popup_message("Copy failed, drive not ready.\n Please retry.");
     dos.drive_error = 255;
@@ -251,7 +253,7 @@ int copy_held(FileEntry* file) {
   if (exists) {
     // The same host file under another name (its own directory, two drives
     // over one folder, a hard link): the copy would stand for the source.
-    if (same_file(fileops.source_path, fileops.target_file) == 1) {
+    if (same_file(fileops.source_path, fileops.target_file) == SameFile::kSame) {
       sprnt(text, sizeof text, " %s not copied,\n it is the same file as\n %s", shown,
             fileops.target_file);
       popup_message(text);
@@ -320,7 +322,7 @@ int copy_held(FileEntry* file) {
     return report_stopped(how, shown);
   }
 
-  int attr_set = 1;
+  bool attr_set = true;
   if (fileops.backup_mode) {
     attr_set = clear_attributes(fileops.source_path, DOS_ATTR_ARCHIVE);
   } else if ((file->attr & kSettable) != DOS_ATTR_ARCHIVE) {

@@ -11,6 +11,7 @@
 #include "startup/startup.h"
 #include "tables/sort.h"
 #include "tables/tables.h"
+#include "tables/drives.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "fileops/fileops_state.h"
@@ -134,8 +135,12 @@ int ask_target() {
     return -1;
   }
   char resolved[kMaxPathLen + 1];
-  int found = resolve_target(text, resolved);
-  if (found == -1) return -1;
+  const Resolved found = resolve_target(text, resolved);
+  if (found == Resolved::kRefused) {
+    // A drive that could not be read for its current directory.
+    tell_drive_error(path_drive(text));
+    return -1;
+  }
   // Wildcards, devices, names too long or characters DOS refuses would make
   // or name some other directory than the one typed.
   if (!valid_dir_path(resolved)) {
@@ -149,13 +154,13 @@ int ask_target() {
     return static_cast<int>(listed - tables.dir_first);
   }
 
-  if (found != 0 && !directory_exists(resolved)) {
+  if (found != Resolved::kDirectory && !directory_exists(resolved)) {
     char question[kMaxPathLen + 64];
     sprnt(question, sizeof question, "%s\n doesn't exist,\n  make directory? \n Yes\n No", resolved);
     if (popup_choice(question, "YN") != 'Y') return -2;
     // A directory that is still not there afterwards (a parent that could
     // not be made) fails as a name in use does: nothing is copied into it.
-    if (make_directory_path(resolved) == 0 || !directory_exists(resolved)) {
+    if (!make_directory_path(resolved) || !directory_exists(resolved)) {
       make_directory_failed(resolved);
       return -1;
     }

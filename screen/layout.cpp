@@ -14,6 +14,7 @@
 #include "screen/topline.h"
 #include "tables/sort.h"
 #include "tables/tables.h"
+#include "tables/drives.h"
 #include "dos/sprnt.h"
 #include "screen/screen_state.h"
 #include "tables/tables_state.h"

@@ -88,7 +88,7 @@ void start_program() {
 
   strcpy(dos.cur_drive_text, " :");
   startup.start_ticks = tick_count();
-  startup.verify_default = (int16_t)verify_flag();
+  startup.verify_default = verify_flag() ? 1 : 0;
   tables.pool_next = tables.path_pool;
 
   update_dos_prompt();

@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "screen/layout.h"
 #include "screen/topline.h"
+#include "tables/drives.h"
 #include "tables/scan.h"
 #include "tables/sort.h"
 #include "tables/tables.h"
@@ -147,7 +148,8 @@ int add_files(DirEntry* dir, int ask) {
   read_directory(dir);
 
   int result = CMD_DONE;
-  if (read_drive_info(dir->drive) != 0) {
+  if (read_drive_info(dir->drive) != DriveRead::kRead) {
+    tell_drive_error(dir->drive);
     drive_unreadable(dir->drive);
     result = CMD_FAILED;
   } else {
@@ -189,7 +191,12 @@ int add_drive() {
   }
   char root[4] = {static_cast<char>('A' + drive - 1), ':', '\\', '\0'};
   // The drive must answer before anything of it is dropped.
-  if (read_drive_info(drive) != 0 || !directory_exists(root)) {
+  if (read_drive_info(drive) != DriveRead::kRead) {
+    tell_drive_error(drive);
+    drive_unreadable(drive);
+    return CMD_FAILED;
+  }
+  if (!directory_exists(root)) {
     drive_unreadable(drive);
     return CMD_FAILED;
   }

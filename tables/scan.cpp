@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "startup/startup.h"
 #include "tables/afn.h"
+#include "tables/drives.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
 #include "startup/startup_state.h"
@@ -187,8 +188,7 @@ int add_directory_term(char* term) {
   // resolve_target takes a path without a drive as one on the current drive.
   char full[512];
   full[0] = '\0';
-  int r = resolve_target(term, full);
-  if (r != 0) return r;
+  if (resolve_target(term, full) != Resolved::kDirectory) return 1;
   full[sizeof full - 1] = '\0';
   char drive_letter = dos_upper(full[0]);
   if (drive_letter < 'A' || drive_letter > 'Z' || full[1] != ':') return 1;
@@ -231,19 +231,32 @@ void read_directory(DirEntry* dir) {
   reading_dir = dir;
   // A search the device failed ends the reading; the recorded drive error
   // is told by the next check.
-  if (find_first(dir, pattern) && search_holds_entry()) {
-    take_entry(dir);
-    while (tables.tables_full == 0 && find_next(dir) && search_holds_entry()) take_entry(dir);
+  if (find_first_in(dir, pattern) != FindOutcome::kNone && search_holds_entry()) {
+    take_entry(dir, dos.search_area);
+    while (tables.tables_full == 0 && find_next_in(dir) != FindOutcome::kNone &&
+           search_holds_entry())
+      take_entry(dir, dos.search_area);
   }
   reading_dir = outer;
 }
 
-void take_entry(DirEntry* dir) {
+FindOutcome find_first_in(DirEntry* dir, const char* pattern) {
+  const FindOutcome found = find_first(pattern);
+  if (found == FindOutcome::kNone && dir) dir->flags &= static_cast<uint8_t>(~DIR_UNREAD);
+  return found;
+}
+
+FindOutcome find_next_in(DirEntry* dir) {
+  const FindOutcome found = find_next();
+  if (found == FindOutcome::kNone && dir) dir->flags &= static_cast<uint8_t>(~DIR_UNREAD);
+  return found;
+}
+
+void take_entry(DirEntry* dir, const DosFindData& found) {
   if (!dir || !tables.file_cur || !tables.file_limit) return;
   if (tables.tables_full & 2) return;
   if (dir->flags & DIR_DROPPED) return;
 
-  const DosFindData& found = dos.search_area;
   char name[13];
   std::memcpy(name, found.name, sizeof name);
   name[sizeof name - 1] = '\0';

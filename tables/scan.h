@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "dos/dos_services.h"
+
 struct DirEntry;
 
 // 1 while a directory is re-read with "all files": every entry is taken,
@@ -20,8 +22,14 @@ int add_directory_term(char* term);
 // Reads one directory into the file table (entries appended at the end).
 void read_directory(DirEntry* dir);
 
-// Enters the result in the search area as an entry of dir.
-void take_entry(DirEntry* dir);
+// A search in dir's directory: when it finds no (more) entry, the
+// directory counts as read to its end (unless the device failed it: then
+// its listing was cut short).
+FindOutcome find_first_in(DirEntry* dir, const char* pattern);
+FindOutcome find_next_in(DirEntry* dir);
+
+// Enters an entry found in dir's directory.
+void take_entry(DirEntry* dir, const DosFindData& found);
 
 // Adds the subdirectory parent\name.ext as a record not read yet, unless it
 // is present already, a table is full or this_dir_only is set. name holds

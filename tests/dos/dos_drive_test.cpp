@@ -12,6 +12,8 @@
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "support/test_support.h"
+#include "tables/drives.h"
+#include "tables/scan.h"
 #include "tables/tables.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
@@ -36,7 +38,7 @@ class Drives : public ::testing::Test {
 };
 
 TEST_F(Drives, ReadingADriveStoresItsFreeSpaceAndCurrentDirectory) {
-  ASSERT_EQ(read_drive_info(3), 0);
+  ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
   EXPECT_EQ(tables.drive_table[3].drive_no, 3);
   EXPECT_STREQ(tables.drive_table[3].cwd, "C:\\");
   uint64_t free_bytes = 0, total = 0;
@@ -50,16 +52,16 @@ TEST_F(Drives, ReadingADriveStoresItsFreeSpaceAndCurrentDirectory) {
 }
 
 TEST_F(Drives, RereadingADriveReusesItsStringInThePool) {
-  ASSERT_EQ(read_drive_info(3), 0);
+  ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
   char* place = tables.drive_table[3].cwd;
   char* next = tables.pool_next;
   ASSERT_EQ(dos_chdir("C:\\FULL"), DOS_OK);
-  for (int i = 0; i < 500; ++i) ASSERT_EQ(read_drive_info(3), 0);
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
   EXPECT_EQ(tables.pool_next, next);
   EXPECT_EQ(tables.drive_table[3].cwd, place);
   EXPECT_STREQ(tables.drive_table[3].cwd, "C:\\FULL");
   ASSERT_EQ(dos_chdir("C:\\"), DOS_OK);
-  ASSERT_EQ(read_drive_info(3), 0);
+  ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
   EXPECT_STREQ(tables.drive_table[3].cwd, "C:\\");
 }
 
@@ -67,24 +69,29 @@ TEST_F(Drives, AnUnmappedLetterIsInvalidAndLeavesItsRecordAlone) {
   DriveEntry before;
   std::memset(static_cast<void*>(&before), 0x5A, sizeof before);
   std::memcpy(static_cast<void*>(&tables.drive_table[17]), &before, sizeof before);
-  EXPECT_EQ(read_drive_info(17), 1);  // Q:
+  EXPECT_EQ(read_drive_info(17), DriveRead::kNoDrive);  // Q:
   EXPECT_EQ(std::memcmp(&tables.drive_table[17], &before, sizeof before), 0);
-  EXPECT_EQ(read_drive_info(0), 1);
-  EXPECT_EQ(read_drive_info(27), 1);
+  EXPECT_EQ(read_drive_info(0), DriveRead::kNoDrive);
+  EXPECT_EQ(read_drive_info(27), DriveRead::kNoDrive);
   EXPECT_EQ(headless_keys_left(), 0);
 }
 
 TEST_F(Drives, ADriveThatIsNotReadyIsReportedAndCleared) {
   headless_push_pause();          // a popup throws away keys typed before it
   headless_push_key(0x1C, 0x0D);  // closes the popup
-  EXPECT_EQ(read_drive_info(5), 1);
+  // The reading leaves the error recorded; its caller tells it.
+  EXPECT_EQ(read_drive_info(5), DriveRead::kDriveError);
+  EXPECT_NE(dos.drive_error, kNoDriveError);
+  EXPECT_TRUE(tell_drive_error(5));
   EXPECT_EQ(headless_keys_left(), 0);  // a popup waited for the key
-  EXPECT_EQ(dos.drive_error, 255);
+  EXPECT_EQ(dos.drive_error, kNoDriveError);
+  EXPECT_FALSE(tell_drive_error(5));
   EXPECT_EQ(tables.drive_table[5].drive_no, 0);
   EXPECT_EQ(tables.drive_table[5].cwd, nullptr);
 
   // While it waits, the popup names the error and asks for the drive.
-  EXPECT_THROW(read_drive_info(5), KeysExhausted);
+  EXPECT_EQ(read_drive_info(5), DriveRead::kDriveError);
+  EXPECT_THROW(tell_drive_error(5), KeysExhausted);
   std::string screen;
   for (int row = 0; row < 25; ++row) screen += headless_row(row) + "\n";
   EXPECT_NE(screen.find("  Drive Not Ready "), std::string::npos) << screen;
@@ -116,7 +123,7 @@ TEST_F(Drives, ASearchToItsEndMarksTheDirectoryRead) {
   DirEntry full{}, empty{}, missing{};
   full.flags = empty.flags = missing.flags = DIR_UNREAD | DIR_FILTERED;
 
-  ASSERT_EQ(find_first(&full, "C:\\FULL\\*.*"), 1);
+  ASSERT_EQ(find_first_in(&full, "C:\\FULL\\*.*"), FindOutcome::kFound);
   int names = 0;
   bool saw_file = false;
   do {
@@ -127,16 +134,16 @@ TEST_F(Drives, ASearchToItsEndMarksTheDirectoryRead) {
       EXPECT_EQ(dos_find_size(&dos.search_area), 1500u);
       EXPECT_EQ(dos.search_area.attr & DOS_ATTR_DIR, 0);
     }
-  } while (find_next(&full));
+  } while (find_next_in(&full) != FindOutcome::kNone);
   EXPECT_TRUE(saw_file);
   EXPECT_EQ(names, 3);  // ., .. and the file: hidden and directory entries too
   EXPECT_EQ(full.flags, DIR_FILTERED);
 
   // EMPTY reports only . and ..; a search for a name that is not there ends
   // at once.
-  ASSERT_EQ(find_first(&empty, "C:\\EMPTY\\*.TXT"), 0);
+  ASSERT_EQ(find_first_in(&empty, "C:\\EMPTY\\*.TXT"), FindOutcome::kNone);
   EXPECT_EQ(empty.flags, DIR_FILTERED);
-  ASSERT_EQ(find_first(&missing, "C:\\GONE\\*.*"), 0);
+  ASSERT_EQ(find_first_in(&missing, "C:\\GONE\\*.*"), FindOutcome::kNone);
   EXPECT_EQ(missing.flags, DIR_FILTERED);
 
   // A drive error recorded earlier and not yet reported does not make a
@@ -144,7 +151,7 @@ TEST_F(Drives, ASearchToItsEndMarksTheDirectoryRead) {
   DirEntry again{};
   again.flags = DIR_UNREAD;
   dos.drive_error = CRIT_NOT_READY;
-  EXPECT_EQ(find_first(&again, "C:\\EMPTY\\*.TXT"), 0);
+  EXPECT_EQ(find_first_in(&again, "C:\\EMPTY\\*.TXT"), FindOutcome::kNone);
   EXPECT_EQ(again.flags, 0);
   EXPECT_EQ(dos.drive_error, CRIT_NOT_READY);
   dos.drive_error = 255;
@@ -155,7 +162,7 @@ TEST_F(Drives, ASearchCutShortByADriveErrorLeavesTheDirectoryUnread) {
   dir.flags = DIR_UNREAD;
   // The failed request counts as a hit, so that a lookup's check sees the
   // error, but the search area holds no entry to take.
-  EXPECT_EQ(find_first(&dir, "E:\\*.*"), 1);
+  EXPECT_EQ(find_first_in(&dir, "E:\\*.*"), FindOutcome::kDeviceFailed);
   EXPECT_FALSE(search_holds_entry());
   EXPECT_NE(dos.drive_error, 255);
   EXPECT_EQ(dir.flags, DIR_UNREAD);

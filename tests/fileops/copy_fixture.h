@@ -37,6 +37,7 @@
 #include "startup/startup.h"
 #include "support/table_records.h"
 #include "support/test_support.h"
+#include "tables/drives.h"
 #include "tables/scan.h"
 #include "tables/tables.h"
 #include "fileops/fileops_state.h"
@@ -74,8 +75,8 @@ struct CopyTest : ::testing::Test {
     install_critical_hook();
     dos.cur_drive = 3;
     std::strcpy(dos.cur_drive_text, "C:");
-    ASSERT_EQ(read_drive_info(3), 0);
-    ASSERT_EQ(read_drive_info(4), 0);
+    ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
+    ASSERT_EQ(read_drive_info(4), DriveRead::kRead);
     dst = read("C:\\DST");
     src = read("C:\\SRC");
     ASSERT_NE(dst, nullptr);

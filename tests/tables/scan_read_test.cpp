@@ -140,7 +140,7 @@ TEST_F(ScanTest, AfnAndBackupFilters) {
     allocate_tables();
     std::memset(tables.afn_table, 0, sizeof tables.afn_table);
     tables.afn_count = 0;
-    ASSERT_EQ(read_drive_info(3), 0);
+    ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
     for (const char* a : c.afns) {
       char buf[16];
       std::strcpy(buf, a);
