@@ -144,28 +144,26 @@ long file_write(int handle, const void* buf, uint32_t n) {
 long file_copy_range(int in, int out, uint32_t n) {
   uint32_t done = 0;
   const int rc = dos_copy_range(in, out, n, &done);
-  if (rc == DOS_EINVFN) return -2;
+  if (rc == DOS_EINVFN) return kNoHostCopy;
   return rc == DOS_OK ? static_cast<long>(done) : -1;
 }
 
-int file_close(int handle) { return dos_close(handle) == DOS_OK ? 0 : -1; }
+bool file_close(int handle) { return dos_close(handle) == DOS_OK; }
 
-int file_delete(const char* path) { return dos_delete(path) == DOS_OK ? 0 : -1; }
-int file_erase(const char* path) { return dos_erase(path) == DOS_OK ? 0 : -1; }
+bool file_delete(const char* path) { return dos_delete(path) == DOS_OK; }
+bool file_erase(const char* path) { return dos_erase(path) == DOS_OK; }
 
-int file_rename(const char* from, const char* to) {
-  return dos_rename(from, to) == DOS_OK ? 0 : -1;
-}
+bool file_rename(const char* from, const char* to) { return dos_rename(from, to) == DOS_OK; }
 
 int file_create_temp(const char* path, const char* target, const char* source) {
   int handle = -1;
   int rc = dos_create_temp_for(path, target, source, 0, &handle);
-  if (rc == DOS_EEXIST) return -2;
+  if (rc == DOS_EEXIST) return kTempNameTaken;
   return rc == DOS_OK ? handle : -1;
 }
 
-int file_replace(const char* from, const char* to, const char* name_of) {
-  return dos_replace(from, to, name_of) == DOS_OK ? 0 : -1;
+bool file_replace(const char* from, const char* to, const char* name_of) {
+  return dos_replace(from, to, name_of) == DOS_OK;
 }
 
 void hold_lookups(bool on) { dos_hold_lookups(on); }

@@ -85,31 +85,34 @@ bool current_directory(int drive, char out[64]);
 bool change_directory(const char* path);
 
 // Plain file functions: a handle or byte count, or -1 when DOS refused;
-// close, delete and rename give 0 when done. Counts are 32-bit: the
+// close, delete and rename give true when done. Counts are 32-bit: the
 // copy/view buffer can be larger than a 16-bit request could carry.
 int file_create(const char* path);
 int file_open_read(const char* path);
 long file_read(int handle, void* buf, uint32_t n);
 long file_write(int handle, const void* buf, uint32_t n);
 // Copies up to n bytes from in to out by the host's own copy: the bytes
-// copied (0 at the end of in), -2 when the host offers no such copy here
-// (copy through memory instead, from where the positions stand), -1 when
-// DOS refused.
+// copied (0 at the end of in), kNoHostCopy when the host offers no such
+// copy here (copy through memory instead, from where the positions stand),
+// -1 when DOS refused.
+constexpr long kNoHostCopy = -2;
 long file_copy_range(int in, int out, uint32_t n);
-int file_close(int handle);
-int file_delete(const char* path);
-// The file the user erases (into the trash when that is on): 0, or -1.
-int file_erase(const char* path);
-int file_rename(const char* from, const char* to);
+bool file_close(int handle);
+bool file_delete(const char* path);
+// The file the user erases (into the trash when that is on).
+bool file_erase(const char* path);
+bool file_rename(const char* from, const char* to);
 // A new file that the DOS layer removes again unless it is put in place
-// (file_replace) or deleted: a handle, -2 when the name is taken, or -1
-// when DOS refused. It is to take the place of `target` with a copy of
-// `source`, and has from the start no more permission than that result.
+// (file_replace) or deleted: a handle, kTempNameTaken when the name is
+// taken, or -1 when DOS refused. It is to take the place of `target` with
+// a copy of `source`, and has from the start no more permission than that
+// result.
+constexpr int kTempNameTaken = -2;
 int file_create_temp(const char* path, const char* target, const char* source);
-// Puts the complete file `from` in place of `to` in one step: 0 when done.
-// A new `to` under the short name of the file `name_of` (the copy's source)
-// gets that file's host name.
-int file_replace(const char* from, const char* to, const char* name_of = nullptr);
+// Puts the complete file `from` in place of `to` in one step: true when
+// done. A new `to` under the short name of the file `name_of` (the copy's
+// source) gets that file's host name.
+bool file_replace(const char* from, const char* to, const char* name_of = nullptr);
 // Whether the two paths name one host file (kDifferent also when one names
 // nothing), or DOS could not tell.
 enum class SameFile { kDifferent, kSame, kUnknown };

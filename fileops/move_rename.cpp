@@ -41,7 +41,7 @@ void refuse_rename() {
   sprnt(text, sizeof text, "Rename failed for:\n  %s", fileops.target_file);
   // Told here: a drive error met on the way is spent, not left for the
   // next command to report.
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
   popup_message(text);
 }
 
@@ -50,8 +50,8 @@ void refuse_rename() {
 // otherwise DOS renames the file. True when it has its new name.
 bool renamed(bool exists, const char* command) {
   if (exists) {
-    if (dos.drive_error != 255) {
-      dos.drive_error = 255;
+    if (dos.drive_error != kNoDriveError) {
+      dos.drive_error = kNoDriveError;
       return false;
     }
     char text[kFullNameBytes + 40];
@@ -59,7 +59,7 @@ bool renamed(bool exists, const char* command) {
     popup_message(text);
     return false;
   }
-  if (file_rename(fileops.source_path, fileops.target_file) != 0) {
+  if (!file_rename(fileops.source_path, fileops.target_file)) {
     refuse_rename();
     return false;
   }

@@ -42,9 +42,9 @@ bool name_in_use_as_file(const char* path) {
 // The popup after a directory could not be made: what stood in the way.
 void make_directory_failed(const char* path) {
   char text[kMaxPathLen + 64];
-  if (dos.drive_error != 255) {
+  if (dos.drive_error != kNoDriveError) {
     sprnt(text, sizeof text, "Make directory failed\n  %s", drive_error_name());
-    dos.drive_error = 255;
+    dos.drive_error = kNoDriveError;
   } else if (name_in_use_as_file(path)) {
     sprnt(text, sizeof text, "Make directory failed\n  Name in use as a file??");
   } else {

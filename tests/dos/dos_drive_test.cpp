@@ -96,12 +96,12 @@ TEST_F(Drives, ADriveThatIsNotReadyIsReportedAndCleared) {
   for (int row = 0; row < 25; ++row) screen += headless_row(row) + "\n";
   EXPECT_NE(screen.find("  Drive Not Ready "), std::string::npos) << screen;
   EXPECT_NE(screen.find(" Ready drive and retry. "), std::string::npos) << screen;
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
 }
 
 TEST_F(Drives, TheHookRecordsTheCodeThatNamesTheError) {
   // A request on the drive that is not ready: the hook records code 2.
-  EXPECT_EQ(directory_exists("E:\\"), 0);
+  EXPECT_FALSE(directory_exists("E:\\"));
   EXPECT_EQ(dos.drive_error, CRIT_NOT_READY);
   EXPECT_STREQ(drive_error_name(), "Drive Not Ready");
   struct Case {
@@ -116,7 +116,7 @@ TEST_F(Drives, TheHookRecordsTheCodeThatNamesTheError) {
     dos.drive_error = k.code;
     EXPECT_STREQ(drive_error_name(), k.name) << k.code;
   }
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
 }
 
 TEST_F(Drives, ASearchToItsEndMarksTheDirectoryRead) {
@@ -154,7 +154,7 @@ TEST_F(Drives, ASearchToItsEndMarksTheDirectoryRead) {
   EXPECT_EQ(find_first_in(&again, "C:\\EMPTY\\*.TXT"), FindOutcome::kNone);
   EXPECT_EQ(again.flags, 0);
   EXPECT_EQ(dos.drive_error, CRIT_NOT_READY);
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
 }
 
 TEST_F(Drives, ASearchCutShortByADriveErrorLeavesTheDirectoryUnread) {
@@ -164,18 +164,18 @@ TEST_F(Drives, ASearchCutShortByADriveErrorLeavesTheDirectoryUnread) {
   // error, but the search area holds no entry to take.
   EXPECT_EQ(find_first_in(&dir, "E:\\*.*"), FindOutcome::kDeviceFailed);
   EXPECT_FALSE(search_holds_entry());
-  EXPECT_NE(dos.drive_error, 255);
+  EXPECT_NE(dos.drive_error, kNoDriveError);
   EXPECT_EQ(dir.flags, DIR_UNREAD);
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
 }
 
 TEST_F(Drives, PlainFileFunctionsCreateWriteReadRenameDelete) {
   int h = file_create("C:\\NEW.TXT");
   ASSERT_GE(h, 0);
   EXPECT_EQ(file_write(h, "hello", 5), 5);
-  EXPECT_EQ(set_file_time(h, 0x5A21, 0x6000), 1);
-  EXPECT_EQ(file_close(h), 0);
-  EXPECT_EQ(file_rename("C:\\NEW.TXT", "C:\\OLD.TXT"), 0);
+  EXPECT_TRUE(set_file_time(h, 0x5A21, 0x6000));
+  EXPECT_TRUE(file_close(h));
+  EXPECT_TRUE(file_rename("C:\\NEW.TXT", "C:\\OLD.TXT"));
   EXPECT_EQ(file_open_read("C:\\NEW.TXT"), -1);
   h = file_open_read("C:\\OLD.TXT");
   ASSERT_GE(h, 0);
@@ -186,16 +186,16 @@ TEST_F(Drives, PlainFileFunctionsCreateWriteReadRenameDelete) {
   ASSERT_EQ(dos_get_file_time(h, &date, &time), DOS_OK);
   EXPECT_EQ(date, 0x5A21);
   EXPECT_EQ(time, 0x6000);
-  EXPECT_EQ(file_close(h), 0);
-  EXPECT_EQ(file_close(h), -1);
-  EXPECT_EQ(set_attributes("C:\\OLD.TXT", DOS_ATTR_READONLY), 1);
+  EXPECT_TRUE(file_close(h));
+  EXPECT_FALSE(file_close(h));
+  EXPECT_TRUE(set_attributes("C:\\OLD.TXT", DOS_ATTR_READONLY));
   uint8_t attr = 0;
   ASSERT_EQ(dos_get_attr("C:\\OLD.TXT", &attr), DOS_OK);
   EXPECT_TRUE(attr & DOS_ATTR_READONLY);
-  EXPECT_EQ(set_attributes("C:\\OLD.TXT", 0), 1);
-  EXPECT_EQ(file_delete("C:\\OLD.TXT"), 0);
-  EXPECT_EQ(file_delete("C:\\OLD.TXT"), -1);
-  EXPECT_EQ(set_attributes("C:\\OLD.TXT", 0), 0);
+  EXPECT_TRUE(set_attributes("C:\\OLD.TXT", 0));
+  EXPECT_TRUE(file_delete("C:\\OLD.TXT"));
+  EXPECT_FALSE(file_delete("C:\\OLD.TXT"));
+  EXPECT_FALSE(set_attributes("C:\\OLD.TXT", 0));
 }
 
 TEST_F(Drives, PlainFileFunctionsGiveMinusOneOnHostFaultsAndRecordDriveErrors) {
@@ -206,7 +206,7 @@ TEST_F(Drives, PlainFileFunctionsGiveMinusOneOnHostFaultsAndRecordDriveErrors) {
   host_fault(HostCall::write, ENOSPC, 3);
   EXPECT_EQ(file_write(h, "hello", 5), 3);
   EXPECT_EQ(file_write(h, "lo", 2), -1);
-  EXPECT_EQ(dos.drive_error, 255);
+  EXPECT_EQ(dos.drive_error, kNoDriveError);
   host_clear_faults();
   // Positions are 64-bit: beyond 4 GB and back.
   const int64_t far = (int64_t{5} << 30) + 7;
@@ -214,7 +214,7 @@ TEST_F(Drives, PlainFileFunctionsGiveMinusOneOnHostFaultsAndRecordDriveErrors) {
   EXPECT_EQ(file_seek(h, -far, 1), 0);
   EXPECT_EQ(file_seek(h, 0, 2), 3);
   EXPECT_EQ(file_seek(h, -1, 0), -1);
-  EXPECT_EQ(file_close(h), 0);
+  EXPECT_TRUE(file_close(h));
   EXPECT_EQ(file_seek(h, 0, 0), -1);
 
   h = file_open_read("C:\\FAULT.TXT");
@@ -223,22 +223,22 @@ TEST_F(Drives, PlainFileFunctionsGiveMinusOneOnHostFaultsAndRecordDriveErrors) {
   host_fault(HostCall::read, EIO, 0);
   EXPECT_EQ(file_read(h, buf, sizeof buf), -1);
   EXPECT_EQ(dos.drive_error, CRIT_GENERAL);  // a read error is a device error
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
   host_clear_faults();
   EXPECT_EQ(file_read(h, buf, sizeof buf), 3);
   EXPECT_STREQ(buf, "hel");
-  EXPECT_EQ(file_close(h), 0);
+  EXPECT_TRUE(file_close(h));
 
   host_fault(HostCall::rename, EROFS, 0);
-  EXPECT_EQ(file_rename("C:\\FAULT.TXT", "C:\\MOVED.TXT"), -1);
+  EXPECT_FALSE(file_rename("C:\\FAULT.TXT", "C:\\MOVED.TXT"));
   EXPECT_EQ(dos.drive_error, CRIT_WRITE_PROTECT);
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
   host_fault(HostCall::unlink, EROFS, 0);
-  EXPECT_EQ(file_delete("C:\\FAULT.TXT"), -1);
+  EXPECT_FALSE(file_delete("C:\\FAULT.TXT"));
   EXPECT_EQ(dos.drive_error, CRIT_WRITE_PROTECT);
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
   host_clear_faults();
-  EXPECT_EQ(file_delete("C:\\FAULT.TXT"), 0);
+  EXPECT_TRUE(file_delete("C:\\FAULT.TXT"));
 }
 
 TEST_F(Drives, RunningAProgramGivesItsExitCodeOrTheDosError) {
@@ -250,16 +250,16 @@ TEST_F(Drives, RunningAProgramGivesItsExitCodeOrTheDosError) {
   code = -1;
   EXPECT_EQ(run_program("C:\\NONE.SH", "", &code), DOS_ENOFILE);
   EXPECT_EQ(code, -1);
-  EXPECT_EQ(dos.drive_error, 255);
+  EXPECT_EQ(dos.drive_error, kNoDriveError);
   host_fault(HostCall::fork, EAGAIN, 0);
   EXPECT_EQ(run_program("C:\\EXIT5.SH", "", &code), DOS_ENOMEM);
   host_clear_faults();
-  EXPECT_EQ(dos.drive_error, 255);
+  EXPECT_EQ(dos.drive_error, kNoDriveError);
   // A program on a drive that is not ready: the hook records it.
   EXPECT_EQ(run_program("E:\\X.SH", "", &code), DOS_EGENERAL);
   EXPECT_EQ(dos.drive_error, CRIT_NOT_READY);
   EXPECT_EQ(code, -1);
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
 }
 
 TEST_F(Drives, VerifyFollowsBitZeroOnly) {
@@ -281,7 +281,7 @@ TEST(DosState, ResetGivesBackTheInitialValues) {
   reset_dos_state();
   const DosFindData zero{};
   EXPECT_EQ(std::memcmp(&dos.search_area, &zero, sizeof zero), 0);
-  EXPECT_EQ(dos.drive_error, 255);
+  EXPECT_EQ(dos.drive_error, kNoDriveError);
   EXPECT_EQ(dos.joined_path[0], '\0');
   EXPECT_EQ(dos.joined_path[sizeof dos.joined_path - 1], '\0');
   EXPECT_EQ(dos.copy_buffer, nullptr);

@@ -141,11 +141,11 @@ TEST_F(PathsOnDrives, ResolveTargetGivesFullPathsAndTellsDirectoriesApart) {
 }
 
 TEST_F(PathsOnDrives, DirectoryExistsOnlyForDirectories) {
-  EXPECT_EQ(directory_exists("C:\\SUB\\DEEP"), 1);
-  EXPECT_EQ(directory_exists("C:\\"), 1);
-  EXPECT_EQ(directory_exists("C:\\FILE.TXT"), 0);
-  EXPECT_EQ(directory_exists("C:\\NOPE"), 0);
-  EXPECT_EQ(directory_exists("Q:\\"), 0);
+  EXPECT_TRUE(directory_exists("C:\\SUB\\DEEP"));
+  EXPECT_TRUE(directory_exists("C:\\"));
+  EXPECT_FALSE(directory_exists("C:\\FILE.TXT"));
+  EXPECT_FALSE(directory_exists("C:\\NOPE"));
+  EXPECT_FALSE(directory_exists("Q:\\"));
   EXPECT_EQ(dos_cwd(3), "SUB");
 }
 
@@ -173,10 +173,10 @@ TEST_F(PathsOnDrives, DirectoryExistsAtEveryLengthATableHolds) {
     DeepDir dir = deep_directory(c, len);
     ASSERT_EQ(dir.dos.size(), len);
     write_host_file(dir.host + "/f.txt", "x");
-    EXPECT_EQ(directory_exists(dir.dos.c_str()), 1) << dir.dos;
-    EXPECT_EQ(directory_exists((dir.dos.substr(0, len - 1) + "Q").c_str()), 0) << dir.dos;
+    EXPECT_TRUE(directory_exists(dir.dos.c_str())) << dir.dos;
+    EXPECT_FALSE(directory_exists((dir.dos.substr(0, len - 1) + "Q").c_str())) << dir.dos;
     // A file at such a length is no directory.
-    EXPECT_EQ(directory_exists((dir.dos + "\\F.TXT").c_str()), 0) << dir.dos;
+    EXPECT_FALSE(directory_exists((dir.dos + "\\F.TXT").c_str())) << dir.dos;
     char out[kMaxPathLen + 1] = "junk";
     EXPECT_EQ(resolve_target(dir.dos.c_str(), out), Resolved::kDirectory) << dir.dos;
     EXPECT_EQ(std::string(out), dir.dos);
@@ -265,12 +265,12 @@ TEST_F(PathsOnDrives, EntryPathNamesTheFileOrDirectoryUnderTheCursor) {
 TEST_F(PathsOnDrives, DriveAndDirectoryServicesCarryResultsAndRefusals) {
   EXPECT_EQ(current_drive(), 3);  // C:, counted from A = 1
   char dir[64] = "?";
-  EXPECT_EQ(current_directory(3, dir), 1);
+  EXPECT_TRUE(current_directory(3, dir));
   EXPECT_STREQ(dir, "SUB");
   std::strcpy(dir, "?");
-  EXPECT_EQ(current_directory(0, dir), 1);  // the current drive
+  EXPECT_TRUE(current_directory(0, dir));  // the current drive
   EXPECT_STREQ(dir, "SUB");
-  EXPECT_EQ(change_directory("C:\\NOWHERE"), 0);
+  EXPECT_FALSE(change_directory("C:\\NOWHERE"));
   EXPECT_EQ(dos_chdir("C:\\NOWHERE"), DOS_ENOPATH);  // what the refusal was
   EXPECT_EQ(dos_cwd(3), "SUB");
   uint64_t free_bytes = 0, total = 0;
@@ -278,16 +278,16 @@ TEST_F(PathsOnDrives, DriveAndDirectoryServicesCarryResultsAndRefusals) {
   EXPECT_EQ(dos_free_space(17, &free_bytes, &cluster, &total), DOS_EINVDRV);  // Q: is not mapped
   EXPECT_EQ(read_drive_info(17), DriveRead::kNoDrive);
 
-  EXPECT_EQ(select_drive(4), 1);
+  EXPECT_TRUE(select_drive(4));
   EXPECT_EQ(current_drive(), 4);
-  EXPECT_EQ(current_directory(0, dir), 1);
+  EXPECT_TRUE(current_directory(0, dir));
   EXPECT_STREQ(dir, "");
-  EXPECT_EQ(select_drive(17), 0);  // Q: is not mapped: D: stays current
-  EXPECT_EQ(select_drive(0), 0);
-  EXPECT_EQ(select_drive(27), 0);
+  EXPECT_FALSE(select_drive(17));  // Q: is not mapped: D: stays current
+  EXPECT_FALSE(select_drive(0));
+  EXPECT_FALSE(select_drive(27));
   EXPECT_EQ(current_drive(), 4);
-  EXPECT_EQ(current_directory(27, dir), 0);
-  EXPECT_EQ(change_directory("C:\\SUB\\DEEP"), 1);
+  EXPECT_FALSE(current_directory(27, dir));
+  EXPECT_TRUE(change_directory("C:\\SUB\\DEEP"));
   EXPECT_EQ(dos_cwd(3), "SUB\\DEEP");
 }
 
