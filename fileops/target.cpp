@@ -6,6 +6,7 @@
 #include "fileops/copy.h"
 #include "dos/dos_services.h"
 #include "fileops/name_check.h"
+#include "fileops/reading.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
 #include "startup/startup.h"
@@ -85,7 +86,7 @@ bool unknown_drive(const char* text) {
 }  // namespace
 
 int ask_target() {
-  if (tables.tables_full & 3) {
+  if (tables.tables_full & (kDirTableFull | kFileTableFull)) {
     popup_message("Tables full,\n  exclude something and retry");
     return -1;
   }
@@ -160,7 +161,10 @@ int ask_target() {
     if (popup_choice(question, "YN") != 'Y') return -2;
     // A directory that is still not there afterwards (a parent that could
     // not be made) fails as a name in use does: nothing is copied into it.
-    if (!make_directory_path(resolved) || !directory_exists(resolved)) {
+    const bool made = make_directory_path(resolved);
+    // A directory table filled by the directories made is told first.
+    tell_tables_filled();
+    if (!made || !directory_exists(resolved)) {
       make_directory_failed(resolved);
       return -1;
     }

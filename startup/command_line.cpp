@@ -9,6 +9,7 @@
 #include "startup/startup.h"
 #include "submit/macro_file.h"
 #include "tables/scan.h"
+#include "tables/tables_state.h"
 #include "dos/sprnt.h"
 #include "screen/screen_state.h"
 #include "startup/startup_state.h"
@@ -111,7 +112,7 @@ void take_option_letters() {
       continue;
     }
     switch (dos_upper(c)) {
-      case 'B': startup.opt_backup = 1; break;
+      case 'B': tables.opt_backup = 1; break;
       case 'F': screen.sort_key = 1; break;
       case 'E': screen.sort_key = 2; break;
       case 'S': screen.sort_key = 3; break;

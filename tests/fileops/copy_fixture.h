@@ -134,11 +134,11 @@ struct CopyTest : ::testing::Test {
     std::strncpy(buf, path, sizeof buf - 1);
     buf[sizeof buf - 1] = '\0';
     DirEntry* before = tables.dir_end;
-    tables.this_dir_only = 1;
     if (add_directory_term(buf) != 0 || tables.dir_end == before) return nullptr;
     DirEntry* d = tables.dir_end - 1;
-    read_directory(d);
-    tables.this_dir_only = 0;
+    ReadRequest one_dir;
+    one_dir.this_dir_only = true;
+    read_directory(d, one_dir);
     return d;
   }
 
