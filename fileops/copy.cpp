@@ -13,6 +13,8 @@
 #include "screen/topline.h"
 #include "startup/startup.h"
 #include "tables/tables.h"
+#include "tables/drives.h"
+#include "tables/scan.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "fileops/fileops_state.h"
@@ -54,7 +56,7 @@ int create_beside(char* out, size_t cap) {
     sprnt(name, sizeof name, "~VELK%03d", n);
     copy_text(out, cap, join_path(fileops.target_path, name, "$$$"));
     int handle = file_create_temp(out, fileops.target_file, fileops.source_path);
-    if (handle != -2) return handle;
+    if (handle != kTempNameTaken) return handle;
   }
   return -1;
 }
@@ -132,7 +134,7 @@ Transfer offload(int in, int out, CopyProgress* progress, bool* through_memory) 
   uint64_t copied = 0;
   for (;;) {
     const long got = file_copy_range(in, out, kOffloadStep);
-    if (got == -2) return Transfer::done;
+    if (got == kNoHostCopy) return Transfer::done;
     if (got < 0) return Transfer::failed;
     if (got == 0) {
       *through_memory = copied < progress->size;
@@ -173,9 +175,9 @@ int report_stopped(Transfer how, const char* shown) {
   if (how == Transfer::cancelled) {
     sprnt(text, sizeof text, " %s not copied, user cancelled", shown);
     result = -2;
-  } else if (dos.drive_error != 255) {
+  } else if (dos.drive_error != kNoDriveError) {
     sprnt(text, sizeof text, " %s not copied,\n   Drive not ready.", shown);
-    dos.drive_error = 255;
+    dos.drive_error = kNoDriveError;
     result = -3;
   } else {
     sprnt(text, sizeof text, " %s not copied, Dos error", shown);
@@ -197,7 +199,7 @@ int drive_of_path(const char* path) {
 bool fits_drive(int drive, uint64_t size) {
   if (drive == 0) return true;
   if (size <= tables.drive_table[drive].free_bytes) return true;
-  read_drive_info(drive);
+  if (read_drive_info(drive) == DriveRead::kDriveError) tell_drive_error(drive);
   return size <= tables.drive_table[drive].free_bytes;
 }
 
@@ -236,10 +238,10 @@ int copy_held(FileEntry* file) {
   const uint64_t size = exact_size(file);
 
   copy_text(fileops.target_file, sizeof fileops.target_file, join_path(fileops.target_path, file->name, file->ext));
-  const bool exists = find_first(fileops.target_dir, fileops.target_file) != 0;
-  if (exists && dos.drive_error != 255) {
+  const bool exists = find_first_in(fileops.target_dir, fileops.target_file) != FindOutcome::kNone;
+  if (exists && dos.drive_error != kNoDriveError) {
     popup_message("Copy failed, drive not ready.\n Please retry.");
-    dos.drive_error = 255;
+    dos.drive_error = kNoDriveError;
     return 0;
   }
   fileops.target_find = dos.search_area;
@@ -251,7 +253,7 @@ int copy_held(FileEntry* file) {
   if (exists) {
     // The same host file under another name (its own directory, two drives
     // over one folder, a hard link): the copy would stand for the source.
-    if (same_file(fileops.source_path, fileops.target_file) == 1) {
+    if (same_file(fileops.source_path, fileops.target_file) == SameFile::kSame) {
       sprnt(text, sizeof text, " %s not copied,\n it is the same file as\n %s", shown,
             fileops.target_file);
       popup_message(text);
@@ -284,7 +286,7 @@ int copy_held(FileEntry* file) {
   if (in < 0 || out < 0) {
     if (in >= 0) file_close(in);
     // An open failure is told as one, whatever the drive said.
-    dos.drive_error = 255;
+    dos.drive_error = kNoDriveError;
     set_verify(startup.verify_default);
     sprnt(text, sizeof text, "open failure from copy\n in:%s,\n out:%s,", fileops.source_path, fileops.target_file);
     popup_message(text);
@@ -306,7 +308,7 @@ int copy_held(FileEntry* file) {
     hold_lookups(true);
     file_close(in);
     in = -1;
-    if (file_close(out) != 0 || file_replace(temp, fileops.target_file, fileops.source_path) != 0) how = Transfer::failed;
+    if (!file_close(out) || !file_replace(temp, fileops.target_file, fileops.source_path)) how = Transfer::failed;
     out = -1;
   }
   if (how != Transfer::done) {
@@ -320,7 +322,7 @@ int copy_held(FileEntry* file) {
     return report_stopped(how, shown);
   }
 
-  int attr_set = 1;
+  bool attr_set = true;
   if (fileops.backup_mode) {
     attr_set = clear_attributes(fileops.source_path, DOS_ATTR_ARCHIVE);
   } else if ((file->attr & kSettable) != DOS_ATTR_ARCHIVE) {
@@ -340,7 +342,7 @@ int copy_held(FileEntry* file) {
     fileops.target_dir->total_bytes += static_cast<int64_t>(size) - static_cast<int64_t>(old_size);
   if (!attr_set) {
     // The bytes are in place; what the attributes were to say is not.
-    dos.drive_error = 255;
+    dos.drive_error = kNoDriveError;
     if (fileops.backup_mode)
       sprnt(text, sizeof text, " %s copied, but its\n archive bit could not be cleared", shown);
     else
@@ -367,6 +369,6 @@ int copy_file(FileEntry* file) {
 int copy_entry(FileEntry* file) {
   int result = copy_file(file);
   if (result == 0 || result == -2) return result;
-  if (result == -3) dos.drive_error = 255;
+  if (result == -3) dos.drive_error = kNoDriveError;
   return -1;
 }

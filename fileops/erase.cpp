@@ -74,10 +74,10 @@ int erase_file(FileEntry* file) {
   }
 
   show_message("Erasing   ");
-  if (file_erase(fileops.source_path) != 0) {
+  if (!file_erase(fileops.source_path)) {
     // A read-only file, one that is gone, a drive that failed: the entry
     // and its tag stay as they are.
-    dos.drive_error = 255;
+    dos.drive_error = kNoDriveError;
     show_message(nullptr);
     sprnt(text, sizeof text, "Erase failed for:\n  %s", fileops.source_path);
     popup_message(text);

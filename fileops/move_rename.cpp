@@ -12,6 +12,7 @@
 #include "screen/layout.h"
 #include "screen/topline.h"
 #include "tables/tables.h"
+#include "tables/scan.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "fileops/fileops_state.h"
@@ -40,7 +41,7 @@ void refuse_rename() {
   sprnt(text, sizeof text, "Rename failed for:\n  %s", fileops.target_file);
   // Told here: a drive error met on the way is spent, not left for the
   // next command to report.
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
   popup_message(text);
 }
 
@@ -49,8 +50,8 @@ void refuse_rename() {
 // otherwise DOS renames the file. True when it has its new name.
 bool renamed(bool exists, const char* command) {
   if (exists) {
-    if (dos.drive_error != 255) {
-      dos.drive_error = 255;
+    if (dos.drive_error != kNoDriveError) {
+      dos.drive_error = kNoDriveError;
       return false;
     }
     char text[kFullNameBytes + 40];
@@ -58,7 +59,7 @@ bool renamed(bool exists, const char* command) {
     popup_message(text);
     return false;
   }
-  if (file_rename(fileops.source_path, fileops.target_file) != 0) {
+  if (!file_rename(fileops.source_path, fileops.target_file)) {
     refuse_rename();
     return false;
   }
@@ -107,7 +108,7 @@ void shift_totals(DirEntry* dir, FileEntry* file, int remove) {
 void move_file(FileEntry* file) {
   take_source(file);
   copy_text(fileops.target_file, sizeof fileops.target_file, join_path(fileops.target_path, file->name, file->ext));
-  const bool exists = find_first(fileops.target_dir, fileops.target_file) != 0;
+  const bool exists = find_first_in(fileops.target_dir, fileops.target_file) != FindOutcome::kNone;
   if (dos_upper(fileops.source_path[0]) != dos_upper(fileops.target_file[0])) {
     popup_message("Move Illegal, different drive, ignored");
     return;
@@ -148,7 +149,7 @@ void rename_file(FileEntry* file) {
     refuse_rename();
     return;
   }
-  if (!renamed(find_first(find_dir(file->dir_no), fileops.target_file) != 0, "rename")) return;
+  if (!renamed(find_first_in(find_dir(file->dir_no), fileops.target_file) != FindOutcome::kNone, "rename")) return;
   set_entry_name(typed, 0);
 }
 
