@@ -52,18 +52,18 @@ bool is_alt_key(uint8_t key) { return key >= KEY_ALT_F1 && key < KEY_ALT_F1 + kA
 // The submit line is edited in a field that ends at column 79 of row 1,
 // never longer than the line itself.
 int submit_field_length() {
-  int length = static_cast<int>(sizeof submit.submit_text);
-  int room = pos_of(kSubmitRow + 1, 0) - submit.submit_pos + 1;  // its cells and the NUL
+  int length = static_cast<int>(sizeof screen.submit_text);
+  int room = pos_of(kSubmitRow + 1, 0) - screen.submit_pos + 1;  // its cells and the NUL
   if (room < length) length = room;
   return length < 2 ? 2 : length;
 }
 
 uint8_t next_key() {
   if (on_submit_line()) {
-    uint8_t key = edit_line(submit.submit_text, submit_field_length(), submit.submit_pos, screen.attr_bar);
+    uint8_t key = edit_line(screen.submit_text, submit_field_length(), screen.submit_pos, screen.attr_bar);
     if (key != KEY_NONE) return key;
     // Esc: the highlight goes back to the list.
-    move_highlight(nav.list_pos);
+    move_highlight(screen.list_pos);
   }
   return read_key();
 }

@@ -94,8 +94,8 @@ void start_program() {
   update_dos_prompt();
   clear_screen();
   startup.macro_status = (int16_t)load_macros();
-  memset(submit.submit_text, ' ', 77);
-  submit.submit_text[77] = '\0';
+  memset(screen.submit_text, ' ', 77);
+  screen.submit_text[77] = '\0';
   set_cursor(5, 0);
   // What the layer made current when the start directory could not be used.
   dos_write_text(platform_start_note());
@@ -131,7 +131,7 @@ void start_program() {
   tables.sorted_by = -1;
   tables.dir_cur = select_dir(tables.dir_first);
   repaint(1);
-  nav.top_pos = submit.submit_pos;
+  screen.top_pos = screen.submit_pos;
 
   if (no_terms) popup_message(build_welcome_text((char*)tables.io_buffer, kIoBufferBytes));
   main_loop();

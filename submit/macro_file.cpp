@@ -21,6 +21,7 @@
 #include "dos/sprnt.h"
 #include "startup/startup_state.h"
 #include "submit/submit_state.h"
+#include "screen/screen_state.h"
 
 
 namespace {
@@ -193,9 +194,9 @@ int open_macro_file() {
   submit.macro_path[0] = '\0';
   char candidate[sizeof submit.macro_path];
   candidate[0] = '\0';
-  size_t n = strlen(submit.dos_prompt);
-  if (n && submit.dos_prompt[n - 1] == '>') --n;
-  append(candidate, sizeof candidate, submit.dos_prompt, n);
+  size_t n = strlen(screen.dos_prompt);
+  if (n && screen.dos_prompt[n - 1] == '>') --n;
+  append(candidate, sizeof candidate, screen.dos_prompt, n);
   append(candidate, sizeof candidate, "\\VELK.MAC", 9);
   squeeze_path(candidate);
   int handle = try_open(candidate);

@@ -36,7 +36,7 @@ ScreenSlot* entry_slot() {
   if (on_submit_line() && screen.slot_first) {
     s = nullptr;
     for (ScreenSlot* t = screen.slot_first; t < screen.slot_last; ++t)
-      if (t->pos == nav.list_pos) s = t;
+      if (t->pos == screen.list_pos) s = t;
   }
   if (!s || s->kind != SLOT_ENTRY_KIND || !(s->flags & (SLOT_FILE | SLOT_DIR | SLOT_HEADER))) return nullptr;
   return s;

@@ -8,11 +8,8 @@
 
 // Every value a fresh program starts with; the reset copies them in again.
 struct SubmitState {
-  char dos_prompt[80] = "";  // "C:\DOS>"
-  int16_t submit_pos = 80;  // 80 + length of the prompt text
   char submit_cmd[81] = " ";  // command part
   char submit_name[81] = "";  // file-name part
-  char submit_text[78] = "";  // the line as edited (77 characters)
   // The macro submitted from the submit line (its name), kept after it ran so
   // that the command part shows it again; empty when none.
   char submit_macro[8] = "";

@@ -28,6 +28,7 @@
 #include "startup/startup_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
+#include "screen/screen_state.h"
 
 namespace {
 
@@ -118,9 +119,9 @@ struct ExampleFile : CommandTest {
     // Typed as the first word of the submit line after F6; Enter at the
     // popup that offers the expansion for editing.
     const std::string line = std::string(name) + "  " + kFile;
-    memset(submit.submit_text, ' ', sizeof submit.submit_text - 1);
-    submit.submit_text[sizeof submit.submit_text - 1] = '\0';
-    memcpy(submit.submit_text, line.data(), line.size());
+    memset(screen.submit_text, ' ', sizeof screen.submit_text - 1);
+    screen.submit_text[sizeof screen.submit_text - 1] = '\0';
+    memcpy(screen.submit_text, line.data(), line.size());
     headless_push_pause();
     headless_push_key(kEnter.scan, kEnter.ch);
     *key = expand_macro(nullptr, nullptr, 0);

@@ -95,10 +95,10 @@ struct CopyTest : ::testing::Test {
     tables.sorted_by = -1;
     read_today();
     update_path_width();
-    std::strcpy(submit.dos_prompt, "C:\\>");
-    submit.submit_pos = 84;
-    std::memset(submit.submit_text, ' ', 77);
-    submit.submit_text[77] = '\0';
+    std::strcpy(screen.dos_prompt, "C:\\>");
+    screen.submit_pos = 84;
+    std::memset(screen.submit_text, ' ', 77);
+    screen.submit_text[77] = '\0';
     tables.dir_cur = select_dir(tables.dir_first);
     tables.file_cur = tables.file_first;
     repaint(1);

@@ -31,8 +31,8 @@ class NavTest : public ::testing::Test {
     tables.sorted_by = -1;
     screen.slot_cur = nullptr;
     startup.start_ticks = tick_count();
-    memset(submit.submit_text, ' ', 77);
-    submit.submit_text[77] = '\0';
+    memset(screen.submit_text, ' ', 77);
+    screen.submit_text[77] = '\0';
   }
 
   static DirEntry* add_dir(const char* path, int32_t files_found = 0, uint8_t flags = 0) {
@@ -61,7 +61,7 @@ class NavTest : public ::testing::Test {
   static void paint() {
     tables.dir_cur = select_dir(tables.dir_first);
     repaint(1);
-    nav.top_pos = submit.submit_pos;
+    screen.top_pos = screen.submit_pos;
   }
 
   static void press(BiosKey k) {

@@ -110,7 +110,7 @@ struct StartupLine : HeadlessDriveC {
                     "3 second line with the same number\n"
                     "5 a1 a2 a3 a4 a5 a6 a7 a8 a9 a10 a11 a12 a13 a14 a15 a16 a17 a18 a19 a20 a21\n"
                     "7x one\n");
-    strcpy(submit.dos_prompt, "C:\\>");
+    strcpy(screen.dos_prompt, "C:\\>");
   }
   std::vector<std::string> apply(const char* tail) {
     split_command_tail(tail);
