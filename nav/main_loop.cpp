@@ -13,7 +13,7 @@
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
-#include "startup/startup.h"
+#include "screen/program_end.h"
 #include "submit/macro_file.h"
 #include "submit/submit_keys.h"
 #include "submit/submit_line.h"
@@ -61,6 +61,10 @@ int submit_field_length() {
 uint8_t next_key() {
   if (on_submit_line()) {
     uint8_t key = edit_line(screen.submit_text, submit_field_length(), screen.submit_pos, screen.attr_bar);
+    // The first word becomes the command part, unless the line starts too
+    // far right to hold one or the key was handed back at once.
+    if (screen.submit_pos < pos_of(kSubmitRow, 40) && (key < KEY_F1 || key > KEY_F9))
+      take_command_part(screen.submit_text);
     if (key != KEY_NONE) return key;
     // Esc: the highlight goes back to the list.
     move_highlight(screen.list_pos);

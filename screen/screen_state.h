@@ -95,6 +95,9 @@ struct ToplineState {
   const char* const* prompt_shown = nullptr;  // table whose prompt line is on row 24
   const char* const* help_table_next = nullptr;
   int16_t message_shown = 0;
+  // The tick count when the program started, for the active time told at
+  // its end.
+  int32_t start_ticks = 0;
   // Leftmost column the last message reached (kMessageCol when it stayed in
   // the area).
   int message_left = kMessageCol;

@@ -87,7 +87,7 @@ void start_program() {
   screen.dir_command_handler = dir_command;
 
   strcpy(dos.cur_drive_text, " :");
-  startup.start_ticks = tick_count();
+  screen.start_ticks = tick_count();
   startup.verify_default = (int16_t)verify_flag();
   tables.pool_next = tables.path_pool;
 

@@ -37,3 +37,14 @@ void build_submit_line() {
   screen.submit_text[sizeof screen.submit_text - 1] = '\0';
   draw_submit_line();
 }
+
+void take_command_part(const char* text) {
+  constexpr size_t kCommandLook = 39;  // places of the submit line that hold the command word
+  const size_t look = strnlen(text, kCommandLook);
+  size_t i = 0;
+  while (i < look && text[i] == ' ') ++i;
+  size_t n = 0;
+  while (i < look && text[i] != ' ' && n + 1 < sizeof submit.submit_cmd) submit.submit_cmd[n++] = text[i++];
+  if (n == 0) submit.submit_cmd[n++] = ' ';
+  submit.submit_cmd[n] = '\0';
+}

@@ -30,7 +30,7 @@ class NavTest : public ::testing::Test {
     tables.drives_in_use = 1;
     tables.sorted_by = -1;
     screen.slot_cur = nullptr;
-    startup.start_ticks = tick_count();
+    screen.start_ticks = tick_count();
     memset(screen.submit_text, ' ', 77);
     screen.submit_text[77] = '\0';
   }
