@@ -11,13 +11,11 @@
 #include "nav/main_loop.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
-#include "startup/startup.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "fileops/fileops_state.h"
 #include "nav/nav_state.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
 
@@ -285,7 +283,7 @@ int copy_held(FileEntry* file) {
     if (in >= 0) file_close(in);
     // An open failure is told as one, whatever the drive said.
     dos.drive_error = 255;
-    set_verify(startup.verify_default);
+    set_verify(fileops.verify_default);
     sprnt(text, sizeof text, "open failure from copy\n in:%s,\n out:%s,", fileops.source_path, fileops.target_file);
     popup_message(text);
     return -1;
@@ -314,7 +312,7 @@ int copy_held(FileEntry* file) {
     if (in >= 0) file_close(in);
     if (out >= 0) file_close(out);
     file_delete(temp);
-    set_verify(startup.verify_default);
+    set_verify(fileops.verify_default);
     // "Copying ..." would stand on after the failure: nothing is copying.
     if (how == Transfer::failed) show_message(nullptr);
     return report_stopped(how, shown);
@@ -328,7 +326,7 @@ int copy_held(FileEntry* file) {
     // need setting.
     attr_set = set_attributes(fileops.target_file, file->attr);
   }
-  set_verify(startup.verify_default);
+  set_verify(fileops.verify_default);
 
   if (drive != 0) {
     uint64_t& free_bytes = tables.drive_table[drive].free_bytes;

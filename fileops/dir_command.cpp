@@ -7,14 +7,12 @@
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
-#include "startup/startup.h"
 #include "tables/add_drop.h"
 #include "tables/afn.h"
 #include "tables/scan.h"
 #include "tables/sort.h"
 #include "tables/tables.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
 
 namespace {
@@ -30,7 +28,7 @@ DirEntry* item_dir() {
 
 // Directories read through the command line's filters ask how to read them
 // again.
-int reading_mode() { return (tables.afn_count > 0 || startup.opt_backup) ? 1 : 0; }
+int reading_mode() { return (tables.afn_count > 0 || tables.opt_backup) ? 1 : 0; }
 
 FileEntry* first_entry_or_end(int32_t dir_no) {
   for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)

@@ -9,12 +9,10 @@
 #include "fileops/tags.h"
 #include "screen/layout.h"
 #include "screen/tag_marks.h"
-#include "startup/startup.h"
 #include "tables/tables.h"
 #include "viewer/viewer.h"
 #include "fileops/fileops_state.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
 
 namespace {
@@ -34,7 +32,7 @@ int file_command(uint8_t key) {
   // paint; no letter acts on whatever record took its place.
   if (!screen.slot_cur || tables.file_cur >= tables.file_end || tables.file_cur->file_no != screen.slot_cur->file_no) return 0;
   fileops.prompting = 1;
-  fileops.verify_now = startup.verify_default;
+  fileops.verify_now = fileops.verify_default;
   fileops.backup_mode = 0;
   if (key == 'C' || key == 'M' || key == 'B') {
     int chosen = ask_target();

@@ -18,6 +18,7 @@ struct FileopsState {
   int16_t prompting = 1;  // ask before overwriting or erasing
   int16_t verify_now = 0;  // DOS verify flag wanted while this command copies
   int16_t backup_mode = 0;  // the command is Backup
+  int16_t verify_default = 0;  // DOS verify flag as the program found it at start
   char source_path[kFullNameBytes] = "";
   char target_file[kFullNameBytes] = "";
   DosFindData target_find = {};  // the search area as the target lookup left it

@@ -13,14 +13,12 @@
 #include "screen/screen.h"
 #include "screen/tag_marks.h"
 #include "screen/topline.h"
-#include "startup/startup.h"
 #include "tables/add_drop.h"
 #include "tables/scan.h"
 #include "tables/sort.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
 
 namespace {
@@ -143,7 +141,7 @@ int group_files(uint8_t letter) {
   }
   // Files moved out of the listed directories leave the table.
   if (letter == 'M') compact_files();
-  fileops.verify_now = startup.verify_default;
+  fileops.verify_now = fileops.verify_default;
   screen.slot_cur = kept_slot;
   remove_all_tags(letter == 'E' && result != CMD_CANCELLED ? 0 : 1);
   // Tags kept: the list stays as it is, the count line shows what is left.
@@ -188,7 +186,7 @@ int group_directories(uint8_t letter) {
 int group_menu(uint8_t) {
   fileops.prompting = 1;
   fileops.backup_mode = 0;
-  fileops.verify_now = startup.verify_default;
+  fileops.verify_now = fileops.verify_default;
   const uint8_t letter = popup_choice(kGroupMenu, "AIXCMEUB");
   switch (letter) {
     case 'C':

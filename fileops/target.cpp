@@ -8,13 +8,11 @@
 #include "fileops/name_check.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
-#include "startup/startup.h"
 #include "tables/sort.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "fileops/fileops_state.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
 
@@ -88,7 +86,7 @@ int ask_target() {
     popup_message("Tables full,\n  exclude something and retry");
     return -1;
   }
-  fileops.verify_now = startup.verify_default;
+  fileops.verify_now = fileops.verify_default;
   fileops.target_dir_no = 0;
 
   char text[kTargetField + 1];

@@ -27,15 +27,9 @@
 #include "viewer/viewer.h"
 #include "nav/nav_state.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
-
-const char alt_macro_keys[kAltMacroCount][4] = {
-    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "q", "w",
-    "e",  "r",  "t",  "y",  "u",  "i",  "o",  "p",  "a",  "s",   "d", "f",
-    "g",  "h",  "j",  "k",  "l",  "z",  "x",  "c",  "v",  "b",   "n", "m",
-};
+#include "submit/reread.h"
 
 namespace {
 
@@ -151,13 +145,6 @@ void dispatch(uint8_t key) {
 
 }  // namespace
 
-char* alt_macro_name(uint8_t key, char* out, size_t cap) {
-  if (cap == 0) return out;
-  out[0] = '\0';
-  if (is_alt_key(key)) sprnt(out, cap, "alt-%s", alt_macro_keys[key - KEY_ALT_F1]);
-  return out;
-}
-
 void main_loop_pass() {
   uint8_t key = next_key();
   if (screen.message_shown) {
@@ -175,7 +162,7 @@ void main_loop_pass() {
     return;
   }
   if (key == KEY_F2) {
-    if (startup.macro_status == 0) {
+    if (submit.macro_status == 0) {
       popup_message(kNoMacroFile);
     } else {
       view_file(submit.macro_path);
@@ -227,34 +214,4 @@ void function_key(uint8_t key) {
     default:
       break;
   }
-}
-
-void refresh_on_screen() {
-  if (screen.by_dir == 0) {
-    repaint(0);
-    return;
-  }
-  remember_positions();
-  // The directories whose headers are on the screen, in screen order.
-  constexpr int kMaxHeaders = 12;
-  int32_t shown[kMaxHeaders];
-  int count = 0;
-  for (ScreenSlot* s = screen.slot_first; s && s < screen.slot_last && count < kMaxHeaders; ++s)
-    if ((s->flags & SLOT_HEADER) && s->own_dir_no != 0) shown[count++] = s->own_dir_no;
-  for (int i = 0; i < count; ++i) {
-    DirEntry* d = find_dir(shown[i]);
-    if (d >= tables.dir_end || d->dir_no != shown[i]) continue;
-    // While a command line runs, floppies are left alone.
-    if (d->drive <= startup.floppy_count && tables.quiet_read) continue;
-    tables.this_dir_only = 1;
-    tables.include_new = 0;
-    // A full table refuses every re-read alike: told once is enough.
-    if (add_files(d, 0) == kAddRefused) break;
-  }
-  tables.this_dir_only = 0;
-  screen.cur_item_no = 0;
-  screen.first_shown_no = 0;
-  tables.file_cur = restore_positions();
-  tables.dir_cur = find_dir(tables.file_cur->dir_no);
-  repaint(1);
 }

@@ -11,6 +11,8 @@
 #include "dos/sprnt.h"
 #include "screen/screen_state.h"
 #include "startup/startup_state.h"
+#include "submit/submit_state.h"
+#include "tables/tables_state.h"
 
 // The tail as DOS hands it over is at most 127 characters; a longer host
 // command line is cut at the buffer's end.
@@ -45,8 +47,8 @@ void split_command_tail(const char* tail, bool word_cut) {
   }
   startup.typed_term_count = typed_count - 1;
 
-  for (int i = 0; i < kMaxTermEntries; ++i) startup.terms[i] = i < typed_count ? typed_terms[i] : nullptr;
-  startup.term_count = typed_count;
+  for (int i = 0; i < kMaxTermEntries; ++i) submit.terms[i] = i < typed_count ? typed_terms[i] : nullptr;
+  submit.term_count = typed_count;
 }
 
 // The number a start-up line is asked for: all digits and not 0, since 0
@@ -67,13 +69,13 @@ int apply_startup_line() {
   if (typed_terms[1] == cut_term) return 0;  // a cut number is not the one typed
   const int n = startup_line_number(typed_terms[1]);
   if (n < 0 || !read_numbered_line(n)) return 0;
-  for (int i = 2; i < typed_count && startup.term_count < kMaxTermEntries; ++i)
-    startup.terms[startup.term_count++] = typed_terms[i];
-  for (int i = startup.term_count; i < kMaxTermEntries; ++i) startup.terms[i] = nullptr;
+  for (int i = 2; i < typed_count && submit.term_count < kMaxTermEntries; ++i)
+    submit.terms[submit.term_count++] = typed_terms[i];
+  for (int i = submit.term_count; i < kMaxTermEntries; ++i) submit.terms[i] = nullptr;
   return 1;
 }
 
-int usage_requested() { return startup.term_count == 2 && strcmp(startup.terms[1], "?") == 0; }
+int usage_requested() { return submit.term_count == 2 && strcmp(submit.terms[1], "?") == 0; }
 
 static void append_option_letters(const char* letters) {
   size_t used = strlen(startup.opt_letters);
@@ -88,8 +90,8 @@ static void report_unknown_term(const char* term) {
 }
 
 void take_terms() {
-  for (int i = 1; i < startup.term_count; ++i) {
-    char* term = startup.terms[i];
+  for (int i = 1; i < submit.term_count; ++i) {
+    char* term = submit.terms[i];
     if (term == cut_term) {
       report_unknown_term(term);  // what is left of it is not what was typed
     } else if (term[0] == '/' || term[0] == '-') {
@@ -108,7 +110,7 @@ void take_option_letters() {
       continue;
     }
     switch (dos_upper(c)) {
-      case 'B': startup.opt_backup = 1; break;
+      case 'B': tables.opt_backup = 1; break;
       case 'F': screen.sort_key = 1; break;
       case 'E': screen.sort_key = 2; break;
       case 'S': screen.sort_key = 3; break;

@@ -29,6 +29,7 @@
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
+#include "fileops/fileops_state.h"
 
 // The current directory of the current drive as a directory term, when no
 // directory was named; add_directory_term upper-cases it in place.
@@ -52,7 +53,7 @@ static void read_disks() {
 }
 
 static void count_records() {
-  if (tables.afn_count != 0 || startup.opt_backup)
+  if (tables.afn_count != 0 || tables.opt_backup)
     for (DirEntry* dir = tables.dir_first; dir < tables.dir_end; ++dir) dir->flags |= DIR_FILTERED;
   tables.dir_count = (int32_t)(tables.dir_end - tables.dir_first);
   tables.file_count = (int32_t)(tables.file_end - tables.file_first);
@@ -63,11 +64,11 @@ static void count_records() {
 }
 
 void start_program() {
-  startup.os_major = (int16_t)(dos_version() & 0xFF);
-  if (startup.os_major < 2) fatal("Dos 2.x required");
+  submit.os_major = (int16_t)(dos_version() & 0xFF);
+  if (submit.os_major < 2) fatal("Dos 2.x required");
 
   const uint16_t equipment = bios_equipment_word();
-  if (equipment & 1) startup.floppy_count = (int16_t)(((equipment >> 6) & 3) + 1);
+  if (equipment & 1) submit.floppy_count = (int16_t)(((equipment >> 6) & 3) + 1);
 
   get_video_mode();
   set_palette();
@@ -88,12 +89,12 @@ void start_program() {
 
   strcpy(dos.cur_drive_text, " :");
   screen.start_ticks = tick_count();
-  startup.verify_default = (int16_t)verify_flag();
+  fileops.verify_default = (int16_t)verify_flag();
   tables.pool_next = tables.path_pool;
 
   update_dos_prompt();
   clear_screen();
-  startup.macro_status = (int16_t)load_macros();
+  submit.macro_status = (int16_t)load_macros();
   memset(screen.submit_text, ' ', 77);
   screen.submit_text[77] = '\0';
   set_cursor(5, 0);
@@ -115,7 +116,7 @@ void start_program() {
 
   set_palette();
   if (startup.unknown_terms) popup_message("Unknown terms ignored");
-  if (startup.macro_status == 0) popup_message("Macro file not found ...");
+  if (submit.macro_status == 0) popup_message("Macro file not found ...");
   if (screen.sort_key == 0) screen.sort_key = 1;
 
   if (tables.last_dir_no == 0) {

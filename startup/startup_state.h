@@ -1,19 +1,14 @@
-// The start-up state: what the start-up records for the rest of the run.
+// The start-up state: the options and terms as typed. What the start-up
+// finds for the rest of the run is kept in the records of the folders that
+// use it.
 #pragma once
 #include <cstdint>
 
 // Every value a fresh program starts with; the reset copies them in again.
 struct StartupState {
-  int16_t os_major = 0;
-  int16_t floppy_count = 0;
-  int16_t verify_default = 0;
-  char* terms[24] = {};
-  int16_t term_count = 0;
   char opt_letters[16] = "";
-  int16_t opt_backup = 0;
   int16_t opt_include = 0;
   int16_t opt_mono = 0;
-  int16_t macro_status = 0;
   // Terms as typed (not counting entry 0), before a start-up line replaced them.
   int16_t typed_term_count = 0;
   // Terms and option letters that were not taken.

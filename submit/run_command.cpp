@@ -8,12 +8,10 @@
 
 #include "fileops/fileops_state.h"
 #include "dos/dos_services.h"
-#include "nav/main_loop.h"
 #include "platform/bios.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "submit/environment.h"
-#include "submit/macro_expand.h"
 #include "submit/submit_line.h"
 #include "tables/add_drop.h"
 #include "tables/tables.h"
@@ -25,6 +23,7 @@
 #include "ui/ui_state.h"
 #include "dos/dos_state.h"
 #include "screen/screen_state.h"
+#include "submit/reread.h"
 
 namespace {
 

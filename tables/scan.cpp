@@ -5,11 +5,9 @@
 
 #include "dos/dos_services.h"
 #include "platform/dos.h"
-#include "startup/startup.h"
 #include "tables/afn.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
 
@@ -200,7 +198,7 @@ int add_directory_term(char* term) {
   d->path_len = static_cast<int16_t>(std::strlen(d->path));
   d->drive = static_cast<int16_t>(dos_upper(d->path[0]) - 'A' + 1);
   d->flags = DIR_UNREAD;
-  if (tables.afn_count || startup.opt_backup) d->flags |= DIR_FILTERED;
+  if (tables.afn_count || tables.opt_backup) d->flags |= DIR_FILTERED;
   d->dir_no = ++tables.last_dir_no;
   d->files_found = -2;
   ++tables.dir_count;
@@ -260,7 +258,7 @@ void take_entry(DirEntry* dir) {
 
   bool is_dir = found.attr & DOS_ATTR_DIR;
   bool taken;
-  if (startup.opt_backup)
+  if (tables.opt_backup)
     taken = (found.attr & DOS_ATTR_ARCHIVE) || (tables.afn_count && afn_match(name, 0));
   else
     taken = !tables.afn_count || afn_match(name, 0);
@@ -357,7 +355,7 @@ void add_subdirectory(const char* parent, const char* name, const char* ext) {
   d->drive = static_cast<int16_t>(dos_upper(d->path[0]) - 'A' + 1);
   d->dir_no = ++tables.last_dir_no;
   d->flags = DIR_UNREAD;
-  if (tables.afn_count || startup.opt_backup) d->flags |= DIR_FILTERED;
+  if (tables.afn_count || tables.opt_backup) d->flags |= DIR_FILTERED;
   d->files_found = -2;
   d->parent_file_no = tables.file_cur ? tables.file_cur->file_no : 0;
   ++tables.dir_count;

@@ -61,6 +61,8 @@ struct TablesState : TableCounters {
   int16_t include_new = 0;
   // 1 while a command line runs: add_files shows no "Reading disk" message.
   int16_t quiet_read = 0;
+  // 1 with /b: files with the archive bit clear are left out of the list.
+  int16_t opt_backup = 0;
 };
 extern TablesState tables;
 

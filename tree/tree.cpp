@@ -5,7 +5,6 @@
 
 #include "screen/layout.h"
 #include "screen/screen.h"
-#include "startup/startup.h"
 #include "tables/add_drop.h"
 #include "tables/afn.h"
 #include "tables/scan.h"
@@ -15,7 +14,6 @@
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
 #include "ui/ui_state.h"
 
@@ -98,7 +96,7 @@ void open_directory(DirEntry* d) {
   d->flags |= DIR_VISIT_MARKS;
   tables.this_dir_only = d->files_found > 0 ? 1 : 0;
   const int mode = ((d->files_found > 0 && d->files_listed == 0) ? 1 : 0) +
-                   ((tables.afn_count > 0 || startup.opt_backup) ? 1 : 0);
+                   ((tables.afn_count > 0 || tables.opt_backup) ? 1 : 0);
   if (not_read(d) || mode != 0) {
     tables.include_new = 0;
     add_files(d, mode);

@@ -18,7 +18,6 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "startup/command_line.h"
-#include "startup/startup.h"
 #include "submit/macro_expand.h"
 #include "submit/macro_file.h"
 #include "submit/run_command.h"
@@ -29,6 +28,8 @@
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
 #include "screen/screen_state.h"
+#include "submit/submit_keys.h"
+#include "startup/startup.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ TEST_F(ExampleFile, EachNumberedLineGivesTermsVelkTakes) {
     start_pc();
     split_command_tail(std::to_string(n).c_str());
     ASSERT_EQ(apply_startup_line(), 1);
-    EXPECT_GT(startup.term_count, 1);
+    EXPECT_GT(submit.term_count, 1);
     take_terms();
     take_option_letters();
     EXPECT_EQ(startup.unknown_terms, 0);

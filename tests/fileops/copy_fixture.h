@@ -34,17 +34,17 @@
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "screen/screen.h"
-#include "startup/startup.h"
 #include "support/table_records.h"
 #include "support/test_support.h"
 #include "tables/scan.h"
 #include "tables/tables.h"
 #include "fileops/fileops_state.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
+#include "startup/startup.h"
+#include "startup/startup_state.h"
 
 struct CopyTest : ::testing::Test {
   TempDir tmp;
@@ -81,7 +81,7 @@ struct CopyTest : ::testing::Test {
     ASSERT_NE(dst, nullptr);
     ASSERT_NE(src, nullptr);
     fileops.prompting = 1;
-    fileops.verify_now = startup.verify_default = 0;
+    fileops.verify_now = fileops.verify_default = 0;
     fileops.backup_mode = 0;
   }
 

@@ -4,6 +4,7 @@
 
 #include "nav/form.h"
 #include "screen/screen_state.h"
+#include "submit/submit_keys.h"
 
 namespace {
 

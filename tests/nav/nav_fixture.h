@@ -12,16 +12,16 @@
 #include "nav/main_loop.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
-#include "startup/startup.h"
 #include "support/bios_keys.h"
 #include "support/list_screen.h"
 #include "support/table_records.h"
 #include "support/test_support.h"
 #include "nav/nav_state.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
+#include "startup/startup.h"
+#include "startup/startup_state.h"
 
 class NavTest : public ::testing::Test {
  protected:

@@ -9,7 +9,6 @@
 #include "screen/screen.h"
 #include "screen/topline.h"
 #include "startup/command_line.h"
-#include "startup/startup.h"
 #include "submit/submit_line.h"
 #include "support/test_support.h"
 #include "tables/afn.h"
@@ -22,6 +21,7 @@
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
 #include "ui/ui_state.h"
+#include "startup/startup.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Reading one directory: names, sizes, counters, the label, the afn and
 // backup filters, and directory terms.
 #include "tables/scan_fixture.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
+#include "startup/startup_state.h"
 
 #include <algorithm>
 
@@ -146,7 +146,7 @@ TEST_F(ScanTest, AfnAndBackupFilters) {
       std::strcpy(buf, a);
       ASSERT_EQ(add_directory_term(buf), 0) << a;
     }
-    startup.opt_backup = static_cast<int16_t>(c.backup);
+    tables.opt_backup = static_cast<int16_t>(c.backup);
     DirEntry* root = term("C:\\");
     ASSERT_NE(root, nullptr);
     tables.take_all = static_cast<int16_t>(c.all);
@@ -163,7 +163,7 @@ TEST_F(ScanTest, AfnAndBackupFilters) {
     DirEntry* sub = dir_at("C:\\SUB");
     ASSERT_NE(sub, nullptr) << what;
     EXPECT_EQ(bool(sub->flags & DIR_FILTERED), filtered) << what;
-    startup.opt_backup = 0;
+    tables.opt_backup = 0;
   }
   if (!attrs) GTEST_SKIP() << "host file system keeps no DOS attributes; /b cases not run";
 }
