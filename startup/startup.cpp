@@ -31,10 +31,6 @@
 #include "dos/dos_state.h"
 #include "fileops/fileops_state.h"
 
-// The current directory of the current drive as a directory term, when no
-// directory was named; add_directory_term upper-cases it in place.
-static char current_dir_term[3];
-
 static void read_disks() {
   dos_write_text("\n\t Reading disk(s) ...");
   sort_directories();
@@ -120,8 +116,8 @@ void start_program() {
   if (screen.sort_key == 0) screen.sort_key = 1;
 
   if (tables.last_dir_no == 0) {
-    strcpy(current_dir_term, dos.cur_drive_text);
-    if (add_directory_term(current_dir_term) == 0) screen.start_dir_no = tables.last_dir_no;
+    strcpy(startup.current_dir_term, dos.cur_drive_text);
+    if (add_directory_term(startup.current_dir_term) == 0) screen.start_dir_no = tables.last_dir_no;
   }
 
   read_disks();
