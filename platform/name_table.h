@@ -42,6 +42,14 @@ struct DirNames {
   // hold, a name missing from the table is missing from the directory.
   struct timespec mtime = {};
   bool settled = false;
+  // The directory's time as the last look at it found it (a lookup's own
+  // stat of it or a reading), and the clock then. A change made through
+  // DOS takes the directory's new time as its own only when this look,
+  // made since the last change of ours, found the table's time: a host
+  // change before the look then shows in it, one after it in the new time.
+  struct timespec looked_mtime = {};
+  struct timespec looked_at = {};
+  bool looked = false;
   // Nothing changed through DOS since the last reading: with the directory
   // unchanged, a listing needs no new reading. (After a change of our own
   // a change on the host in the same time step would not show.)

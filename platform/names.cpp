@@ -116,6 +116,26 @@ bool settled_since(const struct timespec& mtime) {
   return age > window;
 }
 
+bool same_time(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+long long ns_from(const struct timespec& from, const struct timespec& to) {
+  return (static_cast<long long>(to.tv_sec) - from.tv_sec) * 1000000000LL +
+         (to.tv_nsec - from.tv_nsec);
+}
+
+// A look at the directory that found it at `mtime`.
+void note_look(DirNames& t, const struct timespec& mtime) {
+  t.looked = clock_gettime(CLOCK_REALTIME, &t.looked_at) == 0;
+  t.looked_mtime = mtime;
+}
+
+void note_look(const std::string& dir, const struct stat& st) {
+  auto it = g_tables.find(dir);
+  if (it != g_tables.end() && it->second.loaded) note_look(it->second, st.st_mtim);
+}
+
 // A record for a host name already in t.chars at `host`.
 uint32_t add_rec(DirNames& t, uint32_t host, const char* dos, bool generated,
                  const char* stem_key) {
@@ -219,6 +239,10 @@ int refresh(const std::string& dir, std::vector<uint32_t>* order) {
   t.loaded = true;
   t.mtime = dated ? dst.st_mtim : timespec{};
   t.settled = dated && settled_since(dst.st_mtim);
+  if (dated)
+    note_look(t, dst.st_mtim);
+  else
+    t.looked = false;
   t.as_read = true;
   for (NameRec& r : t.recs) r.present = false;
 
@@ -313,6 +337,7 @@ bool unchanged(const std::string& dir, const DirNames& t, const struct stat* kno
   struct stat st;
   if (!known) {
     if (host_stat(dir.c_str(), &st) != 0) return false;
+    note_look(dir, st);
     known = &st;
   }
   return known->st_mtim.tv_sec == t.mtime.tv_sec && known->st_mtim.tv_nsec == t.mtime.tv_nsec;
@@ -340,10 +365,29 @@ void hold_stat(const std::string& path, const struct stat& st) {
   if (g_held.on && S_ISDIR(st.st_mode)) g_held.by_path[path] = st;
 }
 
-// After a change made through DOS the table is up to date again.
+// Whether `mtime`, the directory's time just after a change of ours
+// (finished by `done`), can be that change's own: not before the table's
+// time nor before the look that came before the change (less the file
+// system's time step), and not after the change was done. A host change
+// after ours would show a later time; one setting an older time, an
+// earlier one.
+bool own_time(const DirNames& t, const struct timespec& mtime, const struct timespec& done) {
+  const long long step = mtime.tv_nsec != 0 ? 20000000LL : 3000000000LL;
+  return ns_from(t.mtime, mtime) >= 0 && ns_from(t.looked_at, mtime) >= -step &&
+         ns_from(mtime, done) >= 0;
+}
+
+// After a change made through DOS the table is up to date again, if
+// nothing else can have changed the directory meanwhile: the last look
+// before the change found the table's time, and the time after it is the
+// change's own. Otherwise the table is read again when next needed.
 void note_own_change(const std::string& dir, DirNames& t) {
+  struct timespec done;
+  const bool seen = t.looked && t.settled && same_time(t.looked_mtime, t.mtime) &&
+                    clock_gettime(CLOCK_REALTIME, &done) == 0;
+  t.looked = false;  // the next change needs a look of its own
   struct stat st;
-  if (host_stat(dir.c_str(), &st) == 0) {
+  if (seen && host_stat(dir.c_str(), &st) == 0 && own_time(t, st.st_mtim, done)) {
     t.mtime = st.st_mtim;
     auto held = g_held.by_path.find(dir);
     if (held != g_held.by_path.end()) held->second = st;
@@ -421,7 +465,9 @@ int names_lookup(const std::string& dir, const char* dos_name, std::string* host
       }
       const std::string full = host_join(dir, host);
       struct stat st;
-      if (held_stat(full, &st) || host_lstat(full.c_str(), &st) == 0) {
+      const bool held = held_stat(full, &st);
+      if (held || host_lstat(full.c_str(), &st) == 0) {
+        if (!held && S_ISDIR(st.st_mode)) note_look(full, st);
         hold_stat(full, st);
         *host_name = host;
         if (found) *found = st;
@@ -516,7 +562,11 @@ void names_note(const std::string& dir, const std::string& host_name, const char
   }
   // A name held by another host name, also one that is gone, is never
   // passed on: the next reading gives the new entry a name of its own.
-  if (find_rec(t, t.by_dos, dos_name) >= 0) return;
+  if (find_rec(t, t.by_dos, dos_name) >= 0) {
+    // Not stamped: the directory's new time sends the next look to a reading.
+    t.looked = false;
+    return;
+  }
   bool generated = strcmp(dos_name, host_name.c_str()) != 0 &&
                    !(names_valid_83(host_name.c_str()) && same_but_case(host_name.c_str(), dos_name));
   add_rec(t, add_chars(t, host_name.c_str()), dos_name, generated);
@@ -529,7 +579,10 @@ void names_forget(const std::string& dir, const std::string& host_name, bool sta
   DirNames& t = it->second;
   t.as_read = false;
   int h = find_rec(t, t.by_host, host_name.c_str());
-  if (h < 0) return;
+  if (h < 0) {
+    if (stamp) t.looked = false;  // as in names_note: left to the next reading
+    return;
+  }
   // Removed through DOS: the record stays, so that its short name stays
   // reserved for its host name for the rest of the run.
   t.recs[static_cast<size_t>(h)].present = false;
