@@ -537,4 +537,65 @@ TEST_F(CopyTest, AHostChangeDuringACopyIsSeenByTheNext) {
   EXPECT_EQ(listing("c/dst"), (std::vector<std::string>{"B.TXT", "a.txt"}));
 }
 
+
+// A host change that lands just after one of a copy's own changes in the
+// target directory (the new file made beside the target, the copy put in
+// place), before the copy looks at the directory's new time, is never
+// taken for the copy's own: the next copy sees it. The copy is held at the
+// stat that follows its change until a helper has seen the change on disk
+// and made its own; with and without a directory time set by the host.
+TEST_F(CopyTest, AHostChangeRightAfterACopysOwnIsSeenByTheNext) {
+  struct Case {
+    const char* what;
+    long stats_before;  // the copy's stat calls before the one it is held at
+    bool in_place;      // held after the rename (else after the new file is made)
+    bool late_time;     // the host also sets the directory's time
+  };
+  const Case cases[] = {
+      {"after the new file is made", 0, false, false},
+      {"after the new file is made, time set", 0, false, true},
+      {"after the copy is put in place", 1, true, false},
+      {"after the copy is put in place, time set", 1, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(host("c/dst/B.TXT").c_str());
+    unlink(host("c/dst/a.txt").c_str());
+    unlink(host("c/dst/b.txt").c_str());
+    unlink(host("go").c_str());
+    put("c/src/a.txt", "first");
+    put("c/src/b.txt", "second");
+    set_mtime(host("c/src"), kEarly);
+    set_mtime(host("c/dst"), kEarly);
+    start();
+    target_listed(dst);
+    const std::string go = host("go");
+    host_hold(HostCall::stat, go.c_str(), c.stats_before);
+    bool seen = false;
+    std::thread helper([this, &go, &c, &seen] {
+      auto in_window = [this, &c] {
+        const std::vector<std::string> now = listing("c/dst");
+        if (c.in_place) return now == std::vector<std::string>{"a.txt"};
+        return now.size() == 1 && now[0] != "a.txt";  // only the new file beside
+      };
+      for (int i = 0; i < 6000 && !(seen = in_window()); ++i) usleep(10000);
+      if (seen) {
+        put("c/dst/B.TXT", "host's own");
+        if (c.late_time) set_mtime(host("c/dst"), kLate);
+      }
+      put("go", "");
+    });
+    const CopyOutcome first = copy_file(req(entry(src, "A.txt")));
+    helper.join();
+    host_clear_faults();
+    ASSERT_TRUE(seen) << "the copy was not held where the case needs it";
+    ASSERT_EQ(first, CopyOutcome::copied);
+    answer("N");
+    EXPECT_EQ(copy_file(req(entry(src, "B.txt"))), CopyOutcome::kept);
+    EXPECT_NE(waits().find("Overwrite C:\\DST\\B.txt"), std::string::npos);
+    EXPECT_EQ(read_host_file(host("c/dst/B.TXT")), "host's own");
+    EXPECT_EQ(listing("c/dst"), (std::vector<std::string>{"B.TXT", "a.txt"}));
+  }
+}
+
 }  // namespace
