@@ -463,7 +463,8 @@ int dos_rename(const char* from, const char* to) {
   struct stat there;
   if (host_lstat(b.host.c_str(), &there) == 0) return DOS_EACCES;  // never replace a host entry
   if (host_rename(a.host.c_str(), b.host.c_str()) != 0) return dos_fail(errno, a.drive, ErrAt::last);
-  names_forget(a.dir, a.host_name);
+  // A rename within one directory is one change to it: stamped once.
+  names_forget(a.dir, a.host_name, a.dir != b.dir);
   names_note(b.dir, b.host_name, b.dos_name);
   if (kind == Kind::dir) names_forget_dir(a.host);
   return DOS_OK;

@@ -131,7 +131,11 @@ int names_listing(const std::string& dir, std::vector<uint32_t>* order, uint32_t
 // stay valid until the table next changes.
 bool names_entry(const std::string& dir, uint32_t table, uint32_t rec, const char** host,
                  const char** dos);
-// An entry made or renamed through DOS, or removed through DOS.
+// An entry made or renamed through DOS, or removed through DOS. The table
+// takes the directory's new time as its own only when the last look at the
+// directory since the last such change found the table's time and the new
+// time can be this change's; otherwise it is read again when next needed.
+// One change is noted once.
 void names_note(const std::string& dir, const std::string& host_name, const char* dos_name);
 // Without stamp the table does not take the directory's new modification
 // time: for a removal that a names_note of the same directory follows.
@@ -141,6 +145,10 @@ void names_forget_dir(const std::string& dir);
 // On: each directory a lookup passes is looked at once, and again after a
 // change through DOS in it, until it is turned off.
 void names_hold_dir_stats(bool on);
+// A path is about to be resolved: a change made after it in a directory is
+// vouched for only by what this resolve's lookups saw of the directory
+// (while the directory stats are held, by what the holding's lookups saw).
+void names_new_lookups();
 // A host entry of dir whose name differs from host_name at most in case
 // (host_name itself first), present on the host: its name and lstat.
 // dir_st, a stat of dir taken just now, lets a current table answer alone.

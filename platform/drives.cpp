@@ -359,6 +359,7 @@ bool dos_fcb_match(const char pattern[11], const char name[11]) {
 }
 
 int dos_resolve(const char* path, DosPath* out, bool pattern, const DosPath* keep) {
+  names_new_lookups();
   const char* p = path;
   int drive = dos_cur_drive;
   if (p[0] && p[1] == ':') {

@@ -25,6 +25,7 @@ namespace name_table {
 
 std::unordered_map<std::string, DirNames> g_tables;
 uint32_t g_table_ids = 0;
+uint32_t g_look_epoch = 0;
 
 uint32_t hash_of(const char* s, bool fold) {
   uint32_t h = 2166136261u;
@@ -129,6 +130,7 @@ long long ns_from(const struct timespec& from, const struct timespec& to) {
 void note_look(DirNames& t, const struct timespec& mtime) {
   t.looked = clock_gettime(CLOCK_REALTIME, &t.looked_at) == 0;
   t.looked_mtime = mtime;
+  t.looked_epoch = g_look_epoch;
 }
 
 void note_look(const std::string& dir, const struct stat& st) {
@@ -383,7 +385,8 @@ bool own_time(const DirNames& t, const struct timespec& mtime, const struct time
 // change's own. Otherwise the table is read again when next needed.
 void note_own_change(const std::string& dir, DirNames& t) {
   struct timespec done;
-  const bool seen = t.looked && t.settled && same_time(t.looked_mtime, t.mtime) &&
+  const bool seen = t.looked && t.looked_epoch == g_look_epoch && t.settled &&
+                    same_time(t.looked_mtime, t.mtime) &&
                     clock_gettime(CLOCK_REALTIME, &done) == 0;
   t.looked = false;  // the next change needs a look of its own
   struct stat st;
@@ -592,6 +595,11 @@ void names_forget(const std::string& dir, const std::string& host_name, bool sta
 void names_hold_dir_stats(bool on) {
   g_held.on = on;
   g_held.by_path.clear();
+  ++g_look_epoch;
+}
+
+void names_new_lookups() {
+  if (!g_held.on) ++g_look_epoch;
 }
 
 void names_forget_dir(const std::string& dir) {
