@@ -311,6 +311,40 @@ TEST(DosNames, CaseTwinsCountAsExisting) {
   }
 }
 
+// A host change made after the directory was last looked at and before a
+// removal through DOS is never taken for the removal's own change: a name
+// the host made meanwhile counts as existing, also as a case twin. In the
+// drive's root no lookup of the removed entry looks at the directory itself.
+TEST(DosNames, AHostChangeBeforeARemovalIsNotTakenForIt) {
+  struct Case {
+    const char* what;
+    const char* host_dir;  // under the drive's root, or "" for the root
+    const char* dos_dir;
+  };
+  const Case cases[] = {
+      {"the drive's root", "", "C:"},
+      {"a subdirectory", "sub", "C:\\SUB"},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    const std::string dir = c.host_dir[0] ? t.sub(c.host_dir) : t.path;
+    if (c.host_dir[0]) make_host_dir(dir);
+    write_host_file(dir + "/x.txt", "x");
+    // Quiet for an hour: the table read is trusted while the time stands.
+    struct timespec ts[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), ts, 0), 0) << c.what;
+    ASSERT_EQ(start_headless_pc("C=" + t.path, t.path), 0) << c.what;
+    const std::string d = c.dos_dir;
+    EXPECT_EQ(names_in(d + "\\X.TXT"), std::vector<std::string>{"X.TXT"}) << c.what;
+    write_host_file(dir + "/B.TXT", "host's own");
+    ASSERT_EQ(dos_delete((d + "\\X.TXT").c_str()), DOS_OK) << c.what;
+    int h = -1;
+    EXPECT_EQ(dos_create_new((d + "\\B.TXT").c_str(), 0, &h), DOS_EEXIST) << c.what;
+    EXPECT_EQ(content_of((d + "\\B.TXT").c_str()), "host's own") << c.what;
+    EXPECT_FALSE(host_exists(dir + "/b.txt")) << c.what;
+  }
+}
+
 // A copy or move whose target is the source's own short name gives the new
 // host entry the source's host name; a name typed for it is lower case.
 TEST(DosNames, CopiesAndMovesKeepHostNames) {
