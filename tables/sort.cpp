@@ -31,36 +31,9 @@ int compare_places(const char* a, const char* b, int places) {
   return 0;
 }
 
-// The eight places of a name as one number that orders as the places do
-// (compared unsigned, nothing after a NUL counting).
-uint64_t name_key(const char* name) {
-  uint64_t v;
-  std::memcpy(&v, name, sizeof v);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  // The lowest byte is the first place: the first zero byte is the lowest
-  // bit of this test (a borrow only marks bytes above a zero one).
-  const uint64_t zero = (v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL;
-  if (zero) {
-    const int keep = __builtin_ctzll(zero) / 8;  // places before the NUL
-    v &= keep ? ~0ULL >> (64 - 8 * keep) : 0;
-  }
-  return __builtin_bswap64(v);
-#else
-  uint64_t key = 0;
-  bool ended = false;
-  for (int i = 0; i < 8; ++i) {
-    const unsigned char c = ended ? 0 : static_cast<unsigned char>(name[i]);
-    if (c == 0) ended = true;
-    key = key << 8 | c;
-  }
-  return key;
-#endif
-}
-
 int name_then_ext(const FileEntry* a, const FileEntry* b) {
-  const uint64_t ka = name_key(a->name), kb = name_key(b->name);
-  if (ka != kb) return ka < kb ? -1 : 1;
-  return compare_places(a->ext, b->ext, 3);
+  int r = compare_places(a->name, b->name, 8);
+  return r ? r : compare_places(a->ext, b->ext, 3);
 }
 
 template <typename T>
