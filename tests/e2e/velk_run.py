@@ -192,11 +192,11 @@ class Run:
         self.s.keys(key)
         return True
 
-    def command(self, letter, typed):
+    def command(self, letter, typed, timeout=10.0):
         """A letter that asks for a target or a name, answered with typed."""
         self.s.keys(letter)
         prompt = TARGET_PROMPT if letter in "cmb" else "Enter new name:"
-        if self.shows(prompt, "%s asks" % letter) is None:
+        if self.shows(prompt, "%s asks" % letter, timeout) is None:
             return False
         # A text that fills the field ends the entry by itself.
         field = 33 if letter in "cmb" else 13
