@@ -7,14 +7,19 @@
 
 #include <cstring>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "nav/main_loop.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
 #include "startup/startup.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
+#include "fileops/fileops_state.h"
+#include "nav/nav_state.h"
+#include "startup/startup_state.h"
+#include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -47,8 +52,8 @@ int create_beside(char* out, size_t cap) {
   for (int n = 0; n < kTempNames; ++n) {
     char name[9];
     sprnt(name, sizeof name, "~VELK%03d", n);
-    copy_text(out, cap, join_path(target_path, name, "$$$"));
-    int handle = file_create_temp(out, target_file, source_path);
+    copy_text(out, cap, join_path(fileops.target_path, name, "$$$"));
+    int handle = file_create_temp(out, fileops.target_file, fileops.source_path);
     if (handle != -2) return handle;
   }
   return -1;
@@ -152,11 +157,11 @@ Transfer transfer(int in, int out, CopyProgress* progress) {
   // The keyboard was looked at just now, before the host's copy.
   for (bool first = true;; first = false) {
     if (!first && user_stops()) return Transfer::cancelled;
-    long got = file_read(in, copy_buffer, copy_buffer_len);
+    long got = file_read(in, dos.copy_buffer, dos.copy_buffer_len);
     if (got < 0) return Transfer::failed;
-    if (got > 0 && file_write(out, copy_buffer, static_cast<uint32_t>(got)) != got)
+    if (got > 0 && file_write(out, dos.copy_buffer, static_cast<uint32_t>(got)) != got)
       return Transfer::failed;
-    if (static_cast<uint32_t>(got) < copy_buffer_len) return Transfer::done;
+    if (static_cast<uint32_t>(got) < dos.copy_buffer_len) return Transfer::done;
     note_progress(progress, static_cast<uint64_t>(got));
   }
 }
@@ -168,9 +173,9 @@ int report_stopped(Transfer how, const char* shown) {
   if (how == Transfer::cancelled) {
     sprnt(text, sizeof text, " %s not copied, user cancelled", shown);
     result = -2;
-  } else if (drive_error != 255) {
+  } else if (dos.drive_error != 255) {
     sprnt(text, sizeof text, " %s not copied,\n   Drive not ready.", shown);
-    drive_error = 255;
+    dos.drive_error = 255;
     result = -3;
   } else {
     sprnt(text, sizeof text, " %s not copied, Dos error", shown);
@@ -191,15 +196,15 @@ int drive_of_path(const char* path) {
 // existing target does not lower the space needed.
 bool fits_drive(int drive, uint64_t size) {
   if (drive == 0) return true;
-  if (size <= drive_table[drive].free_bytes) return true;
+  if (size <= tables.drive_table[drive].free_bytes) return true;
   read_drive_info(drive);
-  return size <= drive_table[drive].free_bytes;
+  return size <= tables.drive_table[drive].free_bytes;
 }
 
 // The existing target, when it is a directory or read-only, is not
 // replaced: DOS refuses to create over either.
 bool target_refused(bool exists) {
-  return exists && (target_find.attr & (DOS_ATTR_DIR | DOS_ATTR_READONLY)) != 0;
+  return exists && (fileops.target_find.attr & (DOS_ATTR_DIR | DOS_ATTR_READONLY)) != 0;
 }
 
 }  // namespace
@@ -219,7 +224,7 @@ void display_name(const FileEntry* file, char out[13]) {
 
 int ask_abort_copy() {
   char text[64];
-  sprnt(text, sizeof text, "Abort %scopy?\n    Y - yes\n    N - no", group_active ? "group " : "");
+  sprnt(text, sizeof text, "Abort %scopy?\n    Y - yes\n    N - no", nav.group_active ? "group " : "");
   return popup_choice(text, "YN") == 'Y' ? -2 : -1;
 }
 
@@ -230,58 +235,58 @@ int copy_held(FileEntry* file) {
   display_name(file, shown);
   const uint64_t size = exact_size(file);
 
-  copy_text(target_file, sizeof target_file, join_path(target_path, file->name, file->ext));
-  const bool exists = find_first(target_dir, target_file) != 0;
-  if (exists && drive_error != 255) {
+  copy_text(fileops.target_file, sizeof fileops.target_file, join_path(fileops.target_path, file->name, file->ext));
+  const bool exists = find_first(fileops.target_dir, fileops.target_file) != 0;
+  if (exists && dos.drive_error != 255) {
     popup_message("Copy failed, drive not ready.\n Please retry.");
-    drive_error = 255;
+    dos.drive_error = 255;
     return 0;
   }
-  target_find = search_area;
+  fileops.target_find = dos.search_area;
   const DirEntry* own = find_dir(file->dir_no);
-  copy_text(source_path, sizeof source_path, join_path(own->path, file->name, file->ext));
+  copy_text(fileops.source_path, sizeof fileops.source_path, join_path(own->path, file->name, file->ext));
 
   char text[2 * kFullNameBytes + 64];
-  const uint64_t old_size = exists ? dos_find_size(&target_find) : 0;
+  const uint64_t old_size = exists ? dos_find_size(&fileops.target_find) : 0;
   if (exists) {
     // The same host file under another name (its own directory, two drives
     // over one folder, a hard link): the copy would stand for the source.
-    if (same_file(source_path, target_file) == 1) {
+    if (same_file(fileops.source_path, fileops.target_file) == 1) {
       sprnt(text, sizeof text, " %s not copied,\n it is the same file as\n %s", shown,
-            target_file);
+            fileops.target_file);
       popup_message(text);
       return -1;
     }
-    if (prompting) {
+    if (fileops.prompting) {
       sprnt(text, sizeof text,
             "Overwrite %s\n  with  %s, %s file \n  Yes\n  No\n  S - yes, stop prompting",
-            target_file, age_word(file, target_find), size_word(size, old_size));
+            fileops.target_file, age_word(file, fileops.target_find), size_word(size, old_size));
       uint8_t answer = popup_choice(text, "YNS");
       if (answer == KEY_NONE) return -1;
       if (answer == 'N') return 0;
-      if (answer == 'S') prompting = 0;
+      if (answer == 'S') fileops.prompting = 0;
       hold_lookups(true);  // after the wait at the question, looked at again
     }
   }
 
-  const int drive = drive_of_path(target_path);
+  const int drive = drive_of_path(fileops.target_path);
   if (!fits_drive(drive, size)) {
     sprnt(text, sizeof text, "%s not copied,\n too large", shown);
     popup_message(text);
     return -1;
   }
 
-  set_verify(verify_now);
+  set_verify(fileops.verify_now);
   size_io_buffer();
   char temp[kFullNameBytes] = "";
-  int in = file_open_read(source_path);
+  int in = file_open_read(fileops.source_path);
   int out = (in < 0 || target_refused(exists)) ? -1 : create_beside(temp, sizeof temp);
   if (in < 0 || out < 0) {
     if (in >= 0) file_close(in);
     // An open failure is told as one, whatever the drive said.
-    drive_error = 255;
-    set_verify(verify_default);
-    sprnt(text, sizeof text, "open failure from copy\n in:%s,\n out:%s,", source_path, target_file);
+    dos.drive_error = 255;
+    set_verify(startup.verify_default);
+    sprnt(text, sizeof text, "open failure from copy\n in:%s,\n out:%s,", fileops.source_path, fileops.target_file);
     popup_message(text);
     return -1;
   }
@@ -301,7 +306,7 @@ int copy_held(FileEntry* file) {
     hold_lookups(true);
     file_close(in);
     in = -1;
-    if (file_close(out) != 0 || file_replace(temp, target_file, source_path) != 0) how = Transfer::failed;
+    if (file_close(out) != 0 || file_replace(temp, fileops.target_file, fileops.source_path) != 0) how = Transfer::failed;
     out = -1;
   }
   if (how != Transfer::done) {
@@ -309,34 +314,34 @@ int copy_held(FileEntry* file) {
     if (in >= 0) file_close(in);
     if (out >= 0) file_close(out);
     file_delete(temp);
-    set_verify(verify_default);
+    set_verify(startup.verify_default);
     // "Copying ..." would stand on after the failure: nothing is copying.
     if (how == Transfer::failed) show_message(nullptr);
     return report_stopped(how, shown);
   }
 
   int attr_set = 1;
-  if (backup_mode) {
-    attr_set = clear_attributes(source_path, DOS_ATTR_ARCHIVE);
+  if (fileops.backup_mode) {
+    attr_set = clear_attributes(fileops.source_path, DOS_ATTR_ARCHIVE);
   } else if ((file->attr & kSettable) != DOS_ATTR_ARCHIVE) {
     // A new file has its archive bit and no other: only other attributes
     // need setting.
-    attr_set = set_attributes(target_file, file->attr);
+    attr_set = set_attributes(fileops.target_file, file->attr);
   }
-  set_verify(verify_default);
+  set_verify(startup.verify_default);
 
   if (drive != 0) {
-    uint64_t& free_bytes = drive_table[drive].free_bytes;
+    uint64_t& free_bytes = tables.drive_table[drive].free_bytes;
     const uint64_t taken = file->size_kb * 1024;
     free_bytes = taken < free_bytes ? free_bytes - taken : 0;
   }
   // A directory that is not in the tables has no total to change.
-  if (target_dir_no != 0 && target_dir)
-    target_dir->total_bytes += static_cast<int64_t>(size) - static_cast<int64_t>(old_size);
+  if (fileops.target_dir_no != 0 && fileops.target_dir)
+    fileops.target_dir->total_bytes += static_cast<int64_t>(size) - static_cast<int64_t>(old_size);
   if (!attr_set) {
     // The bytes are in place; what the attributes were to say is not.
-    drive_error = 255;
-    if (backup_mode)
+    dos.drive_error = 255;
+    if (fileops.backup_mode)
       sprnt(text, sizeof text, " %s copied, but its\n archive bit could not be cleared", shown);
     else
       sprnt(text, sizeof text, " %s copied, but its\n attributes could not be set", shown);
@@ -362,6 +367,6 @@ int copy_file(FileEntry* file) {
 int copy_entry(FileEntry* file) {
   int result = copy_file(file);
   if (result == 0 || result == -2) return result;
-  if (result == -3) drive_error = 255;
+  if (result == -3) dos.drive_error = 255;
   return -1;
 }

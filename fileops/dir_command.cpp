@@ -13,46 +13,49 @@
 #include "tables/scan.h"
 #include "tables/sort.h"
 #include "tables/tables.h"
+#include "screen/screen_state.h"
+#include "startup/startup_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
 // The directory the item stands for: a header's own, or the record of a
 // subdirectory entry; nullptr when the tables do not hold it.
 DirEntry* item_dir() {
-  if (!slot_cur || slot_cur->own_dir_no == 0) return nullptr;
-  for (DirEntry* d = dir_first; d < dir_end; ++d)
-    if (d->dir_no == slot_cur->own_dir_no && !(d->flags & DIR_DROPPED)) return d;
+  if (!screen.slot_cur || screen.slot_cur->own_dir_no == 0) return nullptr;
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
+    if (d->dir_no == screen.slot_cur->own_dir_no && !(d->flags & DIR_DROPPED)) return d;
   return nullptr;
 }
 
 // Directories read through the command line's filters ask how to read them
 // again.
-int reading_mode() { return (afn_count > 0 || opt_backup) ? 1 : 0; }
+int reading_mode() { return (tables.afn_count > 0 || startup.opt_backup) ? 1 : 0; }
 
 FileEntry* first_entry_or_end(int32_t dir_no) {
-  for (FileEntry* f = file_first; f < file_end; ++f)
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
     if (!f->erased && f->dir_no == dir_no) return f;
-  return file_end;
+  return tables.file_end;
 }
 
 DirEntry* dir_numbered(int32_t dir_no) {
   DirEntry* d = find_dir(dir_no);
-  return (d < dir_end && d->dir_no == dir_no) ? d : nullptr;
+  return (d < tables.dir_end && d->dir_no == dir_no) ? d : nullptr;
 }
 
 void add(DirEntry* dir) {
   const int32_t dir_no = dir->dir_no;
-  this_dir_only = dir->files_found > 0 ? 1 : 0;
-  include_new = 0;
+  tables.this_dir_only = dir->files_found > 0 ? 1 : 0;
+  tables.include_new = 0;
   const int result = add_files(dir, reading_mode());
-  this_dir_only = 0;
+  tables.this_dir_only = 0;
   // The list opens at the directory read, its header under the cursor.
   if (DirEntry* d = dir_numbered(dir_no)) {
-    dir_cur = select_dir(d);
-    file_cur = first_entry_or_end(dir_no);
+    tables.dir_cur = select_dir(d);
+    tables.file_cur = first_entry_or_end(dir_no);
   } else {
-    dir_cur = dir_first;
-    file_cur = file_first;
+    tables.dir_cur = tables.dir_first;
+    tables.file_cur = tables.file_first;
   }
   repaint(1);
   if (result == CMD_DONE) show_message("Add completed");
@@ -60,48 +63,48 @@ void add(DirEntry* dir) {
 
 void include(DirEntry* dir) {
   remember_positions();
-  include_new = 1;
+  tables.include_new = 1;
   const int result = add_files(dir, reading_mode());
-  include_new = 0;
+  tables.include_new = 0;
   sort_directories();
-  file_cur = restore_positions();
-  dir_cur = find_dir(file_cur->dir_no);
+  tables.file_cur = restore_positions();
+  tables.dir_cur = find_dir(tables.file_cur->dir_no);
   repaint(1);
   if (result == CMD_DONE) show_message("Include completed");
 }
 
 void xclude(DirEntry* dir) {
   int32_t neighbour = 0;
-  if (dir > dir_first)
+  if (dir > tables.dir_first)
     neighbour = (dir - 1)->dir_no;
-  else if (dir + 1 < dir_end)
+  else if (dir + 1 < tables.dir_end)
     neighbour = (dir + 1)->dir_no;
   drop_directory(dir, 1);
-  for (DirEntry* d = dir; d >= dir_first; --d) {
+  for (DirEntry* d = dir; d >= tables.dir_first; --d) {
     if (d->files_found > 0 && !(d->flags & DIR_DROPPED)) {
       FileEntry* f = first_entry_or_end(d->dir_no);
-      if (f < file_end) first_shown_no = f->file_no;
+      if (f < tables.file_end) screen.first_shown_no = f->file_no;
       break;
     }
   }
   sort_directories();
-  dir_cur = find_dir(neighbour);
-  file_cur = first_entry_or_end(dir_cur->dir_no);
+  tables.dir_cur = find_dir(neighbour);
+  tables.file_cur = first_entry_or_end(tables.dir_cur->dir_no);
   repaint(1);
   show_message("Xclude completed");
 }
 
 int new_drive() {
   if (add_drive() != CMD_DONE) return 0xFF;
-  DirEntry* root = dir_cur;
-  if (root >= dir_end) return 0xFF;
+  DirEntry* root = tables.dir_cur;
+  if (root >= tables.dir_end) return 0xFF;
   const int32_t dir_no = root->dir_no;
   add_files(root, reading_mode());
   DirEntry* d = dir_numbered(dir_no);
-  if (!d) d = dir_first;
+  if (!d) d = tables.dir_first;
   FileEntry* f = first_entry_or_end(d->dir_no);
-  if (f < file_end) first_shown_no = f->file_no;
-  dir_cur = select_dir(d);
+  if (f < tables.file_end) screen.first_shown_no = f->file_no;
+  tables.dir_cur = select_dir(d);
   repaint(1);
   show_message("Done");
   return 0;
@@ -113,10 +116,10 @@ int dir_command(uint8_t key) {
   if (key == 'N') return new_drive();
   DirEntry* dir = item_dir();
   if (!dir) return 0;
-  const bool header = (slot_cur->flags & SLOT_HEADER) != 0;
+  const bool header = (screen.slot_cur->flags & SLOT_HEADER) != 0;
   // A subdirectory entry's own record in its parent's listing.
-  FileEntry* entry = header ? nullptr : find_file(slot_cur->file_no);
-  if (entry && entry->file_no != slot_cur->file_no) entry = nullptr;
+  FileEntry* entry = header ? nullptr : find_file(screen.slot_cur->file_no);
+  if (entry && entry->file_no != screen.slot_cur->file_no) entry = nullptr;
   switch (key) {
     case 'T':
       if (header)

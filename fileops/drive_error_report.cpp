@@ -1,9 +1,9 @@
 // The drive-error report: the one service that draws, a popup naming the
 // recorded error. It stands in a file of its own so that the rest of the
 // services include nothing of the screen.
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 
 int report_drive_error(int /*drive*/) {
   char text[80];

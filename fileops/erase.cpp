@@ -3,7 +3,7 @@
 // has deleted its file.
 #include <cstring>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "fileops/move_erase.h"
 #include "fileops/tags.h"
 #include "nav/main_loop.h"
@@ -14,14 +14,19 @@
 #include "screen/topline.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
+#include "fileops/fileops_state.h"
+#include "nav/nav_state.h"
+#include "screen/screen_state.h"
+#include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
 // The slot that shows the entry numbered file_no; nullptr when it is not on
 // the screen.
 ScreenSlot* shown_slot(int32_t file_no) {
-  for (ScreenSlot* s = slot_first; s && s < slot_last; ++s)
+  for (ScreenSlot* s = screen.slot_first; s && s < screen.slot_last; ++s)
     if ((s->flags & (SLOT_FILE | SLOT_DIR)) && !(s->flags & (SLOT_HEADER | SLOT_HEADING)) &&
         s->file_no == file_no)
       return s;
@@ -34,16 +39,16 @@ bool tilde_name(const FileEntry* f) { return f->name[0] == '~'; }
 // of its directory that is still a file, else the first such entry of the
 // whole table.
 void move_first_shown(const FileEntry* erased) {
-  if (first_shown_no != erased->file_no) return;
-  for (const FileEntry* f = erased + 1; f < file_end; ++f) {
+  if (screen.first_shown_no != erased->file_no) return;
+  for (const FileEntry* f = erased + 1; f < tables.file_end; ++f) {
     if (f->dir_no == erased->dir_no && !f->erased && !tilde_name(f)) {
-      first_shown_no = f->file_no;
+      screen.first_shown_no = f->file_no;
       return;
     }
   }
-  for (const FileEntry* f = file_first; f < file_end; ++f) {
+  for (const FileEntry* f = tables.file_first; f < tables.file_end; ++f) {
     if (!f->erased && !tilde_name(f)) {
-      first_shown_no = f->file_no;
+      screen.first_shown_no = f->file_no;
       return;
     }
   }
@@ -52,29 +57,29 @@ void move_first_shown(const FileEntry* erased) {
 }  // namespace
 
 int erase_file(FileEntry* file) {
-  file_cur = file;
+  tables.file_cur = file;
   if (file->attr & DOS_ATTR_DIR) return 0;
   const DirEntry* own = find_dir(file->dir_no);
-  std::strncpy(source_path, join_path(own->path, file->name, file->ext), kFullNameBytes - 1);
-  source_path[kFullNameBytes - 1] = '\0';
+  std::strncpy(fileops.source_path, join_path(own->path, file->name, file->ext), kFullNameBytes - 1);
+  fileops.source_path[kFullNameBytes - 1] = '\0';
 
   char text[kFullNameBytes + 64];
-  if (prompting) {
-    sprnt(text, sizeof text, "Erase:\n %s\n   Y - yes\n   N - no%s", source_path,
-          group_active ? "\n   S - Yes, stop prompting" : "");
+  if (fileops.prompting) {
+    sprnt(text, sizeof text, "Erase:\n %s\n   Y - yes\n   N - no%s", fileops.source_path,
+          nav.group_active ? "\n   S - Yes, stop prompting" : "");
     uint8_t answer = popup_choice(text, "YNS");
     if (answer == KEY_NONE) return -2;
     if (answer == 'N') return 'N';
-    if (answer == 'S') prompting = 0;
+    if (answer == 'S') fileops.prompting = 0;
   }
 
   show_message("Erasing   ");
-  if (file_erase(source_path) != 0) {
+  if (file_erase(fileops.source_path) != 0) {
     // A read-only file, one that is gone, a drive that failed: the entry
     // and its tag stay as they are.
-    drive_error = 255;
+    dos.drive_error = 255;
     show_message(nullptr);
-    sprnt(text, sizeof text, "Erase failed for:\n  %s", source_path);
+    sprnt(text, sizeof text, "Erase failed for:\n  %s", fileops.source_path);
     popup_message(text);
     return -1;
   }
@@ -84,7 +89,7 @@ int erase_file(FileEntry* file) {
   shift_totals(listed_dir_of(file->dir_no), file, 1);
   file->erased = 1;
   if (slot) {
-    slot_cur = slot;
+    screen.slot_cur = slot;
     set_entry_name("~erased~", 0);
   } else {
     set_entry_name("~erased.~", 1);
@@ -99,7 +104,7 @@ int erase_file(FileEntry* file) {
 
 int erase_tagged_in_dir(FileEntry* file) {
   const int32_t dir_no = file->dir_no;
-  for (FileEntry* f = file; f < file_end; ++f) {
+  for (FileEntry* f = file; f < tables.file_end; ++f) {
     if (f->dir_no != dir_no || f->erased) continue;
     if (poll_key() == KEY_ESC &&
         popup_choice("Abort group erase?\n    Y - yes\n    N - no", "YN") == 'Y')
@@ -110,6 +115,6 @@ int erase_tagged_in_dir(FileEntry* file) {
     // before the next question is asked.
     if (!f->tagged) show_tag_line();
   }
-  prompting = 1;
+  fileops.prompting = 1;
   return 0;
 }

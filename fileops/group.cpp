@@ -19,6 +19,9 @@
 #include "tables/sort.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
+#include "screen/screen_state.h"
+#include "startup/startup_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -29,7 +32,7 @@ const char kGroupMenu[] =
 // The tagged subdirectory entry that names dir in its parent's listing;
 // nullptr when there is none.
 FileEntry* tagged_entry_of(const DirEntry* dir) {
-  for (FileEntry* f = file_first; f < file_end; ++f)
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
     if (f->tagged && !f->erased && (f->attr & DOS_ATTR_DIR) && subdir_record(f) == dir) return f;
   return nullptr;
 }
@@ -37,7 +40,7 @@ FileEntry* tagged_entry_of(const DirEntry* dir) {
 // Takes a directory's tag away, from its record and its entry together.
 void take_dir_tag(DirEntry* dir) {
   dir->flags &= static_cast<uint8_t>(~DIR_TAGGED);
-  if (tagged_count > 0) --tagged_count;
+  if (tables.tagged_count > 0) --tables.tagged_count;
   if (FileEntry* f = tagged_entry_of(dir)) f->tagged = 0;
 }
 
@@ -45,48 +48,48 @@ void take_dir_tag(DirEntry* dir) {
 // left over) gives its tag up; those whose directory was not reached keep
 // it.
 void untag_leftover_entries() {
-  for (FileEntry* f = file_first; f < file_end; ++f) {
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) {
     if (!f->tagged || f->erased || !(f->attr & DOS_ATTR_DIR)) continue;
     DirEntry* d = subdir_record(f);
     if (d && (d->flags & DIR_TAGGED)) continue;
     f->tagged = 0;
-    if (tagged_count > 0) --tagged_count;
+    if (tables.tagged_count > 0) --tables.tagged_count;
   }
 }
 
 // The list shows from the top again with a fresh layout, the first
 // directory shown kept when it is still listed.
 void paint_from_top(int32_t top_dir_no) {
-  sorted_by = -1;
-  layout_per_row = -1;
-  layout_by_dir = -1;
+  tables.sorted_by = -1;
+  screen.layout_per_row = -1;
+  screen.layout_by_dir = -1;
   DirEntry* d = find_dir(top_dir_no);
-  top_dir = (d < dir_end && d->dir_no == top_dir_no) ? d : dir_first;
-  top_file = file_first;
+  screen.top_dir = (d < tables.dir_end && d->dir_no == top_dir_no) ? d : tables.dir_first;
+  screen.top_file = tables.file_first;
   // The cursor goes to the first entry of the list.
-  cur_item_no = 0;
-  cur_on_header = by_dir;
+  screen.cur_item_no = 0;
+  screen.cur_on_header = screen.by_dir;
   repaint(0);
 }
 
 // Re-reads one tagged directory for A or I; add_files' result.
 int reread(DirEntry* d, uint8_t letter) {
   if (letter == 'I') {
-    include_new = 1;
-    this_dir_only = 0;
+    tables.include_new = 1;
+    tables.this_dir_only = 0;
   } else {
-    include_new = 0;
-    this_dir_only = d->files_found > 0 ? 1 : 0;
+    tables.include_new = 0;
+    tables.this_dir_only = d->files_found > 0 ? 1 : 0;
   }
   int result = add_files(d, 0);
-  include_new = 0;
-  this_dir_only = 0;
+  tables.include_new = 0;
+  tables.this_dir_only = 0;
   return result;
 }
 
 // The slot that shows the entry numbered file_no, or nullptr.
 ScreenSlot* shown_slot(int32_t file_no) {
-  for (ScreenSlot* s = slot_first; s != nullptr && s < slot_last; ++s)
+  for (ScreenSlot* s = screen.slot_first; s != nullptr && s < screen.slot_last; ++s)
     if (s->kind == SLOT_ENTRY_KIND && !(s->flags & (SLOT_HEADER | SLOT_HEADING)) && s->file_no == file_no)
       return s;
   return nullptr;
@@ -96,25 +99,25 @@ ScreenSlot* shown_slot(int32_t file_no) {
 
 int group_files(uint8_t letter) {
   if (letter != 'E' && ask_target() < 0) return CMD_DONE;  // the tags stay
-  ScreenSlot* const kept_slot = slot_cur;
+  ScreenSlot* const kept_slot = screen.slot_cur;
   int result = 1;
   // Records are counted by place: a squeeze after an erase moves the
   // records behind the handled one down, never those before it.
   size_t at = 0;
-  while (file_first + at < file_end && result != CMD_CANCELLED) {
+  while (tables.file_first + at < tables.file_end && result != CMD_CANCELLED) {
     if (poll_key() == KEY_ESC && ask_abort_copy() == CMD_CANCELLED) {
       show_message("User cancelled");
       break;
     }
-    FileEntry* f = file_first + at;
+    FileEntry* f = tables.file_first + at;
     if (!f->tagged || f->erased) {
       ++at;
       continue;
     }
-    if (ScreenSlot* s = shown_slot(f->file_no)) slot_cur = s;
+    if (ScreenSlot* s = shown_slot(f->file_no)) screen.slot_cur = s;
     switch (letter) {
       case 'B':
-        backup_mode = 1;
+        fileops.backup_mode = 1;
         result = copy_entry(f);
         break;
       case 'C':
@@ -130,7 +133,7 @@ int group_files(uint8_t letter) {
         // On with the first record left after the one just handled: the
         // handled one itself when it stayed (answered N), else the record
         // the squeeze moved into its place.
-        if (file_first + at < file_end && file_first[at].file_no == handled) ++at;
+        if (tables.file_first + at < tables.file_end && tables.file_first[at].file_no == handled) ++at;
         continue;
       }
       default:
@@ -140,26 +143,26 @@ int group_files(uint8_t letter) {
   }
   // Files moved out of the listed directories leave the table.
   if (letter == 'M') compact_files();
-  verify_now = verify_default;
-  slot_cur = kept_slot;
+  fileops.verify_now = startup.verify_default;
+  screen.slot_cur = kept_slot;
   remove_all_tags(letter == 'E' && result != CMD_CANCELLED ? 0 : 1);
   // Tags kept: the list stays as it is, the count line shows what is left.
-  if (tagged_count > 0) show_tag_line();
+  if (tables.tagged_count > 0) show_tag_line();
   return result;
 }
 
 int group_directories(uint8_t letter) {
-  const int32_t top_dir_no = (top_dir && top_dir >= dir_first && top_dir < dir_end) ? top_dir->dir_no : 0;
+  const int32_t top_dir_no = (screen.top_dir && screen.top_dir >= tables.dir_first && screen.top_dir < tables.dir_end) ? screen.top_dir->dir_no : 0;
   int result = CMD_DONE;
-  DirEntry* d = dir_first;
-  while (d < dir_end) {
+  DirEntry* d = tables.dir_first;
+  while (d < tables.dir_end) {
     if (!(d->flags & DIR_TAGGED) || (d->flags & DIR_DROPPED)) {
       ++d;
       continue;
     }
     take_dir_tag(d);
     if (letter == 'X') {
-      this_dir_only = 0;
+      tables.this_dir_only = 0;
       // Dropped records stay in the table, marked, until the sort below.
       drop_directory(d, 0);
       ++d;
@@ -172,7 +175,7 @@ int group_directories(uint8_t letter) {
     }
     // The re-read may have added and sorted directory records: look again
     // from the second record (the first was looked at already).
-    d = dir_first + 1;
+    d = tables.dir_first + 1;
   }
   untag_leftover_entries();
   if (letter == 'X') sort_directories();
@@ -183,9 +186,9 @@ int group_directories(uint8_t letter) {
 }
 
 int group_menu(uint8_t) {
-  prompting = 1;
-  backup_mode = 0;
-  verify_now = verify_default;
+  fileops.prompting = 1;
+  fileops.backup_mode = 0;
+  fileops.verify_now = startup.verify_default;
   const uint8_t letter = popup_choice(kGroupMenu, "AIXCMEUB");
   switch (letter) {
     case 'C':

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fileops/copy.h"
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "fileops/move_erase.h"
 #include "fileops/tags.h"
 #include "fileops/name_check.h"
@@ -13,7 +13,11 @@
 #include "screen/topline.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
+#include "fileops/fileops_state.h"
+#include "screen/screen_state.h"
+#include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -26,17 +30,17 @@ void copy_text(char* to, size_t cap, const char* from) {
 }
 
 void take_source(FileEntry* file) {
-  file_cur = file;
+  tables.file_cur = file;
   const DirEntry* own = find_dir(file->dir_no);
-  copy_text(source_path, sizeof source_path, join_path(own->path, file->name, file->ext));
+  copy_text(fileops.source_path, sizeof fileops.source_path, join_path(own->path, file->name, file->ext));
 }
 
 void refuse_rename() {
   char text[kFullNameBytes + 32];
-  sprnt(text, sizeof text, "Rename failed for:\n  %s", target_file);
+  sprnt(text, sizeof text, "Rename failed for:\n  %s", fileops.target_file);
   // Told here: a drive error met on the way is spent, not left for the
   // next command to report.
-  drive_error = 255;
+  dos.drive_error = 255;
   popup_message(text);
 }
 
@@ -45,16 +49,16 @@ void refuse_rename() {
 // otherwise DOS renames the file. True when it has its new name.
 bool renamed(bool exists, const char* command) {
   if (exists) {
-    if (drive_error != 255) {
-      drive_error = 255;
+    if (dos.drive_error != 255) {
+      dos.drive_error = 255;
       return false;
     }
     char text[kFullNameBytes + 40];
-    sprnt(text, sizeof text, "%s exists\n  %s not performed", target_file, command);
+    sprnt(text, sizeof text, "%s exists\n  %s not performed", fileops.target_file, command);
     popup_message(text);
     return false;
   }
-  if (file_rename(source_path, target_file) != 0) {
+  if (file_rename(fileops.source_path, fileops.target_file) != 0) {
     refuse_rename();
     return false;
   }
@@ -63,23 +67,23 @@ bool renamed(bool exists, const char* command) {
 
 // Draws file_cur again in the slot under the cursor, highlighted.
 void redraw_cursor_entry() {
-  if (!slot_cur || slot_cur->kind != SLOT_ENTRY_KIND || layout_kind < 0) return;
+  if (!screen.slot_cur || screen.slot_cur->kind != SLOT_ENTRY_KIND || screen.layout_kind < 0) return;
   char line[kScreenCols];
-  format_entry(layout_kind, file_cur, today_date(), line);
+  format_entry(screen.layout_kind, tables.file_cur, today_date(), line);
   // The first cell holds the tag mark and the last the column separator:
   // only the entry's own text between them changes.
-  int width = col_width - 2;
+  int width = screen.col_width - 2;
   if (width > kScreenCols - 1) width = kScreenCols - 1;
   if (width <= 0) return;
-  put_text(line + 1, slot_cur->pos + 1, attr_list, width);
-  move_highlight(slot_cur->pos);
+  put_text(line + 1, screen.slot_cur->pos + 1, screen.attr_list, width);
+  move_highlight(screen.slot_cur->pos);
 }
 
 }  // namespace
 
 DirEntry* listed_dir_of(int32_t dir_no) {
   DirEntry* d = find_dir(dir_no);
-  return (d && d < dir_end && d->dir_no == dir_no && dir_no != 0) ? d : nullptr;
+  return (d && d < tables.dir_end && d->dir_no == dir_no && dir_no != 0) ? d : nullptr;
 }
 
 void shift_totals(DirEntry* dir, FileEntry* file, int remove) {
@@ -92,7 +96,7 @@ void shift_totals(DirEntry* dir, FileEntry* file, int remove) {
   dir->total_bytes += remove ? -size : size;
   const int drive = dos_upper(dir->path[0]) - 'A' + 1;
   if (drive < 1 || drive >= kDriveRecords) return;
-  uint64_t& free_bytes = drive_table[drive].free_bytes;
+  uint64_t& free_bytes = tables.drive_table[drive].free_bytes;
   if (remove) {
     free_bytes += static_cast<uint64_t>(size);
   } else {
@@ -102,9 +106,9 @@ void shift_totals(DirEntry* dir, FileEntry* file, int remove) {
 
 void move_file(FileEntry* file) {
   take_source(file);
-  copy_text(target_file, sizeof target_file, join_path(target_path, file->name, file->ext));
-  const bool exists = find_first(target_dir, target_file) != 0;
-  if (dos_upper(source_path[0]) != dos_upper(target_file[0])) {
+  copy_text(fileops.target_file, sizeof fileops.target_file, join_path(fileops.target_path, file->name, file->ext));
+  const bool exists = find_first(fileops.target_dir, fileops.target_file) != 0;
+  if (dos_upper(fileops.source_path[0]) != dos_upper(fileops.target_file[0])) {
     popup_message("Move Illegal, different drive, ignored");
     return;
   }
@@ -113,17 +117,17 @@ void move_file(FileEntry* file) {
   // moved to a directory that is not listed leaves the list. A rename
   // within one drive frees nothing, so the drive's free space is kept as
   // it was whichever shifts run.
-  const int drive = dos_upper(source_path[0]) - 'A' + 1;
+  const int drive = dos_upper(fileops.source_path[0]) - 'A' + 1;
   const bool known_drive = drive >= 1 && drive < kDriveRecords;
-  const uint64_t free_before = known_drive ? drive_table[drive].free_bytes : 0;
+  const uint64_t free_before = known_drive ? tables.drive_table[drive].free_bytes : 0;
   shift_totals(listed_dir_of(file->dir_no), file, 1);
-  if (target_dir_no != 0) shift_totals(target_dir, file, 0);
-  if (known_drive) drive_table[drive].free_bytes = free_before;
-  if (target_dir_no == 0) {
+  if (fileops.target_dir_no != 0) shift_totals(fileops.target_dir, file, 0);
+  if (known_drive) tables.drive_table[drive].free_bytes = free_before;
+  if (fileops.target_dir_no == 0) {
     clear_entry_tag(file);
     file->erased = 1;
   }
-  file->dir_no = target_dir_no;
+  file->dir_no = fileops.target_dir_no;
   show_message("Move done");
 }
 
@@ -133,10 +137,10 @@ void rename_file(FileEntry* file) {
   typed[kNameField] = '\0';
   if (popup_input("Enter new name:", typed) == KEY_NONE) return;
   take_source(file);
-  const char* slash = std::strrchr(source_path, '\\');
-  size_t keep = slash ? static_cast<size_t>(slash - source_path) + 1 : 0;
-  std::memcpy(target_file, source_path, keep);
-  copy_text(target_file + keep, sizeof target_file - keep, typed);
+  const char* slash = std::strrchr(fileops.source_path, '\\');
+  size_t keep = slash ? static_cast<size_t>(slash - fileops.source_path) + 1 : 0;
+  std::memcpy(fileops.target_file, fileops.source_path, keep);
+  copy_text(fileops.target_file + keep, sizeof fileops.target_file - keep, typed);
 
   // One plain 8.3 name in this directory: a drive, a backslash, a slash or
   // a wildcard would move the file elsewhere or reach other files.
@@ -144,7 +148,7 @@ void rename_file(FileEntry* file) {
     refuse_rename();
     return;
   }
-  if (!renamed(find_first(find_dir(file->dir_no), target_file) != 0, "rename")) return;
+  if (!renamed(find_first(find_dir(file->dir_no), fileops.target_file) != 0, "rename")) return;
   set_entry_name(typed, 0);
 }
 
@@ -161,7 +165,7 @@ void set_entry_name(const char* text, int no_redraw) {
       ext_at = i + 1;
     }
   }
-  FileEntry* f = file_cur;
+  FileEntry* f = tables.file_cur;
   std::memset(f->name, 0, sizeof f->name);
   for (size_t i = 0; i < sizeof f->name && work[i] != '\0'; ++i) f->name[i] = work[i];
   if (ext_at == 0) {

@@ -10,6 +10,8 @@
 #include "tables/afn.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
+#include "screen/screen_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -41,21 +43,21 @@ bool only_blanks(const char* text) {
 
 void clear_entry_tag(FileEntry* entry) {
   if (entry == nullptr || !entry->tagged) return;
-  if (tagged_count > 0) --tagged_count;
+  if (tables.tagged_count > 0) --tables.tagged_count;
   if (is_subdir(entry)) {
     if (DirEntry* sub = subdir_record(entry)) sub->flags &= static_cast<uint8_t>(~DIR_TAGGED);
   } else {
-    tagged_kb = tagged_kb >= entry->size_kb ? tagged_kb - entry->size_kb : 0;
+    tables.tagged_kb = tables.tagged_kb >= entry->size_kb ? tables.tagged_kb - entry->size_kb : 0;
   }
   entry->tagged = 0;
   show_tag_mark(entry->file_no, 0);
 }
 
 void tag_entry() {
-  FileEntry* f = file_cur;
-  if (f == nullptr || f < file_first || f >= file_end || f->erased || f->tagged) return;
-  ++tagged_count;
-  if (!is_subdir(f)) tagged_kb += f->size_kb;
+  FileEntry* f = tables.file_cur;
+  if (f == nullptr || f < tables.file_first || f >= tables.file_end || f->erased || f->tagged) return;
+  ++tables.tagged_count;
+  if (!is_subdir(f)) tables.tagged_kb += f->size_kb;
   f->tagged = 1;
   show_tag_mark(f->file_no, 1);
 }
@@ -68,12 +70,12 @@ void untag_entry(FileEntry* entry) {
 
 void remove_all_tags(int ask) {
   if (ask == 1 && popup_choice(kRemoveAllQuestion, "YN") != 'Y') return;
-  for (FileEntry* f = file_first; f < file_end; ++f) f->tagged = 0;
-  for (DirEntry* d = dir_first; d < dir_end; ++d) d->flags &= static_cast<uint8_t>(~DIR_TAGGED);
-  for (ScreenSlot* s = slot_first; s != nullptr && s < slot_last; ++s)
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) f->tagged = 0;
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) d->flags &= static_cast<uint8_t>(~DIR_TAGGED);
+  for (ScreenSlot* s = screen.slot_first; s != nullptr && s < screen.slot_last; ++s)
     s->flags &= static_cast<uint8_t>(~SLOT_TAG_SHOWN);
-  tagged_kb = 0;
-  tagged_count = 0;
+  tables.tagged_kb = 0;
+  tables.tagged_count = 0;
   repaint(0);
 }
 
@@ -84,10 +86,10 @@ void toggle_dir_tag(DirEntry* dir, FileEntry* entry) {
   }
   if (entry == nullptr || entry->erased || !is_subdir(entry)) return;
   dir->flags |= DIR_TAGGED;
-  FileEntry* kept = file_cur;
-  file_cur = entry;
+  FileEntry* kept = tables.file_cur;
+  tables.file_cur = entry;
   tag_entry();
-  file_cur = kept;
+  tables.file_cur = kept;
   show_tag_line();
 }
 
@@ -96,8 +98,8 @@ void untag_dir(DirEntry* dir, FileEntry* entry) {
   dir->flags &= static_cast<uint8_t>(~DIR_TAGGED);
   if (entry != nullptr && entry->tagged) {
     clear_entry_tag(entry);
-  } else if (tagged_count > 0) {
-    --tagged_count;
+  } else if (tables.tagged_count > 0) {
+    --tables.tagged_count;
   }
   show_tag_line();
 }
@@ -111,13 +113,13 @@ void tag_files_of_dir(DirEntry* dir) {
   if (only_blanks(text)) return;
   const bool all = std::strcmp(text, "A") == 0;
   if (!all) add_afn(text, 1);
-  for (FileEntry* f = file_first; f < file_end; ++f) {
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) {
     if (f->erased || f->dir_no != dir->dir_no || is_subdir(f)) continue;
     if (!all) {
       char name[13];
       if (!afn_match(entry_name(f, name), 1)) continue;
     }
-    file_cur = f;
+    tables.file_cur = f;
     tag_entry();
   }
   repaint(0);

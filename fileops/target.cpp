@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fileops/copy.h"
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "fileops/name_check.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
@@ -12,7 +12,11 @@
 #include "tables/sort.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
+#include "fileops/fileops_state.h"
+#include "startup/startup_state.h"
+#include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -37,9 +41,9 @@ bool name_in_use_as_file(const char* path) {
 // The popup after a directory could not be made: what stood in the way.
 void make_directory_failed(const char* path) {
   char text[kMaxPathLen + 64];
-  if (drive_error != 255) {
+  if (dos.drive_error != 255) {
     sprnt(text, sizeof text, "Make directory failed\n  %s", drive_error_name());
-    drive_error = 255;
+    dos.drive_error = 255;
   } else if (name_in_use_as_file(path)) {
     sprnt(text, sizeof text, "Make directory failed\n  Name in use as a file??");
   } else {
@@ -49,10 +53,10 @@ void make_directory_failed(const char* path) {
 }
 
 void choose(DirEntry* dir) {
-  std::strncpy(target_path, dir->path, kMaxPathLen);
-  target_path[kMaxPathLen] = '\0';
-  target_dir = dir;
-  target_dir_no = dir->dir_no;
+  std::strncpy(fileops.target_path, dir->path, kMaxPathLen);
+  fileops.target_path[kMaxPathLen] = '\0';
+  fileops.target_dir = dir;
+  fileops.target_dir_no = dir->dir_no;
 }
 
 // Cuts the text at its last slash; /v or /V turns verify on, any other
@@ -60,7 +64,7 @@ void choose(DirEntry* dir) {
 void take_option(char* text) {
   char* slash = std::strrchr(text, '/');
   if (!slash) return;
-  if (slash[1] == 'V' || slash[1] == 'v') verify_now = 1;
+  if (slash[1] == 'V' || slash[1] == 'v') fileops.verify_now = 1;
   *slash = '\0';
 }
 
@@ -71,21 +75,21 @@ bool unknown_drive(const char* text) {
   if (letter < 'A' || letter > 'Z') return true;
   uint64_t free_bytes = 0, total = 0;
   uint32_t cluster = 0;
-  int16_t pending = drive_error;
+  int16_t pending = dos.drive_error;
   int rc = dos_free_space(static_cast<uint8_t>(letter - 'A' + 1), &free_bytes, &cluster, &total);
-  drive_error = pending;  // a drive that is not ready is reported by the reading
+  dos.drive_error = pending;  // a drive that is not ready is reported by the reading
   return rc == DOS_EINVDRV;
 }
 
 }  // namespace
 
 int ask_target() {
-  if (tables_full & 3) {
+  if (tables.tables_full & 3) {
     popup_message("Tables full,\n  exclude something and retry");
     return -1;
   }
-  verify_now = verify_default;
-  target_dir_no = 0;
+  fileops.verify_now = startup.verify_default;
+  fileops.target_dir_no = 0;
 
   char text[kTargetField + 1];
   std::memset(text, ' ', kTargetField);
@@ -115,11 +119,11 @@ int ask_target() {
     const int most_digits = table_sizes.dir_records > kDirRecords ? 3 : 2;
     if (digits <= most_digits)
       for (const char* d = text; *d; ++d) number = number * 10 + (*d - '0');
-    if (number < 1 || number > dir_end - dir_first) {
+    if (number < 1 || number > tables.dir_end - tables.dir_first) {
       show_message("Directory unknown");
       return -1;
     }
-    choose(dir_first + (number - 1));
+    choose(tables.dir_first + (number - 1));
     return 1;
   }
 
@@ -142,7 +146,7 @@ int ask_target() {
   }
   if (DirEntry* listed = dir_of_path(resolved)) {
     choose(listed);
-    return static_cast<int>(listed - dir_first);
+    return static_cast<int>(listed - tables.dir_first);
   }
 
   if (found != 0 && !directory_exists(resolved)) {
@@ -158,9 +162,9 @@ int ask_target() {
     sort_directories();
   }
 
-  std::memcpy(target_path, resolved, std::strlen(resolved) + 1);
+  std::memcpy(fileops.target_path, resolved, std::strlen(resolved) + 1);
   DirEntry* listed = dir_of_path(resolved);
-  target_dir = listed ? listed : dir_first;
-  target_dir_no = listed ? listed->dir_no : 0;
+  fileops.target_dir = listed ? listed : tables.dir_first;
+  fileops.target_dir_no = listed ? listed->dir_no : 0;
   return 1;
 }

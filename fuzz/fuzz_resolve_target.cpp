@@ -14,11 +14,13 @@
 #include <filesystem>
 #include <string>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tables/tables.h"
+#include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -49,11 +51,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (platform_init_drives() != 0) abort();
   allocate_tables();
   install_critical_hook();
-  cur_drive = 3;
-  cur_drive_text[0] = 'C';
-  cur_drive_text[1] = ':';
+  dos.cur_drive = 3;
+  dos.cur_drive_text[0] = 'C';
+  dos.cur_drive_text[1] = ':';
   if (read_drive_info(3) != 0) abort();
-  pool_mark = pool_next;
+  pool_mark = tables.pool_next;
   return 0;
 }
 
@@ -81,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   char cwd[64] = "?";
   if (dos_get_cwd(3, cwd) != DOS_OK || std::strcmp(cwd, "SUB") != 0) abort();
-  if (pool_next != pool_mark) abort();
-  drive_error = 255;
+  if (tables.pool_next != pool_mark) abort();
+  dos.drive_error = 255;
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/headless.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Byte 0: capacity 1 to 64; then eight 8-byte argument values; the rest is

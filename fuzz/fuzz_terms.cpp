@@ -19,6 +19,9 @@
 #include "submit/submit_line.h"
 #include "tables/afn.h"
 #include "tables/tables.h"
+#include "screen/screen_state.h"
+#include "startup/startup_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -43,20 +46,20 @@ std::string make_drive() {
 }
 
 void fresh_tables() {
-  memset(dir_first, 0, sizeof(DirEntry) * kDirRecords);
-  dir_end = dir_cur = dir_first;
-  memset(drive_table, 0, sizeof(DriveEntry) * kDriveRecords);
-  pool_next = path_pool;
-  last_dir_no = 0;
-  dir_count = 0;
-  tables_full = 0;
-  afn_count = 0;
-  memset(afn_table, 0, sizeof afn_table);
-  opt_letters[0] = '\0';
-  opt_backup = opt_include = opt_mono = 0;
-  unknown_terms = 0;
-  sort_key = 0;
-  files_per_row = 4;
+  memset(tables.dir_first, 0, sizeof(DirEntry) * kDirRecords);
+  tables.dir_end = tables.dir_cur = tables.dir_first;
+  memset(tables.drive_table, 0, sizeof(DriveEntry) * kDriveRecords);
+  tables.pool_next = tables.path_pool;
+  tables.last_dir_no = 0;
+  tables.dir_count = 0;
+  tables.tables_full = 0;
+  tables.afn_count = 0;
+  memset(tables.afn_table, 0, sizeof tables.afn_table);
+  startup.opt_letters[0] = '\0';
+  startup.opt_backup = startup.opt_include = startup.opt_mono = 0;
+  startup.unknown_terms = 0;
+  screen.sort_key = 0;
+  screen.files_per_row = 4;
 }
 
 }  // namespace
@@ -96,12 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (headless_keys_left() > 0) poll_key();
   headless_take_stdout();
 
-  if (term_count < 1 || term_count > kMaxTermEntries) abort();
-  for (int i = 0; i < term_count; ++i)
-    if (!terms[i]) abort();
-  if (strlen(opt_letters) > (size_t)kMaxOptionLetters) abort();
-  if (files_per_row != 2 && files_per_row != 3 && files_per_row != 4 && files_per_row != 6) abort();
-  if (sort_key < 0 || sort_key > 4) abort();
-  if (last_dir_no > kMaxTermEntries - 1 || dir_end - dir_first != last_dir_no) abort();
+  if (startup.term_count < 1 || startup.term_count > kMaxTermEntries) abort();
+  for (int i = 0; i < startup.term_count; ++i)
+    if (!startup.terms[i]) abort();
+  if (strlen(startup.opt_letters) > (size_t)kMaxOptionLetters) abort();
+  if (screen.files_per_row != 2 && screen.files_per_row != 3 && screen.files_per_row != 4 && screen.files_per_row != 6) abort();
+  if (screen.sort_key < 0 || screen.sort_key > 4) abort();
+  if (tables.last_dir_no > kMaxTermEntries - 1 || tables.dir_end - tables.dir_first != tables.last_dir_no) abort();
   return 0;
 }

@@ -7,8 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "tables/tables.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(ext, text.data() + text.size() - 3, 3);
     std::string dir = text.substr(0, text.size() - 11);
     const char* joined = join_path(dir.c_str(), name, ext);
-    if (joined != joined_path) std::abort();
+    if (joined != dos.joined_path) std::abort();
     check_tidy(joined);
   }
   return 0;

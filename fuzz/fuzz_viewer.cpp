@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
@@ -25,6 +25,7 @@
 #include "viewer/view_session.h"
 #include "viewer/view_window.h"
 #include "viewer/viewer_state.h"
+#include "screen/screen_state.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ Model text_model(const std::vector<uint8_t>& data, int64_t block, bool linux_tex
 
 std::string image_row(int row) {
   std::string s;
-  for (int c = 0; c < 80; ++c) s += static_cast<char>(screen_image[2 * (row * 80 + c)]);
+  for (int c = 0; c < 80; ++c) s += static_cast<char>(screen.screen_image[2 * (row * 80 + c)]);
   return s;
 }
 
@@ -78,12 +79,12 @@ size_t index_of(const Model& m, int64_t pos) {
 
 // The page against the model.
 void check_page(const Model& m, const std::vector<uint8_t>& data) {
-  const ViewWindow& w = view_window;
+  const ViewWindow& w = viewer.window;
   const int64_t size = static_cast<int64_t>(data.size());
   if (w.offset % w.half != 0 || w.length < 0 || w.length > 2 * w.half || w.offset < 0) abort();
   if (window_data_end() > size) abort();  // never a byte from outside the file
-  if (!view_page.shown) return;
-  const ViewPage& pg = view_page;
+  if (!viewer.page.shown) return;
+  const ViewPage& pg = viewer.page;
   if (pg.hex) {
     for (int r = 1; r <= 24; ++r) {
       const int64_t p = pg.row_pos[r];
@@ -151,10 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
 
   reset_viewer_state();
-  view_linux_text = (data[0] >> 2) & 1;
-  view_buffer_cap = static_cast<uint32_t>(2 * half + 5);
+  viewer.linux_text = (data[0] >> 2) & 1;
+  viewer.buffer_cap = static_cast<uint32_t>(2 * half + 5);
   if (!view_open("C:\\VIEW.TXT")) abort();
-  const Model model = text_model(content, sync_block(view_window.half), view_linux_text);
+  const Model model = text_model(content, sync_block(viewer.window.half), viewer.linux_text);
   check_page(model, content);
 
   static const uint8_t kKeys[] = {KEY_DOWN, KEY_UP, KEY_PGDN, KEY_PGUP, KEY_HOME, KEY_END, 'H'};
@@ -164,25 +165,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Text again, from the start: PgDn to the end, then PgUp back.
-  if (view_page.hex) press('H');
+  if (viewer.page.hex) press('H');
   press(KEY_HOME);
   std::vector<int64_t> seen;
-  for (int r = 1; r <= 24 && view_page.row_pos[r] >= 0; ++r) seen.push_back(view_page.row_pos[r]);
-  while (view_page.next_pos >= 0) {
+  for (int r = 1; r <= 24 && viewer.page.row_pos[r] >= 0; ++r) seen.push_back(viewer.page.row_pos[r]);
+  while (viewer.page.next_pos >= 0) {
     press(KEY_PGDN);
     check_page(model, content);
-    for (int r = 4; r <= 24 && view_page.row_pos[r] >= 0; ++r) seen.push_back(view_page.row_pos[r]);
+    for (int r = 4; r <= 24 && viewer.page.row_pos[r] >= 0; ++r) seen.push_back(viewer.page.row_pos[r]);
   }
   if (seen != model.starts) abort();
   std::vector<int64_t> back;
   for (int r = 24; r >= 1; --r)
-    if (view_page.row_pos[r] >= 0) back.push_back(view_page.row_pos[r]);
-  while (view_page.row_pos[1] >= 0 && index_of(model, view_page.row_pos[1]) > 0) {
-    const int64_t old_top = view_page.row_pos[1];
+    if (viewer.page.row_pos[r] >= 0) back.push_back(viewer.page.row_pos[r]);
+  while (viewer.page.row_pos[1] >= 0 && index_of(model, viewer.page.row_pos[1]) > 0) {
+    const int64_t old_top = viewer.page.row_pos[1];
     press(KEY_PGUP);
     check_page(model, content);
     for (int r = 24; r >= 1; --r) {
-      const int64_t p = view_page.row_pos[r];
+      const int64_t p = viewer.page.row_pos[r];
       if (p >= 0 && p < old_top) back.push_back(p);
     }
   }

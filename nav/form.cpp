@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "screen/layout.h"
 #include "ui/popup.h"
+#include "screen/screen_state.h"
 
 namespace {
 
@@ -23,25 +24,25 @@ void apply(char c) {
     case '3':
     case '4':
     case '6':
-      files_per_row = static_cast<int16_t>(c - '0');
+      screen.files_per_row = static_cast<int16_t>(c - '0');
       break;
     case 'Y':
-      by_dir = 1;
+      screen.by_dir = 1;
       break;
     case 'N':
-      by_dir = 0;
+      screen.by_dir = 0;
       break;
     case 'F':
-      sort_key = 1;
+      screen.sort_key = 1;
       break;
     case 'E':
-      sort_key = 2;
+      screen.sort_key = 2;
       break;
     case 'S':
-      sort_key = 3;
+      screen.sort_key = 3;
       break;
     case 'D':
-      sort_key = 4;
+      screen.sort_key = 4;
       break;
     default:
       break;

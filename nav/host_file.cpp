@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "fileops/cursor_entry.h"
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 
 namespace {
 

@@ -23,8 +23,13 @@
 #include "tree/tree.h"
 #include "ui/edit_line.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "viewer/viewer.h"
+#include "nav/nav_state.h"
+#include "screen/screen_state.h"
+#include "startup/startup_state.h"
+#include "submit/submit_state.h"
+#include "tables/tables_state.h"
 
 const char alt_macro_keys[kAltMacroCount][4] = {
     "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "q", "w",
@@ -38,8 +43,8 @@ const char kNoMacroFile[] =
     "Capabilities of Quillbrook reduced\n   as Macro file  - VELK.MAC\n   not found on current Path\n";
 
 bool on_submit_line() {
-  return slot_cur != nullptr && slot_cur->pos >= pos_of(kSubmitRow, 1) &&
-         slot_cur->pos < pos_of(kSubmitRow + 1, 0);
+  return screen.slot_cur != nullptr && screen.slot_cur->pos >= pos_of(kSubmitRow, 1) &&
+         screen.slot_cur->pos < pos_of(kSubmitRow + 1, 0);
 }
 
 bool is_alt_key(uint8_t key) { return key >= KEY_ALT_F1 && key < KEY_ALT_F1 + kAltMacroCount; }
@@ -47,29 +52,29 @@ bool is_alt_key(uint8_t key) { return key >= KEY_ALT_F1 && key < KEY_ALT_F1 + kA
 // The submit line is edited in a field that ends at column 79 of row 1,
 // never longer than the line itself.
 int submit_field_length() {
-  int length = static_cast<int>(sizeof submit_text);
-  int room = pos_of(kSubmitRow + 1, 0) - submit_pos + 1;  // its cells and the NUL
+  int length = static_cast<int>(sizeof submit.submit_text);
+  int room = pos_of(kSubmitRow + 1, 0) - submit.submit_pos + 1;  // its cells and the NUL
   if (room < length) length = room;
   return length < 2 ? 2 : length;
 }
 
 uint8_t next_key() {
   if (on_submit_line()) {
-    uint8_t key = edit_line(submit_text, submit_field_length(), submit_pos, attr_bar);
+    uint8_t key = edit_line(submit.submit_text, submit_field_length(), submit.submit_pos, screen.attr_bar);
     if (key != KEY_NONE) return key;
     // Esc: the highlight goes back to the list.
-    move_highlight(list_pos);
+    move_highlight(nav.list_pos);
   }
   return read_key();
 }
 
 void group_key(uint8_t key) {
-  group_active = 1;
-  if (tagged_count > 0)
+  nav.group_active = 1;
+  if (tables.tagged_count > 0)
     group_menu(key);
   else
     show_message(" Nothing tagged ");
-  group_active = 0;
+  nav.group_active = 0;
 }
 
 void dispatch(uint8_t key) {
@@ -109,17 +114,17 @@ void dispatch(uint8_t key) {
       move_down();
       break;
     case KEY_ENTER:
-      if (cursor_pos < 220) {
+      if (screen.cursor_pos < 220) {
         function_key(KEY_ENTER);
       } else {
         next_in_column();
       }
       break;
     case KEY_TAB:
-      if (by_dir != 0) next_dir_to_top();
+      if (screen.by_dir != 0) next_dir_to_top();
       break;
     case KEY_SHIFT_TAB:
-      if (by_dir != 0) prev_dir_to_top();
+      if (screen.by_dir != 0) prev_dir_to_top();
       break;
     case KEY_ESC:
       toggle_area();
@@ -133,8 +138,8 @@ void dispatch(uint8_t key) {
     default:
       // The item's own commands; the submit line and the fixed rows have
       // no handler.
-      if (slot_cur != nullptr && slot_cur->kind == SLOT_ENTRY_KIND && slot_cur->handler != nullptr) {
-        if (slot_cur->handler(key) == 1) next_in_column();
+      if (screen.slot_cur != nullptr && screen.slot_cur->kind == SLOT_ENTRY_KIND && screen.slot_cur->handler != nullptr) {
+        if (screen.slot_cur->handler(key) == 1) next_in_column();
       }
       break;
   }
@@ -151,9 +156,9 @@ char* alt_macro_name(uint8_t key, char* out, size_t cap) {
 
 void main_loop_pass() {
   uint8_t key = next_key();
-  if (message_shown) {
+  if (screen.message_shown) {
     show_message(nullptr);
-    message_shown = 0;
+    screen.message_shown = 0;
   }
   key = dos_upper(key);
   if (is_alt_key(key)) {
@@ -166,10 +171,10 @@ void main_loop_pass() {
     return;
   }
   if (key == KEY_F2) {
-    if (macro_status == 0) {
+    if (startup.macro_status == 0) {
       popup_message(kNoMacroFile);
     } else {
-      view_file(macro_path);
+      view_file(submit.macro_path);
       repaint(0);
     }
     return;
@@ -178,9 +183,9 @@ void main_loop_pass() {
     function_key(key);
     return;
   }
-  if (slot_cur != nullptr && (slot_cur->flags & SLOT_FILE)) file_cur = find_file(slot_cur->file_no);
+  if (screen.slot_cur != nullptr && (screen.slot_cur->flags & SLOT_FILE)) tables.file_cur = find_file(screen.slot_cur->file_no);
   if (key == KEY_F9) {
-    if (slot_cur != nullptr && (slot_cur->flags & (SLOT_FILE | SLOT_HEADER | SLOT_DIR)))
+    if (screen.slot_cur != nullptr && (screen.slot_cur->flags & (SLOT_FILE | SLOT_HEADER | SLOT_DIR)))
       show_host_file();
     return;
   }
@@ -198,13 +203,13 @@ void function_key(uint8_t key) {
   if (key == KEY_ENTER || key == KEY_F3 || key == KEY_F4) return;
   switch (key) {
     case KEY_F1: {
-      const char* const* lines = help_table_next;
-      if (slot_cur != nullptr && slot_cur->help_table != nullptr) lines = slot_cur->help_table + 1;
+      const char* const* lines = screen.help_table_next;
+      if (screen.slot_cur != nullptr && screen.slot_cur->help_table != nullptr) lines = screen.slot_cur->help_table + 1;
       if (lines != nullptr) popup_lines(lines);
       break;
     }
     case KEY_F7:
-      show_index = static_cast<int16_t>(1 - show_index);
+      screen.show_index = static_cast<int16_t>(1 - screen.show_index);
       repaint(0);
       break;
     case KEY_F5:
@@ -213,7 +218,7 @@ void function_key(uint8_t key) {
       break;
     case KEY_F8:
       refresh_on_screen();
-      target_dir_no = 0;
+      fileops.target_dir_no = 0;
       break;
     default:
       break;
@@ -221,7 +226,7 @@ void function_key(uint8_t key) {
 }
 
 void refresh_on_screen() {
-  if (by_dir == 0) {
+  if (screen.by_dir == 0) {
     repaint(0);
     return;
   }
@@ -230,22 +235,22 @@ void refresh_on_screen() {
   constexpr int kMaxHeaders = 12;
   int32_t shown[kMaxHeaders];
   int count = 0;
-  for (ScreenSlot* s = slot_first; s && s < slot_last && count < kMaxHeaders; ++s)
+  for (ScreenSlot* s = screen.slot_first; s && s < screen.slot_last && count < kMaxHeaders; ++s)
     if ((s->flags & SLOT_HEADER) && s->own_dir_no != 0) shown[count++] = s->own_dir_no;
   for (int i = 0; i < count; ++i) {
     DirEntry* d = find_dir(shown[i]);
-    if (d >= dir_end || d->dir_no != shown[i]) continue;
+    if (d >= tables.dir_end || d->dir_no != shown[i]) continue;
     // While a command line runs, floppies are left alone.
-    if (d->drive <= floppy_count && quiet_read) continue;
-    this_dir_only = 1;
-    include_new = 0;
+    if (d->drive <= startup.floppy_count && tables.quiet_read) continue;
+    tables.this_dir_only = 1;
+    tables.include_new = 0;
     // A full table refuses every re-read alike: told once is enough.
     if (add_files(d, 0) == kAddRefused) break;
   }
-  this_dir_only = 0;
-  cur_item_no = 0;
-  first_shown_no = 0;
-  file_cur = restore_positions();
-  dir_cur = find_dir(file_cur->dir_no);
+  tables.this_dir_only = 0;
+  screen.cur_item_no = 0;
+  screen.first_shown_no = 0;
+  tables.file_cur = restore_positions();
+  tables.dir_cur = find_dir(tables.file_cur->dir_no);
   repaint(1);
 }

@@ -5,7 +5,8 @@
 
 #include "platform/dos.h"
 #include "tables/tables.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ void fit_count(uint64_t value, int width, const char* units, char* out, size_t c
 void dir_number_text(int32_t dir_no, char out[6]) {
   int place = 0;
   const DirEntry* found = nullptr;
-  for (const DirEntry* d = dir_first; d != nullptr && d < dir_end; d++) {
+  for (const DirEntry* d = tables.dir_first; d != nullptr && d < tables.dir_end; d++) {
     place++;
     if (d->dir_no == dir_no) {
       found = d;
@@ -181,7 +182,7 @@ void dir_number_text(int32_t dir_no, char out[6]) {
     return;
   }
   sprnt(out, 6, " %3.3d>", place);
-  if (drives_in_use > 1 && found->path != nullptr) {
+  if (tables.drives_in_use > 1 && found->path != nullptr) {
     char c = found->path[0];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     out[0] = c;

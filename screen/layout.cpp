@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "nav/cursor.h"
 #include "platform/dos.h"
 #include "screen/entry_format.h"
@@ -14,7 +14,9 @@
 #include "screen/topline.h"
 #include "tables/sort.h"
 #include "tables/tables.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
+#include "screen/screen_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -52,55 +54,55 @@ int32_t dir_no_of_path(const char* path) {
 // gives the first record then).
 const DirEntry* listed_dir(int32_t dir_no) {
   const DirEntry* d = find_dir(dir_no);
-  return d != nullptr && d < dir_end && d->dir_no == dir_no ? d : nullptr;
+  return d != nullptr && d < tables.dir_end && d->dir_no == dir_no ? d : nullptr;
 }
 
 // Sorts the file table when the sort key changed, keeping the place the
 // screen starts at on the same entry.
 void sort_if_needed() {
-  if (sort_key == sorted_by || file_first == nullptr) return;
+  if (screen.sort_key == tables.sorted_by || tables.file_first == nullptr) return;
   int32_t start_no = 0;
-  if (file_cur != nullptr && file_cur != file_first && file_cur < file_end)
-    start_no = file_cur->file_no;
+  if (tables.file_cur != nullptr && tables.file_cur != tables.file_first && tables.file_cur < tables.file_end)
+    start_no = tables.file_cur->file_no;
   if (sort_files() != 0) return;
   clear_free_records();
   if (start_no != 0) {
-    for (FileEntry* f = file_first; f < file_end; f++)
+    for (FileEntry* f = tables.file_first; f < tables.file_end; f++)
       if (f->file_no == start_no) {
-        file_cur = f;
+        tables.file_cur = f;
         break;
       }
   }
-  top_file = file_cur;
+  screen.top_file = tables.file_cur;
 }
 
 void choose_layout() {
   sort_if_needed();
-  if (by_dir == 0 && files_per_row == 6) files_per_row = 4;
-  if (layout_kind >= 0 && by_dir == layout_by_dir && files_per_row == layout_per_row) return;
-  layout_by_dir = by_dir;
-  layout_per_row = files_per_row;
+  if (screen.by_dir == 0 && screen.files_per_row == 6) screen.files_per_row = 4;
+  if (screen.layout_kind >= 0 && screen.by_dir == screen.layout_by_dir && screen.files_per_row == screen.layout_per_row) return;
+  screen.layout_by_dir = screen.by_dir;
+  screen.layout_per_row = screen.files_per_row;
   int16_t kind = LAYOUT_GROUPED_4;
   int16_t columns = 4;
-  if (by_dir == 1) {
-    switch (files_per_row) {
+  if (screen.by_dir == 1) {
+    switch (screen.files_per_row) {
       case 2: kind = LAYOUT_GROUPED_2; columns = 2; break;
       case 3: kind = LAYOUT_GROUPED_3; columns = 3; break;
       case 6: kind = LAYOUT_GROUPED_6; columns = 6; break;
       default: break;
     }
   } else {
-    switch (files_per_row) {
+    switch (screen.files_per_row) {
       case 2: kind = LAYOUT_MERGED_2; columns = 2; break;
       case 3: kind = LAYOUT_MERGED_3; columns = 3; break;
       case 4: kind = LAYOUT_MERGED_4; columns = 4; break;
       default: break;
     }
   }
-  layout_kind = kind;
+  screen.layout_kind = kind;
   entry_columns = columns;
-  col_width = layout_col_width(kind);
-  layout_heading(kind, heading_text, sizeof heading_text);
+  screen.col_width = layout_col_width(kind);
+  layout_heading(kind, screen.heading_text, sizeof screen.heading_text);
 }
 
 // Paints the entries of one directory (grouped) or of the whole list
@@ -108,19 +110,19 @@ void choose_layout() {
 void paint_entry_block(int32_t count, const DirEntry* dir) {
   int32_t per = entry_columns;
   int32_t rows = count / per + (count % per != 0 ? 1 : 0);
-  if (rows >= kPromptRow - next_row) rows = kPromptRow - next_row;
+  if (rows >= kPromptRow - screen.next_row) rows = kPromptRow - screen.next_row;
   if (rows <= 0) return;
   char line[kScreenCols];
   for (int32_t c = 0; c < per; c++) {
-    for (int32_t r = 0; r < rows && file_cur < file_end;) {
-      FileEntry* f = file_cur;
+    for (int32_t r = 0; r < rows && tables.file_cur < tables.file_end;) {
+      FileEntry* f = tables.file_cur;
       bool skip = f->erased != 0 ||
                   (dir != nullptr ? f->dir_no != dir->dir_no : is_subdir(f));
       if (skip) {
-        file_cur++;
+        tables.file_cur++;
         continue;
       }
-      format_entry(layout_kind, f, paint_today, line);
+      format_entry(screen.layout_kind, f, paint_today, line);
       if (per == 6) {
         if (c > 0) line[0] = static_cast<char>(kSeparator);
       } else if (c < per - 1) {
@@ -128,85 +130,85 @@ void paint_entry_block(int32_t count, const DirEntry* dir) {
         if (n < sizeof line - 1) line[n] = static_cast<char>(kSeparator);
       }
       if (f->tagged) line[0] = static_cast<char>(kTagMark);
-      int pos = pos_of(next_row + r, c * col_width + 1);
-      put_text(line, pos, attr_list, 0);
+      int pos = pos_of(screen.next_row + r, c * screen.col_width + 1);
+      put_text(line, pos, screen.attr_list, 0);
       if (ScreenSlot* s = next_slot()) {
         s->pos = static_cast<int16_t>(pos);
         s->kind = SLOT_ENTRY_KIND;
         s->file_no = f->file_no;
         s->dir_no = f->dir_no;
         if (is_subdir(f)) {
-          s->handler = dir_command_handler;
+          s->handler = screen.dir_command_handler;
           s->help_table = help_subdir;
           s->flags = SLOT_ENTRY | SLOT_DIR;
           const DirEntry* parent = dir != nullptr ? dir : listed_dir(f->dir_no);
           if (parent != nullptr)
             s->own_dir_no = dir_no_of_path(join_path(parent->path, f->name, f->ext));
         } else {
-          s->handler = file_command_handler;
+          s->handler = screen.file_command_handler;
           s->help_table = help_file;
           s->flags = SLOT_ENTRY | SLOT_FILE;
         }
       }
-      if (first_shown_file == nullptr) {
-        first_shown_file = f;
-        first_shown_no = f->file_no;
+      if (screen.first_shown_file == nullptr) {
+        screen.first_shown_file = f;
+        screen.first_shown_no = f->file_no;
       }
-      last_shown_no = f->file_no;
-      file_cur++;
+      screen.last_shown_no = f->file_no;
+      tables.file_cur++;
       r++;
     }
   }
-  next_row = static_cast<int16_t>(next_row + rows);
+  screen.next_row = static_cast<int16_t>(screen.next_row + rows);
 }
 
 // Header line of a directory in the grouped list; returns the number of its
 // entries to show from file_cur on.
 int32_t paint_dir_header(DirEntry* d) {
-  if (d->path_len < 4 && d->dir_no != start_dir_no) force_header = 1;
+  if (d->path_len < 4 && d->dir_no != screen.start_dir_no) screen.force_header = 1;
   if (d->flags & DIR_DROPPED) return 0;
   int32_t count = 0;
-  for (const FileEntry* f = file_cur; f < file_end; f++)
+  for (const FileEntry* f = tables.file_cur; f < tables.file_end; f++)
     if (f->dir_no == d->dir_no && !f->erased) count++;
-  if (force_header == 0 && count == 0) return 0;
-  force_header = 0;
+  if (screen.force_header == 0 && count == 0) return 0;
+  screen.force_header = 0;
   uint8_t marks = d->flags & DIR_VISIT_MARKS;
   d->flags = static_cast<uint8_t>((d->flags & ~DIR_VISIT_MARKS) | (marks == 0 ? 1 : 3));
 
   char text[kHeaderTextBytes];
   dir_header_text(d, text);
-  next_row++;
-  int row_pos = pos_of(next_row, 0);
-  if (video_mode == 7) {
-    put_text(text, row_pos, attr_bar, 3);
-    put_text(text + 3, row_pos + 3, attr_underline, 65);
-    put_text(text + 68, row_pos + 68, attr_bar, 12);
+  screen.next_row++;
+  int row_pos = pos_of(screen.next_row, 0);
+  if (screen.video_mode == 7) {
+    put_text(text, row_pos, screen.attr_bar, 3);
+    put_text(text + 3, row_pos + 3, screen.attr_underline, 65);
+    put_text(text + 68, row_pos + 68, screen.attr_bar, 12);
   } else {
-    put_text(text, row_pos, attr_bar, kScreenCols - 1);
+    put_text(text, row_pos, screen.attr_bar, kScreenCols - 1);
   }
   if (ScreenSlot* s = next_slot()) {
     s->pos = static_cast<int16_t>(row_pos);
     s->kind = SLOT_ENTRY_KIND;
     s->own_dir_no = d->dir_no;
     s->help_table = help_dir;
-    s->handler = dir_command_handler;
+    s->handler = screen.dir_command_handler;
     s->flags = SLOT_ENTRY | SLOT_DIR | SLOT_HEADER;
   }
-  for (const FileEntry* f = file_first; f < file_cur; f++)
+  for (const FileEntry* f = tables.file_first; f < tables.file_cur; f++)
     if (f->dir_no == d->dir_no && !f->erased) {
-      put_text("<cont>", row_pos + kContColumn, attr_alert, 0);
+      put_text("<cont>", row_pos + kContColumn, screen.attr_alert, 0);
       break;
     }
-  next_row++;
+  screen.next_row++;
   return count;
 }
 
 // The directory index: every directory with its number, in a grid when it
 // takes fewer than 10 lines, else packed into lines of pieces.
 void paint_dir_index() {
-  int32_t n = static_cast<int32_t>(dir_end - dir_first);
+  int32_t n = static_cast<int32_t>(tables.dir_end - tables.dir_first);
   int longest = 0;
-  for (const DirEntry* d = dir_first; d < dir_end; d++)
+  for (const DirEntry* d = tables.dir_first; d < tables.dir_end; d++)
     if (d->path_len > longest) longest = d->path_len;
   int w = longest + 2;
   int cw = w + 4;
@@ -216,12 +218,12 @@ void paint_dir_index() {
   char text[kMaxPathLen + 96];
   if (lines < 10) {
     for (int32_t i = 0; i < n; i++) {
-      const DirEntry* d = dir_first + i;
+      const DirEntry* d = tables.dir_first + i;
       sprnt(text, sizeof text, " <%d> %s", i + 1, d->path ? d->path : "");
-      put_text(text, pos_of(kFirstListRow + i / k, (i % k) * cw), attr_alert,
+      put_text(text, pos_of(kFirstListRow + i / k, (i % k) * cw), screen.attr_alert,
                cw > kScreenCols ? kScreenCols : cw);
     }
-    next_row = static_cast<int16_t>(kFirstListRow + lines);
+    screen.next_row = static_cast<int16_t>(kFirstListRow + lines);
     return;
   }
   char line[200];
@@ -229,12 +231,12 @@ void paint_dir_index() {
   int written = 0;
   auto write_line = [&]() {
     line[len > kScreenCols ? kScreenCols : len] = '\0';
-    put_text(line, pos_of(kFirstListRow + written, 0), attr_submit, kScreenCols);
+    put_text(line, pos_of(kFirstListRow + written, 0), screen.attr_submit, kScreenCols);
     written++;
     len = 0;
   };
   for (int32_t i = 0; i < n && written < 20; i++) {
-    const DirEntry* d = dir_first + i;
+    const DirEntry* d = tables.dir_first + i;
     sprnt(text, sizeof text, "<%d> %s,  ", i + 1, d->path ? d->path : "");
     size_t piece = strlen(text);
     if (len + piece >= kScreenCols + 2 && len > 0) write_line();
@@ -244,92 +246,92 @@ void paint_dir_index() {
     if (len >= kScreenCols) write_line();
   }
   if (len > 0) write_line();
-  next_row = static_cast<int16_t>(kFirstListRow + written);
+  screen.next_row = static_cast<int16_t>(kFirstListRow + written);
 }
 
 void sort_slots() {
-  size_t n = static_cast<size_t>(slot_last - slot_first);
-  sort_table(slot_first, n, sizeof(ScreenSlot), compare_slot);
+  size_t n = static_cast<size_t>(screen.slot_last - screen.slot_first);
+  sort_table(screen.slot_first, n, sizeof(ScreenSlot), compare_slot);
 }
 
 void paint_screen() {
-  slot_cur = slot_first;
+  screen.slot_cur = screen.slot_first;
   clear_rows(0);
   choose_layout();
-  force_header = 1;
-  first_shown_no = 0;
+  screen.force_header = 1;
+  screen.first_shown_no = 0;
   read_today();
   paint_today = today_date();
   paint_top_rows();
-  first_shown_file = nullptr;
-  if (by_dir == 1) {
-    if (show_index) paint_dir_index();
-    while (next_row <= kLastHeaderRow && dir_cur < dir_end) {
-      int32_t count = paint_dir_header(dir_cur);
-      if (count > 0) paint_entry_block(count, dir_cur);
-      dir_cur++;
-      file_cur = file_first;
+  screen.first_shown_file = nullptr;
+  if (screen.by_dir == 1) {
+    if (screen.show_index) paint_dir_index();
+    while (screen.next_row <= kLastHeaderRow && tables.dir_cur < tables.dir_end) {
+      int32_t count = paint_dir_header(tables.dir_cur);
+      if (count > 0) paint_entry_block(count, tables.dir_cur);
+      tables.dir_cur++;
+      tables.file_cur = tables.file_first;
     }
   } else {
-    if (show_index) paint_dir_index();
-    for (const FileEntry* f = file_first; f < file_cur; f++)
+    if (screen.show_index) paint_dir_index();
+    for (const FileEntry* f = tables.file_first; f < tables.file_cur; f++)
       if (!is_subdir(f) && !f->erased) {
-        put_text(" <cont> ", pos_of(kHeadingRow, 70), attr_alert, 0);
+        put_text(" <cont> ", pos_of(kHeadingRow, 70), screen.attr_alert, 0);
         break;
       }
     int32_t count = 0;
-    for (const FileEntry* f = file_cur; f < file_end; f++)
+    for (const FileEntry* f = tables.file_cur; f < tables.file_end; f++)
       if (!is_subdir(f) && !f->erased) count++;
     if (count > 0) paint_entry_block(count, nullptr);
   }
-  slot_last = slot_cur;
+  screen.slot_last = screen.slot_cur;
   sort_slots();
   static const char* const kSortNames[5] = {"    ", "File", "Ext ", "Size", "Date"};
-  put_text(kSortNames[(sort_key >= 1 && sort_key <= 4) ? sort_key : 0], pos_of(kTitleRow, 51),
-           attr_bar, 4);
+  put_text(kSortNames[(screen.sort_key >= 1 && screen.sort_key <= 4) ? screen.sort_key : 0], pos_of(kTitleRow, 51),
+           screen.attr_bar, 4);
   show_screen(0);
-  prompt_shown = nullptr;
+  screen.prompt_shown = nullptr;
 }
 
 ScreenSlot* cursor_slot() {
-  if (cur_on_header == 1 && by_dir == 1) {
+  if (screen.cur_on_header == 1 && screen.by_dir == 1) {
     ScreenSlot* first_header = nullptr;
     ScreenSlot* first_entry = nullptr;
-    for (ScreenSlot* s = slot_first; s < slot_last; s++) {
+    for (ScreenSlot* s = screen.slot_first; s < screen.slot_last; s++) {
       if (s->kind != SLOT_ENTRY_KIND) continue;
       if (first_entry == nullptr) first_entry = s;
       if (s->flags & SLOT_HEADER) {
-        if (s->own_dir_no == cur_item_no) return s;
+        if (s->own_dir_no == screen.cur_item_no) return s;
         if (first_header == nullptr) first_header = s;
       }
     }
     if (first_header != nullptr) return first_header;
     if (first_entry != nullptr) return first_entry;
   } else {
-    ScreenSlot* s = slot_of_file(cur_item_no);
-    if (s != slot_last) return s;
+    ScreenSlot* s = slot_of_file(screen.cur_item_no);
+    if (s != screen.slot_last) return s;
   }
   // Nothing listed: the cursor goes to the submit line.
-  for (ScreenSlot* s = slot_first; s < slot_last; s++)
+  for (ScreenSlot* s = screen.slot_first; s < screen.slot_last; s++)
     if (s->kind > SLOT_ENTRY_KIND) return s;  // the submit line
   return nullptr;
 }
 
 void clamp_paint_start() {
-  if (file_cur == nullptr || file_cur < file_first || file_cur > file_end) file_cur = file_first;
-  if (dir_cur == nullptr || dir_cur < dir_first || dir_cur > dir_end) dir_cur = dir_first;
+  if (tables.file_cur == nullptr || tables.file_cur < tables.file_first || tables.file_cur > tables.file_end) tables.file_cur = tables.file_first;
+  if (tables.dir_cur == nullptr || tables.dir_cur < tables.dir_first || tables.dir_cur > tables.dir_end) tables.dir_cur = tables.dir_first;
   // A start at the end of the directory table would show an empty list
   // (a paint leaves dir_cur there); the list then starts at the beginning.
-  if (dir_cur == dir_end) dir_cur = dir_first;
+  if (tables.dir_cur == tables.dir_end) tables.dir_cur = tables.dir_first;
 }
 
 }  // namespace
 
 ScreenSlot* next_slot() {
-  if (slot_first == nullptr) slot_first = own_slots;
-  if (slot_cur == nullptr || slot_cur < slot_first || slot_cur >= slot_first + kSlotRecords)
+  if (screen.slot_first == nullptr) screen.slot_first = own_slots;
+  if (screen.slot_cur == nullptr || screen.slot_cur < screen.slot_first || screen.slot_cur >= screen.slot_first + kSlotRecords)
     return nullptr;
-  ScreenSlot* s = slot_cur++;
+  ScreenSlot* s = screen.slot_cur++;
   *s = ScreenSlot{};
   return s;
 }
@@ -340,8 +342,8 @@ void dir_header_text(const DirEntry* d, char out[kHeaderTextBytes]) {
     char label[13];
     uint64_t free_kb = 0;
     label[0] = '\0';
-    if (d->drive >= 1 && d->drive < kDriveRecords && drive_table != nullptr) {
-      const DriveEntry& drv = drive_table[d->drive];
+    if (d->drive >= 1 && d->drive < kDriveRecords && tables.drive_table != nullptr) {
+      const DriveEntry& drv = tables.drive_table[d->drive];
       size_t i = 0;
       for (; i < sizeof label - 1 && drv.label[i] != '\0'; i++) label[i] = drv.label[i];
       label[i] = '\0';
@@ -367,10 +369,10 @@ void dir_header_text(const DirEntry* d, char out[kHeaderTextBytes]) {
   } else {
     // The path field is as wide as the longest path in the tables plus 4;
     // the width kept in the shared summary format says how wide that is.
-    int width = max_path_len + 4;
-    if (dir_summary_format[3] >= '0' && dir_summary_format[3] <= '9' &&
-        dir_summary_format[4] >= '0' && dir_summary_format[4] <= '9')
-      width = (dir_summary_format[3] - '0') * 10 + (dir_summary_format[4] - '0');
+    int width = tables.max_path_len + 4;
+    if (tables.dir_summary_format[3] >= '0' && tables.dir_summary_format[3] <= '9' &&
+        tables.dir_summary_format[4] >= '0' && tables.dir_summary_format[4] <= '9')
+      width = (tables.dir_summary_format[3] - '0') * 10 + (tables.dir_summary_format[4] - '0');
     char format[64];
     sprnt(format, sizeof format, " %%-%02ds  %%4D of %%3D  Files    %%7D Bytes", width);
     sprnt(out, kHeaderTextBytes, sprnt_runtime(format), path, d->files_listed, d->files_found,
@@ -387,38 +389,38 @@ void dir_header_text(const DirEntry* d, char out[kHeaderTextBytes]) {
 
 ScreenSlot* slot_of_file(int32_t file_no) {
   if (file_no != 0)
-    for (ScreenSlot* s = slot_first; s < slot_last; s++)
+    for (ScreenSlot* s = screen.slot_first; s < screen.slot_last; s++)
       if ((s->flags & SLOT_ENTRY) && !(s->flags & SLOT_HEADER) && s->file_no == file_no) return s;
-  for (ScreenSlot* s = slot_first; s < slot_last; s++)
+  for (ScreenSlot* s = screen.slot_first; s < screen.slot_last; s++)
     if (s->flags & (SLOT_HEADER | SLOT_FILE | SLOT_DIR)) return s;
-  return slot_last;
+  return screen.slot_last;
 }
 
 void repaint(int keep_top) {
-  if (slot_first == nullptr) slot_first = own_slots;
+  if (screen.slot_first == nullptr) screen.slot_first = own_slots;
   if (keep_top == 1) {
-    top_file = file_cur;
-    top_dir = dir_cur;
+    screen.top_file = tables.file_cur;
+    screen.top_dir = tables.dir_cur;
   } else {
-    file_cur = top_file;
-    dir_cur = top_dir;
+    tables.file_cur = screen.top_file;
+    tables.dir_cur = screen.top_dir;
   }
   clamp_paint_start();
   if (keep_top == 1) {
-    top_file = file_cur;
-    top_dir = dir_cur;
+    screen.top_file = tables.file_cur;
+    screen.top_dir = tables.dir_cur;
   }
   paint_screen();
 
   ScreenSlot* s = cursor_slot();
   if (s != nullptr) {
-    slot_cur = s;
-    cursor_pos = s->pos;
+    screen.slot_cur = s;
+    screen.cursor_pos = s->pos;
     move_highlight(s->pos);
   }
   draw_submit_line();
-  if (tagged_count > 0) show_tag_line();
-  if (by_dir == 0 && s != nullptr && s->kind == SLOT_ENTRY_KIND) {
+  if (tables.tagged_count > 0) show_tag_line();
+  if (screen.by_dir == 0 && s != nullptr && s->kind == SLOT_ENTRY_KIND) {
     const DirEntry* d = listed_dir(s->dir_no);
     if (d != nullptr && d->path != nullptr) show_message(d->path);
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "screen/screen.h"
+#include "submit/submit_state.h"
 
 struct FileEntry;
 struct DirEntry;
@@ -42,42 +43,6 @@ struct ScreenSlot {
   int32_t own_dir_no;
   uint8_t flags;
 };
-
-// Display settings.
-extern int16_t& files_per_row;
-extern int16_t& by_dir;
-extern int16_t& sort_key;
-extern int16_t& show_index;
-
-// Layout and paint state.
-extern int16_t& layout_per_row;  // files_per_row the layout was made for (-1 = none)
-extern int16_t& layout_by_dir;   // by_dir the layout was made for (-1 = none)
-extern int16_t& col_width;
-extern int16_t& layout_kind;      // LAYOUT_... of screen/entry_format.h (-1 = none yet)
-extern char (&heading_text)[81];  // row 2 of the current layout
-extern FileEntry*& top_file;
-extern DirEntry*& top_dir;
-extern int16_t& next_row;
-extern int16_t& force_header;
-extern FileEntry*& first_shown_file;
-extern int32_t& first_shown_no;
-extern int32_t& last_shown_no;
-extern int32_t& start_dir_no;
-
-extern ScreenSlot*& slot_first;
-extern ScreenSlot*& slot_last;
-extern ScreenSlot*& slot_cur;
-
-// The cursor identity: the screen position of the highlight and the item
-// the slot under it stands for.
-extern int16_t& cursor_pos;
-extern int32_t& cur_item_no;    // file_no of the slot, or on a header its own dir_no
-extern int16_t& cur_on_header;  // 1 when the highlight is on a directory header
-
-// Command handlers given to the slots of plain files and of directories
-// (subdirectory entries and headers); null until the commands install them.
-extern SlotHandler& file_command_handler;
-extern SlotHandler& dir_command_handler;
 
 void repaint(int keep_top);
 ScreenSlot* slot_of_file(int32_t file_no);

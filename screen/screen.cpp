@@ -6,6 +6,7 @@
 
 #include "platform/bios.h"
 #include "screen/topline.h"
+#include "screen/screen_state.h"
 
 // (scan code, key code) pairs for keys whose BIOS character is 0; the first
 // pair with the scan code wins, the end pair (0, 0xFF) answers the rest.
@@ -42,51 +43,51 @@ uint8_t get_video_mode() {
   uint8_t mode = 0, page = 0;
   uint16_t columns = 0;
   bios_get_video_mode(&mode, &columns, &page);
-  video_mode = mode;
-  screen_columns = columns;
-  display_page = page;
-  clear_attr = (mode < 4 || mode == 7) ? 0x07 : 0x00;
+  screen.video_mode = mode;
+  screen.screen_columns = columns;
+  screen.display_page = page;
+  screen.clear_attr = (mode < 4 || mode == 7) ? 0x07 : 0x00;
   if (mode == 7) {
-    video_segment = 0xB000;
+    screen.video_segment = 0xB000;
   } else if (mode < 7) {
-    video_segment = 0xB800;
+    screen.video_segment = 0xB800;
   } else {
-    video_segment = 0;
+    screen.video_segment = 0;
   }
   return mode;
 }
 
 void set_cursor(int row, int col) {
-  bios_set_cursor_pos(display_page, static_cast<uint8_t>(row), static_cast<uint8_t>(col));
+  bios_set_cursor_pos(screen.display_page, static_cast<uint8_t>(row), static_cast<uint8_t>(col));
 }
 
 void hide_cursor() {
-  if (video_mode < 4 || video_mode == 7) bios_set_cursor_shape(15, 0);
+  if (screen.video_mode < 4 || screen.video_mode == 7) bios_set_cursor_shape(15, 0);
 }
 
 void show_cursor() {
-  if (video_mode == 7) {
+  if (screen.video_mode == 7) {
     bios_set_cursor_shape(12, 13);
-  } else if (video_mode < 4) {
+  } else if (screen.video_mode < 4) {
     bios_set_cursor_shape(6, 7);
   }
 }
 
 void clear_screen() {
-  const int right = screen_columns > 0 ? screen_columns - 1 : 0;
-  bios_scroll_up(0, clear_attr, 0, 0, kScreenRows - 1, static_cast<uint8_t>(right > 255 ? 255 : right));
+  const int right = screen.screen_columns > 0 ? screen.screen_columns - 1 : 0;
+  bios_scroll_up(0, screen.clear_attr, 0, 0, kScreenRows - 1, static_cast<uint8_t>(right > 255 ? 255 : right));
 }
 
 void write_at_cursor(const char* text, uint8_t attr) {
   for (; *text; ++text) {
-    bios_write_char_attr(display_page, static_cast<uint8_t>(*text), attr, 1);
+    bios_write_char_attr(screen.display_page, static_cast<uint8_t>(*text), attr, 1);
     uint8_t row, col;
-    bios_get_cursor_pos(display_page, &row, &col);
-    bios_set_cursor_pos(display_page, row, static_cast<uint8_t>(col + 1));
+    bios_get_cursor_pos(screen.display_page, &row, &col);
+    bios_set_cursor_pos(screen.display_page, row, static_cast<uint8_t>(col + 1));
   }
 }
 
-void tty_char(char c) { bios_teletype(display_page, static_cast<uint8_t>(c)); }
+void tty_char(char c) { bios_teletype(screen.display_page, static_cast<uint8_t>(c)); }
 
 uint8_t translate_key(uint16_t bios_key) {
   const uint8_t ch = static_cast<uint8_t>(bios_key & 0xFF);
@@ -122,7 +123,7 @@ void put_text(const char* text, int pos, uint8_t attr, int width) {
     run[2 * i] = ' ';
     run[2 * i + 1] = attr;
   }
-  memcpy(screen_image + 2 * pos, run, static_cast<size_t>(2 * width));
+  memcpy(screen.screen_image + 2 * pos, run, static_cast<size_t>(2 * width));
 }
 
 void put_text_below(char* text, int pos) {
@@ -132,34 +133,34 @@ void put_text_below(char* text, int pos) {
   // The text is cut to the field; a shorter text is left as it is, so that
   // nothing is written past its end.
   if (strnlen(text, static_cast<size_t>(width) + 1) > static_cast<size_t>(width)) text[width] = '\0';
-  put_text(text, below, attr_list, width);
+  put_text(text, below, screen.attr_list, width);
 }
 
 void clear_rows(int first_row) {
   if (first_row < 0 || first_row >= kScreenRows) return;
-  uint8_t* row = screen_image + 2 * pos_of(first_row, 0);
+  uint8_t* row = screen.screen_image + 2 * pos_of(first_row, 0);
   for (int c = 0; c < kScreenCols; ++c) {
     row[2 * c] = ' ';
-    row[2 * c + 1] = attr_list;
+    row[2 * c + 1] = screen.attr_list;
   }
   for (int r = first_row + 1; r < kScreenRows; ++r)
-    memcpy(screen_image + 2 * pos_of(r, 0), row, kRowBytes);
+    memcpy(screen.screen_image + 2 * pos_of(r, 0), row, kRowBytes);
 }
 
 void show_screen(int first_row) {
   if (first_row < 0) first_row = 0;
   if (first_row >= kScreenRows) return;
   hide_cursor();
-  if (video_mode != 7) port_out(0x25, 0x3D8);
+  if (screen.video_mode != 7) port_out(0x25, 0x3D8);
   const int from = 2 * pos_of(first_row, 0);
-  memcpy(bios_video_memory() + from, screen_image + from, static_cast<size_t>(kScreenBytes - from));
-  if (video_mode != 7) port_out(0x2D, 0x3D8);
-  prompt_shown = nullptr;
+  memcpy(bios_video_memory() + from, screen.screen_image + from, static_cast<size_t>(kScreenBytes - from));
+  if (screen.video_mode != 7) port_out(0x2D, 0x3D8);
+  screen.prompt_shown = nullptr;
   show_cursor();
 }
 
 void show_cells(int pos, int count) {
   if (pos < 0 || pos >= kScreenCells || count <= 0) return;
   if (count > kScreenCells - pos) count = kScreenCells - pos;
-  memcpy(bios_video_memory() + 2 * pos, screen_image + 2 * pos, static_cast<size_t>(2 * count));
+  memcpy(bios_video_memory() + 2 * pos, screen.screen_image + 2 * pos, static_cast<size_t>(2 * count));
 }

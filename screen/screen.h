@@ -25,26 +25,6 @@ constexpr int kHeadingRow = 2;
 constexpr int kFirstListRow = 3;
 constexpr int kPromptRow = kScreenRows - 1;
 
-// Video state, set once by get_video_mode().
-extern uint8_t& video_mode;
-extern uint16_t& screen_columns;
-extern uint8_t& display_page;
-extern uint8_t& clear_attr;
-extern uint16_t& video_segment;
-
-// Attribute roles (colour defaults until set_palette chooses).
-extern uint8_t& attr_list;
-extern uint8_t& attr_bar;
-extern uint8_t& attr_alert;
-extern uint8_t& attr_submit;
-extern uint8_t& attr_popup;
-extern uint8_t& attr_cursor;
-extern uint8_t& attr_dir_cursor;
-extern uint8_t& attr_underline;
-
-// The screen image: every cell as (character, attribute).
-extern uint8_t (&screen_image)[kScreenBytes];
-
 // Key codes.
 enum : uint8_t {
   KEY_CTRL_C = 0x03,

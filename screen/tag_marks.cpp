@@ -7,7 +7,9 @@
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "tables/tables.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
+#include "screen/screen_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ char* tag_line_text(int32_t count, uint64_t kb, char* out, size_t cap) {
 
 void show_tag_line() {
   char text[48];
-  tag_line_text(tagged_count, tagged_kb, text, sizeof text);
+  tag_line_text(tables.tagged_count, tables.tagged_kb, text, sizeof text);
   int len = static_cast<int>(strlen(text));
   int col = kTagLineCol;
   if (col + len > kScreenCols) col = kScreenCols - len;
@@ -45,13 +47,13 @@ void show_tag_line() {
   int spare_from = kTagLineCol - kTagLineSpare;
   if (col > spare_from) show_cells(pos_of(kHeadingRow, spare_from), col - spare_from);
   set_cursor(kHeadingRow, col);
-  write_at_cursor(text, attr_alert);
-  set_cursor(row_of_pos(cursor_pos), col_of_pos(cursor_pos));
+  write_at_cursor(text, screen.attr_alert);
+  set_cursor(row_of_pos(screen.cursor_pos), col_of_pos(screen.cursor_pos));
 }
 
 void show_tag_mark(int32_t file_no, int on) {
   ScreenSlot* s = nullptr;
-  for (ScreenSlot* t = slot_first; t != nullptr && t < slot_last; ++t) {
+  for (ScreenSlot* t = screen.slot_first; t != nullptr && t < screen.slot_last; ++t) {
     if (t->flags & (SLOT_HEADER | SLOT_HEADING)) continue;
     if (t->kind == SLOT_ENTRY_KIND && t->file_no == file_no) {
       s = t;
@@ -62,7 +64,7 @@ void show_tag_mark(int32_t file_no, int on) {
   uint8_t mark = ' ';
   if (on)
     mark = kTagMark;
-  else if (col_of_pos(s->pos) > 10 && files_per_row == 6)
+  else if (col_of_pos(s->pos) > 10 && screen.files_per_row == 6)
     mark = kSeparator;
   set_cursor(row_of_pos(s->pos), col_of_pos(s->pos));
   tty_char(static_cast<char>(mark));
@@ -71,5 +73,5 @@ void show_tag_mark(int32_t file_no, int on) {
   else
     s->flags = static_cast<uint8_t>(s->flags & ~SLOT_TAG_SHOWN);
   const char cell[2] = {static_cast<char>(mark), '\0'};
-  put_text(cell, s->pos, attr_list, 1);
+  put_text(cell, s->pos, screen.attr_list, 1);
 }

@@ -8,7 +8,9 @@
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "submit/submit_line.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
+#include "screen/screen_state.h"
+#include "submit/submit_state.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ constexpr int kMessageCells = 29;
 // Longest message text shown whole; longer ones keep their end.
 constexpr size_t kMessageMax = 33;
 
-void cursor_back() { set_cursor(row_of_pos(cursor_pos), col_of_pos(cursor_pos)); }
+void cursor_back() { set_cursor(row_of_pos(screen.cursor_pos), col_of_pos(screen.cursor_pos)); }
 
 // Writes the cells of row 1 from the screen image back onto the display,
 // columns from to to - 1.
@@ -24,11 +26,11 @@ void restore_row1(int from, int to) {
   char run[kScreenCols + 1];
   int col = from;
   while (col < to) {
-    uint8_t attr = screen_image[2 * pos_of(kSubmitRow, col) + 1];
+    uint8_t attr = screen.screen_image[2 * pos_of(kSubmitRow, col) + 1];
     int start = col;
     int n = 0;
-    while (col < to && screen_image[2 * pos_of(kSubmitRow, col) + 1] == attr) {
-      char c = static_cast<char>(screen_image[2 * pos_of(kSubmitRow, col)]);
+    while (col < to && screen.screen_image[2 * pos_of(kSubmitRow, col) + 1] == attr) {
+      char c = static_cast<char>(screen.screen_image[2 * pos_of(kSubmitRow, col)]);
       run[n++] = c == '\0' ? ' ' : c;
       col++;
     }
@@ -50,9 +52,9 @@ void title_time_text(unsigned hour, unsigned minute, unsigned second, char out[9
 }
 
 void paint_top_rows() {
-  put_text("Quillbrook 1.4", pos_of(kTitleRow, 0), attr_list, kScreenCols);
-  put_text("SORT:", pos_of(kTitleRow, 45), attr_list, 0);
-  put_text(dos_prompt, pos_of(kSubmitRow, 0), attr_bar, kScreenCols);
+  put_text("Quillbrook 1.4", pos_of(kTitleRow, 0), screen.attr_list, kScreenCols);
+  put_text("SORT:", pos_of(kTitleRow, 45), screen.attr_list, 0);
+  put_text(submit.dos_prompt, pos_of(kSubmitRow, 0), screen.attr_bar, kScreenCols);
   if (ScreenSlot* s = next_slot()) {
     s->pos = static_cast<int16_t>(pos_of(kTitleRow, 0));
     s->kind = SLOT_FIXED_KIND;
@@ -65,31 +67,31 @@ void paint_top_rows() {
   dos_get_time(&hour, &minute, &second, &hundredths);
   char text[16];
   title_date_text(year, month, day, text);
-  put_text(text, pos_of(kTitleRow, 60), attr_list, 0);
+  put_text(text, pos_of(kTitleRow, 60), screen.attr_list, 0);
   title_time_text(hour, minute, second, text);
-  put_text(text, pos_of(kTitleRow, 70), attr_list, 0);
+  put_text(text, pos_of(kTitleRow, 70), screen.attr_list, 0);
 
   if (ScreenSlot* s = next_slot()) {
-    s->pos = submit_pos;
-    s->kind = submit_slot_kind(submit_pos);
+    s->pos = submit.submit_pos;
+    s->kind = submit_slot_kind(submit.submit_pos);
     s->help_table = help_submit;
   }
 
-  put_text(heading_text, pos_of(kHeadingRow, 0), attr_bar, kScreenCols);
+  put_text(screen.heading_text, pos_of(kHeadingRow, 0), screen.attr_bar, kScreenCols);
   if (ScreenSlot* s = next_slot()) {
     s->pos = static_cast<int16_t>(pos_of(kHeadingRow, 0));
     s->kind = SLOT_FIXED_KIND;
     s->flags = SLOT_HEADING;
   }
-  next_row = kFirstListRow;
+  screen.next_row = kFirstListRow;
 }
 
 void show_prompt_line() {
-  if (slot_cur == nullptr) return;
-  const char* const* table = slot_cur->help_table;
-  if (table == prompt_shown) return;
-  prompt_shown = table;
-  help_table_next = table != nullptr ? table + 1 : nullptr;
+  if (screen.slot_cur == nullptr) return;
+  const char* const* table = screen.slot_cur->help_table;
+  if (table == screen.prompt_shown) return;
+  screen.prompt_shown = table;
+  screen.help_table_next = table != nullptr ? table + 1 : nullptr;
   char line[kScreenCols + 1];
   memset(line, ' ', kScreenCols);
   line[kScreenCols] = '\0';
@@ -98,23 +100,23 @@ void show_prompt_line() {
     for (int i = 0; i < kScreenCols - 1 && t[i] != '\0' && t[i] != '\n'; i++) line[1 + i] = t[i];
   }
   set_cursor(kPromptRow, 0);
-  write_at_cursor(line, attr_alert);
+  write_at_cursor(line, screen.attr_alert);
   cursor_back();
 }
 
 void show_message(const char* text) {
-  if (message_left < kMessageCol) {
+  if (screen.message_left < kMessageCol) {
     // The last message ran over the prompt and the submit line: put them
     // back before the area is written again.
-    restore_row1(message_left, kMessageCol);
+    restore_row1(screen.message_left, kMessageCol);
     draw_submit_line();
   }
   char blanks[kMessageCells + 1];
   memset(blanks, ' ', kMessageCells);
   blanks[kMessageCells] = '\0';
   set_cursor(kSubmitRow, kMessageCol);
-  write_at_cursor(blanks, attr_bar);
-  message_left = kMessageCol;
+  write_at_cursor(blanks, screen.attr_bar);
+  screen.message_left = kMessageCol;
   if (text != nullptr) {
     char shown[kMessageMax + 3];
     size_t n = strlen(text);
@@ -139,27 +141,27 @@ void show_message(const char* text) {
     shown[k] = '\0';
     int col = 75 - static_cast<int>(n);
     set_cursor(kSubmitRow, col);
-    write_at_cursor(shown, attr_alert);
-    if (col < message_left) message_left = col;
-    message_shown = 1;
+    write_at_cursor(shown, screen.attr_alert);
+    if (col < screen.message_left) screen.message_left = col;
+    screen.message_shown = 1;
   }
   cursor_back();
 }
 
 void draw_submit_line() {
   char line[kScreenCols + 1];
-  size_t n = strnlen(submit_text, sizeof submit_text);
+  size_t n = strnlen(submit.submit_text, sizeof submit.submit_text);
   if (n > 77) n = 77;
-  memcpy(line, submit_text, n);
+  memcpy(line, submit.submit_text, n);
   for (; n < 77; n++) line[n] = ' ';
   line[77] = '\0';
   // Nothing is written past column 79 of row 1.
-  int col = submit_pos - pos_of(kSubmitRow, 0);
+  int col = submit.submit_pos - pos_of(kSubmitRow, 0);
   if (col < 0) col = 0;
   if (col > kScreenCols - 1) col = kScreenCols - 1;
   int room = kScreenCols - col;
   if (room < 77) line[room] = '\0';
   set_cursor(kSubmitRow, col);
-  write_at_cursor(line, attr_submit);
+  write_at_cursor(line, screen.attr_submit);
   cursor_back();
 }

@@ -3,16 +3,9 @@
 #pragma once
 #include <cstdint>
 
-extern const char* const*& prompt_shown;  // table whose prompt line is on row 24
-extern const char* const*& help_table_next;
-extern int16_t& message_shown;
 // The message area of row 1 starts at this column; a long message reaches
 // further left, over the submit line.
 constexpr int kMessageCol = 48;
-// Leftmost column the last message reached (kMessageCol when it stayed in
-// the area).
-extern int& message_left;
-
 extern const char* const help_file[];
 extern const char* const help_subdir[];
 extern const char* const help_dir[];

@@ -8,7 +8,9 @@
 #include "startup/startup.h"
 #include "submit/macro_file.h"
 #include "tables/scan.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
+#include "screen/screen_state.h"
+#include "startup/startup_state.h"
 
 // The tail as DOS hands it over is at most 127 characters; a longer host
 // command line is cut at the buffer's end.
@@ -41,10 +43,10 @@ void split_command_tail(const char* tail, bool word_cut) {
     while (*p && !is_separator(*p)) ++p;
     if (!*p && word_cut) cut_term = word;
   }
-  typed_term_count = typed_count - 1;
+  startup.typed_term_count = typed_count - 1;
 
-  for (int i = 0; i < kMaxTermEntries; ++i) terms[i] = i < typed_count ? typed_terms[i] : nullptr;
-  term_count = typed_count;
+  for (int i = 0; i < kMaxTermEntries; ++i) startup.terms[i] = i < typed_count ? typed_terms[i] : nullptr;
+  startup.term_count = typed_count;
 }
 
 // The number a start-up line is asked for: all digits and not 0, since 0
@@ -65,29 +67,29 @@ int apply_startup_line() {
   if (typed_terms[1] == cut_term) return 0;  // a cut number is not the one typed
   const int n = startup_line_number(typed_terms[1]);
   if (n < 0 || !read_numbered_line(n)) return 0;
-  for (int i = 2; i < typed_count && term_count < kMaxTermEntries; ++i)
-    terms[term_count++] = typed_terms[i];
-  for (int i = term_count; i < kMaxTermEntries; ++i) terms[i] = nullptr;
+  for (int i = 2; i < typed_count && startup.term_count < kMaxTermEntries; ++i)
+    startup.terms[startup.term_count++] = typed_terms[i];
+  for (int i = startup.term_count; i < kMaxTermEntries; ++i) startup.terms[i] = nullptr;
   return 1;
 }
 
-int usage_requested() { return term_count == 2 && strcmp(terms[1], "?") == 0; }
+int usage_requested() { return startup.term_count == 2 && strcmp(startup.terms[1], "?") == 0; }
 
 static void append_option_letters(const char* letters) {
-  size_t used = strlen(opt_letters);
-  while (*letters && used < kMaxOptionLetters) opt_letters[used++] = *letters++;
-  opt_letters[used] = '\0';
+  size_t used = strlen(startup.opt_letters);
+  while (*letters && used < kMaxOptionLetters) startup.opt_letters[used++] = *letters++;
+  startup.opt_letters[used] = '\0';
 }
 
 static void report_unknown_term(const char* term) {
   char line[300];
   dos_write_text(sprnt(line, sizeof line, "\n\tTerm unknown: %s\n", term));
-  ++unknown_terms;
+  ++startup.unknown_terms;
 }
 
 void take_terms() {
-  for (int i = 1; i < term_count; ++i) {
-    char* term = terms[i];
+  for (int i = 1; i < startup.term_count; ++i) {
+    char* term = startup.terms[i];
     if (term == cut_term) {
       report_unknown_term(term);  // what is left of it is not what was typed
     } else if (term[0] == '/' || term[0] == '-') {
@@ -99,24 +101,24 @@ void take_terms() {
 }
 
 void take_option_letters() {
-  for (const char* p = opt_letters; *p; ++p) {
+  for (const char* p = startup.opt_letters; *p; ++p) {
     const char c = *p;
     if (c == '2' || c == '3' || c == '4' || c == '6') {
-      files_per_row = (int16_t)(c - '0');
+      screen.files_per_row = (int16_t)(c - '0');
       continue;
     }
     switch (dos_upper(c)) {
-      case 'B': opt_backup = 1; break;
-      case 'F': sort_key = 1; break;
-      case 'E': sort_key = 2; break;
-      case 'S': sort_key = 3; break;
-      case 'D': sort_key = 4; break;
-      case 'M': opt_mono = 1; break;
-      case 'I': opt_include = 1; break;
+      case 'B': startup.opt_backup = 1; break;
+      case 'F': screen.sort_key = 1; break;
+      case 'E': screen.sort_key = 2; break;
+      case 'S': screen.sort_key = 3; break;
+      case 'D': screen.sort_key = 4; break;
+      case 'M': startup.opt_mono = 1; break;
+      case 'I': startup.opt_include = 1; break;
       default: {
         char line[40];
         dos_write_text(sprnt(line, sizeof line, "\n\tTerm unknown: /%c", (unsigned char)c));
-        ++unknown_terms;
+        ++startup.unknown_terms;
       }
     }
   }

@@ -6,6 +6,8 @@
 // object, which keeps the compiler from folding the values in.
 #include "screen/screen.h"
 #include "startup/startup.h"
+#include "screen/screen_state.h"
+#include "startup/startup_state.h"
 
 volatile DefaultsBlock defaults_block = {
     {'*', '*', 's', 'w', 'i', 't', 'c', 'h', 'e', 's', '*', '\0'},
@@ -32,28 +34,28 @@ int default_files_per_row() {
 }
 
 void set_palette() {
-  if (video_mode == 7)
-    video_segment = 0xB000;
-  else if (video_mode < 7)
-    video_segment = 0xB800;
+  if (screen.video_mode == 7)
+    screen.video_segment = 0xB000;
+  else if (screen.video_mode < 7)
+    screen.video_segment = 0xB800;
 
-  attr_submit = defaults_block.attr_submit;
-  attr_popup = defaults_block.attr_popup;
-  attr_alert = defaults_block.attr_alert;
-  attr_list = defaults_block.attr_list;
-  attr_bar = defaults_block.attr_bar;
-  attr_cursor = defaults_block.attr_cursor;
-  attr_dir_cursor = defaults_block.attr_dir_cursor;
-  attr_underline = defaults_block.attr_underline;
-  if (video_mode == 3 && !opt_mono) return;
+  screen.attr_submit = defaults_block.attr_submit;
+  screen.attr_popup = defaults_block.attr_popup;
+  screen.attr_alert = defaults_block.attr_alert;
+  screen.attr_list = defaults_block.attr_list;
+  screen.attr_bar = defaults_block.attr_bar;
+  screen.attr_cursor = defaults_block.attr_cursor;
+  screen.attr_dir_cursor = defaults_block.attr_dir_cursor;
+  screen.attr_underline = defaults_block.attr_underline;
+  if (screen.video_mode == 3 && !startup.opt_mono) return;
 
   const uint8_t normal = defaults_block.mono_normal;
   const uint8_t inverse = defaults_block.mono_inverse;
-  attr_submit = normal;
-  attr_popup = normal;
-  attr_list = normal;
-  attr_bar = normal;
-  attr_cursor = inverse;
-  attr_dir_cursor = inverse;
-  attr_alert = 0x70;
+  screen.attr_submit = normal;
+  screen.attr_popup = normal;
+  screen.attr_list = normal;
+  screen.attr_bar = normal;
+  screen.attr_cursor = inverse;
+  screen.attr_dir_cursor = inverse;
+  screen.attr_alert = 0x70;
 }

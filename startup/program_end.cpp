@@ -4,7 +4,9 @@
 #include "platform/dos.h"
 #include "screen/screen.h"
 #include "startup/startup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
+#include "screen/screen_state.h"
+#include "startup/startup_state.h"
 
 // The tick count runs at about 18.2 a second; a minute is counted as 1098.
 constexpr int32_t kTicksPerMinute = 1098;
@@ -14,7 +16,7 @@ constexpr int32_t kTicksPerSecond = 18;
   // Keys typed ahead belong to this program, not to the shell after it.
   while (poll_key() != 0) {
   }
-  clear_attr = 0x07;
+  screen.clear_attr = 0x07;
 
   static const char blank_row[kScreenCols + 1] =
       "                                        "
@@ -26,7 +28,7 @@ constexpr int32_t kTicksPerSecond = 18;
 
   // A run past midnight gives a negative time (the count restarts at 0):
   // nothing is shown then.
-  const int32_t elapsed = tick_count() - start_ticks;
+  const int32_t elapsed = tick_count() - startup.start_ticks;
   const int32_t minutes = elapsed / kTicksPerMinute;
   const int32_t seconds = (elapsed % kTicksPerMinute) / kTicksPerSecond;
   if (minutes >= 2) {

@@ -2,8 +2,9 @@
 // the first reading and paint, then the main loop.
 #include <cstring>
 
+#include "dos/fatal.h"
 #include "fileops/dir_command.h"
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "fileops/file_command.h"
 #include "nav/cursor.h"
 #include "nav/main_loop.h"
@@ -22,6 +23,12 @@
 #include "tables/sort.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
+#include "nav/nav_state.h"
+#include "screen/screen_state.h"
+#include "startup/startup_state.h"
+#include "submit/submit_state.h"
+#include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 // The current directory of the current drive as a directory term, when no
 // directory was named; add_directory_term upper-cases it in place.
@@ -30,72 +37,72 @@ static char current_dir_term[3];
 static void read_disks() {
   dos_write_text("\n\t Reading disk(s) ...");
   sort_directories();
-  if (opt_include) {
-    walk_directories(dir_first);
+  if (startup.opt_include) {
+    walk_directories(tables.dir_first);
   } else {
     // Only the directories named: their subdirectories wait, unread.
-    DirEntry* const named_end = dir_end;
-    for (DirEntry* dir = dir_first; dir < named_end; ++dir) read_directory(dir);
+    DirEntry* const named_end = tables.dir_end;
+    for (DirEntry* dir = tables.dir_first; dir < named_end; ++dir) read_directory(dir);
   }
   dos_write_text("\n\t Sorting ...");
-  tables_full = 0;
+  tables.tables_full = 0;
   sort_directories();
-  dir_end = dir_first + dir_count;
-  file_end = file_cur;
+  tables.dir_end = tables.dir_first + tables.dir_count;
+  tables.file_end = tables.file_cur;
 }
 
 static void count_records() {
-  if (afn_count != 0 || opt_backup)
-    for (DirEntry* dir = dir_first; dir < dir_end; ++dir) dir->flags |= DIR_FILTERED;
-  dir_count = (int32_t)(dir_end - dir_first);
-  file_count = (int32_t)(file_end - file_first);
+  if (tables.afn_count != 0 || startup.opt_backup)
+    for (DirEntry* dir = tables.dir_first; dir < tables.dir_end; ++dir) dir->flags |= DIR_FILTERED;
+  tables.dir_count = (int32_t)(tables.dir_end - tables.dir_first);
+  tables.file_count = (int32_t)(tables.file_end - tables.file_first);
   update_path_width();
-  drives_in_use = 0;
+  tables.drives_in_use = 0;
   for (int d = 0; d < kDriveRecords; ++d)
-    if (drive_table[d].drive_no != 0) ++drives_in_use;
+    if (tables.drive_table[d].drive_no != 0) ++tables.drives_in_use;
 }
 
 void start_program() {
-  os_major = (int16_t)(dos_version() & 0xFF);
-  if (os_major < 2) fatal("Dos 2.x required");
+  startup.os_major = (int16_t)(dos_version() & 0xFF);
+  if (startup.os_major < 2) fatal("Dos 2.x required");
 
   const uint16_t equipment = bios_equipment_word();
-  if (equipment & 1) floppy_count = (int16_t)(((equipment >> 6) & 3) + 1);
+  if (equipment & 1) startup.floppy_count = (int16_t)(((equipment >> 6) & 3) + 1);
 
   get_video_mode();
   set_palette();
-  files_per_row = (int16_t)default_files_per_row();
+  screen.files_per_row = (int16_t)default_files_per_row();
 
   // VELK_TABLES=large: tables for whole Linux trees instead of the DOS
   // sizes.
-  char tables[8];
-  find_env("VELK_TABLES", tables, sizeof tables);
+  char table_word[8];
+  find_env("VELK_TABLES", table_word, sizeof table_word);
   bool large = true;
   const char* word = "LARGE";
-  for (int i = 0; i < 6; ++i) large = large && dos_upper(tables[i]) == word[i];
+  for (int i = 0; i < 6; ++i) large = large && dos_upper(table_word[i]) == word[i];
   choose_table_sizes(large);
   allocate_tables();
   install_critical_hook();
-  file_command_handler = file_command;
-  dir_command_handler = dir_command;
+  screen.file_command_handler = file_command;
+  screen.dir_command_handler = dir_command;
 
-  strcpy(cur_drive_text, " :");
-  start_ticks = tick_count();
-  verify_default = (int16_t)verify_flag();
-  pool_next = path_pool;
+  strcpy(dos.cur_drive_text, " :");
+  startup.start_ticks = tick_count();
+  startup.verify_default = (int16_t)verify_flag();
+  tables.pool_next = tables.path_pool;
 
   update_dos_prompt();
   clear_screen();
-  macro_status = (int16_t)load_macros();
-  memset(submit_text, ' ', 77);
-  submit_text[77] = '\0';
+  startup.macro_status = (int16_t)load_macros();
+  memset(submit.submit_text, ' ', 77);
+  submit.submit_text[77] = '\0';
   set_cursor(5, 0);
   // What the layer made current when the start directory could not be used.
   dos_write_text(platform_start_note());
-  by_dir = 1;
+  screen.by_dir = 1;
 
   split_command_tail(platform_command_tail(), platform_command_tail_cut());
-  const bool no_terms = typed_term_count == 0;
+  const bool no_terms = startup.typed_term_count == 0;
   apply_startup_line();
   if (usage_requested()) {
     show_usage();
@@ -107,26 +114,26 @@ void start_program() {
   take_option_letters();
 
   set_palette();
-  if (unknown_terms) popup_message("Unknown terms ignored");
-  if (macro_status == 0) popup_message("Macro file not found ...");
-  if (sort_key == 0) sort_key = 1;
+  if (startup.unknown_terms) popup_message("Unknown terms ignored");
+  if (startup.macro_status == 0) popup_message("Macro file not found ...");
+  if (screen.sort_key == 0) screen.sort_key = 1;
 
-  if (last_dir_no == 0) {
-    strcpy(current_dir_term, cur_drive_text);
-    if (add_directory_term(current_dir_term) == 0) start_dir_no = last_dir_no;
+  if (tables.last_dir_no == 0) {
+    strcpy(current_dir_term, dos.cur_drive_text);
+    if (add_directory_term(current_dir_term) == 0) screen.start_dir_no = tables.last_dir_no;
   }
 
   read_disks();
   count_records();
 
-  layout_per_row = -1;
-  layout_by_dir = -1;
-  sorted_by = -1;
-  dir_cur = select_dir(dir_first);
+  screen.layout_per_row = -1;
+  screen.layout_by_dir = -1;
+  tables.sorted_by = -1;
+  tables.dir_cur = select_dir(tables.dir_first);
   repaint(1);
-  top_pos = submit_pos;
+  nav.top_pos = submit.submit_pos;
 
-  if (no_terms) popup_message(build_welcome_text((char*)io_buffer, kIoBufferBytes));
+  if (no_terms) popup_message(build_welcome_text((char*)tables.io_buffer, kIoBufferBytes));
   main_loop();
 }
 

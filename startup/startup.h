@@ -3,18 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-extern int16_t& os_major;
-extern int16_t& floppy_count;
-extern int32_t& start_ticks;
-extern int16_t& verify_default;
-extern char* (&terms)[24];
-extern int16_t& term_count;
-extern char (&opt_letters)[16];
-extern int16_t& opt_backup;
-extern int16_t& opt_include;
-extern int16_t& opt_mono;
-extern int16_t& macro_status;
-
 // The defaults block behind the "**switches*" marker.
 struct DefaultsBlock {
   char marker[12];  // "**switches*" and its NUL
@@ -32,7 +20,6 @@ int default_files_per_row();
 void show_usage();
 // The welcome popup's text, built into buffer.
 char* build_welcome_text(char* buffer, size_t cap);
-[[noreturn]] void fatal(const char* message);
 [[noreturn]] void end_program();
 // The whole start-up; returns only into the main loop's caller in tests.
 int velk_main(int argc, char** argv);

@@ -1,4 +1,4 @@
-// Texts of start-up: the usage screen, the welcome popup, and the fatal end.
+// Texts of start-up: the usage screen and the welcome popup.
 #include "platform/dos.h"
 #include "startup/startup.h"
 
@@ -29,11 +29,6 @@ static const char* const usage_lines[] = {
 
 void show_usage() {
   for (const char* const* line = usage_lines; *line; ++line) dos_write_text(*line);
-}
-
-[[noreturn]] void fatal(const char* message) {
-  dos_write_text(message);
-  dos_exit(1);
 }
 
 static const char* const welcome_parts[] = {

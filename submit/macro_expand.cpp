@@ -11,7 +11,9 @@
 #include "submit/submit_line.h"
 #include "ui/edit_line.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
+#include "submit/submit_state.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ const char kEditPopup[] = "Edit the Submit line if needed,\n   Press F3, F4, or 
 const char kTooLongForLine[] = "Macro gives a command too long\n  for the Submit line";
 const char kTooLong[] = "Macro gives a command too long\n  for DOS: nothing run";
 
-constexpr size_t kLineChars = sizeof submit_text - 1;
+constexpr size_t kLineChars = sizeof submit.submit_text - 1;
 
 bool is_white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
@@ -81,17 +83,17 @@ void add_directory(Expansion* out, const PathParts& p) {
 }  // namespace
 
 char* next_token(char* text) {
-  char* p = text ? text : token_next;
+  char* p = text ? text : submit.token_next;
   if (!p) return nullptr;
   while (is_white(*p)) ++p;
   if (!*p) {
-    token_next = nullptr;
+    submit.token_next = nullptr;
     return nullptr;
   }
   char* word = p;
   while (*p && !is_white(*p)) ++p;
   if (*p) *p++ = '\0';
-  token_next = p;
+  submit.token_next = p;
   return word;
 }
 
@@ -114,10 +116,10 @@ void expansion_add(Expansion* out, const char* text, size_t n) {
 const char* expand_code(const char* code, Expansion* out) {
   if (*code == ' ' || *code == '\0') {
     // The whole file-name part; the blank stays in the text.
-    expansion_add(out, submit_name, sizeof submit_name);
+    expansion_add(out, submit.submit_name, sizeof submit.submit_name);
     return code;
   }
-  const PathParts p = split_path(submit_name);
+  const PathParts p = split_path(submit.submit_name);
   const char* c = code;
   if (*c == 'D') {
     if (p.drive) {
@@ -146,7 +148,7 @@ const char* expand_code(const char* code, Expansion* out) {
 }
 
 const MacroRecord* find_macro(const char* name, bool any_case) {
-  for (const MacroRecord& m : macro_table) {
+  for (const MacroRecord& m : submit.macro_table) {
     if (!m.name[0]) break;
     if (same_name(m.name, name, any_case)) return &m;
   }
@@ -155,12 +157,12 @@ const MacroRecord* find_macro(const char* name, bool any_case) {
 
 uint8_t expand_macro(const char* alt_name, char* out, size_t cap) {
   const bool alt = alt_name != nullptr;
-  char call[sizeof submit_name + 16];
+  char call[sizeof submit.submit_name + 16];
   if (alt) {
-    sprnt(call, sizeof call, "%s %s", alt_name, submit_name);
+    sprnt(call, sizeof call, "%s %s", alt_name, submit.submit_name);
   } else {
-    memcpy(call, submit_text, sizeof submit_text);
-    call[sizeof submit_text - 1] = '\0';
+    memcpy(call, submit.submit_text, sizeof submit.submit_text);
+    call[sizeof submit.submit_text - 1] = '\0';
   }
   // A name, and at most one more word.
   char* name = next_token(call);
@@ -208,17 +210,17 @@ uint8_t expand_macro(const char* alt_name, char* out, size_t cap) {
     popup_message(kTooLongForLine);
     return KEY_NONE;
   }
-  char macro_name[sizeof submit_macro];
+  char macro_name[sizeof submit.submit_macro];
   strcpy(macro_name, name);
-  memcpy(submit_cmd, built, e.len + 1);
-  submit_name[0] = '\0';
+  memcpy(submit.submit_cmd, built, e.len + 1);
+  submit.submit_name[0] = '\0';
   build_submit_line();
-  edit_cursor = static_cast<int16_t>(e.len < kLineChars ? e.len : kLineChars - 1);
+  ui.edit_cursor = static_cast<int16_t>(e.len < kLineChars ? e.len : kLineChars - 1);
   key = popup_message(kEditPopup);
   if (key == KEY_ENTER || key == KEY_F3 || key == KEY_F4) {
-    strcpy(submit_macro, macro_name);
+    strcpy(submit.submit_macro, macro_name);
   } else {
-    submit_macro[0] = '\0';
+    submit.submit_macro[0] = '\0';
   }
   return key;
 }

@@ -13,15 +13,15 @@
 
 #include <cstring>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "startup/startup.h"
 #include "submit/environment.h"
 #include "submit/submit_line.h"
 #include "tables/tables.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
+#include "startup/startup_state.h"
+#include "submit/submit_state.h"
 
-MacroRecord macro_table[kMacroRecords];
-char macro_path[176] = "";
 
 namespace {
 
@@ -162,8 +162,8 @@ void squeeze_path(char* path) {
 int try_open(const char* candidate) {
   const int handle = file_open_read(candidate);
   if (handle < 0) return -1;
-  macro_path[0] = '\0';
-  append(macro_path, sizeof macro_path, candidate, strlen(candidate));
+  submit.macro_path[0] = '\0';
+  append(submit.macro_path, sizeof submit.macro_path, candidate, strlen(candidate));
   return handle;
 }
 
@@ -190,12 +190,12 @@ void tell_if_cut(const TextReader& r) {
 }  // namespace
 
 int open_macro_file() {
-  macro_path[0] = '\0';
-  char candidate[sizeof macro_path];
+  submit.macro_path[0] = '\0';
+  char candidate[sizeof submit.macro_path];
   candidate[0] = '\0';
-  size_t n = strlen(dos_prompt);
-  if (n && dos_prompt[n - 1] == '>') --n;
-  append(candidate, sizeof candidate, dos_prompt, n);
+  size_t n = strlen(submit.dos_prompt);
+  if (n && submit.dos_prompt[n - 1] == '>') --n;
+  append(candidate, sizeof candidate, submit.dos_prompt, n);
   append(candidate, sizeof candidate, "\\VELK.MAC", 9);
   squeeze_path(candidate);
   int handle = try_open(candidate);
@@ -220,7 +220,7 @@ int open_macro_file() {
 }
 
 int load_macros() {
-  for (MacroRecord& m : macro_table) {
+  for (MacroRecord& m : submit.macro_table) {
     m.name[0] = '\0';
     m.text = nullptr;
   }
@@ -241,7 +241,7 @@ int load_macros() {
     // A name too long, or a text that goes on beyond the piece (it would
     // run cut short): the line is written out and left.
     const bool cut_text = reader.line_cut && !strchr(p, ';');
-    if (name_len >= sizeof macro_table[0].name || cut_text) {
+    if (name_len >= sizeof submit.macro_table[0].name || cut_text) {
       dos_write_text(line);
       if (line[strlen(line) - 1] != '\n') dos_write_text("\n");
       continue;
@@ -259,9 +259,9 @@ int load_macros() {
       full = true;
       continue;
     }
-    memcpy(macro_table[used].name, name, name_len);
-    macro_table[used].name[name_len] = '\0';
-    macro_table[used].text = pool_add(text, 0);
+    memcpy(submit.macro_table[used].name, name, name_len);
+    submit.macro_table[used].name[name_len] = '\0';
+    submit.macro_table[used].text = pool_add(text, 0);
     ++used;
   }
   if (!full) tell_if_cut(reader);
@@ -288,12 +288,12 @@ int read_numbered_line(int n) {
     while (*w && count <= kMaxLineTerms) {
       w = skip_white(w);
       if (!*w || (count > 0 && *w == ';')) break;
-      terms[count++] = w;
+      startup.terms[count++] = w;
       while (*w && !is_white(*w)) ++w;
       if (*w) *w++ = '\0';
     }
-    for (int i = count; i < (int)(sizeof terms / sizeof terms[0]); ++i) terms[i] = nullptr;
-    term_count = (int16_t)count;
+    for (int i = count; i < (int)(sizeof startup.terms / sizeof startup.terms[0]); ++i) startup.terms[i] = nullptr;
+    startup.term_count = (int16_t)count;
     found = 1;
   }
   if (!found) tell_if_cut(reader);

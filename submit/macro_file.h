@@ -10,9 +10,6 @@ struct MacroRecord {
 };
 
 constexpr int kMacroRecords = 40;
-extern MacroRecord macro_table[kMacroRecords];
-// Full path under which the macro file was found ("" when none).
-extern char macro_path[176];
 
 // Opens the macro file for reading and records its path; the handle, or -1
 // when no candidate opens.

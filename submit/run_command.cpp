@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "fileops/fileops_state.h"
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "nav/main_loop.h"
 #include "platform/bios.h"
 #include "screen/layout.h"
@@ -19,7 +19,11 @@
 #include "tables/tables.h"
 #include "ui/edit_line.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
+#include "submit/submit_state.h"
+#include "tables/tables_state.h"
+#include "ui/ui_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -42,7 +46,7 @@ bool tell_directory_gone() {
   char dir[64] = "";
   if (!current_directory(0, dir)) return false;
   char path[3 + 64];
-  sprnt(path, sizeof path, "%s\\%s", cur_drive_text, dir);
+  sprnt(path, sizeof path, "%s\\%s", dos.cur_drive_text, dir);
   if (directory_exists(path)) return false;
   char text[sizeof path + 64];
   popup_message(sprnt(text, sizeof text, " %s\n  is no longer a directory:\n  nothing was run", path));
@@ -64,18 +68,18 @@ void build_tail(const char* command, char* tail) {
     return;
   }
   // The submit line without its trailing blanks; the first place stays.
-  size_t n = strnlen(submit_text, sizeof submit_text - 1);
-  while (n > 1 && submit_text[n - 1] == ' ') --n;
-  strncat(tail, submit_text, n);
-  const char* p = submit_text;
+  size_t n = strnlen(submit.submit_text, sizeof submit.submit_text - 1);
+  while (n > 1 && submit.submit_text[n - 1] == ' ') --n;
+  strncat(tail, submit.submit_text, n);
+  const char* p = submit.submit_text;
   while (*p == ' ') ++p;
   size_t k = 0;
-  while (p[k] && p[k] != ' ' && k + 1 < sizeof submit_cmd) ++k;
+  while (p[k] && p[k] != ' ' && k + 1 < sizeof submit.submit_cmd) ++k;
   if (k == 0) {
-    strcpy(submit_cmd, " ");
+    strcpy(submit.submit_cmd, " ");
   } else {
-    memcpy(submit_cmd, p, k);
-    submit_cmd[k] = '\0';
+    memcpy(submit.submit_cmd, p, k);
+    submit.submit_cmd[k] = '\0';
   }
 }
 
@@ -84,18 +88,18 @@ void build_tail(const char* command, char* tail) {
 // name, the prompt built again, and the directories on the screen read
 // again unless tags would be lost.
 void after_command() {
-  memset(submit_text, ' ', sizeof submit_text - 1);
-  submit_text[sizeof submit_text - 1] = '\0';
-  submit_name[0] = '\0';
-  if (submit_macro[0]) strcpy(submit_cmd, submit_macro);
-  submit_macro[0] = '\0';
-  edit_cursor = 0;
-  target_dir_no = 0;
+  memset(submit.submit_text, ' ', sizeof submit.submit_text - 1);
+  submit.submit_text[sizeof submit.submit_text - 1] = '\0';
+  submit.submit_name[0] = '\0';
+  if (submit.submit_macro[0]) strcpy(submit.submit_cmd, submit.submit_macro);
+  submit.submit_macro[0] = '\0';
+  ui.edit_cursor = 0;
+  fileops.target_dir_no = 0;
   update_dos_prompt();
-  if (tagged_count == 0) {
-    quiet_read = 1;
+  if (tables.tagged_count == 0) {
+    tables.quiet_read = 1;
     refresh_on_screen();  // up to the main loop: F8's re-read
-    quiet_read = 0;
+    tables.quiet_read = 0;
   } else {
     repaint(0);
   }
@@ -104,23 +108,23 @@ void after_command() {
 }  // namespace
 
 int find_interpreter() {
-  if (interpreter_state != 0) return interpreter_state > 0;
+  if (submit.interpreter_state != 0) return submit.interpreter_state > 0;
   char value[256];
-  interpreter_state = 1;
+  submit.interpreter_state = 1;
   if (!find_env("COMSPEC", value, sizeof value)) {
-    strcpy(interpreter, kDefaultInterpreter);
+    strcpy(submit.interpreter, kDefaultInterpreter);
     return 1;
   }
   if (strlen(value) > static_cast<size_t>(kComspecChars) || value[0] == '\0') {
-    interpreter_state = -1;
-    interpreter[0] = '\0';
+    submit.interpreter_state = -1;
+    submit.interpreter[0] = '\0';
     return 0;
   }
-  strcpy(interpreter, value);
+  strcpy(submit.interpreter, value);
   // A directory gets the interpreter's file name.
   if (names_directory(value)) {
-    if (interpreter[strlen(interpreter) - 1] != '\\') strcat(interpreter, "\\");
-    strcat(interpreter, "command.com");
+    if (submit.interpreter[strlen(submit.interpreter) - 1] != '\\') strcat(submit.interpreter, "\\");
+    strcat(submit.interpreter, "command.com");
   }
   return 1;
 }
@@ -138,13 +142,13 @@ uint16_t run_command(uint8_t key, const char* command) {
   dos_write_text("\n\n");
   const bool found = find_interpreter() == 1;
   if (key == KEY_F3) {
-    if (found) dos_exec_replace(interpreter, tail);
+    if (found) dos_exec_replace(submit.interpreter, tail);
     dos_exit(255);
   }
 
   int exit_code = 0;
   uint16_t result = kNotStarted;
-  if (found && run_program(interpreter, tail, &exit_code) == 0) result = static_cast<uint16_t>(exit_code);
+  if (found && run_program(submit.interpreter, tail, &exit_code) == 0) result = static_cast<uint16_t>(exit_code);
   drop_typed_keys();
   if (result == kNotStarted) {
     if (!tell_directory_gone()) popup_message(kCallFailed);

@@ -14,24 +14,29 @@
 #include "submit/run_command.h"
 #include "submit/submit_line.h"
 #include "tables/tables.h"
+#include "nav/nav_state.h"
+#include "screen/screen_state.h"
+#include "startup/startup_state.h"
+#include "submit/submit_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
 bool is_run_key(uint8_t key) { return key == KEY_ENTER || key == KEY_F3 || key == KEY_F4; }
 
 bool on_submit_line() {
-  return slot_cur != nullptr && slot_cur->pos >= pos_of(kSubmitRow, 1) &&
-         slot_cur->pos < pos_of(kSubmitRow + 1, 0);
+  return screen.slot_cur != nullptr && screen.slot_cur->pos >= pos_of(kSubmitRow, 1) &&
+         screen.slot_cur->pos < pos_of(kSubmitRow + 1, 0);
 }
 
 // The list entry the keys act on: the one under the cursor, or from the
 // submit line the one the cursor came from. nullptr when there is none.
 ScreenSlot* entry_slot() {
-  ScreenSlot* s = slot_cur;
-  if (on_submit_line() && slot_first) {
+  ScreenSlot* s = screen.slot_cur;
+  if (on_submit_line() && screen.slot_first) {
     s = nullptr;
-    for (ScreenSlot* t = slot_first; t < slot_last; ++t)
-      if (t->pos == list_pos) s = t;
+    for (ScreenSlot* t = screen.slot_first; t < screen.slot_last; ++t)
+      if (t->pos == nav.list_pos) s = t;
   }
   if (!s || s->kind != SLOT_ENTRY_KIND || !(s->flags & (SLOT_FILE | SLOT_DIR | SLOT_HEADER))) return nullptr;
   return s;
@@ -40,26 +45,26 @@ ScreenSlot* entry_slot() {
 // The entry's full path into path (kMaxPathLen + 1 bytes) with file_cur on
 // its record; the directory number it belongs to.
 int32_t path_of(ScreenSlot* s, char* path) {
-  ScreenSlot* const kept = slot_cur;
-  slot_cur = s;
-  file_cur = find_file(s->file_no);
+  ScreenSlot* const kept = screen.slot_cur;
+  screen.slot_cur = s;
+  tables.file_cur = find_file(s->file_no);
   entry_path(path);
-  slot_cur = kept;
-  if (s->flags & SLOT_FILE) return file_cur->dir_no;
+  screen.slot_cur = kept;
+  if (s->flags & SLOT_FILE) return tables.file_cur->dir_no;
   return s->own_dir_no ? s->own_dir_no : s->dir_no;
 }
 
 // Under DOS 2 a command is found by its name only: the name, and a dot and
 // the extension when the extension starts with a letter or a digit.
 void dos2_name(ScreenSlot* s, const char* path, char* out) {
-  if (!(s->flags & SLOT_HEADER) && file_cur && file_cur->file_no == s->file_no) {
-    size_t n = strnlen(file_cur->name, sizeof file_cur->name);
-    memcpy(out, file_cur->name, n);
-    const char e = file_cur->ext[0];
+  if (!(s->flags & SLOT_HEADER) && tables.file_cur && tables.file_cur->file_no == s->file_no) {
+    size_t n = strnlen(tables.file_cur->name, sizeof tables.file_cur->name);
+    memcpy(out, tables.file_cur->name, n);
+    const char e = tables.file_cur->ext[0];
     if ((e >= 'A' && e <= 'Z') || (e >= 'a' && e <= 'z') || (e >= '0' && e <= '9')) {
       out[n++] = '.';
-      const size_t k = strnlen(file_cur->ext, sizeof file_cur->ext);
-      memcpy(out + n, file_cur->ext, k);
+      const size_t k = strnlen(tables.file_cur->ext, sizeof tables.file_cur->ext);
+      memcpy(out + n, tables.file_cur->ext, k);
       n += k;
       while (n && out[n - 1] == ' ') --n;
     }
@@ -76,20 +81,20 @@ void dos2_name(ScreenSlot* s, const char* path, char* out) {
 void fill_submit_part(uint8_t key) {
   ScreenSlot* s = entry_slot();
   if (!s) return;
-  FileEntry* const kept = file_cur;
+  FileEntry* const kept = tables.file_cur;
   char path[kMaxPathLen + 1];
   const int32_t dir_no = path_of(s, path);
   if (key == KEY_F5) {
-    if (os_major < 3) {
-      dos2_name(s, path, submit_cmd);
+    if (startup.os_major < 3) {
+      dos2_name(s, path, submit.submit_cmd);
     } else {
-      strcpy(submit_cmd, path);
+      strcpy(submit.submit_cmd, path);
     }
   } else {
-    strcpy(submit_name, path);
-    target_dir_no = dir_no;  // Copy's target directory, as F6 chose it
+    strcpy(submit.submit_name, path);
+    fileops.target_dir_no = dir_no;  // Copy's target directory, as F6 chose it
   }
-  file_cur = kept;
+  tables.file_cur = kept;
   cursor_to_submit_line();
   build_submit_line();
 }
@@ -103,7 +108,7 @@ int submit_line_key(uint8_t key) {
   }
   if (got != 0) return 1;
   if (!is_run_key(key)) return 0;
-  submit_macro[0] = '\0';
+  submit.submit_macro[0] = '\0';
   run_command(key, nullptr);
   return 1;
 }
@@ -112,22 +117,22 @@ void run_alt_macro(uint8_t key) {
   char name[16];
   alt_macro_name(key, name, sizeof name);
   if (!name[0]) return;
-  FileEntry* const kept = file_cur;
-  submit_name[0] = '\0';
-  target_dir_no = 0;
+  FileEntry* const kept = tables.file_cur;
+  submit.submit_name[0] = '\0';
+  fileops.target_dir_no = 0;
   if (ScreenSlot* s = on_submit_line() ? nullptr : entry_slot()) {
     char path[kMaxPathLen + 1];
     path_of(s, path);
-    strcpy(submit_name, path);
+    strcpy(submit.submit_name, path);
     // The entry's own record names its directory; a header has none.
-    if (!(s->flags & SLOT_HEADER)) target_dir_no = find_file(s->file_no)->dir_no;
+    if (!(s->flags & SLOT_HEADER)) fileops.target_dir_no = find_file(s->file_no)->dir_no;
   }
   char command[kCommandMax + 1];
   const uint8_t got = expand_macro(name, command, sizeof command);
   if (is_run_key(got)) {
-    submit_macro[0] = '\0';
+    submit.submit_macro[0] = '\0';
     run_command(got, command);
     return;  // the tables were read again: file_cur is the re-read's
   }
-  file_cur = kept;
+  tables.file_cur = kept;
 }

@@ -3,33 +3,36 @@
 
 #include <cstring>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "screen/topline.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
+#include "submit/submit_state.h"
+#include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 void update_dos_prompt() {
-  cur_drive = (int16_t)current_drive();
-  if (read_drive_info(cur_drive) != 0 || !drive_table[cur_drive].cwd) {
+  dos.cur_drive = (int16_t)current_drive();
+  if (read_drive_info(dos.cur_drive) != 0 || !tables.drive_table[dos.cur_drive].cwd) {
     popup_message("Default set for invalid drive");
     dos_exit(1);
   }
-  sprnt(dos_prompt, sizeof dos_prompt, "%s>", drive_table[cur_drive].cwd);
-  submit_pos = (int16_t)(80 + strlen(dos_prompt));
-  cur_drive_text[0] = (char)('A' + cur_drive - 1);
-  cur_drive_text[1] = ':';
-  cur_drive_text[2] = '\0';
+  sprnt(submit.dos_prompt, sizeof submit.dos_prompt, "%s>", tables.drive_table[dos.cur_drive].cwd);
+  submit.submit_pos = (int16_t)(80 + strlen(submit.dos_prompt));
+  dos.cur_drive_text[0] = (char)('A' + dos.cur_drive - 1);
+  dos.cur_drive_text[1] = ':';
+  dos.cur_drive_text[2] = '\0';
 }
 
 void build_submit_line() {
   // The line holds 77 characters: a longer text is cut at its end, never
   // beyond the buffer.
-  sprnt(submit_text, sizeof submit_text, "%-15s   %s ", submit_cmd, submit_name);
+  sprnt(submit.submit_text, sizeof submit.submit_text, "%-15s   %s ", submit.submit_cmd, submit.submit_name);
   // Padded with blanks: the editor takes the whole buffer as the line.
-  const size_t n = strlen(submit_text);
-  memset(submit_text + n, ' ', sizeof submit_text - 1 - n);
-  submit_text[sizeof submit_text - 1] = '\0';
+  const size_t n = strlen(submit.submit_text);
+  memset(submit.submit_text + n, ' ', sizeof submit.submit_text - 1 - n);
+  submit.submit_text[sizeof submit.submit_text - 1] = '\0';
   draw_submit_line();
 }

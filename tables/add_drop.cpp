@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fileops/command_result.h"
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "screen/layout.h"
 #include "screen/topline.h"
@@ -12,7 +12,9 @@
 #include "tables/sort.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
+#include "screen/screen_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -22,22 +24,22 @@ const char kDropQuestion[] =
 
 DirEntry* live_dir(int32_t dir_no) {
   if (dir_no == 0) return nullptr;
-  for (DirEntry* d = dir_first; d < dir_end; ++d)
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
     if (d->dir_no == dir_no && !(d->flags & DIR_DROPPED)) return d;
   return nullptr;
 }
 
 FileEntry* first_entry_of(int32_t dir_no) {
-  for (FileEntry* f = file_first; f < file_end; ++f)
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
     if (!f->erased && f->dir_no == dir_no) return f;
   return nullptr;
 }
 
 // The next paint makes its layout and sorts the file table anew.
 void force_new_layout(int16_t sort_mark) {
-  sorted_by = sort_mark;
-  layout_per_row = -1;
-  layout_by_dir = -1;
+  tables.sorted_by = sort_mark;
+  screen.layout_per_row = -1;
+  screen.layout_by_dir = -1;
 }
 
 // Takes a directory below a dropped one out of the tables: its entries
@@ -48,7 +50,7 @@ void drop_record(DirEntry* d) {
   drop_files(d);
   if (d->flags & DIR_TAGGED) {
     d->flags = static_cast<uint8_t>(d->flags & ~DIR_TAGGED);
-    if (tagged_count > 0) --tagged_count;
+    if (tables.tagged_count > 0) --tables.tagged_count;
   }
   d->flags |= DIR_DROPPED;
   pool_remove(d);
@@ -96,8 +98,8 @@ int drop_directory(DirEntry* dir, int ask) {
   const size_t n = std::strlen(prefix);
 
   drop_files(dir);
-  if (!this_dir_only && n > 0) {
-    for (DirEntry* d = dir_first; d < dir_end; ++d) {
+  if (!tables.this_dir_only && n > 0) {
+    for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) {
       if (d == dir || (d->flags & DIR_DROPPED)) continue;
       if (beneath(d->path, prefix, n)) drop_record(d);
     }
@@ -108,13 +110,13 @@ int drop_directory(DirEntry* dir, int ask) {
 
 int add_files(DirEntry* dir, int ask) {
   if (!dir || (dir->flags & DIR_DROPPED)) return CMD_FAILED;
-  if (tables_full != 0) {
+  if (tables.tables_full != 0) {
     popup_message(kTableFull);
     return kAddRefused;
   }
-  take_all = 0;
+  tables.take_all = 0;
   if (!(dir->flags & DIR_FILTERED)) {
-    take_all = 1;
+    tables.take_all = 1;
   } else if (ask) {
     char text[kMaxPathLen + 80];
     sprnt(text, sizeof text, "Add files for %s\n   A - all files\n   C - as per command line afn's",
@@ -122,11 +124,11 @@ int add_files(DirEntry* dir, int ask) {
     uint8_t answer = popup_choice(text, "AC");
     if (answer == KEY_NONE) return CMD_CANCELLED;
     if (answer == 'A') {
-      take_all = 1;
+      tables.take_all = 1;
       dir->flags = static_cast<uint8_t>(dir->flags & ~DIR_FILTERED);
     }
   }
-  if (!quiet_read) show_message("Reading disk");
+  if (!tables.quiet_read) show_message("Reading disk");
 
   const int32_t dir_no = dir->dir_no;
   drop_directory(dir, 0);
@@ -135,13 +137,13 @@ int add_files(DirEntry* dir, int ask) {
   sort_directories();
   dir = live_dir(dir_no);
   if (!dir) {
-    take_all = 0;
-    include_new = 0;
+    tables.take_all = 0;
+    tables.include_new = 0;
     return CMD_FAILED;
   }
 
-  DirEntry* const added_from = dir_end;
-  file_cur = file_end;
+  DirEntry* const added_from = tables.dir_end;
+  tables.file_cur = tables.file_end;
   read_directory(dir);
 
   int result = CMD_DONE;
@@ -156,18 +158,18 @@ int add_files(DirEntry* dir, int ask) {
       sprnt(text, sizeof text, " %s\n  is no longer a directory", dir->path);
       popup_message(text);
     }
-    if (include_new) walk_directories(added_from);
+    if (tables.include_new) walk_directories(added_from);
   }
 
   // Sorted whatever happened, so that every later lookup, paint and cursor
   // move sees ordered tables.
   sort_directories();
-  include_new = 0;
+  tables.include_new = 0;
   sort_files();
-  if (FileEntry* f = first_entry_of(dir_no)) first_shown_no = f->file_no;
-  take_all = 0;
-  dir_cur = dir_end;
-  file_cur = file_end;
+  if (FileEntry* f = first_entry_of(dir_no)) screen.first_shown_no = f->file_no;
+  tables.take_all = 0;
+  tables.dir_cur = tables.dir_end;
+  tables.file_cur = tables.file_end;
   return result;
 }
 
@@ -193,22 +195,22 @@ int add_drive() {
   }
   // Room for the root once the drive's own directories are gone.
   int32_t staying = 0;
-  for (DirEntry* d = dir_first; d < dir_end; ++d)
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
     if (!(d->flags & DIR_DROPPED) && d->path && d->path[0] && d->path[0] != root[0]) ++staying;
   if (staying + 1 > table_sizes.dir_records) {
     popup_message(kTableFull);
     return CMD_FAILED;
   }
 
-  const int16_t only = this_dir_only;
-  this_dir_only = 0;
-  for (DirEntry* d = dir_first; d < dir_end; ++d) {
+  const int16_t only = tables.this_dir_only;
+  tables.this_dir_only = 0;
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) {
     if ((d->flags & DIR_DROPPED) || !d->path || d->path[0] != root[0]) continue;
     drop_directory(d, 0);
-    drive_table[drive].label[0] = '\0';
+    tables.drive_table[drive].label[0] = '\0';
     drop_record(d);
   }
-  this_dir_only = only;
+  tables.this_dir_only = only;
   sort_directories();
 
   char term[4];
@@ -218,10 +220,10 @@ int add_drive() {
     return CMD_FAILED;
   }
   sort_directories();
-  dir_cur = dir_end;
-  for (DirEntry* d = dir_first; d < dir_end; ++d)
-    if (d->path && std::strcmp(d->path, root) == 0) dir_cur = d;
-  force_header = 1;
+  tables.dir_cur = tables.dir_end;
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
+    if (d->path && std::strcmp(d->path, root) == 0) tables.dir_cur = d;
+  screen.force_header = 1;
   force_new_layout(-1);
   return CMD_DONE;
 }

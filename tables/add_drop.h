@@ -6,12 +6,6 @@
 
 struct DirEntry;
 
-// 1: after a re-read, every subdirectory it found is read too, down the
-// whole tree; add_files clears it when done.
-extern int16_t& include_new;
-// 1 while a command line runs: add_files shows no "Reading disk" message.
-extern int16_t& quiet_read;
-
 // add_files refused to start because a table is full (its popup told the
 // user); neither done, failed nor cancelled.
 constexpr int kAddRefused = 1;

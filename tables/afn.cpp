@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -44,11 +45,11 @@ void add_afn(const char* text, int work) {
   const char* rest = expand_part(text, p.name, 8);
   if (*rest == '.') expand_part(rest + 1, p.ext, 3);
 
-  int slot = work ? kAfnWork : afn_count;
+  int slot = work ? kAfnWork : tables.afn_count;
   if (slot < 0) slot = 0;
   if (!work && slot > kAfnCommandLast) slot = kAfnCommandLast;
-  afn_table[slot] = p;
-  if (!work && afn_count < kAfnCommandLast) ++afn_count;
+  tables.afn_table[slot] = p;
+  if (!work && tables.afn_count < kAfnCommandLast) ++tables.afn_count;
 }
 
 int afn_match(const char* file_name, int work) {
@@ -76,7 +77,7 @@ int afn_match(const char* file_name, int work) {
   int first = work ? kAfnWork : 0;
   int last = work ? kAfnWork : kAfnCommandLast;
   for (int r = first; r <= last; ++r) {
-    const AfnPattern& p = afn_table[r];
+    const AfnPattern& p = tables.afn_table[r];
     if (p.name[0] == '\0') return 0;
     bool all = true;
     for (int i = 0; i < 8 && all; ++i) all = place_matches(name[i], p.name[i]);

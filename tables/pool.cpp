@@ -3,10 +3,11 @@
 // drive's current directory.
 #include <cstring>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr size_t kPlace = kMaxPathLen + 1;
 char removed_path[2];
 
 char* places() {
-  return pool_limit;
+  return tables.pool_limit;
 }
 
 bool in_places(const char* s) {
@@ -25,7 +26,7 @@ bool in_places(const char* s) {
 }
 
 bool in_strings(const char* s) {
-  return s && s >= path_pool && s < pool_next;
+  return s && s >= tables.path_pool && s < tables.pool_next;
 }
 
 }  // namespace
@@ -33,13 +34,13 @@ bool in_strings(const char* s) {
 char* pool_add(char* text, int normalise) {
   if (normalise) tidy_path(text);
   size_t n = std::strlen(text);
-  if (pool_next + n >= pool_limit) {
+  if (tables.pool_next + n >= tables.pool_limit) {
     popup_message("Path pool \n  EXHAUSTED");
     dos_exit(1);
   }
-  char* at = pool_next;
+  char* at = tables.pool_next;
   std::memcpy(at, text, n + 1);
-  pool_next += n + 1;
+  tables.pool_next += n + 1;
   return at;
 }
 
@@ -47,19 +48,19 @@ void pool_remove(DirEntry* dir) {
   char* p = dir->path;
   if (!in_strings(p)) return;
   size_t n = std::strlen(p) + 1;
-  char* old_next = pool_next;
+  char* old_next = tables.pool_next;
   dir->path = removed_path;
   for (int i = 0; i < table_sizes.dir_records; ++i) {
-    char*& q = dir_first[i].path;
+    char*& q = tables.dir_first[i].path;
     if (q > p && q < old_next) q -= n;
   }
   for (int i = 0; i < kDriveRecords; ++i) {
-    char*& q = drive_table[i].cwd;
+    char*& q = tables.drive_table[i].cwd;
     if (q > p && q < old_next) q -= n;
   }
   std::memmove(p, p + n, static_cast<size_t>(old_next - (p + n)));
-  pool_next = old_next - n;
-  std::memset(pool_next, 0, n);
+  tables.pool_next = old_next - n;
+  std::memset(tables.pool_next, 0, n);
 }
 
 char* pool_replace(char* old_string, char* text, int normalise) {
@@ -72,7 +73,7 @@ char* pool_replace(char* old_string, char* text, int normalise) {
       char* candidate = places() + k * kPlace;
       bool used = false;
       for (int i = 0; i < kDriveRecords; ++i)
-        if (drive_table[i].cwd == candidate) used = true;
+        if (tables.drive_table[i].cwd == candidate) used = true;
       if (!used) place = candidate;
     }
     if (!place) return pool_add(text, 0);

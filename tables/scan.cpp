@@ -3,12 +3,15 @@
 
 #include <cstring>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "startup/startup.h"
 #include "tables/afn.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
+#include "startup/startup_state.h"
+#include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -21,22 +24,22 @@ char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 
 // Sets a bit of tables_full; the first table to fill tells the user.
 void tables_filled(int bit) {
-  bool first = tables_full == 0;
-  tables_full = static_cast<int16_t>(tables_full | bit);
+  bool first = tables.tables_full == 0;
+  tables.tables_full = static_cast<int16_t>(tables.tables_full | bit);
   if (first) popup_message(kTablesFilled);
 }
 
 // Drives that have directories in the table (distinct drive letters).
 void count_drives() {
   uint32_t seen = 0;
-  for (const DirEntry* d = dir_first; d && d < dir_end; ++d) {
+  for (const DirEntry* d = tables.dir_first; d && d < tables.dir_end; ++d) {
     if (!d->path || (d->flags & DIR_DROPPED)) continue;
     char c = dos_upper(d->path[0]);
     if (c >= 'A' && c <= 'Z') seen |= 1u << (c - 'A');
   }
   int n = 0;
   for (; seen; seen &= seen - 1) ++n;
-  drives_in_use = static_cast<int16_t>(n);
+  tables.drives_in_use = static_cast<int16_t>(n);
 }
 
 // Length of parent\name.ext once blanks, a doubled backslash and an empty
@@ -100,11 +103,11 @@ constexpr int kSingleEntryRepeats = 3;
 // above it that was read to its end: d is that directory again, reached
 // through a link, and following it would repeat the tree without end.
 bool repeats_a_parent(const DirEntry* d) {
-  if (!read_to_end(d) || !file_first || !file_end) return false;
+  if (!read_to_end(d) || !tables.file_first || !tables.file_end) return false;
   constexpr int kMaxAbove = kMaxPathLen / 2 + 1;  // every level adds at least "\X"
   Listing above[kMaxAbove];
   int n_above = 0;
-  for (const DirEntry* a = dir_first; a < dir_end && n_above < kMaxAbove; ++a) {
+  for (const DirEntry* a = tables.dir_first; a < tables.dir_end && n_above < kMaxAbove; ++a) {
     if (a->flags & DIR_DROPPED || !read_to_end(a) || !is_above(a, d)) continue;
     if (a->files_found != d->files_found || a->files_listed != d->files_listed ||
         a->total_bytes != d->total_bytes)
@@ -114,7 +117,7 @@ bool repeats_a_parent(const DirEntry* d) {
   if (n_above == 0) return false;
 
   Listing mine;
-  for (const FileEntry* e = file_first; e < file_end; ++e) {
+  for (const FileEntry* e = tables.file_first; e < tables.file_end; ++e) {
     if (e->erased) continue;
     Listing* l = nullptr;
     if (e->dir_no == d->dir_no) {
@@ -143,17 +146,17 @@ bool repeats_a_parent(const DirEntry* d) {
 // subdirectory records it added (from added_from to the end) leave the
 // directory table; d stays as a directory not read yet.
 void take_back(DirEntry* d, DirEntry* added_from) {
-  while (dir_end > added_from) {
-    DirEntry* r = dir_end - 1;
+  while (tables.dir_end > added_from) {
+    DirEntry* r = tables.dir_end - 1;
     if (r->path) pool_remove(r);
     std::memset(static_cast<void*>(r), 0, sizeof *r);
-    dir_end = r;
-    --dir_count;
+    tables.dir_end = r;
+    --tables.dir_count;
   }
-  dir_cur = dir_end;
+  tables.dir_cur = tables.dir_end;
   drop_files(d);
   compact_files();
-  file_cur = file_end;
+  tables.file_cur = tables.file_end;
   d->files_found = -2;
 }
 
@@ -189,26 +192,26 @@ int add_directory_term(char* term) {
   full[sizeof full - 1] = '\0';
   char drive_letter = dos_upper(full[0]);
   if (drive_letter < 'A' || drive_letter > 'Z' || full[1] != ':') return 1;
-  if (!dir_first || !dir_end || dir_end >= dir_first + table_sizes.dir_records) return 1;
+  if (!tables.dir_first || !tables.dir_end || tables.dir_end >= tables.dir_first + table_sizes.dir_records) return 1;
 
-  DirEntry* d = dir_end;
+  DirEntry* d = tables.dir_end;
   std::memset(static_cast<void*>(d), 0, sizeof *d);
   d->path = pool_add(full, 1);
   d->path_len = static_cast<int16_t>(std::strlen(d->path));
   d->drive = static_cast<int16_t>(dos_upper(d->path[0]) - 'A' + 1);
   d->flags = DIR_UNREAD;
-  if (afn_count || opt_backup) d->flags |= DIR_FILTERED;
-  d->dir_no = ++last_dir_no;
+  if (tables.afn_count || startup.opt_backup) d->flags |= DIR_FILTERED;
+  d->dir_no = ++tables.last_dir_no;
   d->files_found = -2;
-  ++dir_count;
-  dir_end = d + 1;
-  dir_cur = dir_end;
+  ++tables.dir_count;
+  tables.dir_end = d + 1;
+  tables.dir_cur = tables.dir_end;
   count_drives();
   return 0;
 }
 
 void read_directory(DirEntry* dir) {
-  if (!dir || !dir->path || !file_first) return;
+  if (!dir || !dir->path || !tables.file_first) return;
   // The search pattern is the path and \*.* in full: a pattern cut to the
   // longest path would name the directory itself rather than its entries.
   char pattern[kMaxPathLen + 8];
@@ -222,7 +225,7 @@ void read_directory(DirEntry* dir) {
   dir->total_bytes = 0;
   dir->files_listed = 0;
   // New entries go behind the used part of the file table.
-  if (file_end) file_cur = file_end;
+  if (tables.file_end) tables.file_cur = tables.file_end;
 
   DirEntry* outer = reading_dir;
   reading_dir = dir;
@@ -230,55 +233,55 @@ void read_directory(DirEntry* dir) {
   // is told by the next check.
   if (find_first(dir, pattern) && search_holds_entry()) {
     take_entry(dir);
-    while (tables_full == 0 && find_next(dir) && search_holds_entry()) take_entry(dir);
+    while (tables.tables_full == 0 && find_next(dir) && search_holds_entry()) take_entry(dir);
   }
   reading_dir = outer;
 }
 
 void take_entry(DirEntry* dir) {
-  if (!dir || !file_cur || !file_limit) return;
-  if (tables_full & 2) return;
+  if (!dir || !tables.file_cur || !tables.file_limit) return;
+  if (tables.tables_full & 2) return;
   if (dir->flags & DIR_DROPPED) return;
 
-  const DosFindData& found = search_area;
+  const DosFindData& found = dos.search_area;
   char name[13];
   std::memcpy(name, found.name, sizeof name);
   name[sizeof name - 1] = '\0';
   if (name[0] == '.' || name[0] == '\0') return;
 
   if (found.attr & DOS_ATTR_LABEL) {
-    if (drive_table && dir->drive >= 1 && dir->drive < kDriveRecords) {
-      char* label = drive_table[dir->drive].label;
-      std::memset(label, 0, sizeof drive_table[dir->drive].label);
-      std::strncpy(label, name, sizeof drive_table[dir->drive].label - 1);
+    if (tables.drive_table && dir->drive >= 1 && dir->drive < kDriveRecords) {
+      char* label = tables.drive_table[dir->drive].label;
+      std::memset(label, 0, sizeof tables.drive_table[dir->drive].label);
+      std::strncpy(label, name, sizeof tables.drive_table[dir->drive].label - 1);
     }
     return;
   }
 
   bool is_dir = found.attr & DOS_ATTR_DIR;
   bool taken;
-  if (opt_backup)
-    taken = (found.attr & DOS_ATTR_ARCHIVE) || (afn_count && afn_match(name, 0));
+  if (startup.opt_backup)
+    taken = (found.attr & DOS_ATTR_ARCHIVE) || (tables.afn_count && afn_match(name, 0));
   else
-    taken = !afn_count || afn_match(name, 0);
-  if (take_all || is_dir) taken = true;
+    taken = !tables.afn_count || afn_match(name, 0);
+  if (tables.take_all || is_dir) taken = true;
   if (!is_dir) ++dir->files_found;
   if (!taken) return;
 
   // Keep at least one zero record behind the used part.
-  if (file_limit - file_cur < 2) {
+  if (tables.file_limit - tables.file_cur < 2) {
     FileEntry* room = make_room();
-    if (!room || file_limit - room < 2) {
+    if (!room || tables.file_limit - room < 2) {
       tables_filled(2);
       dir->files_found = -1;
       return;
     }
-    file_cur = room;
+    tables.file_cur = room;
   }
 
-  FileEntry* e = file_cur;
+  FileEntry* e = tables.file_cur;
   std::memset(static_cast<void*>(e), 0, sizeof *e);
-  ++file_count;
+  ++tables.file_count;
   e->attr = found.attr;
   if (!is_dir) {
     uint64_t size = dos_find_size(&found);
@@ -304,40 +307,40 @@ void take_entry(DirEntry* dir) {
   e->date = found.date;
   e->time = found.time;
   e->dir_no = dir->dir_no;
-  e->file_no = ++last_file_no;
+  e->file_no = ++tables.last_file_no;
 
   if (is_dir) add_subdirectory(dir->path, e->name, e->ext);
 
-  ++file_cur;
-  if (file_end < file_cur) file_end = file_cur;
+  ++tables.file_cur;
+  if (tables.file_end < tables.file_cur) tables.file_end = tables.file_cur;
 }
 
 void add_subdirectory(const char* parent, const char* name, const char* ext) {
-  if (this_dir_only) return;
-  if (tables_full & 1) return;
-  if (!dir_first || !dir_end || !parent) return;
-  dir_cur = dir_end;
+  if (tables.this_dir_only) return;
+  if (tables.tables_full & 1) return;
+  if (!tables.dir_first || !tables.dir_end || !parent) return;
+  tables.dir_cur = tables.dir_end;
 
   // A path that would have to be cut names some other directory; such a
   // subdirectory stays an entry of its parent's listing only.
   if (joined_length(parent, name, ext) > static_cast<size_t>(kMaxPathLen)) return;
 
-  char full[sizeof joined_path];
+  char full[sizeof dos.joined_path];
   std::strncpy(full, join_path(parent, name ? name : "", ext ? ext : ""), sizeof full - 1);
   full[sizeof full - 1] = '\0';
 
-  for (const DirEntry* d = dir_first; d < dir_end; ++d)
+  for (const DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
     if (d->path && !(d->flags & DIR_DROPPED) && std::strcmp(d->path, full) == 0) return;
 
-  if (dir_count > table_sizes.reading_dir_limit ||
-      dir_end >= dir_first + table_sizes.dir_records) {
+  if (tables.dir_count > table_sizes.reading_dir_limit ||
+      tables.dir_end >= tables.dir_first + table_sizes.dir_records) {
     // The directory table is full: the record is not made, and the
     // directory being read (when it found no file yet) and the records
     // waiting behind it are marked as not read completely.
     tables_filled(1);
-    if (reading_dir && reading_dir >= dir_first && reading_dir < dir_end &&
+    if (reading_dir && reading_dir >= tables.dir_first && reading_dir < tables.dir_end &&
         reading_dir->files_found == 0) {
-      for (DirEntry* d = reading_dir; d < dir_end; ++d) {
+      for (DirEntry* d = reading_dir; d < tables.dir_end; ++d) {
         if (d != reading_dir && d->files_found != -2) continue;
         d->flags |= DIR_INCOMPLETE;
         d->files_found = -1;
@@ -347,27 +350,27 @@ void add_subdirectory(const char* parent, const char* name, const char* ext) {
     return;
   }
 
-  DirEntry* d = dir_end;
+  DirEntry* d = tables.dir_end;
   std::memset(static_cast<void*>(d), 0, sizeof *d);
   d->path = pool_add(full, 1);
   d->path_len = static_cast<int16_t>(std::strlen(d->path));
   d->drive = static_cast<int16_t>(dos_upper(d->path[0]) - 'A' + 1);
-  d->dir_no = ++last_dir_no;
+  d->dir_no = ++tables.last_dir_no;
   d->flags = DIR_UNREAD;
-  if (afn_count || opt_backup) d->flags |= DIR_FILTERED;
+  if (tables.afn_count || startup.opt_backup) d->flags |= DIR_FILTERED;
   d->files_found = -2;
-  d->parent_file_no = file_cur ? file_cur->file_no : 0;
-  ++dir_count;
-  dir_end = d + 1;
-  dir_cur = dir_end;
+  d->parent_file_no = tables.file_cur ? tables.file_cur->file_no : 0;
+  ++tables.dir_count;
+  tables.dir_end = d + 1;
+  tables.dir_cur = tables.dir_end;
   count_drives();
 }
 
 void walk_directories(DirEntry* first) {
-  if (!first || !dir_end) return;
-  for (DirEntry* d = first; d < dir_end; ++d) {
+  if (!first || !tables.dir_end) return;
+  for (DirEntry* d = first; d < tables.dir_end; ++d) {
     if (d->flags & DIR_DROPPED) continue;
-    DirEntry* added_from = dir_end;
+    DirEntry* added_from = tables.dir_end;
     read_directory(d);
     if (repeats_a_parent(d)) take_back(d, added_from);
   }

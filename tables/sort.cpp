@@ -5,6 +5,8 @@
 
 #include "screen/layout.h"
 #include "tables/tables.h"
+#include "screen/screen_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -179,45 +181,45 @@ int compare_slot(const void* a, const void* b) {
 }
 
 int sort_files() {
-  switch (sort_key) {
+  switch (screen.sort_key) {
     case 1: file_order = compare_name; break;
     case 2: file_order = compare_ext; break;
     case 3: file_order = compare_size; break;
     case 4: file_order = compare_date; break;
     default: return 1;
   }
-  if (!file_first) return 1;
-  FileEntry* end = file_end ? file_end : file_first;
-  if (end > file_first)
-    sort_table(file_first, static_cast<size_t>(end - file_first), sizeof(FileEntry),
+  if (!tables.file_first) return 1;
+  FileEntry* end = tables.file_end ? tables.file_end : tables.file_first;
+  if (end > tables.file_first)
+    sort_table(tables.file_first, static_cast<size_t>(end - tables.file_first), sizeof(FileEntry),
                file_order_then_number);
 
   // The used part ends at the first record without a name.
-  FileEntry* p = file_first;
-  while (p < end && p < file_limit && p->name[0]) ++p;
-  file_end = p;
-  file_count = static_cast<int32_t>(p - file_first);
-  sorted_by = sort_key;
+  FileEntry* p = tables.file_first;
+  while (p < end && p < tables.file_limit && p->name[0]) ++p;
+  tables.file_end = p;
+  tables.file_count = static_cast<int32_t>(p - tables.file_first);
+  tables.sorted_by = screen.sort_key;
   return 0;
 }
 
 void sort_directories() {
-  if (!dir_first) return;
-  DirEntry* table_end = dir_first + table_sizes.dir_records;
-  DirEntry* end = dir_end ? dir_end : dir_first;
+  if (!tables.dir_first) return;
+  DirEntry* table_end = tables.dir_first + table_sizes.dir_records;
+  DirEntry* end = tables.dir_end ? tables.dir_end : tables.dir_first;
   if (end > table_end) end = table_end;
-  if (end > dir_first)
-    sort_table(dir_first, static_cast<size_t>(end - dir_first), sizeof(DirEntry),
+  if (end > tables.dir_first)
+    sort_table(tables.dir_first, static_cast<size_t>(end - tables.dir_first), sizeof(DirEntry),
                dir_path_then_number);
 
-  DirEntry* p = dir_first;
+  DirEntry* p = tables.dir_first;
   while (p < end && !cut_off(p)) ++p;
-  dir_end = p;
-  dir_count = static_cast<int32_t>(p - dir_first);
+  tables.dir_end = p;
+  tables.dir_count = static_cast<int32_t>(p - tables.dir_first);
   if (p < table_end) {
-    tables_full = static_cast<int16_t>(tables_full & ~1);
+    tables.tables_full = static_cast<int16_t>(tables.tables_full & ~1);
     std::memset(static_cast<void*>(p), 0, static_cast<size_t>(table_end - p) * sizeof(DirEntry));
   }
-  if (dir_cur > dir_end) dir_cur = dir_end;
+  if (tables.dir_cur > tables.dir_end) tables.dir_cur = tables.dir_end;
   update_path_width();
 }

@@ -1,6 +1,7 @@
 // The tables: allocation, record lookups, sizes, the directory summary
 // width, the display anchors kept across a re-read, and the squeezing of
 // the file table.
+#include "dos/fatal.h"
 #include "tables/tables.h"
 
 #include <cstdlib>
@@ -8,10 +9,12 @@
 #include <new>
 #include <type_traits>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "screen/layout.h"
 #include "startup/startup.h"
 #include "tables/tables_state.h"
+#include "screen/screen_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -58,13 +61,13 @@ void copy_path(char* to, const char* from) {
 
 DirEntry* dir_with_no(int32_t dir_no) {
   if (dir_no == 0) return nullptr;
-  for (DirEntry* d = dir_first; d < dir_end; ++d)
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
     if (d->dir_no == dir_no) return d;
   return nullptr;
 }
 
 FileEntry* first_file_of(int32_t dir_no) {
-  for (FileEntry* f = file_first; f < file_end; ++f)
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
     if (!f->erased && f->dir_no == dir_no) return f;
   return nullptr;
 }
@@ -81,9 +84,9 @@ void save_anchor(Anchor* a, const FileEntry* f) {
 // The new file_no of a saved file anchor, or 0 when it is gone.
 int32_t find_anchor(const Anchor* a) {
   if (!a->found || a->header) return 0;
-  for (DirEntry* d = dir_first; d < dir_end; ++d) {
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) {
     if ((d->flags & DIR_DROPPED) || !d->path || std::strcmp(d->path, a->path) != 0) continue;
-    for (FileEntry* f = file_first; f < file_end; ++f) {
+    for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) {
       if (f->erased || f->dir_no != d->dir_no) continue;
       if (same_name(f->name, a->name, sizeof a->name) && same_name(f->ext, a->ext, sizeof a->ext))
         return f->file_no;
@@ -141,18 +144,18 @@ void allocate_tables() {
     std::memset(static_cast<void*>(slot_table), 0, sizeof(ScreenSlot) * kSlotRecords);
     std::memset(static_cast<void*>(drive_block), 0, sizeof(DriveEntry) * kDriveRecords);
   }
-  drive_table = drive_block;
-  path_pool = pool_block;
-  slot_first = slot_last = slot_cur = slot_table;
-  dir_first = dir_end = dir_cur = dir_table;
-  file_first = file_end = file_cur = file_block;
-  file_limit = file_block + z.file_records;
-  io_buffer = reinterpret_cast<uint8_t*>(file_limit) + kIoGap;
-  io_buffer_len = kIoBufferBytes - 2;
-  copy_buffer = io_buffer;
-  copy_buffer_len = 4096;
-  pool_next = path_pool;
-  pool_limit = path_pool + z.pool_bytes - kDriveRecords * (kMaxPathLen + 1);
+  tables.drive_table = drive_block;
+  tables.path_pool = pool_block;
+  screen.slot_first = screen.slot_last = screen.slot_cur = slot_table;
+  tables.dir_first = tables.dir_end = tables.dir_cur = dir_table;
+  tables.file_first = tables.file_end = tables.file_cur = file_block;
+  tables.file_limit = file_block + z.file_records;
+  tables.io_buffer = reinterpret_cast<uint8_t*>(tables.file_limit) + kIoGap;
+  tables.io_buffer_len = kIoBufferBytes - 2;
+  dos.copy_buffer = tables.io_buffer;
+  dos.copy_buffer_len = 4096;
+  tables.pool_next = tables.path_pool;
+  tables.pool_limit = tables.path_pool + z.pool_bytes - kDriveRecords * (kMaxPathLen + 1);
 
   reset_table_counters();
   cursor_anchor = Anchor{};
@@ -161,32 +164,32 @@ void allocate_tables() {
 
 FileEntry* find_file(int32_t file_no) {
   if (file_no != 0) {
-    for (FileEntry* f = file_first; f < file_end; ++f)
+    for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
       if (f->file_no == file_no && !f->erased) return f;
   }
-  return file_first;
+  return tables.file_first;
 }
 
 DirEntry* find_dir(int32_t dir_no) {
-  if (dir_no != 0 && dir_cur && dir_cur >= dir_first && dir_cur < dir_end &&
-      dir_cur->dir_no == dir_no)
-    return dir_cur;
+  if (dir_no != 0 && tables.dir_cur && tables.dir_cur >= tables.dir_first && tables.dir_cur < tables.dir_end &&
+      tables.dir_cur->dir_no == dir_no)
+    return tables.dir_cur;
   DirEntry* d = dir_with_no(dir_no);
-  return d ? d : dir_first;
+  return d ? d : tables.dir_first;
 }
 
 DirEntry* select_dir(DirEntry* dir) {
   FileEntry* f = first_file_of(dir->dir_no);
-  file_cur = f ? f : file_first;
-  cur_item_no = dir->dir_no;
-  cur_on_header = 1;
+  tables.file_cur = f ? f : tables.file_first;
+  screen.cur_item_no = dir->dir_no;
+  screen.cur_on_header = 1;
   return dir;
 }
 
 int dir_of_file(FileEntry* file) {
   DirEntry* d = dir_with_no(file->dir_no);
-  if (d) dir_cur = d;
-  for (FileEntry* f = file_first; f < file && f < file_end; ++f)
+  if (d) tables.dir_cur = d;
+  for (FileEntry* f = tables.file_first; f < file && f < tables.file_end; ++f)
     if (!f->erased && f->dir_no == file->dir_no) return 2;
   return d ? 1 : 0;
 }
@@ -204,14 +207,14 @@ void set_size(FileEntry* file, uint64_t bytes) {
 
 void update_path_width() {
   int longest = 0;
-  for (DirEntry* d = dir_first; d < dir_end; ++d)
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
     if (d->path_len > longest) longest = d->path_len;
-  max_path_len = static_cast<int16_t>(longest);
+  tables.max_path_len = static_cast<int16_t>(longest);
   int width = longest + 4;
   if (width > 99) width = 99;
   // " %-28s ...": the two digits of the width follow " %-".
-  dir_summary_format[3] = static_cast<char>('0' + width / 10);
-  dir_summary_format[4] = static_cast<char>('0' + width % 10);
+  tables.dir_summary_format[3] = static_cast<char>('0' + width / 10);
+  tables.dir_summary_format[4] = static_cast<char>('0' + width % 10);
 }
 
 void remember_positions() {
@@ -219,20 +222,20 @@ void remember_positions() {
   first_anchor = Anchor{};
   // A cursor on a directory header holds a dir_no, not a file_no: keep the
   // directory's path instead.
-  if (cur_on_header) {
-    DirEntry* d = dir_with_no(cur_item_no);
+  if (screen.cur_on_header) {
+    DirEntry* d = dir_with_no(screen.cur_item_no);
     if (d) {
       cursor_anchor.found = 1;
       cursor_anchor.header = 1;
       copy_path(cursor_anchor.path, d->path);
     }
   }
-  bool look_for_cursor = !cur_on_header;
-  for (FileEntry* f = file_first; f < file_end; ++f) {
+  bool look_for_cursor = !screen.cur_on_header;
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) {
     if (f->erased) continue;
-    if (look_for_cursor && !cursor_anchor.found && f->file_no == cur_item_no)
+    if (look_for_cursor && !cursor_anchor.found && f->file_no == screen.cur_item_no)
       save_anchor(&cursor_anchor, f);
-    if (!first_anchor.found && f->file_no == first_shown_no) save_anchor(&first_anchor, f);
+    if (!first_anchor.found && f->file_no == screen.first_shown_no) save_anchor(&first_anchor, f);
     if ((cursor_anchor.found || !look_for_cursor) && first_anchor.found) break;
   }
 }
@@ -242,54 +245,54 @@ FileEntry* restore_positions() {
   int32_t cur_no = find_anchor(&cursor_anchor);
   DirEntry* header = nullptr;
   if (cursor_anchor.found && cursor_anchor.header) {
-    for (DirEntry* d = dir_first; d < dir_end && !header; ++d)
+    for (DirEntry* d = tables.dir_first; d < tables.dir_end && !header; ++d)
       if (!(d->flags & DIR_DROPPED) && d->path && std::strcmp(d->path, cursor_anchor.path) == 0)
         header = d;
   }
   if (!first_no && !cur_no) {
-    FileEntry* f = dir_first < dir_end ? first_file_of(dir_first->dir_no) : nullptr;
-    if (!f) f = file_first;
+    FileEntry* f = tables.dir_first < tables.dir_end ? first_file_of(tables.dir_first->dir_no) : nullptr;
+    if (!f) f = tables.file_first;
     first_no = cur_no = f->file_no;
   } else if (!first_no) {
     first_no = cur_no;
   } else if (!cur_no) {
     cur_no = first_no;
   }
-  first_shown_no = first_no;
+  screen.first_shown_no = first_no;
   if (header) {
-    cur_item_no = header->dir_no;
-    cur_on_header = 1;
+    screen.cur_item_no = header->dir_no;
+    screen.cur_on_header = 1;
   } else {
-    cur_item_no = cur_no;
-    cur_on_header = 0;
+    screen.cur_item_no = cur_no;
+    screen.cur_on_header = 0;
   }
   return find_file(first_no);
 }
 
 void compact_files() {
-  FileEntry* old_end = file_end;
-  FileEntry* write = file_first;
+  FileEntry* old_end = tables.file_end;
+  FileEntry* write = tables.file_first;
   FileEntry* new_cur = nullptr;
-  for (FileEntry* read = file_first; read < old_end; ++read) {
-    if (read == file_cur) new_cur = write;
+  for (FileEntry* read = tables.file_first; read < old_end; ++read) {
+    if (read == tables.file_cur) new_cur = write;
     if (read->erased) continue;
     if (write != read) *write = *read;
     ++write;
   }
-  if (!new_cur || file_cur >= old_end) new_cur = write;
-  file_end = write;
-  file_cur = new_cur;
-  file_count = static_cast<int32_t>(write - file_first);
+  if (!new_cur || tables.file_cur >= old_end) new_cur = write;
+  tables.file_end = write;
+  tables.file_cur = new_cur;
+  tables.file_count = static_cast<int32_t>(write - tables.file_first);
   clear_free_records();
-  tables_full &= ~2;
+  tables.tables_full &= ~2;
 }
 
 void clear_free_records() {
-  if (!file_end || !file_limit) return;
+  if (!tables.file_end || !tables.file_limit) return;
   // Only records that hold something are written: the never-used part of
   // the table stays untouched and costs no memory.
   static const FileEntry zero{};
-  for (FileEntry* f = file_end; f < file_limit; ++f)
+  for (FileEntry* f = tables.file_end; f < tables.file_limit; ++f)
     if (std::memcmp(static_cast<const void*>(f), &zero, sizeof zero) != 0)
       std::memset(static_cast<void*>(f), 0, sizeof *f);
 }
@@ -299,15 +302,15 @@ void drop_files(DirEntry* dir) {
   dir->files_found = 0;
   dir->total_bytes = 0;
   dir->flags |= DIR_UNREAD;
-  for (FileEntry* f = file_first; f < file_end; ++f) {
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) {
     if (f->erased || f->dir_no != dir->dir_no) continue;
     if (f->tagged) {
-      --tagged_count;
+      --tables.tagged_count;
       if (f->attr & DOS_ATTR_DIR) {
         // The entry and its directory's record carry one tag between them.
         if (DirEntry* sub = subdir_record(f)) sub->flags &= static_cast<uint8_t>(~DIR_TAGGED);
       } else {
-        tagged_kb = tagged_kb >= f->size_kb ? tagged_kb - f->size_kb : 0;
+        tables.tagged_kb = tables.tagged_kb >= f->size_kb ? tables.tagged_kb - f->size_kb : 0;
       }
       f->tagged = 0;
     }
@@ -326,7 +329,7 @@ DirEntry* subdir_record(const FileEntry* entry) {
   DirEntry* parent = dir_with_no(entry->dir_no);
   if (!parent || !parent->path || (parent->flags & DIR_DROPPED)) return nullptr;
   const char* path = join_path(parent->path, entry->name, entry->ext);
-  for (DirEntry* d = dir_first; d < dir_end; ++d) {
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) {
     if ((d->flags & DIR_DROPPED) || !d->path) continue;
     const char* a = d->path;
     const char* b = path;
@@ -337,7 +340,7 @@ DirEntry* subdir_record(const FileEntry* entry) {
 }
 
 FileEntry* make_room() {
-  for (DirEntry* d = dir_first; d < dir_end; ++d) {
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) {
     if (d->flags & (DIR_VISIT_MARKS | DIR_DROPPED)) continue;
     // A directory whose reading has not come to its end (among them the one
     // being read now) keeps its entries: dropping part of a listing that
@@ -345,12 +348,12 @@ FileEntry* make_room() {
     if (d->flags & DIR_UNREAD) continue;
     if (d->files_listed < 10) continue;
     bool has_subdir = false;
-    for (FileEntry* f = file_first; f < file_end && !has_subdir; ++f)
+    for (FileEntry* f = tables.file_first; f < tables.file_end && !has_subdir; ++f)
       if (!f->erased && f->dir_no == d->dir_no && (f->attr & 0x10)) has_subdir = true;
     if (has_subdir) continue;
     drop_files(d);
     compact_files();
-    return file_end;
+    return tables.file_end;
   }
   return nullptr;
 }

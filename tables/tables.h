@@ -90,41 +90,6 @@ extern TableSizes table_sizes;
 // Chooses the sizes the next allocate_tables takes.
 void choose_table_sizes(bool large);
 
-// The tables and their ends.
-extern FileEntry*& file_first;  // first record of the file table
-extern FileEntry*& file_end;    // one past the last used record
-extern FileEntry*& file_cur;    // record under the cursor / next to write
-extern FileEntry*& file_limit;  // one past the last record
-extern DirEntry*& dir_first;
-extern DirEntry*& dir_end;
-extern DirEntry*& dir_cur;
-extern DriveEntry*& drive_table;  // indexed by drive number, record 0 unused
-extern char*& path_pool;
-extern char*& pool_next;
-// One past the last byte pool_add may use. Behind it the pool keeps one
-// fixed place per drive for its current directory (pool_replace).
-extern char*& pool_limit;
-extern uint8_t*& io_buffer;      // the 4100-byte I/O buffer behind the file table
-extern uint32_t& io_buffer_len;  // its usable length (4098 until sized)
-
-// Counters and switches.
-extern int32_t& last_file_no;
-extern int32_t& last_dir_no;
-extern int32_t& dir_count;
-extern int32_t& file_count;
-extern int16_t& drives_in_use;
-extern int16_t& tables_full;  // bit 0 directory table, bit 1 file table
-extern int16_t& max_path_len;
-extern int32_t& tagged_count;
-extern uint64_t& tagged_kb;
-extern int16_t& sorted_by;
-
-// Format of the directory summary line of the list:
-// " %-28s  %4d of %3d  Files    %7D Bytes". update_path_width writes the
-// width of its first field (max_path_len + 4) as the two digits at index 3
-// and 4.
-extern char (&dir_summary_format)[64];
-
 void allocate_tables();
 char* pool_add(char* text, int normalise);
 void pool_remove(DirEntry* dir);

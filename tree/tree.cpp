@@ -13,7 +13,11 @@
 #include "tree/tree_state.h"
 #include "ui/edit_line.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
+#include "screen/screen_state.h"
+#include "startup/startup_state.h"
+#include "tables/tables_state.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -63,7 +67,7 @@ long typed_number(const char* text) {
 }
 
 void jump_in_merged_list() {
-  if (sort_key != 1) return;
+  if (screen.sort_key != 1) return;
   char buffer[5] = "    ";
   if (popup_input("Jump: Enter file name\n  first letter(s)", buffer) == KEY_NONE) return;
   const size_t n = std::strlen(buffer);
@@ -72,7 +76,7 @@ void jump_in_merged_list() {
     if (buffer[i] >= 'A' && buffer[i] <= 'Z') buffer[i] = static_cast<char>(buffer[i] - 'A' + 'a');
   FileEntry* found = nullptr;
   if (n > 0) {
-    for (FileEntry* f = file_first; f < file_end && !found; ++f) {
+    for (FileEntry* f = tables.file_first; f < tables.file_end && !found; ++f) {
       if (f->erased || n > sizeof f->name) continue;
       if (std::strncmp(f->name, buffer, n) == 0 && strnlen(f->name, sizeof f->name) >= n) found = f;
     }
@@ -81,9 +85,9 @@ void jump_in_merged_list() {
     repaint(0);
     return;
   }
-  cur_item_no = found->file_no;
-  cur_on_header = 0;
-  file_cur = found;
+  screen.cur_item_no = found->file_no;
+  screen.cur_on_header = 0;
+  tables.file_cur = found;
   repaint(1);
 }
 
@@ -92,17 +96,17 @@ void jump_in_merged_list() {
 void open_directory(DirEntry* d) {
   const int32_t dir_no = d->dir_no;
   d->flags |= DIR_VISIT_MARKS;
-  this_dir_only = d->files_found > 0 ? 1 : 0;
+  tables.this_dir_only = d->files_found > 0 ? 1 : 0;
   const int mode = ((d->files_found > 0 && d->files_listed == 0) ? 1 : 0) +
-                   ((afn_count > 0 || opt_backup) ? 1 : 0);
+                   ((tables.afn_count > 0 || startup.opt_backup) ? 1 : 0);
   if (not_read(d) || mode != 0) {
-    include_new = 0;
+    tables.include_new = 0;
     add_files(d, mode);
   }
-  this_dir_only = 0;
+  tables.this_dir_only = 0;
   DirEntry* again = find_dir(dir_no);
-  if (again >= dir_end || again->dir_no != dir_no) again = dir_first;
-  dir_cur = select_dir(again);
+  if (again >= tables.dir_end || again->dir_no != dir_no) again = tables.dir_first;
+  tables.dir_cur = select_dir(again);
   repaint(1);
 }
 
@@ -145,7 +149,7 @@ int show_drive_lines() {
   clear_rows(1);
   int lines = 0;
   for (int i = 1; i < kDriveRecords; ++i) {
-    const DriveEntry& drv = drive_table[i];
+    const DriveEntry& drv = tables.drive_table[i];
     if (drv.drive_no == 0) continue;
     uint64_t free_kb = drv.free_bytes / 1024;
     const char unit = fit_kb(&free_kb, 6);
@@ -161,7 +165,7 @@ int show_drive_lines() {
 
 int draw_tree(DirEntry* first, int row, int count) {
   clear_rows(row);
-  if (!first || first < dir_first || first >= dir_end || count < 2) return 0;
+  if (!first || first < tables.dir_first || first >= tables.dir_end || count < 2) return 0;
   const char* files_label = " files";
   const char* bytes_label = " K  bytes";
   char prev[kTreeTextBytes];
@@ -169,13 +173,13 @@ int draw_tree(DirEntry* first, int row, int count) {
   prev[sizeof prev - 1] = '\0';
   int right_edge = 0;
 
-  if (first > dir_first) {
+  if (first > tables.dir_first) {
     char more[64];
-    sprnt(more, sizeof more, "     [  %D more  ]  Use Pg Up    ", first - dir_first);
+    sprnt(more, sizeof more, "     [  %D more  ]  Use Pg Up    ", first - tables.dir_first);
     put_row(more, row, 0);
     ++row;
   }
-  const long remaining = dir_end - first;
+  const long remaining = tables.dir_end - first;
   // One row stays for the closing line or the totals.
   const int rows = remaining > count - 1 ? count - 1 : static_cast<int>(remaining);
 
@@ -185,7 +189,7 @@ int draw_tree(DirEntry* first, int row, int count) {
     std::memset(line, ' ', kScreenCols);
     line[kScreenCols] = '\0';
     char number[16];
-    sprnt(number, sizeof number, "%3D> ", (d - dir_first) + 1);
+    sprnt(number, sizeof number, "%3D> ", (d - tables.dir_first) + 1);
     place(line, kScreenCols, 0, number);
 
     char text[kTreeTextBytes];
@@ -262,13 +266,13 @@ int draw_tree(DirEntry* first, int row, int count) {
   }
 
   const int after = row + rows;
-  if (first + rows < dir_end) {
+  if (first + rows < tables.dir_end) {
     char more[64];
-    sprnt(more, sizeof more, "     [  %D more  ]  Use Pg Dn", dir_end - (first + rows));
+    sprnt(more, sizeof more, "     [  %D more  ]  Use Pg Dn", tables.dir_end - (first + rows));
     put_row(more, after, 0);
   } else {
     int64_t listed = 0, found = 0, bytes = 0;
-    for (const DirEntry* d = dir_first; d < dir_end; ++d) {
+    for (const DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) {
       if (not_read(d) || (d->flags & DIR_DROPPED)) continue;
       listed += d->files_listed;
       if (d->files_found > 0) found += d->files_found;
@@ -293,53 +297,53 @@ int draw_tree(DirEntry* first, int row, int count) {
 }
 
 void jump() {
-  if (by_dir == 0) {
+  if (screen.by_dir == 0) {
     jump_in_merged_list();
     return;
   }
-  if (dir_first >= dir_end) return;
+  if (tables.dir_first >= tables.dir_end) return;
   clear_rows(1);
-  tree_top = dir_first;
+  tree.top = tables.dir_first;
   DirEntry* chosen = nullptr;
   for (;;) {
-    if (tree_top <= dir_first) {
-      tree_top = dir_first;
+    if (tree.top <= tables.dir_first) {
+      tree.top = tables.dir_first;
       const int n = show_drive_lines();
-      tree_first_row = n + 2;
-      tree_count = kPageRows - 1 - n;
+      tree.first_row = n + 2;
+      tree.count = kPageRows - 1 - n;
     } else {
-      tree_first_row = 0;
-      tree_count = kPageRows;
+      tree.first_row = 0;
+      tree.count = kPageRows;
     }
-    tree_rows_drawn = draw_tree(tree_top, tree_first_row, tree_count);
+    tree.rows_drawn = draw_tree(tree.top, tree.first_row, tree.count);
     show_screen(1);
 
     set_cursor(0, kPromptCol);
-    write_at_cursor("Enter directory #:", attr_alert);
-    write_at_cursor("          ", attr_list);
-    edit_cursor = 0;
+    write_at_cursor("Enter directory #:", screen.attr_alert);
+    write_at_cursor("          ", screen.attr_list);
+    ui.edit_cursor = 0;
     char buffer[4] = "   ";
     const uint8_t key = edit_line(buffer, sizeof buffer, pos_of(0, kNumberFieldCol), 0x07);
 
     if (key == KEY_NONE) break;
     if (key == KEY_PGUP) {
-      tree_top = (tree_top - dir_first > tree_count) ? tree_top - tree_count : dir_first;
+      tree.top = (tree.top - tables.dir_first > tree.count) ? tree.top - tree.count : tables.dir_first;
       continue;
     }
     if (key == KEY_PGDN) {
       // On to the page that begins with this page's last directory; the
       // page that shows the table's last directory stays.
-      if (tree_top + tree_rows_drawn < dir_end && tree_rows_drawn > 1)
-        tree_top += tree_rows_drawn - 1;
+      if (tree.top + tree.rows_drawn < tables.dir_end && tree.rows_drawn > 1)
+        tree.top += tree.rows_drawn - 1;
       continue;
     }
     const long n = typed_number(buffer);
     if (n == 0) continue;
-    const long size = dir_end - dir_first;
+    const long size = tables.dir_end - tables.dir_first;
     if (n < 0)
-      chosen = dir_first;
+      chosen = tables.dir_first;
     else
-      chosen = n > size ? dir_end - 1 : dir_first + (n - 1);
+      chosen = n > size ? tables.dir_end - 1 : tables.dir_first + (n - 1);
     break;
   }
   if (!chosen) {

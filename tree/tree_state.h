@@ -1,13 +1,17 @@
-// The page state of the directory tree while Jump shows it.
+// The page state of the directory tree while Jump shows it: the directory
+// shown first on the page, the page's first content row and its number of
+// rows, and how many directory rows the last page drew.
 #pragma once
 
 struct DirEntry;
 
-// The directory shown first on the page, the page's first content row and
-// its number of rows, and how many directory rows the last page drew.
-extern DirEntry*& tree_top;
-extern int& tree_first_row;
-extern int& tree_count;
-extern int& tree_rows_drawn;
+// Every value a fresh program starts with; the reset copies them in again.
+struct TreeState {
+  DirEntry* top = nullptr;
+  int first_row = 0;
+  int count = 0;
+  int rows_drawn = 0;
+};
+extern TreeState tree;
 
 void reset_tree_state();

@@ -11,6 +11,9 @@
 #include "startup/startup.h"
 #include "submit/submit_line.h"
 #include "ui/popup.h"
+#include "screen/screen_state.h"
+#include "submit/submit_state.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -39,7 +42,7 @@ void draw_field(const EditField& f) {
 
 void draw_indicator(bool insert) {
   set_cursor(0, kIndicatorPos);
-  write_at_cursor(insert ? "INS" : "   ", insert ? attr_alert : attr_list);
+  write_at_cursor(insert ? "INS" : "   ", insert ? screen.attr_alert : screen.attr_list);
 }
 
 bool is_submit_line(int pos) { return pos >= pos_of(kSubmitRow, 0) && pos < pos_of(kSubmitRow, 40); }
@@ -51,9 +54,9 @@ void take_command_part(const EditField& f) {
   int i = 0;
   while (i < look && f.text[i] == ' ') ++i;
   size_t n = 0;
-  while (i < look && f.text[i] != ' ' && n + 1 < sizeof submit_cmd) submit_cmd[n++] = f.text[i++];
-  if (n == 0) submit_cmd[n++] = ' ';
-  submit_cmd[n] = '\0';
+  while (i < look && f.text[i] != ' ' && n + 1 < sizeof submit.submit_cmd) submit.submit_cmd[n++] = f.text[i++];
+  if (n == 0) submit.submit_cmd[n++] = ' ';
+  submit.submit_cmd[n] = '\0';
 }
 
 int last_place(const EditField& f) { return f.places > 0 ? f.places - 1 : 0; }
@@ -83,8 +86,8 @@ uint8_t edit_line(char* buffer, int length, int pos, uint8_t attr) {
     if (buffer[i] == '\0') buffer[i] = ' ';
   }
   if (length > 0) buffer[f.places] = '\0';
-  if (edit_cursor < 0) edit_cursor = 0;
-  if (edit_cursor > last_place(f)) edit_cursor = static_cast<int16_t>(last_place(f));
+  if (ui.edit_cursor < 0) ui.edit_cursor = 0;
+  if (ui.edit_cursor > last_place(f)) ui.edit_cursor = static_cast<int16_t>(last_place(f));
 
   hide_cursor();
   set_cursor(f.row, f.col);
@@ -95,23 +98,23 @@ uint8_t edit_line(char* buffer, int length, int pos, uint8_t attr) {
   uint8_t key;
   for (;;) {
     draw_indicator(f.insert);
-    set_cursor(f.row, f.col + edit_cursor);
+    set_cursor(f.row, f.col + ui.edit_cursor);
     show_cursor();
     key = read_key();
-    if (first && key == KEY_ENTER && search_entry_mode) {
-      edit_cursor = static_cast<int16_t>(f.places);
+    if (first && key == KEY_ENTER && ui.search_entry_mode) {
+      ui.edit_cursor = static_cast<int16_t>(f.places);
       return KEY_ENTER;
     }
     first = false;
 
-    int cur = edit_cursor;
+    int cur = ui.edit_cursor;
     if (key >= 0x20 && key <= 0x7E) {
       if (f.places == 0) continue;
       if (f.insert) std::memmove(f.text + cur + 1, f.text + cur, f.places - cur - 1);
       f.text[cur] = static_cast<char>(key);
-      edit_cursor = static_cast<int16_t>(cur + 1);
+      ui.edit_cursor = static_cast<int16_t>(cur + 1);
       draw_field(f);
-      if (edit_cursor >= f.places) break;
+      if (ui.edit_cursor >= f.places) break;
       continue;
     }
     if (key == KEY_F10 || key == KEY_CTRL_C) {
@@ -173,18 +176,18 @@ uint8_t edit_line(char* buffer, int length, int pos, uint8_t attr) {
       default:
         break;
     }
-    edit_cursor = static_cast<int16_t>(cur);
+    ui.edit_cursor = static_cast<int16_t>(cur);
     if (ended) break;
   }
-  if (edit_cursor > last_place(f)) edit_cursor = static_cast<int16_t>(last_place(f));
+  if (ui.edit_cursor > last_place(f)) ui.edit_cursor = static_cast<int16_t>(last_place(f));
   if (is_submit_line(pos)) take_command_part(f);
   return key;
 }
 
 void tidy_edited_text(char* buffer) {
   size_t len = std::strlen(buffer);
-  if (search_entry_mode) {
-    if (edit_cursor >= 0 && static_cast<size_t>(edit_cursor) < len) buffer[edit_cursor] = '\0';
+  if (ui.search_entry_mode) {
+    if (ui.edit_cursor >= 0 && static_cast<size_t>(ui.edit_cursor) < len) buffer[ui.edit_cursor] = '\0';
     return;
   }
   if (len > kTidyLimit) {

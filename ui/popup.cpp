@@ -11,6 +11,8 @@
 #include "platform/dos.h"
 #include "screen/screen.h"
 #include "ui/edit_line.h"
+#include "screen/screen_state.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ const char* popup_line_table[kLineTable + 1];  // ended by a null pointer
 
 void write_row(int row, const char* text) {
   set_cursor(row, popup_box.left);
-  write_at_cursor(text, attr_popup);
+  write_at_cursor(text, screen.attr_popup);
 }
 
 void draw_edge(int row, char first, char last) {
@@ -144,7 +146,7 @@ void open_prompt(const char* text, const char* last_line, int least_width) {
 // Puts back what the screen image holds under the box and returns the
 // cursor to the highlight.
 void remove_popup() {
-  bool colour = video_mode != 7;
+  bool colour = screen.video_mode != 7;
   if (colour) port_out(0x25, 0x3D8);
   uint8_t* video = bios_video_memory();
   int last_row = popup_box.top + popup_box.height - 1;
@@ -153,10 +155,10 @@ void remove_popup() {
   if (last_col > kScreenCols - 1) last_col = kScreenCols - 1;
   for (int row = popup_box.top; row <= last_row; ++row) {
     int from = 2 * pos_of(row, popup_box.left);
-    std::memcpy(video + from, screen_image + from, 2 * (last_col - popup_box.left + 1));
+    std::memcpy(video + from, screen.screen_image + from, 2 * (last_col - popup_box.left + 1));
   }
   if (colour) port_out(0x2D, 0x3D8);
-  set_cursor(row_of_pos(cursor_pos), col_of_pos(cursor_pos));
+  set_cursor(row_of_pos(screen.cursor_pos), col_of_pos(screen.cursor_pos));
 }
 
 }  // namespace
@@ -189,11 +191,11 @@ uint8_t popup_choice(const char* text, const char* letters) {
 uint8_t popup_input(const char* text, char* buffer) {
   int length = static_cast<int>(std::strlen(buffer));
   open_prompt(text, kAnswerLine, length);
-  int16_t kept_cursor = edit_cursor;
-  if (!search_entry_mode) edit_cursor = 0;
+  int16_t kept_cursor = ui.edit_cursor;
+  if (!ui.search_entry_mode) ui.edit_cursor = 0;
   uint8_t key = edit_line(buffer, length, pos_of(answer_row(), answer_col()), 0x07);
   tidy_edited_text(buffer);
-  edit_cursor = kept_cursor;
+  ui.edit_cursor = kept_cursor;
   for (char* p = buffer; *p != '\0'; ++p) *p = static_cast<char>(dos_upper(static_cast<uint8_t>(*p)));
   remove_popup();
   return key;

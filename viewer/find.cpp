@@ -7,16 +7,18 @@
 #include <emmintrin.h>
 #endif
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "screen/screen.h"
 #include "ui/edit_line.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "viewer/view_lines.h"
 #include "viewer/view_page.h"
 #include "viewer/view_window.h"
 #include "viewer/viewer_state.h"
+#include "screen/screen_state.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ uint8_t lower(uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(
 
 void no_matches() {
   char text[64];
-  sprnt(text, sizeof text, "No matches for:%s,", view_search.text);
+  sprnt(text, sizeof text, "No matches for:%s,", viewer.search.text);
   popup_message(text);
 }
 
@@ -266,7 +268,7 @@ constexpr int64_t kSearchPart = 256 * 1024;
 // pattern's length past each of them), or kNoMatch; the anchors are chosen
 // from these bytes.
 size_t search_part(const uint8_t* buf, size_t from, size_t to, uint32_t counts[256]) {
-  const ViewSearch& s = view_search;
+  const ViewSearch& s = viewer.search;
   const size_t span = static_cast<size_t>(s.length - 1);
   const size_t n = to - from + span;
   const Sample sample = sample_of(n);
@@ -280,25 +282,25 @@ size_t search_part(const uint8_t* buf, size_t from, size_t to, uint32_t counts[2
 
 // Records the match at pos for the page; the display line that holds it.
 int64_t found(int64_t pos) {
-  ViewSearch& s = view_search;
+  ViewSearch& s = viewer.search;
   s.match_pos = pos;
-  s.last_match_line = line_holding(pos, view_page.hex, page_top());
-  s.match_window = view_window.offset;
+  s.last_match_line = line_holding(pos, viewer.page.hex, page_top());
+  s.match_window = viewer.window.offset;
   return s.last_match_line;
 }
 
 }  // namespace
 
 int enter_search_string() {
-  ViewSearch& s = view_search;
+  ViewSearch& s = viewer.search;
   char entry[kSearchPlaces + 1];
   std::memset(entry, ' ', kSearchPlaces);
   entry[kSearchPlaces] = '\0';
   std::memcpy(entry, s.text, static_cast<size_t>(s.length));
-  edit_cursor = 0;
-  search_entry_mode = 1;
+  ui.edit_cursor = 0;
+  ui.search_entry_mode = 1;
   const uint8_t key = popup_input(kSearchPrompt, entry);
-  search_entry_mode = 0;
+  ui.search_entry_mode = 0;
   // Esc leaves the string as it was.
   if (key == KEY_NONE) return 0;
   int len = static_cast<int>(strnlen(entry, kSearchPlaces));
@@ -320,8 +322,8 @@ bool pattern_matches(const uint8_t* text, const char* pattern, int length) {
 }
 
 int64_t find_next_match(int64_t start) {
-  ViewSearch& s = view_search;
-  ViewWindow& w = view_window;
+  ViewSearch& s = viewer.search;
+  ViewWindow& w = viewer.window;
   const int len = s.length;
   if (len <= 0 || start < 0) {
     s.no_match = true;
@@ -385,7 +387,7 @@ int64_t find_next_match(int64_t start) {
 }
 
 void find_command(bool ask) {
-  ViewSearch& s = view_search;
+  ViewSearch& s = viewer.search;
   // A before any string was entered asks for one, as F does.
   if (ask || s.length == 0) {
     if (!enter_search_string()) return;
@@ -405,12 +407,12 @@ void find_command(bool ask) {
     return;
   }
   int moved = 0;
-  draw_page(step_back(line, 1, view_page.hex, &moved));
+  draw_page(step_back(line, 1, viewer.page.hex, &moved));
 }
 
 uint8_t scan_command() {
-  ViewSearch& s = view_search;
-  if (view_page.hex) {
+  ViewSearch& s = viewer.search;
+  if (viewer.page.hex) {
     popup_message(kScanHex);
     return 0;
   }
@@ -423,7 +425,7 @@ uint8_t scan_command() {
     s.scan_in_progress = true;
   }
   const int64_t saved_top = page_top();
-  const bool had_page = view_page.shown;
+  const bool had_page = viewer.page.shown;
   for (bool first_screen = true;; first_screen = false) {
     int filled = 0;
     const int64_t keep_match = s.match_pos;
@@ -445,8 +447,8 @@ uint8_t scan_command() {
       s.find_in_progress = false;
       return 0;
     }
-    view_page.shown = false;
-    if (filled == kScanRows) put_text(kMoreText, kMoreRow * kCols, attr_list, 0);
+    viewer.page.shown = false;
+    if (filled == kScanRows) put_text(kMoreText, kMoreRow * kCols, screen.attr_list, 0);
     show_screen(0);
     hide_cursor();
     const uint8_t key = dos_upper(read_key());

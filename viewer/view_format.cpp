@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 
 namespace {
 

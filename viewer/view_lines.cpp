@@ -14,17 +14,17 @@ constexpr int64_t kLineReach = 100;
 constexpr int64_t kLinuxLineReach = 330;
 constexpr int kBackRing = 32;  // stepping back keeps the last 32 line starts
 
-int64_t line_reach() { return view_linux_text ? kLinuxLineReach : kLineReach; }
-int64_t line_bytes_max() { return view_linux_text ? kLinuxLineBytesMax : kLineBytesMax; }
+int64_t line_reach() { return viewer.linux_text ? kLinuxLineReach : kLineReach; }
+int64_t line_bytes_max() { return viewer.linux_text ? kLinuxLineBytesMax : kLineBytesMax; }
 
-int64_t block() { return sync_block(view_window.half); }
+int64_t block() { return sync_block(viewer.window.half); }
 
 // A block boundary m is a sync point when the block before it holds no
 // line end, or nothing but line ends.
 bool is_sync(int64_t m) {
   const int64_t k = block();
   if (m <= 0 || m % k != 0) return false;
-  ViewWindow& w = view_window;
+  ViewWindow& w = viewer.window;
   if (w.sync_mark == m) return w.sync_answer;
   window_cover(m - k, m);
   if (window_data_end() < m) return false;
@@ -66,12 +66,12 @@ int64_t sync_block(int64_t half) {
 int64_t first_line_pos(bool hex) {
   if (hex) return 0;
   window_cover(0, 1);
-  if (view_window.offset == 0 && view_window.length > 0 && view_window.buf[0] == 0) return 1;
+  if (viewer.window.offset == 0 && viewer.window.length > 0 && viewer.window.buf[0] == 0) return 1;
   return 0;
 }
 
 int64_t line_at(int64_t pos, bool hex, char out[kViewCols], int16_t* col_of) {
-  ViewWindow& w = view_window;
+  ViewWindow& w = viewer.window;
   const int64_t reach = line_reach();
   window_cover(pos, pos + reach);
   if (pos < w.offset || pos >= window_data_end()) {
@@ -93,7 +93,7 @@ int64_t line_at(int64_t pos, bool hex, char out[kViewCols], int16_t* col_of) {
     }
     const uint8_t* s = w.buf + (pos - w.offset);
     const int n = static_cast<int>(stop);
-    next = pos + (view_linux_text ? format_linux_line(s, n, out, col_of)
+    next = pos + (viewer.linux_text ? format_linux_line(s, n, out, col_of)
                                   : format_text_line(s, n, out, col_of));
   }
   window_cover(next, next + 1);

@@ -5,6 +5,7 @@
 #include "viewer/view_lines.h"
 #include "viewer/view_window.h"
 #include "viewer/viewer_state.h"
+#include "screen/screen_state.h"
 
 namespace {
 
@@ -17,23 +18,23 @@ constexpr int cell(int row, int col) { return 2 * (row * kCols + col); }
 // Every byte goes into the screen image as its glyph.
 void put_row(int row, const char line[kViewCols]) {
   for (int c = 0; c < kCols; ++c) {
-    screen_image[cell(row, c)] = static_cast<uint8_t>(line[c]);
-    screen_image[cell(row, c) + 1] = attr_list;
+    screen.screen_image[cell(row, c)] = static_cast<uint8_t>(line[c]);
+    screen.screen_image[cell(row, c) + 1] = screen.attr_list;
   }
 }
 
 void mark(int row, int col) {
-  if (col >= 0 && col < kCols) screen_image[cell(row, col) + 1] = kMatchAttr;
+  if (col >= 0 && col < kCols) screen.screen_image[cell(row, col) + 1] = kMatchAttr;
 }
 
 // The matched characters on the row whose line starts at pos.
 void highlight(int row, int64_t pos, const int16_t* col_of) {
-  const ViewSearch& s = view_search;
+  const ViewSearch& s = viewer.search;
   if (s.match_pos < 0) return;
   for (int k = 0; k < s.length; ++k) {
     const int64_t at = s.match_pos + k - pos;
     if (at < 0) continue;
-    if (view_page.hex) {
+    if (viewer.page.hex) {
       if (at >= kHexPerRow) continue;
       const int i = static_cast<int>(at);
       mark(row, hex_col(i));
@@ -51,7 +52,7 @@ int64_t draw_row(int row, int64_t pos) {
   char line[kViewCols];
   int64_t next = -1;
   if (pos >= 0) {
-    next = line_at(pos, view_page.hex, line);
+    next = line_at(pos, viewer.page.hex, line);
   } else {
     for (char& c : line) c = ' ';
   }
@@ -60,7 +61,7 @@ int64_t draw_row(int row, int64_t pos) {
 }
 
 void draw_page(int64_t top) {
-  ViewPage& pg = view_page;
+  ViewPage& pg = viewer.page;
   pg.end_row = 0;
   int64_t pos = top;
   // A position at or past the file's end (a file that shrank) is no line.
@@ -89,11 +90,11 @@ void draw_page(int64_t top) {
 }
 
 int64_t page_top() {
-  if (view_page.shown && view_page.row_pos[1] >= 0) return view_page.row_pos[1];
-  return first_line_pos(view_page.hex);
+  if (viewer.page.shown && viewer.page.row_pos[1] >= 0) return viewer.page.row_pos[1];
+  return first_line_pos(viewer.page.hex);
 }
 
 int64_t line_after(int64_t pos) {
   char line[kViewCols];
-  return pos < 0 ? -1 : line_at(pos, view_page.hex, line);
+  return pos < 0 ? -1 : line_at(pos, viewer.page.hex, line);
 }

@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr int kClearAfter = 10;
 // A NUL directly after the data and a CR after it: the line scanner stops
 // at both.
 void set_end_marks() {
-  uint8_t* end = view_window.buf + view_window.length;
+  uint8_t* end = viewer.window.buf + viewer.window.length;
   end[0] = 0;
   end[1] = '\r';
 }
@@ -21,23 +22,23 @@ void set_end_marks() {
 // n bytes of the file from offset into dest: the count read; a failed read
 // counts as the end of the file.
 long read_at(int64_t offset, uint8_t* dest, int64_t n) {
-  if (file_seek(view_window.handle, offset, 0) < 0) return -1;
-  return file_read(view_window.handle, dest, static_cast<uint32_t>(n));
+  if (file_seek(viewer.window.handle, offset, 0) < 0) return -1;
+  return file_read(viewer.window.handle, dest, static_cast<uint32_t>(n));
 }
 
 }  // namespace
 
 void window_attach(int handle, uint8_t* buf, uint32_t size) {
-  view_window = ViewWindow{};
-  view_window.handle = handle;
-  view_window.buf = buf;
-  view_window.half = (static_cast<int64_t>(size) - kMarkRoom) / 2;
-  view_window.sync_mark = -1;
-  view_window.at_start = true;
+  viewer.window = ViewWindow{};
+  viewer.window.handle = handle;
+  viewer.window.buf = buf;
+  viewer.window.half = (static_cast<int64_t>(size) - kMarkRoom) / 2;
+  viewer.window.sync_mark = -1;
+  viewer.window.at_start = true;
 }
 
 long window_load(int64_t offset) {
-  ViewWindow& w = view_window;
+  ViewWindow& w = viewer.window;
   if (offset < 0) offset = 0;
   offset -= offset % w.half;
   w.offset = offset;
@@ -54,7 +55,7 @@ long window_load(int64_t offset) {
 }
 
 void window_slide_forward() {
-  ViewWindow& w = view_window;
+  ViewWindow& w = viewer.window;
   if (w.holds_end) return;
   std::memmove(w.buf, w.buf + w.half, static_cast<size_t>(w.half));
   w.offset += w.half;
@@ -67,7 +68,7 @@ void window_slide_forward() {
 }
 
 void window_slide_back() {
-  ViewWindow& w = view_window;
+  ViewWindow& w = viewer.window;
   if (w.offset == 0) return;
   if (w.offset - w.half <= 0) {
     window_load(0);
@@ -96,10 +97,10 @@ void window_slide_back() {
   set_end_marks();
 }
 
-int64_t window_file_size() { return file_seek(view_window.handle, 0, 2); }
+int64_t window_file_size() { return file_seek(viewer.window.handle, 0, 2); }
 
 void window_load_end() {
-  ViewWindow& w = view_window;
+  ViewWindow& w = viewer.window;
   int64_t size = window_file_size();
   if (size < 0) size = 0;
   if (w.holds_end && window_data_end() == size && w.length > 0) return;
@@ -109,7 +110,7 @@ void window_load_end() {
 }
 
 void window_cover(int64_t from, int64_t to) {
-  ViewWindow& w = view_window;
+  ViewWindow& w = viewer.window;
   if (from < 0) from = 0;
   // A place far from the window is loaded directly instead of slid to.
   if (from >= window_data_end() + 2 * w.half || to < w.offset - 2 * w.half) {

@@ -5,18 +5,7 @@
 #pragma once
 #include <cstdint>
 
-struct ViewWindow {
-  int handle;         // the viewed file, open for reading
-  uint8_t* buf;       // the window's first byte; end marks follow the data
-  int64_t half;       // H: bytes of one half; the window is 2H
-  int64_t offset;     // file offset of buf[0], a multiple of H
-  int64_t length;     // valid bytes from buf[0] (the data end is offset + length)
-  bool at_start;      // the window begins at offset 0
-  bool holds_end;     // the last read came short: the file ends at the data end
-  int64_t sync_mark;  // the last sync point asked about (-1: none)
-  bool sync_answer;   // its answer
-};
-extern ViewWindow view_window;
+#include "viewer/viewer_state.h"
 
 // Takes the buffer (size bytes: the window and 5 bytes for the end marks)
 // for the file open on handle; nothing is read yet.
@@ -39,8 +28,8 @@ void window_load_end();
 // at most H.
 void window_cover(int64_t from, int64_t to);
 // The data end: the file offset after the window's last valid byte.
-inline int64_t window_data_end() { return view_window.offset + view_window.length; }
+inline int64_t window_data_end() { return viewer.window.offset + viewer.window.length; }
 // The byte at pos, which the window holds.
-inline uint8_t window_byte(int64_t pos) { return view_window.buf[pos - view_window.offset]; }
+inline uint8_t window_byte(int64_t pos) { return viewer.window.buf[pos - viewer.window.offset]; }
 // True when pos lies at or past the file's end as far as the window knows.
-inline bool window_past_end(int64_t pos) { return view_window.holds_end && pos >= window_data_end(); }
+inline bool window_past_end(int64_t pos) { return viewer.window.holds_end && pos >= window_data_end(); }

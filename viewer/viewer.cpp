@@ -4,18 +4,20 @@
 #include <cstring>
 
 #include "fileops/cursor_entry.h"
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "ui/popup.h"
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 #include "viewer/find.h"
 #include "viewer/view_lines.h"
 #include "viewer/view_page.h"
 #include "viewer/view_window.h"
 #include "viewer/viewer_state.h"
 #include "viewer/view_session.h"
+#include "screen/screen_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -36,18 +38,18 @@ constexpr uint32_t kLeastLinuxWindow = 2 * 1200 + 5;
 
 // The window's size for this viewing.
 uint32_t window_size() {
-  uint32_t size = copy_buffer_len;
-  if (view_buffer_cap != 0 && view_buffer_cap < size) size = view_buffer_cap;
-  const uint32_t least = view_linux_text ? kLeastLinuxWindow : kLeastWindow;
+  uint32_t size = dos.copy_buffer_len;
+  if (viewer.buffer_cap != 0 && viewer.buffer_cap < size) size = viewer.buffer_cap;
+  const uint32_t least = viewer.linux_text ? kLeastLinuxWindow : kLeastWindow;
   if (size < least) size = least;
   return size;
 }
 
 
 void draw_header() {
-  put_text(" VELK 1.4  VIEW   Filename:", 0, attr_cursor, kCols);
-  put_text(view_page.path, kPathCol, attr_cursor, kPathWidth);
-  put_text(" F1 - Help ", kHelpCol, attr_cursor, 0);
+  put_text(" VELK 1.4  VIEW   Filename:", 0, screen.attr_cursor, kCols);
+  put_text(viewer.page.path, kPathCol, screen.attr_cursor, kPathWidth);
+  put_text(" F1 - Help ", kHelpCol, screen.attr_cursor, 0);
 }
 
 void cannot_open(const char* path) {
@@ -59,23 +61,23 @@ void cannot_open(const char* path) {
 // After a search that found nothing the window and page go back to the
 // last match (on row 3), or to the file's start when there was none.
 void back_to_last_match() {
-  ViewSearch& s = view_search;
+  ViewSearch& s = viewer.search;
   s.no_match = false;
   int64_t top;
   if (s.last_match_line >= 0) {
-    if (view_window.offset != s.match_window) window_load(s.match_window);
+    if (viewer.window.offset != s.match_window) window_load(s.match_window);
     int moved = 0;
-    top = step_back(s.last_match_line, kMatchRow - 1, view_page.hex, &moved);
+    top = step_back(s.last_match_line, kMatchRow - 1, viewer.page.hex, &moved);
   } else {
-    if (!view_window.at_start) window_load(0);
-    top = first_line_pos(view_page.hex);
+    if (!viewer.window.at_start) window_load(0);
+    top = first_line_pos(viewer.page.hex);
   }
-  if (!view_page.shown || top != view_page.row_pos[1]) draw_page(top);
+  if (!viewer.page.shown || top != viewer.page.row_pos[1]) draw_page(top);
 }
 
 [[noreturn]] void operator_cancel() {
-  file_close(view_window.handle);
-  clear_attr = 0x07;
+  file_close(viewer.window.handle);
+  screen.clear_attr = 0x07;
   clear_screen();
   set_cursor(0, 0);
   dos_write_text("Operator cancel");
@@ -86,25 +88,25 @@ void toggle_hex() {
   int64_t top = page_top();
   // On the file's first line, hexadecimal rows start at its first byte (a
   // NUL there is stepped over only in text).
-  if (!view_page.hex && top == first_line_pos(false)) top = 0;
-  view_page.hex = !view_page.hex;
+  if (!viewer.page.hex && top == first_line_pos(false)) top = 0;
+  viewer.page.hex = !viewer.page.hex;
   // Text lines start where formatting from the file's start puts them.
-  draw_page(view_page.hex ? top : line_holding(top, false, 0));
+  draw_page(viewer.page.hex ? top : line_holding(top, false, 0));
 }
 
 // DOS text and Linux text change places; the page is drawn again from the
 // line that holds its first byte.
 void toggle_linux_text() {
   const int64_t top = page_top();
-  view_linux_text = !view_linux_text;
-  ViewWindow& w = view_window;
+  viewer.linux_text = !viewer.linux_text;
+  ViewWindow& w = viewer.window;
   w.sync_mark = -1;  // sync blocks are sized for the text's lines
   const uint32_t size = window_size();
   if (2 * w.half + 5 < static_cast<int64_t>(size)) {
-    window_attach(w.handle, copy_buffer, size);
+    window_attach(w.handle, dos.copy_buffer, size);
     window_load(top);
   }
-  if (!view_page.hex) draw_page(line_holding(top, false, 0));
+  if (!viewer.page.hex) draw_page(line_holding(top, false, 0));
 }
 
 }  // namespace
@@ -132,8 +134,8 @@ const char* const view_help[] = {
 };
 
 bool view_key(uint8_t key, uint8_t* pending) {
-  ViewPage& pg = view_page;
-  ViewSearch& s = view_search;
+  ViewPage& pg = viewer.page;
+  ViewSearch& s = viewer.search;
   if (s.no_match) back_to_last_match();
   if (key != 'S') s.scan_in_progress = false;
   if (key != 'F' && key != 'A' && key != 'S') s.find_in_progress = false;
@@ -199,9 +201,9 @@ namespace {
 
 // A drive error met by a read is told once, and the viewing goes on.
 void tell_drive_error() {
-  if (drive_error == 255) return;
-  report_drive_error(view_page.path[0] - 'A' + 1);
-  drive_error = 255;
+  if (dos.drive_error == 255) return;
+  report_drive_error(viewer.page.path[0] - 'A' + 1);
+  dos.drive_error = 255;
 }
 
 void view_loop() {
@@ -222,13 +224,13 @@ void view_loop() {
 
 bool view_open(const char* path) {
   reset_view_page();
-  std::strncpy(view_page.path, path, kMaxPathLen);
-  view_page.path[kMaxPathLen] = '\0';
+  std::strncpy(viewer.page.path, path, kMaxPathLen);
+  viewer.page.path[kMaxPathLen] = '\0';
   size_io_buffer();
   const uint32_t size = window_size();
-  const int handle = file_open_read(view_page.path);
+  const int handle = file_open_read(viewer.page.path);
   if (handle >= 0) {
-    window_attach(handle, copy_buffer, size);
+    window_attach(handle, dos.copy_buffer, size);
     if (window_load(0) >= 0) {
       draw_header();
       draw_page(first_line_pos(false));
@@ -239,16 +241,16 @@ bool view_open(const char* path) {
     file_close(handle);
   }
   tell_drive_error();
-  cannot_open(view_page.path);
+  cannot_open(viewer.page.path);
   return false;
 }
 
-void view_close() { file_close(view_window.handle); }
+void view_close() { file_close(viewer.window.handle); }
 
 void view_file(const char* path) {
   char full[kMaxPathLen + 1];
   if (path == nullptr) {
-    if (slot_cur == nullptr || !(slot_cur->flags & SLOT_FILE)) {
+    if (screen.slot_cur == nullptr || !(screen.slot_cur->flags & SLOT_FILE)) {
       popup_message("Cannot View non-file");
       return;
     }

@@ -5,30 +5,26 @@
 
 #include "viewer/view_window.h"
 
-ViewPage view_page;
-ViewSearch view_search;
-ViewWindow view_window;
-uint32_t view_buffer_cap = 0;
-bool view_linux_text = false;
+ViewerState viewer;
 
 void reset_view_page() {
-  std::memset(&view_page, 0, sizeof view_page);
-  for (int64_t& p : view_page.row_pos) p = -1;
-  view_page.next_pos = -1;
-  view_search.last_match_line = -1;
-  view_search.match_pos = -1;
-  view_search.match_window = 0;
-  view_search.find_in_progress = false;
-  view_search.scan_in_progress = false;
-  view_search.no_match = false;
+  std::memset(&viewer.page, 0, sizeof viewer.page);
+  for (int64_t& p : viewer.page.row_pos) p = -1;
+  viewer.page.next_pos = -1;
+  viewer.search.last_match_line = -1;
+  viewer.search.match_pos = -1;
+  viewer.search.match_window = 0;
+  viewer.search.find_in_progress = false;
+  viewer.search.scan_in_progress = false;
+  viewer.search.no_match = false;
 }
 
 void reset_viewer_state() {
   reset_view_page();
-  std::memset(view_search.text, 0, sizeof view_search.text);
-  view_search.length = 0;
-  view_window = ViewWindow{};
-  view_window.sync_mark = -1;
-  view_buffer_cap = 0;
-  view_linux_text = false;
+  std::memset(viewer.search.text, 0, sizeof viewer.search.text);
+  viewer.search.length = 0;
+  viewer.window = ViewWindow{};
+  viewer.window.sync_mark = -1;
+  viewer.buffer_cap = 0;
+  viewer.linux_text = false;
 }

@@ -17,7 +17,6 @@ struct ViewPage {
   int64_t next_pos;                // the line after row 24 (-1: none)
   int end_row;                     // the row of the file's last line when the page ends above row 24
 };
-extern ViewPage view_page;
 
 struct ViewSearch {
   char text[kSearchPlaces + 1];  // upper case, without trailing blanks
@@ -29,15 +28,32 @@ struct ViewSearch {
   bool scan_in_progress;
   bool no_match;
 };
-extern ViewSearch view_search;
 
-// The largest window the viewer takes from the copy/view buffer (0: all of
-// it); a smaller one makes the window slide more often.
-extern uint32_t view_buffer_cap;
+// The viewer's window on its file (viewer/view_window.h).
+struct ViewWindow {
+  int handle;         // the viewed file, open for reading
+  uint8_t* buf;       // the window's first byte; end marks follow the data
+  int64_t half;       // H: bytes of one half; the window is 2H
+  int64_t offset;     // file offset of buf[0], a multiple of H
+  int64_t length;     // valid bytes from buf[0] (the data end is offset + length)
+  bool at_start;      // the window begins at offset 0
+  bool holds_end;     // the last read came short: the file ends at the data end
+  int64_t sync_mark;  // the last sync point asked about (-1: none)
+  bool sync_answer;   // its answer
+};
 
-// Text is shown as Linux text (LF line ends, UTF-8) instead of DOS text;
-// once switched, for every viewing of the run.
-extern bool view_linux_text;
+struct ViewerState {
+  ViewPage page;
+  ViewSearch search;
+  ViewWindow window;
+  // The largest window the viewer takes from the copy/view buffer (0: all
+  // of it); a smaller one makes the window slide more often.
+  uint32_t buffer_cap;
+  // Text is shown as Linux text (LF line ends, UTF-8) instead of DOS text;
+  // once switched, for every viewing of the run.
+  bool linux_text;
+};
+extern ViewerState viewer;
 
 // The state of one viewing back to its start; the search string stays.
 void reset_view_page();

@@ -2,7 +2,7 @@
 // once for each case (SPRNT_MISUSE set to its number) and expect the
 // compiler to refuse it for the reason the case names; built without a case
 // it must compile, which shows the file is sound apart from its faults.
-#include "ui/sprnt.h"
+#include "dos/sprnt.h"
 
 char* sprnt_misuse(char* out, long long big, const char* text, int word) {
 #if SPRNT_MISUSE == 1

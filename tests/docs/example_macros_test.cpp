@@ -25,6 +25,9 @@
 #include "submit/submit_line.h"
 #include "support/bios_keys.h"
 #include "tables/tables.h"
+#include "startup/startup_state.h"
+#include "submit/submit_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -67,7 +70,7 @@ struct ExampleFile : CommandTest {
     reset_program_state();
     ASSERT_EQ(start_headless_pc("C=" + mac, mac), 0);
     allocate_tables();
-    pool_next = path_pool;
+    tables.pool_next = tables.path_pool;
     update_dos_prompt();
     get_video_mode();
     headless_take_stdout();
@@ -106,7 +109,7 @@ struct ExampleFile : CommandTest {
   // key is the key it runs with (Enter, F3 or F4), KEY_NONE when it was
   // refused.
   std::string expanded(const char* name, uint8_t* key) {
-    strcpy(submit_name, kFile);
+    strcpy(submit.submit_name, kFile);
     if (!strncmp(name, "alt-", 4)) {
       char out[kCommandMax + 1] = "";
       *key = expand_macro(name, out, sizeof out);
@@ -115,13 +118,13 @@ struct ExampleFile : CommandTest {
     // Typed as the first word of the submit line after F6; Enter at the
     // popup that offers the expansion for editing.
     const std::string line = std::string(name) + "  " + kFile;
-    memset(submit_text, ' ', sizeof submit_text - 1);
-    submit_text[sizeof submit_text - 1] = '\0';
-    memcpy(submit_text, line.data(), line.size());
+    memset(submit.submit_text, ' ', sizeof submit.submit_text - 1);
+    submit.submit_text[sizeof submit.submit_text - 1] = '\0';
+    memcpy(submit.submit_text, line.data(), line.size());
     headless_push_pause();
     headless_push_key(kEnter.scan, kEnter.ch);
     *key = expand_macro(nullptr, nullptr, 0);
-    return submit_cmd;
+    return submit.submit_cmd;
   }
 };
 
@@ -131,8 +134,8 @@ TEST_F(ExampleFile, LoadsEveryMacroWithoutAWordOnStandardOutput) {
   const std::vector<std::string> names = macro_lines();
   ASSERT_FALSE(names.empty());
   ASSERT_LE(names.size(), static_cast<size_t>(kMacroRecords));
-  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(macro_table[i].name, names[i]) << i;
-  EXPECT_EQ(macro_table[names.size()].name[0], '\0');
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(submit.macro_table[i].name, names[i]) << i;
+  EXPECT_EQ(submit.macro_table[names.size()].name[0], '\0');
 }
 
 TEST_F(ExampleFile, EachMacroExpandsToACommandTheInterpreterRuns) {
@@ -144,8 +147,8 @@ TEST_F(ExampleFile, EachMacroExpandsToACommandTheInterpreterRuns) {
   }
   ASSERT_EQ(alt_names.size(), static_cast<size_t>(kAltMacroCount));
   int alt = 0, submitted = 0;
-  for (int i = 0; i < kMacroRecords && macro_table[i].name[0]; ++i) {
-    const std::string name = macro_table[i].name;
+  for (int i = 0; i < kMacroRecords && submit.macro_table[i].name[0]; ++i) {
+    const std::string name = submit.macro_table[i].name;
     SCOPED_TRACE(name);
     if (name.rfind("alt-", 0) == 0) {
       EXPECT_EQ(alt_names.count(lower(name)), 1u) << "no Alt key runs it";
@@ -177,10 +180,10 @@ TEST_F(ExampleFile, EachNumberedLineGivesTermsVelkTakes) {
     start_pc();
     split_command_tail(std::to_string(n).c_str());
     ASSERT_EQ(apply_startup_line(), 1);
-    EXPECT_GT(term_count, 1);
+    EXPECT_GT(startup.term_count, 1);
     take_terms();
     take_option_letters();
-    EXPECT_EQ(unknown_terms, 0);
+    EXPECT_EQ(startup.unknown_terms, 0);
     EXPECT_EQ(headless_take_stdout(), "");
   }
 }

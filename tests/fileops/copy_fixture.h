@@ -10,7 +10,7 @@
 #pragma once
 // Before any system header: <signal.h> defines si_ptr as a macro, which
 // would rewrite a field of the register image.
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -39,6 +39,12 @@
 #include "support/test_support.h"
 #include "tables/scan.h"
 #include "tables/tables.h"
+#include "fileops/fileops_state.h"
+#include "screen/screen_state.h"
+#include "startup/startup_state.h"
+#include "submit/submit_state.h"
+#include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 struct CopyTest : ::testing::Test {
   TempDir tmp;
@@ -66,40 +72,40 @@ struct CopyTest : ::testing::Test {
     get_video_mode();
     allocate_tables();
     install_critical_hook();
-    cur_drive = 3;
-    std::strcpy(cur_drive_text, "C:");
+    dos.cur_drive = 3;
+    std::strcpy(dos.cur_drive_text, "C:");
     ASSERT_EQ(read_drive_info(3), 0);
     ASSERT_EQ(read_drive_info(4), 0);
     dst = read("C:\\DST");
     src = read("C:\\SRC");
     ASSERT_NE(dst, nullptr);
     ASSERT_NE(src, nullptr);
-    prompting = 1;
-    verify_now = verify_default = 0;
-    backup_mode = 0;
+    fileops.prompting = 1;
+    fileops.verify_now = startup.verify_default = 0;
+    fileops.backup_mode = 0;
   }
 
   // The list painted, grouped 4 per row, the cursor on the first header;
   // the file letters reach file_command as from the main loop.
   static void paint() {
-    file_command_handler = file_command;
-    files_per_row = 4;
-    by_dir = 1;
-    sort_key = 1;
-    sorted_by = -1;
+    screen.file_command_handler = file_command;
+    screen.files_per_row = 4;
+    screen.by_dir = 1;
+    screen.sort_key = 1;
+    tables.sorted_by = -1;
     read_today();
     update_path_width();
-    std::strcpy(dos_prompt, "C:\\>");
-    submit_pos = 84;
-    std::memset(submit_text, ' ', 77);
-    submit_text[77] = '\0';
-    dir_cur = select_dir(dir_first);
-    file_cur = file_first;
+    std::strcpy(submit.dos_prompt, "C:\\>");
+    submit.submit_pos = 84;
+    std::memset(submit.submit_text, ' ', 77);
+    submit.submit_text[77] = '\0';
+    tables.dir_cur = select_dir(tables.dir_first);
+    tables.file_cur = tables.file_first;
     repaint(1);
   }
   // The cursor on the entry of f.
   static void cursor_on(const FileEntry* f) {
-    for (ScreenSlot* s = slot_first; s < slot_last; ++s)
+    for (ScreenSlot* s = screen.slot_first; s < screen.slot_last; ++s)
       if ((s->flags & SLOT_FILE) && s->file_no == f->file_no) {
         move_highlight(s->pos);
         return;
@@ -126,32 +132,32 @@ struct CopyTest : ::testing::Test {
     char buf[80];
     std::strncpy(buf, path, sizeof buf - 1);
     buf[sizeof buf - 1] = '\0';
-    DirEntry* before = dir_end;
-    this_dir_only = 1;
-    if (add_directory_term(buf) != 0 || dir_end == before) return nullptr;
-    DirEntry* d = dir_end - 1;
+    DirEntry* before = tables.dir_end;
+    tables.this_dir_only = 1;
+    if (add_directory_term(buf) != 0 || tables.dir_end == before) return nullptr;
+    DirEntry* d = tables.dir_end - 1;
     read_directory(d);
-    this_dir_only = 0;
+    tables.this_dir_only = 0;
     return d;
   }
 
   static FileEntry* entry(const DirEntry* dir, const std::string& shown) {
-    for (FileEntry* f = file_first; f < file_end; ++f)
+    for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
       if (f->dir_no == dir->dir_no && !f->erased && shown_name(f) == shown) return f;
     return nullptr;
   }
 
   // The target as ask_target leaves it for a listed directory.
   static void target_listed(DirEntry* dir) {
-    std::strcpy(target_path, dir->path);
-    target_dir = dir;
-    target_dir_no = dir->dir_no;
+    std::strcpy(fileops.target_path, dir->path);
+    fileops.target_dir = dir;
+    fileops.target_dir_no = dir->dir_no;
   }
   // ... and for a directory the tables do not hold.
   static void target_unlisted(const char* path) {
-    std::strcpy(target_path, path);
-    target_dir = dir_first;
-    target_dir_no = 0;
+    std::strcpy(fileops.target_path, path);
+    fileops.target_dir = tables.dir_first;
+    fileops.target_dir_no = 0;
   }
 
   // Keys typed once the program waits (a popup drops keys typed ahead).
@@ -206,13 +212,13 @@ struct CopyTest : ::testing::Test {
   };
   static Tables tables_now() {
     Tables t;
-    for (DirEntry* d = dir_first; d < dir_end; ++d)
+    for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
       t.dirs.push_back(std::string(d->path) + " " + std::to_string(d->files_found) + " " +
                        std::to_string(d->files_listed) + " " + std::to_string(d->total_bytes));
-    for (FileEntry* f = file_first; f < file_end; ++f)
+    for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
       t.files.push_back(std::string(reinterpret_cast<const char*>(f), sizeof *f));
-    t.free_c = drive_table[3].free_bytes;
-    t.free_d = drive_table[4].free_bytes;
+    t.free_c = tables.drive_table[3].free_bytes;
+    t.free_d = tables.drive_table[4].free_bytes;
     return t;
   }
 };

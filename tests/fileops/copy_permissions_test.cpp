@@ -3,6 +3,7 @@
 // owner, group and bits, and the new file beside it never has more than
 // those bits, also while it is being written.
 #include "copy_fixture.h"
+#include "fileops/fileops_state.h"
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -71,7 +72,7 @@ TEST_F(CopyTest, ACopyOverAFileKeepsItsOwnerGroupAndBits) {
   }
   start();
   target_listed(dst);
-  prompting = 0;
+  fileops.prompting = 0;
   n = 0;
   for (const auto& k : cases) {
     const std::string name = "t" + std::to_string(n++) + ".txt";
@@ -101,7 +102,7 @@ TEST_F(CopyTest, TheNewFileBesideTheTargetIsNeverWider) {
   }
   start();
   target_listed(dst);
-  prompting = 0;
+  fileops.prompting = 0;
   const std::string go = host("go");
   host_hold(HostCall::write, go.c_str(), 0);
   // Every bit the new file was ever seen with, and its owner when last seen.

@@ -3,6 +3,9 @@
 // beyond 32 bits, the totals, the attributes and times given to the copy,
 // and the faults after which nothing may be lost.
 #include "copy_fixture.h"
+#include "fileops/fileops_state.h"
+#include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -73,7 +76,7 @@ TEST_F(CopyTest, OverwriteAnswersYesNoStopAndEsc) {
     }
     EXPECT_EQ(copy_file(entry(src, "A.txt")), c.result) << c.keys;
     EXPECT_EQ(read_host_file(host("c/dst/a.txt")), c.replaced ? "new bytes" : "old") << c.keys;
-    EXPECT_EQ(prompting, c.prompting_after) << c.keys;
+    EXPECT_EQ(fileops.prompting, c.prompting_after) << c.keys;
     EXPECT_EQ(listing("c/dst"), std::vector<std::string>{"a.txt"}) << c.keys;
   }
 }
@@ -108,7 +111,7 @@ TEST_F(CopyTest, SizesBeyond32BitsAreComparedWhole) {
 TEST_F(CopyTest, FreeSpaceIsCheckedIn64Bits) {
   put("c/src/huge.dat", "");
   start();
-  uint64_t free_now = drive_table[4].free_bytes;
+  uint64_t free_now = tables.drive_table[4].free_bytes;
   uint64_t size = (free_now / (1ULL << 32) + 1) * (1ULL << 32) + 1;
   ASSERT_EQ(truncate(host("c/src/huge.dat").c_str(), static_cast<off_t>(size)), 0);
   start();
@@ -145,7 +148,7 @@ TEST_F(CopyTest, CopyOntoItselfIsRefusedByIdentity) {
     start("E=" + host("c/src"));
     c.arrange(*this);
     Tables before = tables_now();
-    prompting = 0;  // not even a confirmed overwrite may do it
+    fileops.prompting = 0;  // not even a confirmed overwrite may do it
     answer("\r");
     EXPECT_EQ(copy_file(entry(src, "A.txt")), -1) << c.what;
     std::string shown = waits();
@@ -166,7 +169,7 @@ TEST_F(CopyTest, CopyKeepsTimeAndAttributesAndCountsTheTarget) {
   a->attr = DOS_ATTR_HIDDEN | DOS_ATTR_ARCHIVE;
   target_listed(dst);
   const int64_t dst_total = dst->total_bytes;
-  const uint64_t free_c = drive_table[3].free_bytes;
+  const uint64_t free_c = tables.drive_table[3].free_bytes;
   answer("Y");
   ASSERT_EQ(copy_file(a), 0);
   EXPECT_EQ(read_host_file(host("c/dst/a.txt")), std::string(1500, 'a'));
@@ -177,7 +180,7 @@ TEST_F(CopyTest, CopyKeepsTimeAndAttributesAndCountsTheTarget) {
   // The total grows by what the file grew; the free space loses the
   // source's whole KB.
   EXPECT_EQ(dst->total_bytes, dst_total + 1400);
-  EXPECT_EQ(drive_table[3].free_bytes, free_c - 2048);
+  EXPECT_EQ(tables.drive_table[3].free_bytes, free_c - 2048);
   EXPECT_EQ(listing("c/dst"), std::vector<std::string>{"a.txt"});
 }
 
@@ -200,7 +203,7 @@ TEST_F(CopyTest, BackupClearsTheSourceArchiveBitOnDiskOnly) {
   FileEntry* a = entry(src, "A.txt");
   ASSERT_TRUE(a->attr & DOS_ATTR_ARCHIVE);
   target_unlisted("D:\\");
-  backup_mode = 1;
+  fileops.backup_mode = 1;
   ASSERT_EQ(copy_file(a), 0);
   EXPECT_EQ(dos_attr("C:\\SRC\\A.TXT") & DOS_ATTR_ARCHIVE, 0);
   EXPECT_TRUE(a->attr & DOS_ATTR_ARCHIVE) << "the list keeps the attributes read before";
@@ -218,7 +221,7 @@ TEST_F(CopyTest, BackupTouchesOnlyTheArchiveBit) {
   ASSERT_EQ(a->attr & 0x07, 0);
   ASSERT_EQ(setxattr(host("c/src/a.txt").c_str(), "user.DOSATTRIB", "0x23", 4, 0), 0);
   target_unlisted("D:\\");
-  backup_mode = 1;
+  fileops.backup_mode = 1;
   ASSERT_EQ(copy_file(a), 0);
   char value[16] = {};
   ASSERT_GT(getxattr(host("c/src/a.txt").c_str(), "user.DOSATTRIB", value, sizeof value - 1), 0);
@@ -245,7 +248,7 @@ TEST_F(CopyTest, EveryWayAcrossGivesTheWholeFile) {
       {"no host copy here", [] { host_fault(HostCall::copy_range, EXDEV, 0); }, false, true},
       {"the host's copy stops after a step",
        [] { host_fault(HostCall::copy_range, EOPNOTSUPP, 1); }, true, true},
-      {"verify on", [] { verify_now = 1; }, false, true},
+      {"verify on", [] { fileops.verify_now = 1; }, false, true},
   };
   // Beyond one step of the host's copy and one block of the buffer.
   const std::string source = pattern_bytes((17u << 20) + 4321, 'w');
@@ -262,7 +265,7 @@ TEST_F(CopyTest, EveryWayAcrossGivesTheWholeFile) {
     const bool by_host = host_calls(HostCall::copy_range) - host_copies > (w.host_copy ? 0 : 1);
     const bool by_memory = host_calls(HostCall::read) > reads;
     host_clear_faults();
-    verify_now = 0;
+    fileops.verify_now = 0;
     EXPECT_EQ(result, 0) << w.what;
     EXPECT_TRUE(read_host_file(host("c/dst/big.dat")) == source) << w.what;
     struct stat st;
@@ -317,7 +320,7 @@ TEST_F(CopyTest, FaultsLoseNothing) {
       {"putting the copy in place fails", [](CopyTest&) { host_fault(HostCall::rename, EIO, 0); },
        -3, "Drive not ready.", FaultCase::kOld},
       {"verify reads back wrong", [](CopyTest&) {
-         verify_now = 1;
+         fileops.verify_now = 1;
          host_fault(HostCall::pread, EIO, 1);
        },
        -3, "Drive not ready.", FaultCase::kOld},
@@ -337,7 +340,7 @@ TEST_F(CopyTest, FaultsLoseNothing) {
     put("c/dst/big.dat", "the old file");
     start();
     target_listed(dst);
-    prompting = 0;
+    fileops.prompting = 0;
     Tables before = tables_now();
     c.arrange(*this);
     const bool had_source = exists("c/src/big.dat");
@@ -347,7 +350,7 @@ TEST_F(CopyTest, FaultsLoseNothing) {
     EXPECT_EQ(result, c.result) << c.what;
     std::string shown = waits();
     EXPECT_NE(shown.find(c.popup), std::string::npos) << c.what << "\n" << shown;
-    EXPECT_EQ(drive_error, 255) << c.what;
+    EXPECT_EQ(dos.drive_error, 255) << c.what;
     EXPECT_EQ(dos_get_verify(), 0) << c.what;
     if (had_source) {
       EXPECT_TRUE(read_host_file(host("c/src/big.dat")) == source) << c.what;
@@ -388,7 +391,7 @@ TEST_F(CopyTest, RealDiskFillingDuringTheCopyKeepsTheOldFile) {
   // while it writes.
   put("d/filler", std::string(2u << 20, 'f'));
   target_unlisted("D:\\");
-  prompting = 0;
+  fileops.prompting = 0;
   answer("\r");
   EXPECT_EQ(copy_file(entry(src, "Big.dat")), -1);
   EXPECT_NE(waits().find("Big.dat not copied, Dos error"), std::string::npos);
@@ -406,7 +409,7 @@ TEST_F(CopyTest, ReadOnlyTargetDirectoryRefusesTheCopy) {
   start();
   chmod(host("c/dst").c_str(), 0555);
   target_listed(dst);
-  prompting = 0;
+  fileops.prompting = 0;
   answer("\r");
   EXPECT_EQ(copy_file(entry(src, "A.txt")), -1);
   chmod(host("c/dst").c_str(), 0755);
@@ -420,7 +423,7 @@ TEST_F(CopyTest, ExistingReadOnlyTargetIsNotReplaced) {
   start();
   ASSERT_EQ(dos_set_attr("C:\\DST\\A.TXT", DOS_ATTR_READONLY), DOS_OK);
   target_listed(dst);
-  prompting = 0;
+  fileops.prompting = 0;
   answer("\r");
   EXPECT_EQ(copy_file(entry(src, "A.txt")), -1);
   EXPECT_NE(waits().find("open failure from copy"), std::string::npos);
@@ -442,7 +445,7 @@ TEST_F(CopyTest, CopyEntryFoldsResults) {
   answer("\r");
   EXPECT_EQ(copy_entry(entry(src, "A.txt")), -1);
   host_clear_faults();
-  EXPECT_EQ(drive_error, 255);
+  EXPECT_EQ(dos.drive_error, 255);
   EXPECT_EQ(copy_entry(entry(src, "A.txt")), 0);
   EXPECT_EQ(read_host_file(host("c/dst/a.txt")), "x");
 }
@@ -458,7 +461,7 @@ TEST_F(CopyTest, EachCopyLooksAtItsDirectoriesAndNamesOnce) {
   set_mtime(host("c/dst"), kEarly);
   start();
   target_listed(dst);
-  prompting = 0;
+  fileops.prompting = 0;
   long looks = 0;
   for (int i = 0; i < kFiles; ++i) {
     const std::string name = "F" + std::to_string(i) + ".txt";

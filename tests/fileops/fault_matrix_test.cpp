@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "fileops/move_erase.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_F(Matrix, EveryKindOfHostCallFailingLosesNothingAndIsTold) {
     if (k.popup[0]) {
       EXPECT_NE(shown.find(k.popup), std::string::npos) << k.what << "\n" << shown;
     }
-    EXPECT_EQ(drive_error, 255) << k.what;
+    EXPECT_EQ(dos.drive_error, 255) << k.what;
     switch (k.outcome) {
       case MatrixCase::kUntouched:
         expect_untouched(k.what);
@@ -154,7 +155,7 @@ TEST_F(Matrix, AttributesThatCannotBeGivenAreTold) {
   EXPECT_NE(shown.find("attributes could not be set"), std::string::npos) << shown;
   EXPECT_TRUE(read_host_file(host("c/other/a.txt")) == kSource);
   EXPECT_EQ(listing("c/other"), std::vector<std::string>{"a.txt"});
-  EXPECT_EQ(drive_error, 255);
+  EXPECT_EQ(dos.drive_error, 255);
   chmod(host("c/src/a.txt").c_str(), 0644);
   umask(old_mask);
 }

@@ -13,6 +13,9 @@
 #include "nav/main_loop.h"
 #include "platform/host.h"
 #include "tag_fixture.h"
+#include "nav/nav_state.h"
+#include "screen/screen_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -34,14 +37,14 @@ struct GroupDirs : TagTest {
   }
   static Names live_paths() {
     Names out;
-    for (DirEntry* d = dir_first; d < dir_end; ++d)
+    for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
       if (!(d->flags & DIR_DROPPED)) out.push_back(d->path);
     return out;
   }
   static Names names_in(const char* path) {
     Names out;
     DirEntry* d = dir_at(path);
-    for (FileEntry* f = file_first; d && f < file_end; ++f)
+    for (FileEntry* f = tables.file_first; d && f < tables.file_end; ++f)
       if (f->dir_no == d->dir_no && !f->erased) out.push_back(shown_name(f));
     return out;
   }
@@ -71,7 +74,7 @@ TEST_F(GroupDirs, EachActionRunsOnEveryTaggedSubdirectory) {
     tag("C:\\W", "SUB1");
     tag("C:\\W", "SUB3");
     tag("C:\\W", "A.txt");
-    ASSERT_EQ(tagged_count, 3) << c.what;
+    ASSERT_EQ(tables.tagged_count, 3) << c.what;
     type('G', {letter(c.letter)});
     EXPECT_TRUE(completed()) << c.what << "\n" << screen_text();
     EXPECT_EQ(live_paths(), c.paths) << c.what;
@@ -88,14 +91,14 @@ TEST_F(GroupDirs, EachActionRunsOnEveryTaggedSubdirectory) {
       EXPECT_EQ(names_in("C:\\W\\SUB2").size(), 1u) << c.what;
     }
     // The plain file keeps its tag; the directories gave theirs up.
-    EXPECT_EQ(tagged_count, 1) << c.what;
-    EXPECT_EQ(tagged_kb, 1u) << c.what;
+    EXPECT_EQ(tables.tagged_count, 1) << c.what;
+    EXPECT_EQ(tables.tagged_kb, 1u) << c.what;
     EXPECT_TRUE(entry("C:\\W", "A.txt")->tagged) << c.what;
     EXPECT_TRUE(tags_agree()) << c.what;
-    EXPECT_EQ(group_active, 0) << c.what;
+    EXPECT_EQ(nav.group_active, 0) << c.what;
     // The cursor stands on the first entry of the list.
-    EXPECT_EQ(slot_cur->flags & SLOT_HEADER, SLOT_HEADER) << c.what;
-    EXPECT_EQ(cur_item_no, dir_at("C:\\W")->dir_no) << c.what;
+    EXPECT_EQ(screen.slot_cur->flags & SLOT_HEADER, SLOT_HEADER) << c.what;
+    EXPECT_EQ(screen.cur_item_no, dir_at("C:\\W")->dir_no) << c.what;
   }
 }
 
@@ -110,7 +113,7 @@ TEST_F(GroupDirs, ATaggedDirectoryGoneFromTheHostIsToldAndTheOthersGoOn) {
   EXPECT_TRUE(completed());
   EXPECT_TRUE(names_in("C:\\W\\SUB1").empty());
   EXPECT_EQ(names_in("C:\\W\\SUB2").size(), 2u);
-  EXPECT_EQ(tagged_count, 0);
+  EXPECT_EQ(tables.tagged_count, 0);
   EXPECT_TRUE(tags_agree());
 }
 
@@ -118,7 +121,7 @@ TEST_F(GroupDirs, AReReadThatFailsLeavesMarksAndCountAgreeing) {
   tag("C:\\W", "SUB1");
   tag("C:\\W", "SUB2");
   tag("C:\\W", "A.txt");
-  ASSERT_EQ(tagged_count, 3);
+  ASSERT_EQ(tables.tagged_count, 3);
   // The drive cannot be read after the first re-read: the walk stops.
   host_fault(HostCall::statvfs, EIO, 0);
   try {
@@ -136,11 +139,11 @@ TEST_F(GroupDirs, AReReadThatFailsLeavesMarksAndCountAgreeing) {
   EXPECT_FALSE(entry("C:\\W", "SUB1")->tagged);
   EXPECT_TRUE(entry("C:\\W", "SUB2")->tagged);
   EXPECT_TRUE(dir_at("C:\\W\\SUB2")->flags & DIR_TAGGED);
-  EXPECT_EQ(tagged_count, 2);
+  EXPECT_EQ(tables.tagged_count, 2);
   EXPECT_TRUE(tags_agree());
   // The next T on SUB2 untags it.
   tag("C:\\W", "SUB2");
-  EXPECT_EQ(tagged_count, 1);
+  EXPECT_EQ(tables.tagged_count, 1);
   EXPECT_TRUE(tags_agree());
 }
 
@@ -148,13 +151,13 @@ TEST_F(GroupDirs, EscAtTheMenuKeepsTagsAndUntagTakesThemAllWithoutAQuestion) {
   tag("C:\\W", "SUB1");
   tag("C:\\W", "A.txt");
   type('G', {kEsc});
-  EXPECT_EQ(tagged_count, 2);
+  EXPECT_EQ(tables.tagged_count, 2);
   EXPECT_TRUE(tags_agree());
-  EXPECT_EQ(dir_count, 5);
+  EXPECT_EQ(tables.dir_count, 5);
   type('g', {letter('U')});
   EXPECT_EQ(headless_keys_left(), 0);
-  EXPECT_EQ(tagged_count, 0);
-  EXPECT_EQ(tagged_kb, 0u);
+  EXPECT_EQ(tables.tagged_count, 0);
+  EXPECT_EQ(tables.tagged_kb, 0u);
   EXPECT_FALSE(dir_at("C:\\W\\SUB1")->flags & DIR_TAGGED);
   EXPECT_TRUE(tags_agree());
   // The count line went with the last tag.
@@ -164,7 +167,7 @@ TEST_F(GroupDirs, EscAtTheMenuKeepsTagsAndUntagTakesThemAllWithoutAQuestion) {
 TEST_F(GroupDirs, GroupWithNothingTaggedSaysSo) {
   type('G');
   EXPECT_NE(headless_row(1).find(" Nothing tagged "), std::string::npos);
-  EXPECT_EQ(group_active, 0);
+  EXPECT_EQ(nav.group_active, 0);
   type('S');  // the next key takes the message away
   EXPECT_EQ(headless_row(1).find("Nothing tagged"), std::string::npos);
 }

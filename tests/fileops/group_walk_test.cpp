@@ -11,6 +11,8 @@
 
 #include "fileops/group.h"
 #include "tag_fixture.h"
+#include "nav/nav_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -23,13 +25,13 @@ struct GroupWalk : TagTest {
     start({"C:\\P1", "C:\\P2"});
     for (const char* n : {"A1.txt", "A2.txt", "A3.txt"}) tag("C:\\P1", n);
     for (const char* n : {"B1.txt", "B2.txt"}) tag("C:\\P2", n);
-    ASSERT_EQ(tagged_count, 5);
+    ASSERT_EQ(tables.tagged_count, 5);
     headless_take_wait_screens();
   }
   static void tag(const char* dir, const char* name) {
     FileEntry* f = entry(dir, name);
     ASSERT_NE(f, nullptr) << name;
-    file_cur = f;
+    tables.file_cur = f;
     tag_entry();
   }
   // The files each erase question named, in order, and whether "Remove all
@@ -114,13 +116,13 @@ TEST_F(GroupWalk, EraseOffersFilesInTableOrderAndAgainAfterN) {
     EXPECT_EQ(on_disk(), c.left) << c.what;
     const bool cancelled = std::find(c.answers.begin(), c.answers.end(), 0x1B) != c.answers.end();
     EXPECT_EQ(asked_remove, cancelled) << c.what << ": Remove all tags? only after a stop";
-    EXPECT_EQ(tagged_count, c.tagged_after) << c.what;
+    EXPECT_EQ(tables.tagged_count, c.tagged_after) << c.what;
     EXPECT_TRUE(tags_agree()) << c.what;
     // The tables hold exactly what is on the host.
     size_t live = 0;
-    for (FileEntry* f = file_first; f < file_end; ++f) live += !f->erased;
+    for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) live += !f->erased;
     EXPECT_EQ(live, c.left.size()) << c.what;
-    EXPECT_EQ(group_active, 0) << c.what;
+    EXPECT_EQ(nav.group_active, 0) << c.what;
   }
 }
 

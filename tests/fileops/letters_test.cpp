@@ -9,6 +9,7 @@
 
 #include "screen/topline.h"
 #include "tag_fixture.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST_F(Letters, EachKindTakesItsLettersAndIgnoresTheRest) {
       if (std::string(kLoopLetters).find(c) != std::string::npos) continue;
       begin(k.kind);
       const std::string before = screen_text();
-      const int32_t dirs = dir_count;
+      const int32_t dirs = tables.dir_count;
       auto it = k.taken->find(c);
       std::string what = std::string(k.name) + " '" + c + "'";
       // Every other letter is typed in lower case, which acts the same.
@@ -97,8 +98,8 @@ TEST_F(Letters, EachKindTakesItsLettersAndIgnoresTheRest) {
       if (it == k.taken->end()) {
         EXPECT_EQ(screen_text(), before) << what << " does something";
         EXPECT_TRUE(waits.empty()) << what << " opened something\n" << waits[0];
-        EXPECT_EQ(tagged_count, 0) << what;
-        EXPECT_EQ(dir_count, dirs) << what;
+        EXPECT_EQ(tables.tagged_count, 0) << what;
+        EXPECT_EQ(tables.dir_count, dirs) << what;
         continue;
       }
       const Taken& t = it->second;
@@ -111,7 +112,7 @@ TEST_F(Letters, EachKindTakesItsLettersAndIgnoresTheRest) {
       if (t.message) {
         EXPECT_NE(headless_row(1).find(t.message), std::string::npos) << what;
       }
-      EXPECT_EQ(tagged_count, t.tagged) << what;
+      EXPECT_EQ(tables.tagged_count, t.tagged) << what;
       EXPECT_TRUE(tags_agree()) << what;
     }
   }

@@ -6,13 +6,18 @@
 #include <sys/stat.h>
 
 #include "fileops/move_erase.h"
+#include "fileops/fileops_state.h"
+#include "nav/nav_state.h"
+#include "screen/screen_state.h"
+#include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
 // The list's entries of a directory as the tables hold them.
 std::vector<std::string> names_in(const DirEntry* d) {
   std::vector<std::string> out;
-  for (FileEntry* f = file_first; f < file_end; ++f)
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
     if (f->dir_no == d->dir_no && !f->erased) out.push_back(shown_name(f));
   return out;
 }
@@ -34,7 +39,7 @@ struct MoveErase : CopyTest {
 TEST_F(MoveErase, MoveWithinTheDriveShiftsTheCounts) {
   FileEntry* b = entry(src, "B.txt");
   const int32_t b_no = b->file_no;
-  const uint64_t free_c = drive_table[3].free_bytes;
+  const uint64_t free_c = tables.drive_table[3].free_bytes;
   cursor_on(b);
   press('M', {"1\r"});
   EXPECT_TRUE(exists("c/dst/b.txt"));
@@ -49,7 +54,7 @@ TEST_F(MoveErase, MoveWithinTheDriveShiftsTheCounts) {
   EXPECT_EQ(dst->files_listed, 2);
   EXPECT_EQ(dst->files_found, 2);
   EXPECT_EQ(dst->total_bytes, 2010);
-  EXPECT_EQ(drive_table[3].free_bytes, free_c);
+  EXPECT_EQ(tables.drive_table[3].free_bytes, free_c);
   EXPECT_EQ(find_file(b_no)->file_no, b_no) << "the entry keeps its number";
 }
 
@@ -64,7 +69,7 @@ TEST_F(MoveErase, MoveToAnUnlistedDirectoryLeavesTheList) {
   EXPECT_EQ(src->total_bytes, 2000);
   EXPECT_EQ(dst->files_listed, before.dirs.size() ? 1 : 0);
   EXPECT_EQ(dst->total_bytes, 10);
-  for (FileEntry* f = file_first; f < file_end; ++f) EXPECT_NE(f->dir_no, 0) << shown_name(f);
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) EXPECT_NE(f->dir_no, 0) << shown_name(f);
 }
 
 struct RefusalCase {
@@ -137,7 +142,7 @@ TEST_F(MoveErase, RenameChangesTheEntryInPlace) {
   bool visible = false;
   headless_cursor(&row, &col, &visible);
   EXPECT_EQ(headless_row(row).substr(col + 2, 11), "Read    .me");
-  EXPECT_EQ(headless_attr(row, col + 1), attr_cursor);
+  EXPECT_EQ(headless_attr(row, col + 1), screen.attr_cursor);
 }
 
 TEST_F(MoveErase, SetEntryNameSplitsAsReadingDoes) {
@@ -152,7 +157,7 @@ TEST_F(MoveErase, SetEntryNameSplitsAsReadingDoes) {
       {"~erased~", "~erased~", "   "}, {"~erased.~", "~erased", "~"},
   };
   for (const Case& c : cases) {
-    FileEntry* f = file_cur = entry(src, "B.txt");
+    FileEntry* f = tables.file_cur = entry(src, "B.txt");
     set_entry_name(c.text, 1);
     EXPECT_EQ(std::string(f->name, strnlen(f->name, 8)), c.name) << c.text;
     EXPECT_EQ(std::string(f->ext, strnlen(f->ext, 3)), c.ext) << c.text;
@@ -171,7 +176,7 @@ TEST_F(MoveErase, EraseAsksAndFollowsTheAnswer) {
     SetUp();
     FileEntry* a = entry(src, "A.txt");
     const int32_t a_no = a->file_no;
-    const uint64_t free_c = drive_table[3].free_bytes;
+    const uint64_t free_c = tables.drive_table[3].free_bytes;
     cursor_on(a);
     press('E', {*c.keys ? c.keys : "\x1b"});
     EXPECT_NE(waits().find("Erase:"), std::string::npos) << c.keys;
@@ -179,7 +184,7 @@ TEST_F(MoveErase, EraseAsksAndFollowsTheAnswer) {
     EXPECT_EQ(find_file(a_no)->file_no == a_no, !c.erased) << c.keys;
     EXPECT_EQ(src->files_listed, c.erased ? 1 : 2) << c.keys;
     EXPECT_EQ(src->total_bytes, c.erased ? 2000 : 2100) << c.keys;
-    EXPECT_EQ(drive_table[3].free_bytes, free_c + (c.erased ? 100 : 0)) << c.keys;
+    EXPECT_EQ(tables.drive_table[3].free_bytes, free_c + (c.erased ? 100 : 0)) << c.keys;
     if (c.erased) {
       EXPECT_NE(message().find("Erase done"), std::string::npos) << c.keys;
       int row = 0, col = 0;
@@ -212,8 +217,8 @@ TEST_F(MoveErase, RefusedEraseKeepsTheEntryAndItsTag) {
     SetUp();
     FileEntry* a = entry(src, "A.txt");
     a->tagged = 1;
-    tagged_count = 1;
-    tagged_kb = a->size_kb;
+    tables.tagged_count = 1;
+    tables.tagged_kb = a->size_kb;
     c.arrange(*this);
     const Tables before = tables_now();
     cursor_on(a);
@@ -224,8 +229,8 @@ TEST_F(MoveErase, RefusedEraseKeepsTheEntryAndItsTag) {
     EXPECT_NE(shown.find("  C:\\SRC\\A.txt"), std::string::npos) << c.what << shown;
     EXPECT_EQ(message().find("Erase done"), std::string::npos) << c.what;
     EXPECT_EQ(tables_now(), before) << c.what;
-    EXPECT_EQ(tagged_count, 1) << c.what;
-    EXPECT_EQ(drive_error, 255) << c.what;
+    EXPECT_EQ(tables.tagged_count, 1) << c.what;
+    EXPECT_EQ(dos.drive_error, 255) << c.what;
     dos_set_attr("C:\\SRC\\A.TXT", 0);
     TearDown();
   }
@@ -238,17 +243,17 @@ TEST_F(MoveErase, EraseOffScreenAndOfTheFirstEntryPainted) {
   FileEntry* b = entry(src, "B.txt");
   // Below the message row: nothing is drawn for an entry off the screen.
   const std::string before = screen_text().substr(2 * 81);
-  prompting = 0;
-  slot_last = slot_first;  // nothing on the screen
+  fileops.prompting = 0;
+  screen.slot_last = screen.slot_first;  // nothing on the screen
   EXPECT_EQ(erase_file(b), 0);
   EXPECT_EQ(shown_name(b), "~erased.~");
   EXPECT_EQ(screen_text().substr(2 * 81), before);
   paint();
-  first_shown_no = entry(dst, "D.txt")->file_no;
+  screen.first_shown_no = entry(dst, "D.txt")->file_no;
   FileEntry* d = entry(dst, "D.txt");
-  prompting = 0;
+  fileops.prompting = 0;
   EXPECT_EQ(erase_file(d), 0);
-  EXPECT_EQ(first_shown_no, a->file_no) << "no entry of C:\\DST is left: the table's first";
+  EXPECT_EQ(screen.first_shown_no, a->file_no) << "no entry of C:\\DST is left: the table's first";
 }
 
 TEST_F(MoveErase, GroupEraseOfOneDirectory) {
@@ -261,21 +266,21 @@ TEST_F(MoveErase, GroupEraseOfOneDirectory) {
   FileEntry* d = entry(dst, "D.txt");
   for (FileEntry* f : {a, c, d}) {
     f->tagged = 1;
-    ++tagged_count;
+    ++tables.tagged_count;
   }
-  group_active = 1;
+  nav.group_active = 1;
   answer("N");  // A.TXT stays
   answer("S");  // C.TXT and every later one without asking
   EXPECT_EQ(erase_tagged_in_dir(a), 0);
-  group_active = 0;
+  nav.group_active = 0;
   EXPECT_TRUE(exists("c/src/a.txt"));
   EXPECT_TRUE(exists("c/src/b.txt")) << "untagged";
   EXPECT_FALSE(exists("c/src/c.txt"));
   EXPECT_TRUE(exists("c/dst/d.txt")) << "another directory";
   EXPECT_TRUE(a->tagged);
   EXPECT_FALSE(b->erased);
-  EXPECT_EQ(tagged_count, 2);
-  EXPECT_EQ(prompting, 1);
+  EXPECT_EQ(tables.tagged_count, 2);
+  EXPECT_EQ(fileops.prompting, 1);
   std::string shown = waits();
   EXPECT_NE(shown.find("S - Yes, stop prompting"), std::string::npos) << shown;
 
@@ -291,16 +296,16 @@ TEST_F(MoveErase, GroupEraseOfOneDirectory) {
 
 TEST_F(MoveErase, ShiftTotalsMovesCountsAndFreeSpace) {
   FileEntry* b = entry(src, "B.txt");
-  const uint64_t free_c = drive_table[3].free_bytes;
+  const uint64_t free_c = tables.drive_table[3].free_bytes;
   shift_totals(src, b, 1);
   EXPECT_EQ(src->files_listed, 1);
   EXPECT_EQ(src->files_found, 1);
   EXPECT_EQ(src->total_bytes, 100);
-  EXPECT_EQ(drive_table[3].free_bytes, free_c + 2000);
+  EXPECT_EQ(tables.drive_table[3].free_bytes, free_c + 2000);
   shift_totals(dst, b, 0);
   EXPECT_EQ(dst->files_found, 2);
   EXPECT_EQ(dst->total_bytes, 2010);
-  EXPECT_EQ(drive_table[3].free_bytes, free_c);
+  EXPECT_EQ(tables.drive_table[3].free_bytes, free_c);
   // The last file out: the directory counts as not read.
   shift_totals(dst, b, 1);
   shift_totals(dst, entry(dst, "D.txt"), 1);

@@ -4,7 +4,7 @@
 #pragma once
 // Before any system header: <signal.h> defines si_ptr as a macro, which
 // would rewrite a field of the register image.
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,8 @@
 #include "support/table_records.h"
 #include "support/test_support.h"
 #include "tables/tables.h"
+#include "screen/screen_state.h"
+#include "tables/tables_state.h"
 
 struct TagTest : ::testing::Test {
   TempDir root;
@@ -76,7 +78,7 @@ struct TagTest : ::testing::Test {
   static BiosKey letter(char c) { return BiosKey{0, static_cast<uint8_t>(c)}; }
 
   static DirEntry* dir_at(const std::string& path) {
-    for (DirEntry* d = dir_first; d < dir_end; ++d)
+    for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
       if (!(d->flags & DIR_DROPPED) && d->path && path == d->path) return d;
     return nullptr;
   }
@@ -84,7 +86,7 @@ struct TagTest : ::testing::Test {
   // name) in the directory at path.
   static FileEntry* entry(const std::string& path, const std::string& shown) {
     DirEntry* d = dir_at(path);
-    for (FileEntry* f = file_first; d && f < file_end; ++f)
+    for (FileEntry* f = tables.file_first; d && f < tables.file_end; ++f)
       if (f->dir_no == d->dir_no && !f->erased && shown_name(f) == shown) return f;
     return nullptr;
   }
@@ -93,17 +95,17 @@ struct TagTest : ::testing::Test {
   // directory at path when header is set.
   static void cursor_on(const FileEntry* f) {
     ScreenSlot* s = slot_of_file(f->file_no);
-    ASSERT_NE(s, slot_last);
+    ASSERT_NE(s, screen.slot_last);
     ASSERT_EQ(s->file_no, f->file_no) << "not on the screen";
-    slot_cur = s;
+    screen.slot_cur = s;
     move_highlight(s->pos);
   }
   static void cursor_on_header(const std::string& path) {
     DirEntry* d = dir_at(path);
     ASSERT_NE(d, nullptr);
-    for (ScreenSlot* s = slot_first; s < slot_last; ++s)
+    for (ScreenSlot* s = screen.slot_first; s < screen.slot_last; ++s)
       if ((s->flags & SLOT_HEADER) && s->own_dir_no == d->dir_no) {
-        slot_cur = s;
+        screen.slot_cur = s;
         move_highlight(s->pos);
         return;
       }
@@ -113,7 +115,7 @@ struct TagTest : ::testing::Test {
   // The character in the first cell of the entry's slot on the display.
   static uint8_t mark_of(const FileEntry* f) {
     ScreenSlot* s = slot_of_file(f->file_no);
-    if (s == slot_last || s->file_no != f->file_no) return 0;
+    if (s == screen.slot_last || s->file_no != f->file_no) return 0;
     return static_cast<uint8_t>(headless_row(row_of_pos(s->pos))[col_of_pos(s->pos)]);
   }
 
@@ -124,7 +126,7 @@ struct TagTest : ::testing::Test {
   static ::testing::AssertionResult tags_agree() {
     int32_t count = 0;
     uint64_t kb = 0;
-    for (FileEntry* f = file_first; f < file_end; ++f) {
+    for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) {
       if (f->erased) continue;
       if (f->tagged) {
         ++count;
@@ -138,18 +140,18 @@ struct TagTest : ::testing::Test {
                                                << ", its directory's flag " << flag;
       }
     }
-    for (DirEntry* d = dir_first; d < dir_end; ++d) {
+    for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) {
       if (!(d->flags & DIR_TAGGED)) continue;
       bool named = false;
-      for (FileEntry* f = file_first; f < file_end; ++f)
+      for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
         if (!f->erased && f->tagged && subdir_record(f) == d) named = true;
       if (!named) return ::testing::AssertionFailure() << d->path << " tagged without its entry";
     }
-    if (count != tagged_count || kb != tagged_kb)
+    if (count != tables.tagged_count || kb != tables.tagged_kb)
       return ::testing::AssertionFailure() << "counted " << count << " tagged, " << kb
-                                           << "K; the counters say " << tagged_count << ", "
-                                           << tagged_kb << "K";
-    for (ScreenSlot* s = slot_first; s < slot_last; ++s) {
+                                           << "K; the counters say " << tables.tagged_count << ", "
+                                           << tables.tagged_kb << "K";
+    for (ScreenSlot* s = screen.slot_first; s < screen.slot_last; ++s) {
       if (s->kind != SLOT_ENTRY_KIND || (s->flags & SLOT_HEADER)) continue;
       FileEntry* f = find_file(s->file_no);
       if (f->file_no != s->file_no) continue;  // gone from the table since the paint

@@ -15,6 +15,8 @@
 #include "screen/topline.h"
 #include "tables/add_drop.h"
 #include "tag_fixture.h"
+#include "screen/screen_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ struct TagKeys : TagTest {
   }
   static std::string tag_line() {
     char text[48];
-    return tag_line_text(tagged_count, tagged_kb, text, sizeof text);
+    return tag_line_text(tables.tagged_count, tables.tagged_kb, text, sizeof text);
   }
 };
 
@@ -63,35 +65,35 @@ TEST_F(TagKeys, TUAndSpaceToggleFilesAndSubdirectoryEntries) {
     FileEntry* f = entry("C:\\W", s.entry);
     ASSERT_NE(f, nullptr) << s.entry;
     cursor_on(f);
-    const int pos = slot_cur->pos;
+    const int pos = screen.slot_cur->pos;
     show_message(nullptr);
     type(s.key);
-    EXPECT_EQ(tagged_count, s.count) << s.what;
-    EXPECT_EQ(tagged_kb, s.kb) << s.what;
+    EXPECT_EQ(tables.tagged_count, s.count) << s.what;
+    EXPECT_EQ(tables.tagged_kb, s.kb) << s.what;
     EXPECT_TRUE(tags_agree()) << s.what;
     EXPECT_EQ(headless_row(2).substr(kTagLineCol), tag_line()) << s.what;
     EXPECT_EQ(headless_row(1).find("Untag done") != std::string::npos, s.untag_message) << s.what;
     // Space moves on down the column (past its end to the next item); the
     // other letters leave the cursor where it is.
     bool below = false;
-    for (ScreenSlot* t = slot_first; t < slot_last; ++t)
+    for (ScreenSlot* t = screen.slot_first; t < screen.slot_last; ++t)
       if (t->kind == SLOT_ENTRY_KIND && t->pos == pos + kScreenCols) below = true;
     if (s.key != ' ')
-      EXPECT_EQ(cursor_pos, pos) << s.what;
+      EXPECT_EQ(screen.cursor_pos, pos) << s.what;
     else if (below)
-      EXPECT_EQ(cursor_pos, pos + kScreenCols) << s.what;
+      EXPECT_EQ(screen.cursor_pos, pos + kScreenCols) << s.what;
     else
-      EXPECT_NE(cursor_pos, pos) << s.what;
+      EXPECT_NE(screen.cursor_pos, pos) << s.what;
   }
 }
 
 TEST_F(TagKeys, SpaceOnAHeaderDoesNothing) {
   cursor_on_header("C:\\W");
-  const int pos = cursor_pos;
+  const int pos = screen.cursor_pos;
   const std::string before = screen_text();
   type(' ');
-  EXPECT_EQ(tagged_count, 0);
-  EXPECT_EQ(cursor_pos, pos);
+  EXPECT_EQ(tables.tagged_count, 0);
+  EXPECT_EQ(screen.cursor_pos, pos);
   EXPECT_EQ(screen_text(), before);
 }
 
@@ -110,8 +112,8 @@ TEST_F(TagKeys, LettersADirectoryTakesDoNothingOnAFileAndTheOtherWay) {
     type(c);
     EXPECT_EQ(screen_text(), on_file) << c;
   }
-  EXPECT_EQ(dir_count, 3);
-  EXPECT_EQ(tagged_count, 0);
+  EXPECT_EQ(tables.dir_count, 3);
+  EXPECT_EQ(tables.tagged_count, 0);
 }
 
 struct PatternCase {
@@ -138,10 +140,10 @@ TEST_F(TagKeys, TagOnAHeaderByPatternTagsMatchingPlainFilesOnly) {
       {nullptr, {}, "Esc"},
   };
   for (const PatternCase& c : cases) {
-    for (FileEntry* f = file_first; f < file_end; ++f) f->tagged = 0;
-    for (DirEntry* d = dir_first; d < dir_end; ++d) d->flags &= ~DIR_TAGGED;
-    tagged_count = 0;
-    tagged_kb = 0;
+    for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) f->tagged = 0;
+    for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) d->flags &= ~DIR_TAGGED;
+    tables.tagged_count = 0;
+    tables.tagged_kb = 0;
     repaint(0);
     cursor_on_header("C:\\W");
     if (c.text) {
@@ -150,7 +152,7 @@ TEST_F(TagKeys, TagOnAHeaderByPatternTagsMatchingPlainFilesOnly) {
       type('T', {kEsc});
     }
     std::vector<std::string> got;
-    for (FileEntry* f = file_first; f < file_end; ++f)
+    for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
       if (f->tagged) got.push_back(shown_name(f));
     std::vector<std::string> want(c.tagged.begin(), c.tagged.end());
     EXPECT_EQ(got, want) << c.what;
@@ -167,14 +169,14 @@ TEST_F(TagKeys, PatternKeepsEarlierTagsAndReachesFilesOffTheScreen) {
   FileEntry* g0 = entry("C:\\W\\MANY", "G0.dat");
   ASSERT_NE(g0, nullptr);
   ASSERT_EQ(slot_of_file(g0->file_no)->file_no == g0->file_no, false) << "G0.dat is on the screen";
-  file_cur = g0;
+  tables.file_cur = g0;
   tag_entry();  // tagged off the screen: no mark drawn anywhere
-  EXPECT_EQ(tagged_count, 1);
+  EXPECT_EQ(tables.tagged_count, 1);
   EXPECT_TRUE(tags_agree());
   cursor_on_header("C:\\W\\MANY");
   type_with_text('T', "*.txt");
-  EXPECT_EQ(tagged_count, 111);
-  EXPECT_EQ(tagged_kb, 110u * 2 + 1);
+  EXPECT_EQ(tables.tagged_count, 111);
+  EXPECT_EQ(tables.tagged_kb, 110u * 2 + 1);
   EXPECT_TRUE(g0->tagged);
   EXPECT_TRUE(tags_agree());
   // The next screen draws the marks of the files tagged while not shown.
@@ -192,23 +194,23 @@ TEST_F(TagKeys, RereadTakesTheTagsOfItsEntriesWithTheirDirectories) {
     type('T');
     cursor_on(entry("C:\\W", "A.txt"));
     type('T');
-    ASSERT_EQ(tagged_count, 2);
+    ASSERT_EQ(tables.tagged_count, 2);
     cursor_on_header("C:\\W");
     if (how == '8')
       press(BiosKey{0x42, 0});  // F8
     else
       type('A');
-    EXPECT_EQ(tagged_count, 0) << how;
-    EXPECT_EQ(tagged_kb, 0u) << how;
+    EXPECT_EQ(tables.tagged_count, 0) << how;
+    EXPECT_EQ(tables.tagged_kb, 0u) << how;
     EXPECT_FALSE(dir_at("C:\\W\\SUB1")->flags & DIR_TAGGED) << how;
     EXPECT_TRUE(tags_agree()) << how;
     cursor_on(entry("C:\\W", "SUB1"));
     type('T');
-    EXPECT_EQ(tagged_count, 1) << how;
+    EXPECT_EQ(tables.tagged_count, 1) << how;
     EXPECT_TRUE(entry("C:\\W", "SUB1")->tagged) << how;
     EXPECT_TRUE(tags_agree()) << how;
     type('T');
-    EXPECT_EQ(tagged_count, 0) << how;
+    EXPECT_EQ(tables.tagged_count, 0) << how;
   }
 }
 
@@ -219,12 +221,12 @@ TEST_F(TagKeys, XcludeOfAParentCountsATaggedSubdirectoryOnce) {
   type('T');
   cursor_on(entry("C:\\W", "B.txt"));
   type('T');
-  ASSERT_EQ(tagged_count, 2);
+  ASSERT_EQ(tables.tagged_count, 2);
   cursor_on_header("C:\\W\\SUB1");
   type('X', {letter('Y')});
   EXPECT_EQ(dir_at("C:\\W\\SUB1\\DEEP"), nullptr);
-  EXPECT_EQ(tagged_count, 1);
-  EXPECT_EQ(tagged_kb, 3u);
+  EXPECT_EQ(tables.tagged_count, 1);
+  EXPECT_EQ(tables.tagged_kb, 3u);
   EXPECT_TRUE(tags_agree());
 }
 
@@ -259,8 +261,8 @@ TEST_F(TagKeys, TheCountLineNeverPassesTheLastColumn) {
     int col;
   } cases[] = {{5, kTagLineCol}, {1234, kTagLineCol - 1}, {20000, kTagLineCol - 2}, {7, kTagLineCol}};
   for (const auto& c : cases) {
-    tagged_count = c.count;
-    tagged_kb = 1;
+    tables.tagged_count = c.count;
+    tables.tagged_kb = 1;
     show_tag_line();
     const std::string row = headless_row(2);
     char text[48];
@@ -272,8 +274,8 @@ TEST_F(TagKeys, TheCountLineNeverPassesTheLastColumn) {
     EXPECT_EQ(row.substr(0, static_cast<size_t>(c.col)), heading.substr(0, static_cast<size_t>(c.col)))
         << c.count;
   }
-  tagged_count = 0;
-  tagged_kb = 0;
+  tables.tagged_count = 0;
+  tables.tagged_kb = 0;
 }
 
 }  // namespace

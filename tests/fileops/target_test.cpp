@@ -1,6 +1,8 @@
 // The target prompt: directory numbers, typed paths, /v, the question to
 // make a missing directory, and typed texts that must change nothing.
 #include "copy_fixture.h"
+#include "fileops/fileops_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -65,17 +67,17 @@ TEST_F(CopyTest, TargetPromptTakesNumbersPathsAndVerify) {
     EXPECT_EQ(ask_target(), c.result) << what;
     EXPECT_EQ(headless_keys_left(), 0) << what << ": every popup expected came";
     if (c.path) {
-      EXPECT_STREQ(target_path, c.path) << what;
+      EXPECT_STREQ(fileops.target_path, c.path) << what;
       if (c.listed) {
-        ASSERT_NE(target_dir_no, 0) << what;
-        EXPECT_STREQ(target_dir->path, c.path) << what;
-        EXPECT_EQ(target_dir->dir_no, target_dir_no) << what;
+        ASSERT_NE(fileops.target_dir_no, 0) << what;
+        EXPECT_STREQ(fileops.target_dir->path, c.path) << what;
+        EXPECT_EQ(fileops.target_dir->dir_no, fileops.target_dir_no) << what;
       } else {
-        EXPECT_EQ(target_dir_no, 0) << what;
-        EXPECT_EQ(target_dir, dir_first) << what;
+        EXPECT_EQ(fileops.target_dir_no, 0) << what;
+        EXPECT_EQ(fileops.target_dir, tables.dir_first) << what;
       }
     }
-    EXPECT_EQ(verify_now, c.verify) << what;
+    EXPECT_EQ(fileops.verify_now, c.verify) << what;
     std::string shown = waits() + message();
     if (*c.shown) {
       EXPECT_NE(shown.find(c.shown), std::string::npos) << what << "\n" << shown;
@@ -92,7 +94,7 @@ TEST_F(CopyTest, TargetPromptTakesNumbersPathsAndVerify) {
 
 TEST_F(CopyTest, TargetPromptRefusedWhileTablesAreFull) {
   start();
-  tables_full = 2;
+  tables.tables_full = 2;
   answer("\r");
   EXPECT_EQ(ask_target(), -1);
   EXPECT_NE(waits().find("Tables full,"), std::string::npos);
@@ -105,8 +107,8 @@ TEST_F(CopyTest, MissingDirectoryIsMadeWithItsParents) {
   answer("Y");
   EXPECT_EQ(ask_target(), 1);
   EXPECT_TRUE(exists("c/dst/a/b"));
-  EXPECT_STREQ(target_path, "C:\\DST\\A\\B");
-  ASSERT_NE(target_dir_no, 0);
+  EXPECT_STREQ(fileops.target_path, "C:\\DST\\A\\B");
+  ASSERT_NE(fileops.target_dir_no, 0);
   EXPECT_NE(dir_of_path("C:\\DST\\A"), nullptr);
 }
 

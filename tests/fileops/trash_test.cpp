@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "fileops/drives_fixture.h"
+#include "support/drives_fixture.h"
 #include "platform/dos.h"
 #include "platform/trash.h"
 

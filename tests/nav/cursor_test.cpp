@@ -6,6 +6,9 @@
 //   row 12 C:\WORK\C header        row 13-20 H01..H30
 //   row 22 C:\WORK\D header        row 23   K01..K04 of K01..K08
 #include "nav_fixture.h"
+#include "nav/nav_state.h"
+#include "screen/screen_state.h"
+#include "submit/submit_state.h"
 
 namespace {
 
@@ -28,14 +31,14 @@ class CursorTest : public NavTest {
   // The cursor stands on the item at pos, and it alone is highlighted
   // there.
   void expect_at(int pos, const char* what) {
-    EXPECT_EQ(cursor_pos, pos) << what;
-    ASSERT_NE(slot_cur, nullptr);
-    EXPECT_EQ(slot_cur->pos, pos) << what;
+    EXPECT_EQ(screen.cursor_pos, pos) << what;
+    ASSERT_NE(screen.slot_cur, nullptr);
+    EXPECT_EQ(screen.slot_cur->pos, pos) << what;
     if (pos < 238) return;
-    bool header = slot_cur->flags & SLOT_HEADER;
-    EXPECT_EQ(cur_on_header, header ? 1 : 0) << what;
-    EXPECT_EQ(cur_item_no, header ? slot_cur->own_dir_no : slot_cur->file_no) << what;
-    EXPECT_EQ(headless_attr(pos / 80, pos % 80 + 1), header ? attr_dir_cursor : attr_cursor) << what;
+    bool header = screen.slot_cur->flags & SLOT_HEADER;
+    EXPECT_EQ(screen.cur_on_header, header ? 1 : 0) << what;
+    EXPECT_EQ(screen.cur_item_no, header ? screen.slot_cur->own_dir_no : screen.slot_cur->file_no) << what;
+    EXPECT_EQ(headless_attr(pos / 80, pos % 80 + 1), header ? screen.attr_dir_cursor : screen.attr_cursor) << what;
   }
   static int header_pos(int row) { return row * 80; }
 };
@@ -73,7 +76,7 @@ TEST_F(CursorTest, ArrowsMoveOverEntriesAndHeaders) {
     expect_at(s.pos, s.what);
     if (before > 238 && before != s.pos) {
       uint8_t a = headless_attr(before / 80, before % 80 + 1);
-      EXPECT_TRUE(a == attr_list || a == attr_bar) << s.what << ": old item still highlighted";
+      EXPECT_TRUE(a == screen.attr_list || a == screen.attr_bar) << s.what << ": old item still highlighted";
     }
     before = s.pos;
   }
@@ -88,7 +91,7 @@ TEST_F(CursorTest, LeftFromTheFirstItemReachesTheSubmitLineAndStops) {
   expect_at(88, "submit line");
   EXPECT_EQ(move_by(-1), 0);
   expect_at(88, "no further");
-  EXPECT_EQ(headless_attr(4, 1), attr_bar) << "header highlight removed";
+  EXPECT_EQ(headless_attr(4, 1), screen.attr_bar) << "header highlight removed";
 }
 
 TEST_F(CursorTest, EnterWalksDownEachColumnThenWraps) {
@@ -122,7 +125,7 @@ TEST_F(CursorTest, HomeTwiceAndEndTwice) {
   move_highlight(1841);
   press(kDown);
   expect_at(1898, "Down on the last row: the last item, no scrolling");
-  EXPECT_EQ(first_shown_no, no_of("F01"));
+  EXPECT_EQ(screen.first_shown_no, no_of("F01"));
 }
 
 TEST_F(CursorTest, EscJumpsToTheSubmitLineAndBack) {
@@ -130,7 +133,7 @@ TEST_F(CursorTest, EscJumpsToTheSubmitLineAndBack) {
   press(kEsc);
   expect_at(88, "Esc: submit line");
   EXPECT_EQ(row(24), (" " + std::string(help_submit[0])).append(80, ' ').substr(0, 80));
-  EXPECT_EQ(headless_attr(6, 1), attr_list) << "entry drawn normal";
+  EXPECT_EQ(headless_attr(6, 1), screen.attr_list) << "entry drawn normal";
   // On the submit line the editor has the keys: a letter is typed in, Esc
   // ends the edit and the highlight goes back; the next key is read anew.
   headless_push_key(0, 'x');
@@ -138,34 +141,34 @@ TEST_F(CursorTest, EscJumpsToTheSubmitLineAndBack) {
   headless_push_key(0x52, 0);  // Ins: nothing
   main_loop_pass();
   expect_at(500, "Esc in the submit line: back to the list");
-  EXPECT_EQ(submit_text[0], 'x');
+  EXPECT_EQ(submit.submit_text[0], 'x');
   EXPECT_EQ(headless_keys_left(), 0);
 }
 
 TEST_F(CursorTest, PageDownAndPageUp) {
-  const std::string first = screen();
+  const std::string first = screen_now();
   press(kPgUp);
-  EXPECT_EQ(screen(), first) << "PgUp on the first screen";
-  EXPECT_EQ(first_shown_no, no_of("F01"));
+  EXPECT_EQ(screen_now(), first) << "PgUp on the first screen";
+  EXPECT_EQ(screen.first_shown_no, no_of("F01"));
 
   press(kPgDn);
-  EXPECT_EQ(first_shown_no, no_of("K04"));
-  EXPECT_EQ(cur_item_no, no_of("K04"));
+  EXPECT_EQ(screen.first_shown_no, no_of("K04"));
+  EXPECT_EQ(screen.cur_item_no, no_of("K04"));
   EXPECT_EQ(row(4).substr(0, 11), " C:\\WORK\\D ");
   EXPECT_EQ(row(4).substr(70, 6), "<cont>");
   EXPECT_EQ(row(5).substr(3, 3), "K04");
   expect_at(401, "the last entry carries the cursor to the top");
 
   press(kPgUp);
-  EXPECT_EQ(first_shown_no, no_of("H01"));
+  EXPECT_EQ(screen.first_shown_no, no_of("H01"));
   EXPECT_EQ(row(4).substr(0, 11), " C:\\WORK\\C ");
-  EXPECT_EQ(cur_item_no, no_of("K04")) << "the cursor keeps its entry";
+  EXPECT_EQ(screen.cur_item_no, no_of("K04")) << "the cursor keeps its entry";
   expect_at(16 * 80 + 20, "K04 in the second column of D");
 
   press(kPgDn);  // from H01: the last shown is K08
-  EXPECT_EQ(first_shown_no, no_of("K08"));
+  EXPECT_EQ(screen.first_shown_no, no_of("K08"));
   press(kPgDn);
-  EXPECT_EQ(first_shown_no, no_of("K08")) << "the last entry stays alone at the top";
+  EXPECT_EQ(screen.first_shown_no, no_of("K08")) << "the last entry stays alone at the top";
   EXPECT_EQ(row(5).substr(3, 3), "K08");
   EXPECT_EQ(row(5).substr(22, 3), "   ");
 }
@@ -177,9 +180,9 @@ TEST_F(CursorTest, TabAndShiftTabBringDirectoriesToTheTop) {
   EXPECT_EQ(row(4).substr(0, 11), " C:\\WORK\\C ") << "the unread empty directory is passed";
   press(kTab);
   EXPECT_EQ(row(4).substr(0, 11), " C:\\WORK\\D ");
-  const std::string last = screen();
+  const std::string last = screen_now();
   press(kTab);
-  EXPECT_EQ(screen(), last) << "Tab at the last directory";
+  EXPECT_EQ(screen_now(), last) << "Tab at the last directory";
   press(kShiftTab);
   EXPECT_EQ(row(4).substr(0, 11), " C:\\WORK\\C ");
   press(kShiftTab);
@@ -190,21 +193,21 @@ TEST_F(CursorTest, TabAndShiftTabBringDirectoriesToTheTop) {
 
   press(kPgDn);  // begins inside D
   press(kShiftTab);
-  EXPECT_EQ(first_shown_no, no_of("K01")) << "first the start of the current directory";
+  EXPECT_EQ(screen.first_shown_no, no_of("K01")) << "first the start of the current directory";
   EXPECT_EQ(row(4).substr(70, 6), "      ");
 }
 
 TEST_F(CursorTest, ScrollPutsTheItemFirst) {
   move_highlight(500);
   type('s');
-  EXPECT_EQ(first_shown_no, no_of("F05"));
+  EXPECT_EQ(screen.first_shown_no, no_of("F05"));
   EXPECT_EQ(row(4).substr(70, 6), "<cont>");
   EXPECT_EQ(row(5).substr(3, 3), "F05");
   expect_at(401, "the scrolled entry keeps the cursor");
 
   move_highlight(slot_of_file(no_of("G01"))->pos);
   press(kUp);  // the header of B
-  ASSERT_EQ(cur_on_header, 1);
+  ASSERT_EQ(screen.cur_on_header, 1);
   type('S');
   EXPECT_EQ(row(4).substr(0, 11), " C:\\WORK\\B ");
   expect_at(320, "the header keeps the cursor");
@@ -214,20 +217,20 @@ TEST_F(CursorTest, FirstEntryAndSubmitLineOnRequest) {
   move_highlight(599);
   cursor_to_submit_line();
   expect_at(88, "the submit line");
-  EXPECT_EQ(prompt_shown, help_submit);
-  EXPECT_EQ(headless_attr(7, 40), attr_list) << "the entry is drawn normal";
+  EXPECT_EQ(screen.prompt_shown, help_submit);
+  EXPECT_EQ(headless_attr(7, 40), screen.attr_list) << "the entry is drawn normal";
   highlight_first_entry();
   expect_at(320, "the first list item");
-  EXPECT_EQ(list_pos, 320);
-  EXPECT_EQ(top_pos, 88);
+  EXPECT_EQ(nav.list_pos, 320);
+  EXPECT_EQ(nav.top_pos, 88);
 }
 
 TEST_F(CursorTest, EntryLookOfEntriesHeadersAndEmptyPlaces) {
   char text[80];
-  EXPECT_EQ(entry_look(320, 1, text, sizeof text), attr_dir_cursor);
+  EXPECT_EQ(entry_look(320, 1, text, sizeof text), screen.attr_dir_cursor);
   EXPECT_STREQ(text, "C:\\WORK    ");
-  EXPECT_EQ(entry_look(320, 0, text, sizeof text), attr_bar);
-  EXPECT_EQ(entry_look(401, 0, text, sizeof text), attr_list);
+  EXPECT_EQ(entry_look(320, 0, text, sizeof text), screen.attr_bar);
+  EXPECT_EQ(entry_look(401, 0, text, sizeof text), screen.attr_list);
   EXPECT_EQ(std::string(text), row(5).substr(2, 17));
   EXPECT_EQ(entry_look(402, 1, text, sizeof text), 0x87);
   EXPECT_STREQ(text, "?");
@@ -260,28 +263,28 @@ TEST_F(LongHeaderTest, TheHighlightKeepsTheHeaderTextItCovers) {
                         {kMaxPathLen, 4}, {kMaxPathLen, 6}};
   for (const Case& k : cases) {
     SetUp();
-    files_per_row = k.per_row;
+    screen.files_per_row = k.per_row;
     std::string path = long_path(k.len);
     ASSERT_EQ(path.size(), k.len);
     add_files(add_dir(path.c_str()), "F", 5);
     paint();
     std::string what = std::to_string(k.len) + " characters, " + std::to_string(k.per_row) +
                        " per row";
-    ASSERT_EQ(cursor_pos, 320) << what;
+    ASSERT_EQ(screen.cursor_pos, 320) << what;
     std::string lit = row(4);
     EXPECT_EQ(lit.substr(0, k.len + 2), " " + path + " ") << what;
     // The highlight covers the path and the blanks after it, in the row.
     int last = static_cast<int>(k.len) + (k.per_row == 6 ? 5 : 4);
     if (last > 78) last = 78;
     for (int col = 1; col <= last; ++col)
-      EXPECT_EQ(headless_attr(4, col), attr_dir_cursor) << what << ", column " << col;
+      EXPECT_EQ(headless_attr(4, col), screen.attr_dir_cursor) << what << ", column " << col;
     press(kDown);
-    ASSERT_EQ(cursor_pos, 401) << what;
+    ASSERT_EQ(screen.cursor_pos, 401) << what;
     EXPECT_EQ(row(4), lit) << what << ": the header drawn normal again";
-    EXPECT_EQ(headless_attr(4, 1), attr_bar) << what;
-    EXPECT_EQ(headless_attr(4, last), attr_bar) << what;
+    EXPECT_EQ(headless_attr(4, 1), screen.attr_bar) << what;
+    EXPECT_EQ(headless_attr(4, last), screen.attr_bar) << what;
     press(kUp);
-    ASSERT_EQ(cursor_pos, 320) << what;
+    ASSERT_EQ(screen.cursor_pos, 320) << what;
     EXPECT_EQ(row(4), lit) << what << ": highlighted again";
   }
 }

@@ -3,6 +3,7 @@
 #include "nav_fixture.h"
 
 #include "nav/form.h"
+#include "screen/screen_state.h"
 
 namespace {
 
@@ -22,22 +23,22 @@ class LoopTest : public NavTest {
     s.resize(80, ' ');
     return s;
   }
-  static bool shows(const std::string& text) { return screen().find(text) != std::string::npos; }
+  static bool shows(const std::string& text) { return screen_now().find(text) != std::string::npos; }
 };
 
 TEST_F(LoopTest, F1ShowsTheHelpOfTheItemUnderTheCursor) {
   ASSERT_TRUE(pass_waits(kF1));
-  EXPECT_TRUE(shows(help_dir[1])) << screen();
+  EXPECT_TRUE(shows(help_dir[1])) << screen_now();
   EXPECT_FALSE(shows(help_file[1]));
   EXPECT_EQ(row(24), prompt_row(help_dir)) << "the prompt line stays";
 
   SetUp();
   press(kDown);
-  const std::string on_file = screen();
+  const std::string on_file = screen_now();
   headless_push_key(kF1.scan, kF1.ch);
   headless_push_key(kSpace.scan, kSpace.ch);
   main_loop_pass();
-  EXPECT_EQ(screen(), on_file) << "the help box goes without a trace";
+  EXPECT_EQ(screen_now(), on_file) << "the help box goes without a trace";
   ASSERT_TRUE(pass_waits(kF1));
   EXPECT_TRUE(shows(help_file[1]));
   EXPECT_TRUE(shows(help_file[17]));
@@ -45,7 +46,7 @@ TEST_F(LoopTest, F1ShowsTheHelpOfTheItemUnderTheCursor) {
   SetUp();
   press(kEsc);  // the submit line: the editor hands F1 back
   ASSERT_TRUE(pass_waits(kF1));
-  EXPECT_TRUE(shows(help_submit[2])) << screen();
+  EXPECT_TRUE(shows(help_submit[2])) << screen_now();
   EXPECT_FALSE(shows(help_dir[1]));
 }
 
@@ -58,19 +59,19 @@ TEST_F(LoopTest, PromptLineIsRedrawnOnlyWhenTheKindOfItemChanges) {
   video[(24 * 80 + 5) * 2] = '#';
   press(kRight);
   EXPECT_EQ(row(24)[5], '#');
-  EXPECT_EQ(prompt_shown, help_file);
+  EXPECT_EQ(screen.prompt_shown, help_file);
   press(kLeft);
   press(kLeft);  // the header
   EXPECT_EQ(row(24), prompt_row(help_dir));
-  EXPECT_EQ(help_table_next, help_dir + 1);
+  EXPECT_EQ(screen.help_table_next, help_dir + 1);
 }
 
 TEST_F(LoopTest, F7TogglesTheDirectoryIndex) {
   press(kF7);
-  EXPECT_EQ(show_index, 1);
+  EXPECT_EQ(screen.show_index, 1);
   EXPECT_EQ(row(3).substr(0, 12), " <1> C:\\WORK");
   press(kF7);
-  EXPECT_EQ(show_index, 0);
+  EXPECT_EQ(screen.show_index, 0);
   EXPECT_EQ(row(3), std::string(80, ' '));
 }
 
@@ -92,31 +93,31 @@ TEST_F(LoopTest, F10AndCtrlCEndTheProgramWithExitCodeZero) {
 
 TEST_F(LoopTest, SubmitKeysInsAndUnknownKeysDoNothingInTheList) {
   press(kDown);
-  const std::string before = screen();
+  const std::string before = screen_now();
   for (BiosKey k : {BiosKey{0x3D, 0}, BiosKey{0x3E, 0}, BiosKey{0x52, 0}, BiosKey{0x02, '1'}}) {
     press(k);
-    EXPECT_EQ(screen(), before) << int(k.scan);
-    EXPECT_EQ(cur_item_no, no_of("F01"));
+    EXPECT_EQ(screen_now(), before) << int(k.scan);
+    EXPECT_EQ(screen.cur_item_no, no_of("F01"));
   }
 }
 
 TEST_F(LoopTest, JShowsTheTreeAndEscLeavesTheListAsItWas) {
   press(kDown);
-  const std::string before = screen();
+  const std::string before = screen_now();
   headless_push_key(0x24, 'j');
   headless_push_pause();
   headless_push_key(kEsc.scan, kEsc.ch);
   main_loop_pass();
-  EXPECT_EQ(screen(), before);
-  EXPECT_EQ(cur_item_no, no_of("F01"));
+  EXPECT_EQ(screen_now(), before);
+  EXPECT_EQ(screen.cur_item_no, no_of("F01"));
   // Before Esc the tree stood there, with its prompt.
   EXPECT_TRUE(pass_waits({0x24, 'j'})) << "J waits for a directory number";
-  EXPECT_TRUE(shows("Enter directory #:")) << screen();
+  EXPECT_TRUE(shows("Enter directory #:")) << screen_now();
 }
 
 TEST_F(LoopTest, F2WithoutMacroFileExplainsTheReducedCapabilities) {
   ASSERT_TRUE(pass_waits(kF2));
-  EXPECT_TRUE(shows("Capabilities of Quillbrook reduced")) << screen();
+  EXPECT_TRUE(shows("Capabilities of Quillbrook reduced")) << screen_now();
   EXPECT_TRUE(shows("   as Macro file  - VELK.MAC"));
   EXPECT_TRUE(shows("   not found on current Path"));
 }
@@ -124,10 +125,10 @@ TEST_F(LoopTest, F2WithoutMacroFileExplainsTheReducedCapabilities) {
 TEST_F(LoopTest, GroupWithoutTagsShowsAMessageUntilTheNextKey) {
   type('g');
   EXPECT_EQ(row(1).substr(59, 18), "  Nothing tagged  ");
-  EXPECT_EQ(message_shown, 1);
+  EXPECT_EQ(screen.message_shown, 1);
   press({0x52, 0});  // Ins does nothing, but clears the message first
   EXPECT_EQ(row(1).substr(48, 29), std::string(29, ' '));
-  EXPECT_EQ(message_shown, 0);
+  EXPECT_EQ(screen.message_shown, 0);
 }
 
 int handler_key = 0;
@@ -137,34 +138,34 @@ int test_handler(uint8_t key) {
 }
 
 TEST_F(LoopTest, OtherKeysGoUpperCasedToTheHandlerOfTheItem) {
-  SlotHandler saved = file_command_handler;
-  file_command_handler = test_handler;
+  SlotHandler saved = screen.file_command_handler;
+  screen.file_command_handler = test_handler;
   paint();
   press(kDown);
   type('c');
   EXPECT_EQ(handler_key, 'C');
-  EXPECT_EQ(cur_item_no, no_of("F01"));
+  EXPECT_EQ(screen.cur_item_no, no_of("F01"));
   type(' ');
   EXPECT_EQ(handler_key, ' ');
-  EXPECT_EQ(cur_item_no, no_of("F02")) << "a result of 1 moves down the column";
+  EXPECT_EQ(screen.cur_item_no, no_of("F02")) << "a result of 1 moves down the column";
   handler_key = 0;
   move_highlight(320);
   type('c');
   EXPECT_NE(handler_key, 'C') << "a header has the directory handler";
-  file_command_handler = saved;
+  screen.file_command_handler = saved;
 }
 
 TEST_F(LoopTest, MergedListShowsTheDirectoryOfTheEntry) {
-  by_dir = 0;
+  screen.by_dir = 0;
   repaint(1);
   move_highlight(slot_of_file(no_of("G02"))->pos);
   EXPECT_EQ(row(1).substr(66, 11), " C:\\WORK\\B ") << row(1);
   // Screen order is row by row: Left from G02 (third column) reaches F08.
   press(kLeft);
-  EXPECT_EQ(cur_item_no, no_of("F08"));
+  EXPECT_EQ(screen.cur_item_no, no_of("F08"));
   EXPECT_EQ(row(1).substr(66, 11), "   C:\\WORK ");
   press(kTab);
-  EXPECT_EQ(cur_item_no, no_of("F08")) << "Tab does nothing in the merged list";
+  EXPECT_EQ(screen.cur_item_no, no_of("F08")) << "Tab does nothing in the merged list";
 }
 
 TEST(AltMacroName, FollowsTheKeyCodes) {
@@ -212,9 +213,9 @@ TEST_F(FormTest, SettingsTypedTogether) {
   const char* names[] = {"", "File", "Ext ", "Size", "Date"};
   for (auto& c : cases) {
     form(c.entry, c.enter);
-    EXPECT_EQ(files_per_row, c.per_row) << c.entry;
-    EXPECT_EQ(by_dir, c.grouped) << c.entry;
-    EXPECT_EQ(sort_key, c.key) << c.entry;
+    EXPECT_EQ(screen.files_per_row, c.per_row) << c.entry;
+    EXPECT_EQ(screen.by_dir, c.grouped) << c.entry;
+    EXPECT_EQ(screen.sort_key, c.key) << c.entry;
     EXPECT_NE(row(2).find(c.heading), std::string::npos) << c.entry << "\n" << row(2);
     EXPECT_EQ(row(0).substr(51, 4), names[c.key]) << c.entry;
   }
@@ -224,18 +225,18 @@ TEST_F(FormTest, EscChangesNothingAndDoesNotRepaint) {
   // A mark in a blank cell, in the image and on the display: a repaint
   // would wipe it.
   const int cell = 3 * 80 + 79;
-  screen_image[cell * 2] = '#';
+  screen.screen_image[cell * 2] = '#';
   bios_video_memory()[cell * 2] = '#';
-  const std::string before = screen();
+  const std::string before = screen_now();
   headless_push_key(0, 'f');
   headless_push_pause();
   headless_push_text("6n");
   headless_push_key(kEsc.scan, kEsc.ch);
   main_loop_pass();
-  EXPECT_EQ(screen(), before);
-  EXPECT_EQ(files_per_row, 4);
-  EXPECT_EQ(by_dir, 1);
-  EXPECT_EQ(sort_key, 1);
+  EXPECT_EQ(screen_now(), before);
+  EXPECT_EQ(screen.files_per_row, 4);
+  EXPECT_EQ(screen.by_dir, 1);
+  EXPECT_EQ(screen.sort_key, 1);
   form("");
   EXPECT_EQ(row(3)[79], ' ') << "an empty entry repaints";
 }
@@ -254,7 +255,7 @@ TEST_F(FormTest, PopupTextAsGiven) {
   for (int i = 0; i < 7; ++i) {
     std::string want = lines[i];
     want.resize(41, ' ');
-    EXPECT_EQ(row(9 + i).substr(33, 41), want) << i << "\n" << screen();
+    EXPECT_EQ(row(9 + i).substr(33, 41), want) << i << "\n" << screen_now();
   }
 }
 

@@ -17,17 +17,22 @@
 #include "support/list_screen.h"
 #include "support/table_records.h"
 #include "support/test_support.h"
+#include "nav/nav_state.h"
+#include "screen/screen_state.h"
+#include "startup/startup_state.h"
+#include "submit/submit_state.h"
+#include "tables/tables_state.h"
 
 class NavTest : public ::testing::Test {
  protected:
   void SetUp() override {
     start_list_pc(2026, 3, 4, 5, 6, 7);
-    drives_in_use = 1;
-    sorted_by = -1;
-    slot_cur = nullptr;
-    start_ticks = tick_count();
-    memset(submit_text, ' ', 77);
-    submit_text[77] = '\0';
+    tables.drives_in_use = 1;
+    tables.sorted_by = -1;
+    screen.slot_cur = nullptr;
+    startup.start_ticks = tick_count();
+    memset(submit.submit_text, ' ', 77);
+    submit.submit_text[77] = '\0';
   }
 
   static DirEntry* add_dir(const char* path, int32_t files_found = 0, uint8_t flags = 0) {
@@ -54,9 +59,9 @@ class NavTest : public ::testing::Test {
   // The first screen as start-up leaves it: the first directory's header
   // under the cursor.
   static void paint() {
-    dir_cur = select_dir(dir_first);
+    tables.dir_cur = select_dir(tables.dir_first);
     repaint(1);
-    top_pos = submit_pos;
+    nav.top_pos = submit.submit_pos;
   }
 
   static void press(BiosKey k) {
@@ -80,7 +85,7 @@ class NavTest : public ::testing::Test {
   }
 
   static FileEntry* file_named(const char* name) {
-    for (FileEntry* f = file_first; f < file_end; ++f)
+    for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
       if (strncmp(f->name, name, sizeof f->name) == 0) return f;
     return nullptr;
   }
@@ -89,7 +94,7 @@ class NavTest : public ::testing::Test {
     return f ? f->file_no : -1;
   }
   static std::string row(int r) { return headless_row(r); }
-  static std::string screen() { return screen_text(); }
+  static std::string screen_now() { return screen_text(); }
   // The text at a cell position of the display.
   static std::string at(int pos, size_t n) { return row(row_of_pos(pos)).substr(col_of_pos(pos), n); }
 };

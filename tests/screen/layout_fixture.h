@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "support/list_screen.h"
 #include "support/table_records.h"
+#include "tables/tables_state.h"
 
 inline uint16_t pack_date(int year, int month, int day) {
   return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
@@ -22,7 +23,7 @@ class LayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     start_list_pc(2026, 12, 22, 10, 30, 0);
-    sorted_by = 1;
+    tables.sorted_by = 1;
   }
 
   static DirEntry* add_dir(const char* path, int32_t files_listed = 0, int32_t files_found = 0) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "layout_fixture.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ TEST_F(LayoutFormatTest, DirectoryNumberColumn) {
   DirEntry* other = add_dir("D:\\DATA");
   const FileEntry* f = add_file(other, "Notes", "txt", 10);
   EXPECT_EQ(text(LAYOUT_MERGED_4, f), "   3> Notes   .txt");
-  drives_in_use = 2;
+  tables.drives_in_use = 2;
   EXPECT_EQ(text(LAYOUT_MERGED_4, f), "d  3> Notes   .txt");
   FileEntry stray = *f;
   stray.dir_no = 99;
@@ -201,9 +202,9 @@ TEST_F(LayoutFormatTest, DirectoryHeaderTexts) {
   DirEntry* unread = add_dir("C:\\WORK\\NEW", 0, -2);
   DirEntry* huge = add_dir("C:\\MAIL", 40000, 40001);
   huge->total_bytes = 5000000000ll;
-  strcpy(drive_table[3].label, "SYSTEM");
-  drive_table[3].drive_no = 3;
-  drive_table[3].free_bytes = 300ull << 30;  // 300 GB: far beyond 65535 K
+  strcpy(tables.drive_table[3].label, "SYSTEM");
+  tables.drive_table[3].drive_no = 3;
+  tables.drive_table[3].free_bytes = 300ull << 30;  // 300 GB: far beyond 65535 K
   // The path field is as wide as the longest path (11) plus 4.
   const struct {
     const DirEntry* dir;
@@ -237,8 +238,8 @@ TEST_F(LayoutFormatTest, DirectoryHeaderTexts) {
       {"ELEVENCHARS", 5ull << 40, "Label: ELEVENCHARS,  5T  free"},
   };
   for (const auto& c : frees) {
-    strcpy(drive_table[3].label, c.label);
-    drive_table[3].free_bytes = c.free_bytes;
+    strcpy(tables.drive_table[3].label, c.label);
+    tables.drive_table[3].free_bytes = c.free_bytes;
     char line[160];
     dir_header_text(root, line);
     const std::string shown(line);
@@ -250,9 +251,9 @@ TEST_F(LayoutFormatTest, DirectoryHeaderTexts) {
       EXPECT_LE(at + strlen(c.tail), 70u) << "before <cont>: " << shown;
     }
   }
-  strcpy(drive_table[3].label, "SYSTEM");
+  strcpy(tables.drive_table[3].label, "SYSTEM");
   // Free space that is not a whole number of KB is rounded up.
-  drive_table[3].free_bytes = 1025;
+  tables.drive_table[3].free_bytes = 1025;
   char out[160];
   dir_header_text(root, out);
   EXPECT_NE(std::string(out).find(",  2K  free"), std::string::npos) << out;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "layout_fixture.h"
+#include "screen/screen_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ class LayoutPaintTest : public LayoutTest {
     LayoutTest::SetUp();
     work = add_dir("C:\\WORK", 9, 9);
     src = add_dir("C:\\WORK\\SRC", 2, 2);
-    start_dir_no = work->dir_no;
+    screen.start_dir_no = work->dir_no;
   }
 
   // The WORK tree, entered out of name order; the paint sorts it.
@@ -42,11 +44,11 @@ class LayoutPaintTest : public LayoutTest {
     add_file(work, "India", "bin", 3, DOS_ATTR_ARCHIVE | DOS_ATTR_READONLY | DOS_ATTR_HIDDEN);
     work->total_bytes = 50247152;
     src->total_bytes = 2200;
-    tagged_count = 2;
-    tagged_kb = 7;
-    sorted_by = -1;
-    file_cur = file_first;
-    dir_cur = dir_first;
+    tables.tagged_count = 2;
+    tables.tagged_kb = 7;
+    tables.sorted_by = -1;
+    tables.file_cur = tables.file_first;
+    tables.dir_cur = tables.dir_first;
   }
 
   static std::string title_row() {
@@ -72,7 +74,7 @@ class LayoutPaintTest : public LayoutTest {
   }
 
   const FileEntry* by_name(const char* name) {
-    for (const FileEntry* f = file_first; f < file_end; f++)
+    for (const FileEntry* f = tables.file_first; f < tables.file_end; f++)
       if (strncmp(f->name, name, 8) == 0) return f;
     return nullptr;
   }
@@ -99,11 +101,11 @@ TEST_F(LayoutPaintTest, GroupedFourPerRowScreenAndSlotMap) {
   expect_screen(rows);
 
   // The highlight stands on the first header, the cursor identity with it.
-  EXPECT_EQ(headless_attr(4, 1), attr_dir_cursor);
-  EXPECT_EQ(headless_attr(4, 79), attr_list);
-  EXPECT_EQ(headless_attr(5, 2), attr_list);
-  EXPECT_EQ(cur_on_header, 1);
-  EXPECT_EQ(cur_item_no, work->dir_no);
+  EXPECT_EQ(headless_attr(4, 1), screen.attr_dir_cursor);
+  EXPECT_EQ(headless_attr(4, 79), screen.attr_list);
+  EXPECT_EQ(headless_attr(5, 2), screen.attr_list);
+  EXPECT_EQ(screen.cur_on_header, 1);
+  EXPECT_EQ(screen.cur_item_no, work->dir_no);
 
   // Fixed rows first, then every item by position.
   struct SlotCase {
@@ -132,9 +134,9 @@ TEST_F(LayoutPaintTest, GroupedFourPerRowScreenAndSlotMap) {
       {801, 1, 0x24, "Main", 0, help_file},
       {820, 1, 0x24, "Util", 0, help_file},
   };
-  ASSERT_EQ(slot_last - slot_first, static_cast<long>(std::size(expected)));
+  ASSERT_EQ(screen.slot_last - screen.slot_first, static_cast<long>(std::size(expected)));
   for (size_t i = 0; i < std::size(expected); i++) {
-    const ScreenSlot& s = slot_first[i];
+    const ScreenSlot& s = screen.slot_first[i];
     const SlotCase& e = expected[i];
     EXPECT_EQ(s.pos, e.pos) << i;
     EXPECT_EQ(s.kind, e.kind) << i;
@@ -150,10 +152,10 @@ TEST_F(LayoutPaintTest, GroupedFourPerRowScreenAndSlotMap) {
       EXPECT_EQ(s.file_no, 0) << i;
     }
   }
-  EXPECT_EQ(first_shown_no, by_name("Alpha")->file_no);
-  EXPECT_EQ(last_shown_no, by_name("Util")->file_no);
-  EXPECT_EQ(sorted_by, 1);
-  EXPECT_EQ(col_width, 19);
+  EXPECT_EQ(screen.first_shown_no, by_name("Alpha")->file_no);
+  EXPECT_EQ(screen.last_shown_no, by_name("Util")->file_no);
+  EXPECT_EQ(tables.sorted_by, 1);
+  EXPECT_EQ(screen.col_width, 19);
   // Painted headers carry a visit mark.
   EXPECT_EQ(work->flags & DIR_VISIT_MARKS, 1);
   repaint(0);
@@ -162,11 +164,11 @@ TEST_F(LayoutPaintTest, GroupedFourPerRowScreenAndSlotMap) {
 
 TEST_F(LayoutPaintTest, GroupedSixPerRowScreen) {
   fill_tree();
-  files_per_row = 6;
+  screen.files_per_row = 6;
   repaint(1);
   // The cursor is found again by file number after the paint.
-  cur_item_no = by_name("Golf")->file_no;
-  cur_on_header = 0;
+  screen.cur_item_no = by_name("Golf")->file_no;
+  screen.cur_on_header = 0;
   repaint(0);
   std::vector<std::string> rows(25, blank());
   rows[0] = title_row();
@@ -182,18 +184,18 @@ TEST_F(LayoutPaintTest, GroupedSixPerRowScreen) {
   rows[24] = line(std::string(" ") + help_file[0]);
   expect_screen(rows);
   // The highlight covers the 12 cells of the entry after its mark cell.
-  EXPECT_EQ(headless_attr(6, 27), attr_list);
-  EXPECT_EQ(headless_attr(6, 28), attr_cursor);
-  EXPECT_EQ(headless_attr(6, 39), attr_cursor);
-  EXPECT_EQ(col_width, 13);
+  EXPECT_EQ(headless_attr(6, 27), screen.attr_list);
+  EXPECT_EQ(headless_attr(6, 28), screen.attr_cursor);
+  EXPECT_EQ(headless_attr(6, 39), screen.attr_cursor);
+  EXPECT_EQ(screen.col_width, 13);
 }
 
 TEST_F(LayoutPaintTest, MergedTwoPerRowScreen) {
   fill_tree();
-  by_dir = 0;
-  files_per_row = 2;
+  screen.by_dir = 0;
+  screen.files_per_row = 2;
   repaint(1);
-  cur_item_no = by_name("India")->file_no;
+  screen.cur_item_no = by_name("India")->file_no;
   repaint(0);
   std::vector<std::string> rows(25, blank());
   rows[0] = title_row();
@@ -215,68 +217,68 @@ TEST_F(LayoutPaintTest, MergedTwoPerRowScreen) {
   }
   rows[24] = line(std::string(" ") + help_file[0]);
   expect_screen(rows);
-  EXPECT_EQ(headless_attr(4, 40), attr_cursor);
-  EXPECT_EQ(headless_attr(1, 70), attr_alert);
+  EXPECT_EQ(headless_attr(4, 40), screen.attr_cursor);
+  EXPECT_EQ(headless_attr(1, 70), screen.attr_alert);
   // Eleven entries, no header and no subdirectory.
-  EXPECT_EQ(slot_last - slot_first, 3 + 11);
-  for (const ScreenSlot* s = slot_first; s < slot_last; s++) EXPECT_NE(s->flags & SLOT_DIR, SLOT_DIR);
+  EXPECT_EQ(screen.slot_last - screen.slot_first, 3 + 11);
+  for (const ScreenSlot* s = screen.slot_first; s < screen.slot_last; s++) EXPECT_NE(s->flags & SLOT_DIR, SLOT_DIR);
 }
 
 TEST_F(LayoutPaintTest, SixPerRowWithoutGroupingIsMergedFourPerRow) {
   fill_tree();
-  by_dir = 0;
-  files_per_row = 6;
+  screen.by_dir = 0;
+  screen.files_per_row = 6;
   repaint(1);
-  EXPECT_EQ(files_per_row, 4);
+  EXPECT_EQ(screen.files_per_row, 4);
   EXPECT_EQ(row(2).substr(0, 22), "   Dir  Filename Ext  ");
   EXPECT_EQ(row(3).substr(1, 19), "   1> Alpha   .txt" + kBar);
 }
 
 TEST_F(LayoutPaintTest, ContinuedDirectoryAndSortKeepingTheFirstEntry) {
   fill_tree();
-  tagged_count = 0;
-  for (FileEntry* f = file_first; f < file_end; f++) f->tagged = 0;
+  tables.tagged_count = 0;
+  for (FileEntry* f = tables.file_first; f < tables.file_end; f++) f->tagged = 0;
   repaint(1);  // sorts by name
-  dir_cur = work;
-  file_cur = const_cast<FileEntry*>(by_name("Echo"));
+  tables.dir_cur = work;
+  tables.file_cur = const_cast<FileEntry*>(by_name("Echo"));
   repaint(1);
   // The screen begins inside WORK: its header says so.
   EXPECT_EQ(row(4).substr(70, 6), "<cont>");
-  EXPECT_EQ(headless_attr(4, 70), attr_alert);
+  EXPECT_EQ(headless_attr(4, 70), screen.attr_alert);
   EXPECT_EQ(row(5).substr(1, 18), "  Echo    .h     5");
   EXPECT_EQ(row(5).substr(20, 18), "  Golf    .txt 39M");
-  EXPECT_EQ(first_shown_no, by_name("Echo")->file_no);
+  EXPECT_EQ(screen.first_shown_no, by_name("Echo")->file_no);
 
   // The merged list marks the heading row instead.
-  by_dir = 0;
-  file_cur = const_cast<FileEntry*>(by_name("Echo"));
+  screen.by_dir = 0;
+  tables.file_cur = const_cast<FileEntry*>(by_name("Echo"));
   repaint(1);
   EXPECT_EQ(row(2).substr(70, 8), " <cont> ");
-  int32_t first = first_shown_no;
+  int32_t first = screen.first_shown_no;
   EXPECT_EQ(first, by_name("Echo")->file_no);
   // A new sort key re-sorts the table; the screen still starts at Echo.
-  sort_key = 3;
+  screen.sort_key = 3;
   repaint(0);
-  EXPECT_EQ(sorted_by, 3);
-  EXPECT_EQ(first_shown_no, first);
+  EXPECT_EQ(tables.sorted_by, 3);
+  EXPECT_EQ(screen.first_shown_no, first);
   EXPECT_EQ(row(0).substr(51, 4), "Size");
 }
 
 TEST_F(LayoutPaintTest, StartAtTheEndOfTheDirectoryTableShowsTheList) {
   fill_tree();
   repaint(1);  // leaves dir_cur behind the last directory painted
-  EXPECT_EQ(dir_cur, dir_end);
+  EXPECT_EQ(tables.dir_cur, tables.dir_end);
   repaint(1);
   EXPECT_EQ(row(4).substr(0, 9), " C:\\WORK ");
-  EXPECT_EQ(top_dir, dir_first);
+  EXPECT_EQ(screen.top_dir, tables.dir_first);
 }
 
 TEST_F(LayoutPaintTest, FormatWithoutALayoutOfItsOwnUsesFourColumns) {
   fill_tree();
-  files_per_row = 5;
+  screen.files_per_row = 5;
   repaint(1);
-  EXPECT_EQ(files_per_row, 5);
-  EXPECT_EQ(col_width, 19);
+  EXPECT_EQ(screen.files_per_row, 5);
+  EXPECT_EQ(screen.col_width, 19);
   // Ten entries in four columns of three rows, nothing beyond column 77.
   EXPECT_EQ(row(5).substr(58, 18), " \\SRC          <D>");
   EXPECT_EQ(row(5).substr(76), "    ");
@@ -296,13 +298,13 @@ TEST_F(LayoutPaintTest, TaggedCountLineShowsTheTrueTotal) {
       {3, 5242880, 55, "   3 tagged, 5120M bytes "},
   };
   for (const auto& c : cases) {
-    tagged_count = c.count;
-    tagged_kb = c.kb;
+    tables.tagged_count = c.count;
+    tables.tagged_kb = c.kb;
     repaint(0);
     EXPECT_EQ(row(2).substr(static_cast<size_t>(c.col)), c.text) << c.kb;
-    EXPECT_EQ(headless_attr(2, c.col), attr_alert) << c.kb;
+    EXPECT_EQ(headless_attr(2, c.col), screen.attr_alert) << c.kb;
   }
-  tagged_count = 0;
+  tables.tagged_count = 0;
   repaint(0);
   EXPECT_EQ(row(2), line("  Filename Ext  Sz-K Filename Ext  Sz-K Filename Ext  Sz-K Filename Ext  Sz-K"));
 }
@@ -312,14 +314,14 @@ TEST_F(LayoutPaintTest, MonochromeHeaderUnderlinesItsMiddle) {
   headless_set_video_mode(7);
   get_video_mode();
   repaint(1);
-  cur_item_no = by_name("Alpha")->file_no;
-  cur_on_header = 0;
+  screen.cur_item_no = by_name("Alpha")->file_no;
+  screen.cur_on_header = 0;
   repaint(0);
-  EXPECT_EQ(headless_attr(4, 2), attr_bar);
-  EXPECT_EQ(headless_attr(4, 3), attr_underline);
-  EXPECT_EQ(headless_attr(4, 67), attr_underline);
-  EXPECT_EQ(headless_attr(4, 68), attr_bar);
-  EXPECT_EQ(headless_attr(4, 79), attr_bar);
+  EXPECT_EQ(headless_attr(4, 2), screen.attr_bar);
+  EXPECT_EQ(headless_attr(4, 3), screen.attr_underline);
+  EXPECT_EQ(headless_attr(4, 67), screen.attr_underline);
+  EXPECT_EQ(headless_attr(4, 68), screen.attr_bar);
+  EXPECT_EQ(headless_attr(4, 79), screen.attr_bar);
 }
 
 TEST_F(LayoutPaintTest, EmptyDirectoriesGetHeadersOnlyWhereNeeded) {
@@ -334,7 +336,7 @@ TEST_F(LayoutPaintTest, EmptyDirectoriesGetHeadersOnlyWhereNeeded) {
   EXPECT_EQ(row(6).substr(0, 5), " D:\\ ");
   EXPECT_EQ(row(8), blank());
   // With no entries the cursor lands on a header, not on a stale slot.
-  EXPECT_EQ(cursor_pos, 320);
+  EXPECT_EQ(screen.cursor_pos, 320);
 }
 
 struct IndexCase {
@@ -375,20 +377,20 @@ TEST_F(LayoutPaintTest, DirectoryIndexGridAndPackedForms) {
   };
   for (const IndexCase& c : cases) {
     SetUp();
-    dir_end = dir_first;
-    last_dir_no = 0;
+    tables.dir_end = tables.dir_first;
+    tables.last_dir_no = 0;
     for (int i = 1; i <= c.dirs; i++) {
       char path[32];
       snprintf(path, sizeof path, c.path_format, i);
       add_dir(path);
     }
-    show_index = 1;
+    screen.show_index = 1;
     repaint(1);
     for (const auto& [r, text] : c.rows) EXPECT_EQ(row(r), line(text)) << c.name << " row " << r;
-    uint8_t attr = c.packed ? attr_submit : attr_alert;
+    uint8_t attr = c.packed ? screen.attr_submit : screen.attr_alert;
     EXPECT_EQ(headless_attr(3, 0), attr) << c.name;
     if (c.packed) {
-      EXPECT_EQ(headless_attr(3, 79), attr_submit) << c.name;
+      EXPECT_EQ(headless_attr(3, 79), screen.attr_submit) << c.name;
     }
     if (c.list_row > 0) {
       EXPECT_EQ(row(c.list_row - 1), blank()) << c.name;
@@ -408,10 +410,10 @@ TEST_F(LayoutTest, SubdirectorySlotsNameTheirListedDirectory) {
   add_file(root, "NEW", "DIR", 0, DOS_ATTR_DIR);
   add_file(root, "GONE", "", 0, DOS_ATTR_DIR);
   add_file(root, "NEWDIR", "", 0, DOS_ATTR_DIR);
-  start_dir_no = root->dir_no;
-  sorted_by = -1;
-  file_cur = file_first;
-  dir_cur = dir_first;
+  screen.start_dir_no = root->dir_no;
+  tables.sorted_by = -1;
+  tables.file_cur = tables.file_first;
+  tables.dir_cur = tables.dir_first;
   repaint(1);
   struct Case {
     const char* name;
@@ -421,7 +423,7 @@ TEST_F(LayoutTest, SubdirectorySlotsNameTheirListedDirectory) {
       {"Lib", lib->dir_no}, {"NEW", new_dir->dir_no}, {"GONE", 0}, {"NEWDIR", 0}};
   for (const Case& k : cases) {
     const ScreenSlot* found = nullptr;
-    for (const ScreenSlot* sl = slot_first; sl < slot_last; sl++) {
+    for (const ScreenSlot* sl = screen.slot_first; sl < screen.slot_last; sl++) {
       const FileEntry* f = find_file(sl->file_no);
       if (sl->file_no != 0 && f != nullptr && std::strncmp(f->name, k.name, 8) == 0) found = sl;
     }

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "screen/layout.h"
 #include "screen/topline.h"
+#include "screen/screen_state.h"
 
 namespace {
 
@@ -36,10 +37,10 @@ class ScreenTest : public ::testing::Test {
   }
   static std::string image_row(int row) {
     std::string s(80, ' ');
-    for (int c = 0; c < 80; ++c) s[c] = static_cast<char>(screen_image[2 * (row * 80 + c)]);
+    for (int c = 0; c < 80; ++c) s[c] = static_cast<char>(screen.screen_image[2 * (row * 80 + c)]);
     return s;
   }
-  static uint8_t image_attr(int pos) { return screen_image[2 * pos + 1]; }
+  static uint8_t image_attr(int pos) { return screen.screen_image[2 * pos + 1]; }
 };
 
 struct KeyCase {
@@ -121,7 +122,7 @@ TEST_F(ScreenTest, PutTextFillsItsWidth) {
   EXPECT_EQ(image_row(5), "w" + std::string(79, ' '));
   EXPECT_EQ(image_attr(479), 0x17);
   EXPECT_EQ(image_attr(480), 0);
-  EXPECT_EQ(screen_image[960], 0);
+  EXPECT_EQ(screen.screen_image[960], 0);
 }
 
 TEST_F(ScreenTest, PutTextBelowCutsTheTextToItsField) {
@@ -131,7 +132,7 @@ TEST_F(ScreenTest, PutTextBelowCutsTheTextToItsField) {
   put_text_below(text, 3 * 80 + 70);  // field of columns 70-78 on row 4
   EXPECT_EQ(strlen(text), 9u);
   EXPECT_EQ(image_row(4).substr(69, 11), std::string("\0nnnnnnnnn\0", 11));
-  EXPECT_EQ(image_attr(4 * 80 + 78), attr_list);
+  EXPECT_EQ(image_attr(4 * 80 + 78), screen.attr_list);
 
   char short_text[8] = "ab";
   short_text[3] = 'Z';  // beyond its end: must stay
@@ -152,7 +153,7 @@ TEST_F(ScreenTest, ClearRowsBlanksFromTheRowDown) {
   EXPECT_EQ(image_row(1).substr(0, 4), "keep");
   for (int r = 2; r < 25; ++r) {
     EXPECT_EQ(image_row(r), std::string(80, ' ')) << r;
-    EXPECT_EQ(image_attr(r * 80 + 79), attr_list) << r;
+    EXPECT_EQ(image_attr(r * 80 + 79), screen.attr_list) << r;
   }
 }
 
@@ -161,12 +162,12 @@ TEST_F(ScreenTest, ShowScreenCopiesTheImageBracketedByTheModeRegister) {
   put_text("list", 0, 0x1F, 0);
   put_text("bottom", 24 * 80, 0x47, 0);
   static const char* const table[] = {"x", nullptr};
-  prompt_shown = table;
+  screen.prompt_shown = table;
   show_screen(0);
-  EXPECT_EQ(memcmp(bios_video_memory(), screen_image, 4000), 0);
+  EXPECT_EQ(memcmp(bios_video_memory(), screen.screen_image, 4000), 0);
   EXPECT_EQ(headless_row(24).substr(0, 6), "bottom");
   EXPECT_EQ(headless_port_value(0x3D8), 0x2D);
-  EXPECT_EQ(prompt_shown, nullptr);
+  EXPECT_EQ(screen.prompt_shown, nullptr);
   int row, col;
   bool visible = false;
   headless_cursor(&row, &col, &visible);
@@ -197,9 +198,9 @@ TEST_F(ScreenTest, VideoModeSetsTheClearAttributeAndSegment) {
   for (auto& c : cases) {
     headless_set_video_mode(c.mode);
     EXPECT_EQ(get_video_mode(), c.mode);
-    EXPECT_EQ(clear_attr, c.clear) << int(c.mode);
-    EXPECT_EQ(video_segment, c.segment) << int(c.mode);
-    EXPECT_EQ(screen_columns, 80);
+    EXPECT_EQ(screen.clear_attr, c.clear) << int(c.mode);
+    EXPECT_EQ(screen.video_segment, c.segment) << int(c.mode);
+    EXPECT_EQ(screen.screen_columns, 80);
   }
 }
 

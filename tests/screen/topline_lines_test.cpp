@@ -6,6 +6,8 @@
 
 #include "layout_fixture.h"
 #include "platform/bios.h"
+#include "screen/screen_state.h"
+#include "submit/submit_state.h"
 
 namespace {
 
@@ -48,10 +50,10 @@ TEST_F(ToplineTest, TitleRowShowsTheClockAtPaintTime) {
   EXPECT_EQ(cells(0, 45, 10), "SORT: File");
   EXPECT_EQ(cells(0, 60, 8), "12-31-07");
   EXPECT_EQ(cells(0, 70, 8), " 9:05:07");
-  EXPECT_EQ(headless_attr(0, 51), attr_bar);
-  EXPECT_EQ(headless_attr(0, 60), attr_list);
+  EXPECT_EQ(headless_attr(0, 51), screen.attr_bar);
+  EXPECT_EQ(headless_attr(0, 60), screen.attr_list);
   EXPECT_EQ(cells(1, 0, 8), "C:\\WORK>");
-  EXPECT_EQ(headless_attr(1, 0), attr_bar);
+  EXPECT_EQ(headless_attr(1, 0), screen.attr_bar);
 }
 
 TEST_F(ToplineTest, PromptLineIsRedrawnOnlyWhenTheKindOfItemChanges) {
@@ -61,16 +63,16 @@ TEST_F(ToplineTest, PromptLineIsRedrawnOnlyWhenTheKindOfItemChanges) {
   header.help_table = help_dir;
   submit.help_table = help_submit;
 
-  slot_cur = &file_a;
+  screen.slot_cur = &file_a;
   show_prompt_line();
   EXPECT_EQ(row(24), line(std::string(" ") + help_file[0]));
-  EXPECT_EQ(headless_attr(24, 40), attr_alert);
-  EXPECT_EQ(help_table_next, help_file + 1);
+  EXPECT_EQ(headless_attr(24, 40), screen.attr_alert);
+  EXPECT_EQ(screen.help_table_next, help_file + 1);
 
   // Mark the line; another file leaves it alone.
   set_cursor(24, 0);
-  write_at_cursor("#", attr_list);
-  slot_cur = &file_b;
+  write_at_cursor("#", screen.attr_list);
+  screen.slot_cur = &file_b;
   show_prompt_line();
   EXPECT_EQ(cells(24, 0, 1), "#");
 
@@ -79,33 +81,33 @@ TEST_F(ToplineTest, PromptLineIsRedrawnOnlyWhenTheKindOfItemChanges) {
     const char* const* table;
   } changes[] = {{&header, help_dir}, {&submit, help_submit}, {&file_a, help_file}};
   for (const auto& c : changes) {
-    slot_cur = c.slot;
+    screen.slot_cur = c.slot;
     show_prompt_line();
     EXPECT_EQ(row(24), line(std::string(" ") + c.table[0]));
-    EXPECT_EQ(prompt_shown, c.table);
-    EXPECT_EQ(help_table_next, c.table + 1);
+    EXPECT_EQ(screen.prompt_shown, c.table);
+    EXPECT_EQ(screen.help_table_next, c.table + 1);
   }
   // The BIOS cursor is put back on the item.
   int r, c;
   bool visible;
   headless_cursor(&r, &c, &visible);
-  EXPECT_EQ(r * 80 + c, cursor_pos);
+  EXPECT_EQ(r * 80 + c, screen.cursor_pos);
 }
 
 TEST_F(ToplineTest, MessageAreaShowsAndClears) {
   show_message(" Nothing tagged ");
   EXPECT_EQ(cells(1, 59, 18), "  Nothing tagged  ");
-  EXPECT_EQ(headless_attr(1, 59), attr_alert);
-  EXPECT_EQ(headless_attr(1, 76), attr_alert);
-  EXPECT_EQ(headless_attr(1, 58), attr_bar);
-  EXPECT_EQ(message_shown, 1);
+  EXPECT_EQ(headless_attr(1, 59), screen.attr_alert);
+  EXPECT_EQ(headless_attr(1, 76), screen.attr_alert);
+  EXPECT_EQ(headless_attr(1, 58), screen.attr_bar);
+  EXPECT_EQ(screen.message_shown, 1);
   show_message(nullptr);
   EXPECT_EQ(cells(1, 48, 29), std::string(29, ' '));
-  EXPECT_EQ(headless_attr(1, 60), attr_bar);
+  EXPECT_EQ(headless_attr(1, 60), screen.attr_bar);
 }
 
 TEST_F(ToplineTest, LongMessagesGiveBackTheSubmitLine) {
-  strcpy(submit_text, "COPY              C:\\WORK\\PROJECTS\\REPORT.TXT ");
+  strcpy(submit.submit_text, "COPY              C:\\WORK\\PROJECTS\\REPORT.TXT ");
   draw_submit_line();
   const std::string before = row(1);
   // 33 characters fit: the text runs from column 43 to 75.
@@ -115,14 +117,14 @@ TEST_F(ToplineTest, LongMessagesGiveBackTheSubmitLine) {
   EXPECT_EQ(row(1).substr(0, 48), before.substr(0, 48));
   EXPECT_EQ(cells(1, 48, 29), std::string(29, ' '));
   // Over a long prompt the prompt text comes back too.
-  strcpy(dos_prompt, "C:\\PROJECTS\\QUILLBROOK\\SCREEN\\TESTS\\DATA01>");
-  submit_pos = static_cast<int16_t>(80 + strlen(dos_prompt));
+  strcpy(submit.dos_prompt, "C:\\PROJECTS\\QUILLBROOK\\SCREEN\\TESTS\\DATA01>");
+  submit.submit_pos = static_cast<int16_t>(80 + strlen(submit.dos_prompt));
   repaint(0);
   const std::string long_prompt = row(1);
   show_message("C:\\WORK\\PROJECTS\\QUILLBROOK\\SCR33");
   show_message(nullptr);
   EXPECT_EQ(row(1).substr(0, 48), long_prompt.substr(0, 48));
-  EXPECT_EQ(headless_attr(1, 42), attr_bar);  // the ">" of the prompt
+  EXPECT_EQ(headless_attr(1, 42), screen.attr_bar);  // the ">" of the prompt
   // A short message that follows a long one leaves nothing of it behind.
   show_message("C:\\WORK\\PROJECTS\\QUILLBROOK\\SCR33");
   show_message("Copy done");
@@ -144,16 +146,16 @@ TEST_F(ToplineTest, SubmitLineNeverRunsPastColumn79) {
       {"C:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ>", std::string(60, 'Y'), 30, std::string(50, 'Y')},
   };
   for (const auto& c : cases) {
-    strcpy(dos_prompt, c.prompt);
-    submit_pos = static_cast<int16_t>(80 + strlen(c.prompt));
+    strcpy(submit.dos_prompt, c.prompt);
+    submit.submit_pos = static_cast<int16_t>(80 + strlen(c.prompt));
     repaint(0);
     const std::string row2 = row(2);
-    strcpy(submit_text, c.text.c_str());
+    strcpy(submit.submit_text, c.text.c_str());
     draw_submit_line();
     EXPECT_EQ(row(1).substr(0, static_cast<size_t>(c.first_col)), c.prompt) << c.prompt;
     EXPECT_EQ(row(1).substr(static_cast<size_t>(c.first_col)), c.shown) << c.prompt;
-    EXPECT_EQ(headless_attr(1, c.first_col), attr_submit) << c.prompt;
-    EXPECT_EQ(headless_attr(1, 79), attr_submit) << c.prompt;
+    EXPECT_EQ(headless_attr(1, c.first_col), screen.attr_submit) << c.prompt;
+    EXPECT_EQ(headless_attr(1, 79), screen.attr_submit) << c.prompt;
     EXPECT_EQ(row(2), row2) << c.prompt;
   }
 }

@@ -7,12 +7,16 @@
 
 #include "startup_fixture.h"
 #include "submit/macro_file.h"
+#include "screen/screen_state.h"
+#include "startup/startup_state.h"
+#include "submit/submit_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
 std::vector<std::string> term_list() {
   std::vector<std::string> v;
-  for (int i = 0; i < term_count; ++i) v.push_back(terms[i]);
+  for (int i = 0; i < startup.term_count; ++i) v.push_back(startup.terms[i]);
   return v;
 }
 
@@ -40,12 +44,12 @@ TEST_F(CommandLine, OptionLettersSetTheirSwitchesAndLaterLettersWin) {
     split_command_tail(c.tail);
     take_terms();
     take_option_letters();
-    EXPECT_EQ(sort_key, c.sort_key);
-    EXPECT_EQ(files_per_row, c.files_per_row);
-    EXPECT_EQ(opt_backup, c.backup);
-    EXPECT_EQ(opt_include, c.include);
-    EXPECT_EQ(opt_mono, c.mono);
-    EXPECT_EQ(unknown_terms, c.unknown);
+    EXPECT_EQ(screen.sort_key, c.sort_key);
+    EXPECT_EQ(screen.files_per_row, c.files_per_row);
+    EXPECT_EQ(startup.opt_backup, c.backup);
+    EXPECT_EQ(startup.opt_include, c.include);
+    EXPECT_EQ(startup.opt_mono, c.mono);
+    EXPECT_EQ(startup.unknown_terms, c.unknown);
     EXPECT_EQ(headless_take_stdout(), c.output);
   }
 }
@@ -53,26 +57,26 @@ TEST_F(CommandLine, OptionLettersSetTheirSwitchesAndLaterLettersWin) {
 TEST_F(CommandLine, OptionLettersBeyondFifteenAreDropped) {
   split_command_tail("/bbbbbbbbbbbbbb -ixxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx /x");
   take_terms();
-  EXPECT_STREQ(opt_letters, "bbbbbbbbbbbbbbi");
+  EXPECT_STREQ(startup.opt_letters, "bbbbbbbbbbbbbbi");
   take_option_letters();
-  EXPECT_EQ(opt_include, 1);
-  EXPECT_EQ(unknown_terms, 0);
+  EXPECT_EQ(startup.opt_include, 1);
+  EXPECT_EQ(startup.unknown_terms, 0);
 }
 
 TEST_F(CommandLine, TailSplitsAtBlanksAndTabsAndKeepsTwentyThreeTerms) {
   split_command_tail("  a\tb  \t c");
   EXPECT_EQ(term_list(), (std::vector<std::string>{"VELK", "a", "b", "c"}));
-  EXPECT_EQ(typed_term_count, 3);
+  EXPECT_EQ(startup.typed_term_count, 3);
 
   std::string tail;
   for (int i = 1; i <= 30; ++i) tail += "t" + std::to_string(i) + " ";
   split_command_tail(tail.c_str());
-  EXPECT_EQ(term_count, 24);
-  EXPECT_STREQ(terms[23], "t23");
+  EXPECT_EQ(startup.term_count, 24);
+  EXPECT_STREQ(startup.terms[23], "t23");
 
   split_command_tail("");
-  EXPECT_EQ(term_count, 1);
-  EXPECT_EQ(typed_term_count, 0);
+  EXPECT_EQ(startup.term_count, 1);
+  EXPECT_EQ(startup.typed_term_count, 0);
 }
 
 TEST_F(CommandLine, UsageOnlyForASingleQuestionMark) {
@@ -88,12 +92,12 @@ TEST_F(CommandLine, DirectoryTermsAndAfnsAndTermsNotTaken) {
   tables_and_prompt();
   split_command_tail("sub nosuch c:\\*.txt *.txt");
   take_terms();
-  EXPECT_EQ(unknown_terms, 2);
+  EXPECT_EQ(startup.unknown_terms, 2);
   EXPECT_EQ(headless_take_stdout(),
             "\r\n\tTerm unknown: NOSUCH\r\n\r\n\tTerm unknown: C:\\*.TXT\r\n");
-  EXPECT_EQ(last_dir_no, 1);
-  EXPECT_STREQ(dir_first->path, "C:\\SUB");
-  EXPECT_EQ(afn_count, 1);
+  EXPECT_EQ(tables.last_dir_no, 1);
+  EXPECT_STREQ(tables.dir_first->path, "C:\\SUB");
+  EXPECT_EQ(tables.afn_count, 1);
 }
 
 struct StartupLine : HeadlessDriveC {
@@ -106,7 +110,7 @@ struct StartupLine : HeadlessDriveC {
                     "3 second line with the same number\n"
                     "5 a1 a2 a3 a4 a5 a6 a7 a8 a9 a10 a11 a12 a13 a14 a15 a16 a17 a18 a19 a20 a21\n"
                     "7x one\n");
-    strcpy(dos_prompt, "C:\\>");
+    strcpy(submit.dos_prompt, "C:\\>");
   }
   std::vector<std::string> apply(const char* tail) {
     split_command_tail(tail);
@@ -117,7 +121,7 @@ struct StartupLine : HeadlessDriveC {
 
 TEST_F(StartupLine, NumberedLineReplacesTheTermsAndTypedTermsFollow) {
   EXPECT_EQ(apply("3"), (std::vector<std::string>{"3", "c:\\", "/i", "*.bat"}));
-  EXPECT_EQ(typed_term_count, 1);
+  EXPECT_EQ(startup.typed_term_count, 1);
   EXPECT_EQ(apply("03 /fd extra"),
             (std::vector<std::string>{"3", "c:\\", "/i", "*.bat", "/fd", "extra"}));
   EXPECT_EQ(apply("7 x"), (std::vector<std::string>{"7x", "one", "x"}));

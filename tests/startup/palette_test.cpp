@@ -3,6 +3,8 @@
 
 #include "screen/screen.h"
 #include "startup_fixture.h"
+#include "screen/screen_state.h"
+#include "startup/startup_state.h"
 
 namespace {
 
@@ -38,14 +40,14 @@ TEST_F(Palette, ColourOnlyInModeThreeWithoutOptionM) {
     SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " mono " << c.mono);
     headless_set_video_mode(c.mode);
     get_video_mode();
-    opt_mono = c.mono;
+    startup.opt_mono = c.mono;
     set_palette();
-    EXPECT_EQ(video_segment, c.segment);
+    EXPECT_EQ(screen.video_segment, c.segment);
     const uint8_t want[8] = {0x17, 0x5E, 0x47, 0x1F, 0x2F, 0x79, 0x0B, 0x01};
     const uint8_t mono[8] = {0x07, 0x07, 0x70, 0x07, 0x07, 0x70, 0x70, 0x01};
     const uint8_t* w = c.colour ? want : mono;
-    const uint8_t got[8] = {attr_submit, attr_popup,  attr_alert,      attr_list,
-                            attr_bar,    attr_cursor, attr_dir_cursor, attr_underline};
+    const uint8_t got[8] = {screen.attr_submit, screen.attr_popup,  screen.attr_alert,      screen.attr_list,
+                            screen.attr_bar,    screen.attr_cursor, screen.attr_dir_cursor, screen.attr_underline};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], w[i]) << "role " << i;
   }
   headless_set_video_mode(3);
@@ -58,14 +60,14 @@ TEST_F(Palette, PatchedBlockIsWhatTheProgramUses) {
   block.mono_inverse = 0x78;
   headless_set_video_mode(3);
   get_video_mode();
-  opt_mono = 0;
+  startup.opt_mono = 0;
   set_palette();
-  EXPECT_EQ(attr_list, 0x30);
-  opt_mono = 1;
+  EXPECT_EQ(screen.attr_list, 0x30);
+  startup.opt_mono = 1;
   set_palette();
-  EXPECT_EQ(attr_list, 0x0F);
-  EXPECT_EQ(attr_cursor, 0x78);
-  EXPECT_EQ(attr_alert, 0x70);
+  EXPECT_EQ(screen.attr_list, 0x0F);
+  EXPECT_EQ(screen.attr_cursor, 0x78);
+  EXPECT_EQ(screen.attr_alert, 0x70);
 
   const std::pair<uint8_t, int> per_row[] = {{6, 6}, {2, 2}, {5, 4}, {0, 4}};
   for (const auto& [value, expected] : per_row) {

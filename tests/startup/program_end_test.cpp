@@ -3,6 +3,8 @@
 
 #include "screen/screen.h"
 #include "startup_fixture.h"
+#include "screen/screen_state.h"
+#include "startup/startup_state.h"
 
 namespace {
 
@@ -11,7 +13,7 @@ struct ProgramEnd : HeadlessDriveC {
   // standard output.
   std::string end_after(int32_t ticks) {
     headless_set_clock(2024, 5, 6, 10, 0, 0);
-    start_ticks = tick_count() - ticks;
+    startup.start_ticks = tick_count() - ticks;
     headless_take_stdout();
     try {
       end_program();
@@ -47,7 +49,7 @@ TEST_F(ProgramEnd, TypedAheadKeysAreDiscardedAndThePromptLineCleared) {
   EXPECT_EQ(headless_row(24), std::string(80, ' '));
   EXPECT_EQ(headless_attr(24, 0), 0x07);
   EXPECT_EQ(headless_attr(24, 79), 0x07);
-  EXPECT_EQ(clear_attr, 0x07);
+  EXPECT_EQ(screen.clear_attr, 0x07);
   int row, col;
   bool visible;
   headless_cursor(&row, &col, &visible);

@@ -15,6 +15,7 @@
 #include "support/test_support.h"
 #include "tables/afn.h"
 #include "tables/tables.h"
+#include "tables/tables_state.h"
 
 struct HeadlessDriveC : ::testing::Test {
   TempDir root;
@@ -27,7 +28,7 @@ struct HeadlessDriveC : ::testing::Test {
   // it takes the terms.
   void tables_and_prompt() {
     allocate_tables();
-    pool_next = path_pool;
+    tables.pool_next = tables.path_pool;
     update_dos_prompt();
     headless_take_stdout();
   }

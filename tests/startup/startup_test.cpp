@@ -6,6 +6,9 @@
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "startup_fixture.h"
+#include "screen/screen_state.h"
+#include "startup/startup_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -33,17 +36,17 @@ TEST_F(StartUp, NoTermsListsTheCurrentDirectoryAndWelcomes) {
   EXPECT_EQ(run({}), -1);
   const std::string out = headless_take_stdout();
   EXPECT_NE(out.find("\r\n\t Reading disk(s) ...\r\n\t Sorting ..."), std::string::npos) << out;
-  EXPECT_EQ(macro_status, 0);
-  EXPECT_EQ(sort_key, 1);
-  EXPECT_EQ(files_per_row, 4);
-  EXPECT_EQ(dir_count, 1);
-  EXPECT_EQ(start_dir_no, dir_first->dir_no);
-  EXPECT_STREQ(dir_first->path, "C:\\");
-  EXPECT_EQ(file_count, 1);
+  EXPECT_EQ(startup.macro_status, 0);
+  EXPECT_EQ(screen.sort_key, 1);
+  EXPECT_EQ(screen.files_per_row, 4);
+  EXPECT_EQ(tables.dir_count, 1);
+  EXPECT_EQ(screen.start_dir_no, tables.dir_first->dir_no);
+  EXPECT_STREQ(tables.dir_first->path, "C:\\");
+  EXPECT_EQ(tables.file_count, 1);
   // The first directory is current: its header is painted and highlighted.
   EXPECT_EQ(headless_row(4).rfind(" C:\\ ", 0), 0u) << headless_row(4);
-  EXPECT_EQ(cur_on_header, 1);
-  EXPECT_EQ(cur_item_no, dir_first->dir_no);
+  EXPECT_EQ(screen.cur_on_header, 1);
+  EXPECT_EQ(screen.cur_item_no, tables.dir_first->dir_no);
   const std::string screen = screen_text();
   for (const char* line : {"Welcome to Quillbrook", "  * Safe  - Prompts before Overwriting Data ",
                            "  * Quick - Range easily over multiple drives. ",
@@ -72,16 +75,16 @@ TEST_F(StartUp, StartupLineActsAsTypedTermsAndShowsNoWelcome) {
   write_host_file(root.sub("a/b/x.bat"), "");
   write_host_file(root.sub("a/y.txt"), "");
   EXPECT_EQ(run({"3", "/6"}), -1);
-  EXPECT_EQ(macro_status, 1);
-  EXPECT_EQ(opt_include, 1);
-  EXPECT_EQ(files_per_row, 6);
-  EXPECT_EQ(afn_count, 1);
-  EXPECT_EQ(start_dir_no, 0);
-  ASSERT_EQ(dir_count, 3);
-  EXPECT_STREQ(dir_first[2].path, "C:\\A\\B");
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(dir_first[i].flags & DIR_FILTERED) << i;
+  EXPECT_EQ(startup.macro_status, 1);
+  EXPECT_EQ(startup.opt_include, 1);
+  EXPECT_EQ(screen.files_per_row, 6);
+  EXPECT_EQ(tables.afn_count, 1);
+  EXPECT_EQ(screen.start_dir_no, 0);
+  ASSERT_EQ(tables.dir_count, 3);
+  EXPECT_STREQ(tables.dir_first[2].path, "C:\\A\\B");
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(tables.dir_first[i].flags & DIR_FILTERED) << i;
   int bat = 0, txt = 0;
-  for (FileEntry* f = file_first; f < file_end; ++f) {
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) {
     if (std::string(f->ext, 3) == "bat") ++bat;
     if (std::string(f->ext, 3) == "txt") ++txt;
   }
@@ -123,11 +126,11 @@ TEST_F(StartUp, OverlongCommandLineIsCutWhereDosCutsIt) {
     EXPECT_EQ(run(c.args), -1);
     const std::string out = headless_take_stdout();
     EXPECT_NE(out.find("\r\n\tTerm unknown: " + c.cut + "\r\n"), std::string::npos) << out;
-    EXPECT_EQ(unknown_terms, 1);
-    EXPECT_EQ(opt_include, c.include);
-    EXPECT_EQ(afn_count, c.afns);
-    EXPECT_EQ(files_per_row, 4);  // the /6 behind the cut is not taken
-    EXPECT_EQ(dir_count, c.dirs);
+    EXPECT_EQ(startup.unknown_terms, 1);
+    EXPECT_EQ(startup.opt_include, c.include);
+    EXPECT_EQ(tables.afn_count, c.afns);
+    EXPECT_EQ(screen.files_per_row, 4);  // the /6 behind the cut is not taken
+    EXPECT_EQ(tables.dir_count, c.dirs);
     EXPECT_EQ(screen_text().find("Welcome"), std::string::npos) << screen_text();
   }
 }
@@ -144,9 +147,9 @@ TEST_F(StartUp, FloppiesFromTheEquipmentWordAndOptionMTakesMonochrome) {
     reset_program_state();
     ASSERT_EQ(start_headless_pc(drives, root.path), 0);
     EXPECT_EQ(run({"c:\\", "/m"}), -1) << drives;
-    EXPECT_EQ(floppy_count, floppies) << drives;
-    EXPECT_EQ(attr_list, 0x07);
-    EXPECT_EQ(attr_cursor, 0x70);
+    EXPECT_EQ(startup.floppy_count, floppies) << drives;
+    EXPECT_EQ(screen.attr_list, 0x07);
+    EXPECT_EQ(screen.attr_cursor, 0x70);
   }
 }
 

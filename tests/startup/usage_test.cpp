@@ -1,6 +1,7 @@
 // The usage screen on DOS standard output.
 #include <gtest/gtest.h>
 
+#include "dos/fatal.h"
 #include "startup_fixture.h"
 
 namespace {

@@ -13,6 +13,8 @@
 #include "submit/run_command.h"
 #include "support/bios_keys.h"
 #include "ui/edit_line.h"
+#include "submit/submit_state.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -85,7 +87,7 @@ TEST(ExpandCode, LettersInOrderGiveThePartsOfTheFileNamePart) {
       {"", " ", "", 0},
   };
   for (const CodeCase& c : cases) {
-    strcpy(submit_name, c.name);
+    strcpy(submit.submit_name, c.name);
     char out[128];
     Expansion e = expansion_of(out, sizeof out);
     expansion_add(&e, "<", 1);
@@ -94,17 +96,17 @@ TEST(ExpandCode, LettersInOrderGiveThePartsOfTheFileNamePart) {
     EXPECT_EQ(after - c.code, c.used) << c.name << " ^" << c.code;
     EXPECT_FALSE(e.overflow);
   }
-  submit_name[0] = '\0';
+  submit.submit_name[0] = '\0';
 }
 
 TEST(ExpandCode, AnExpansionThatDoesNotFitIsMarked) {
-  strcpy(submit_name, "C:\\DOS\\SUB\\Format.com");
+  strcpy(submit.submit_name, "C:\\DOS\\SUB\\Format.com");
   char out[8];
   Expansion e = expansion_of(out, sizeof out);
   expand_code("DPNE", &e);
   EXPECT_TRUE(e.overflow);
   EXPECT_EQ(strlen(out), 7u) << "never beyond the buffer";
-  submit_name[0] = '\0';
+  submit.submit_name[0] = '\0';
 }
 
 struct MacroExpand : HeadlessDriveC {
@@ -113,22 +115,22 @@ struct MacroExpand : HeadlessDriveC {
     HeadlessDriveC::SetUp();
     tables_and_prompt();
     get_video_mode();
-    memset(submit_text, ' ', 77);
-    submit_text[77] = '\0';
+    memset(submit.submit_text, ' ', 77);
+    submit.submit_text[77] = '\0';
   }
   void macros(std::vector<std::pair<std::string, std::string>> list) {
     int i = 0;
     for (auto& [name, text] : list) {
-      strcpy(macro_table[i].name, name.c_str());
+      strcpy(submit.macro_table[i].name, name.c_str());
       strcpy(texts[i], text.c_str());
-      macro_table[i].text = texts[i];
+      submit.macro_table[i].text = texts[i];
       ++i;
     }
-    macro_table[i].name[0] = '\0';
+    submit.macro_table[i].name[0] = '\0';
   }
   void line(const std::string& text) {
-    memset(submit_text, ' ', 77);
-    memcpy(submit_text, text.data(), text.size());
+    memset(submit.submit_text, ' ', 77);
+    memcpy(submit.submit_text, text.data(), text.size());
   }
   // A key the user presses once the program waits (a popup drops keys
   // typed ahead).
@@ -141,7 +143,7 @@ struct MacroExpand : HeadlessDriveC {
 
 TEST_F(MacroExpand, FromTheSubmitLineTheExpansionIsOfferedForEditing) {
   macros({{"bk", "copy ^ A:^P^NE"}, {"bk2", "x"}});
-  strcpy(submit_name, "C:\\DOC\\A.txt");
+  strcpy(submit.submit_name, "C:\\DOC\\A.txt");
   line("bk                C:\\DOC\\A.txt");
   struct Case {
     BiosKey pressed;
@@ -153,19 +155,19 @@ TEST_F(MacroExpand, FromTheSubmitLineTheExpansionIsOfferedForEditing) {
       {kSpace, ' ', ""},
   };
   for (const Case& c : cases) {
-    strcpy(submit_name, "C:\\DOC\\A.txt");
+    strcpy(submit.submit_name, "C:\\DOC\\A.txt");
     line("bk                C:\\DOC\\A.txt");
     answer(c.pressed);
     EXPECT_EQ(expand_macro(nullptr, nullptr, 0), c.result);
-    EXPECT_STREQ(submit_cmd, "copy C:\\DOC\\A.txt A:\\DOC\\A.txt");
-    EXPECT_STREQ(submit_name, "");
-    EXPECT_EQ(std::string(submit_text).substr(0, 32), "copy C:\\DOC\\A.txt A:\\DOC\\A.txt  ");
-    EXPECT_STREQ(submit_macro, c.remembered);
-    EXPECT_EQ(edit_cursor, 30) << "the cursor after the text";
+    EXPECT_STREQ(submit.submit_cmd, "copy C:\\DOC\\A.txt A:\\DOC\\A.txt");
+    EXPECT_STREQ(submit.submit_name, "");
+    EXPECT_EQ(std::string(submit.submit_text).substr(0, 32), "copy C:\\DOC\\A.txt A:\\DOC\\A.txt  ");
+    EXPECT_STREQ(submit.submit_macro, c.remembered);
+    EXPECT_EQ(ui.edit_cursor, 30) << "the cursor after the text";
   }
   // The popup stood over the line that shows the expansion.
   line("bk C:\\DOC\\A.txt");
-  strcpy(submit_name, "C:\\DOC\\A.txt");
+  strcpy(submit.submit_name, "C:\\DOC\\A.txt");
   headless_push_pause();
   EXPECT_THROW(expand_macro(nullptr, nullptr, 0), KeysExhausted);
   EXPECT_TRUE(shows("Edit the Submit line if needed,")) << screen_text();
@@ -185,10 +187,10 @@ TEST_F(MacroExpand, WhatIsNoMacroCallGivesZeroAndLeavesTheLine) {
   };
   for (const char* l : lines) {
     line(l);
-    const std::string before = submit_text;
+    const std::string before = submit.submit_text;
     EXPECT_EQ(expand_macro(nullptr, nullptr, 0), 0) << l;
-    EXPECT_EQ(std::string(submit_text), before) << l;
-    EXPECT_STREQ(submit_macro, "") << l;
+    EXPECT_EQ(std::string(submit.submit_text), before) << l;
+    EXPECT_STREQ(submit.submit_macro, "") << l;
   }
 }
 
@@ -213,7 +215,7 @@ TEST_F(MacroExpand, AltKeysFindTheirNameInAnyCaseAndEndOnTheirCode) {
   };
   for (const Case& c : cases) {
     macros({{"other", "no"}, {c.macro_name, c.text}});
-    strcpy(submit_name, "C:\\DOC\\A.txt");
+    strcpy(submit.submit_name, "C:\\DOC\\A.txt");
     char out[kCommandMax + 1] = "";
     EXPECT_EQ(expand_macro(c.key_name, out, sizeof out), c.result) << c.text;
     EXPECT_STREQ(out, c.command) << c.text;
@@ -238,21 +240,21 @@ TEST_F(MacroExpand, TextsTooLongOrEmptyAreRefusedWithAPopup) {
   };
   for (const Case& c : cases) {
     macros({{c.key_name ? "alt-b" : "m", c.text}});
-    strcpy(submit_name, long_dir.c_str());
+    strcpy(submit.submit_name, long_dir.c_str());
     line(c.key_name ? "" : "m");
-    strcpy(submit_cmd, "kept");
-    const std::string before = submit_text;
+    strcpy(submit.submit_cmd, "kept");
+    const std::string before = submit.submit_text;
     answer(kSpace);
     char out[kCommandMax + 1] = "untouched";
     EXPECT_EQ(expand_macro(c.key_name, out, sizeof out), KEY_NONE) << c.text;
     EXPECT_STREQ(out, "untouched") << c.text;
-    EXPECT_STREQ(submit_cmd, "kept") << c.text;
-    EXPECT_EQ(std::string(submit_text), before) << c.text;
+    EXPECT_STREQ(submit.submit_cmd, "kept") << c.text;
+    EXPECT_EQ(std::string(submit.submit_text), before) << c.text;
     EXPECT_EQ(headless_keys_left(), 0) << "the popup waited for its key: " << c.text;
   }
   // What the popup says.
   macros({{"alt-b", "copy ^ ^ ^"}});
-  strcpy(submit_name, long_dir.c_str());
+  strcpy(submit.submit_name, long_dir.c_str());
   headless_push_pause();
   char out[kCommandMax + 1];
   EXPECT_THROW(expand_macro("alt-b", out, sizeof out), KeysExhausted);

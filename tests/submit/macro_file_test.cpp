@@ -11,6 +11,8 @@
 #include "../startup/startup_fixture.h"
 #include "platform/host.h"
 #include "submit/macro_file.h"
+#include "startup/startup_state.h"
+#include "submit/submit_state.h"
 
 namespace {
 
@@ -31,26 +33,26 @@ TEST_F(MacroFile, LinesDefineMacrosCommentsAndNumberedLinesDoNot) {
                   "last\tword\x1A" "after end of file\n");
   tables_and_prompt();
   ASSERT_EQ(load_macros(), 1);
-  EXPECT_EQ(std::string(macro_path), "C:\\VELK.MAC");
+  EXPECT_EQ(std::string(submit.macro_path), "C:\\VELK.MAC");
   const std::pair<const char*, std::string> expected[] = {
       {"alt-q", "dir /w"}, {"alt-w", "copy ^ a:"}, {"bk", "copy ^ A:^P^NE"},
       {"c", "x"},          {"long", long_text}, {"last", "word"},
   };
   int i = 0;
   for (const auto& [name, text] : expected) {
-    EXPECT_STREQ(macro_table[i].name, name) << i;
-    ASSERT_NE(macro_table[i].text, nullptr) << i;
-    EXPECT_EQ(std::string(macro_table[i].text), text) << i;
+    EXPECT_STREQ(submit.macro_table[i].name, name) << i;
+    ASSERT_NE(submit.macro_table[i].text, nullptr) << i;
+    EXPECT_EQ(std::string(submit.macro_table[i].text), text) << i;
     ++i;
   }
-  EXPECT_EQ(macro_table[i].name[0], '\0');
+  EXPECT_EQ(submit.macro_table[i].name[0], '\0');
   EXPECT_EQ(headless_take_stdout(), "verylongname text\r\n");
 }
 
 TEST_F(MacroFile, MissingFileGivesZeroAndAnEmptyTable) {
   tables_and_prompt();
   EXPECT_EQ(load_macros(), 0);
-  EXPECT_EQ(macro_table[0].name[0], '\0');
+  EXPECT_EQ(submit.macro_table[0].name[0], '\0');
   EXPECT_EQ(read_numbered_line(3), 0);
 }
 
@@ -60,19 +62,19 @@ TEST_F(MacroFile, MacrosBeyondTheTableAreLeftOut) {
   write_host_file(root.sub("VELK.MAC"), text);
   tables_and_prompt();
   ASSERT_EQ(load_macros(), 1);
-  EXPECT_STREQ(macro_table[kMacroRecords - 1].name, "m40");
-  EXPECT_STREQ(macro_table[kMacroRecords - 1].text, "cmd40");
+  EXPECT_STREQ(submit.macro_table[kMacroRecords - 1].name, "m40");
+  EXPECT_STREQ(submit.macro_table[kMacroRecords - 1].text, "cmd40");
 }
 
 TEST_F(MacroFile, NumberedLineGivesItsTermsUpToTheComment) {
   write_host_file(root.sub("VELK.MAC"), "alt-q dir\n3 c:\\dos d:\\util /i ; test\n");
   tables_and_prompt();
   ASSERT_EQ(read_numbered_line(3), 1);
-  ASSERT_EQ(term_count, 4);
-  EXPECT_STREQ(terms[0], "3");
-  EXPECT_STREQ(terms[1], "c:\\dos");
-  EXPECT_STREQ(terms[2], "d:\\util");
-  EXPECT_STREQ(terms[3], "/i");
+  ASSERT_EQ(startup.term_count, 4);
+  EXPECT_STREQ(startup.terms[0], "3");
+  EXPECT_STREQ(startup.terms[1], "c:\\dos");
+  EXPECT_STREQ(startup.terms[2], "d:\\util");
+  EXPECT_STREQ(startup.terms[3], "/i");
   EXPECT_EQ(read_numbered_line(4), 0);
 }
 
@@ -120,9 +122,9 @@ TEST_F(MacroFile, AHugeFileIsReadOnlyAsFarAsAnythingCanBeTaken) {
     EXPECT_EQ(headless_take_stdout(), k.said) << k.what;
     if (k.line == 0) {
       int used = 0;
-      while (used < kMacroRecords && macro_table[used].name[0]) ++used;
+      while (used < kMacroRecords && submit.macro_table[used].name[0]) ++used;
       ASSERT_GT(used, 0) << k.what;
-      EXPECT_STREQ(macro_table[used - 1].name, k.last) << k.what;
+      EXPECT_STREQ(submit.macro_table[used - 1].name, k.last) << k.what;
     }
   }
 }
@@ -136,12 +138,12 @@ TEST_F(MacroFile, AFileOfTheLimitsSizeIsReadWhole) {
   std::ofstream(path, std::ios::binary | std::ios::app) << last;
   tables_and_prompt();
   ASSERT_EQ(load_macros(), 1);
-  EXPECT_STREQ(macro_table[1].name, "z");
+  EXPECT_STREQ(submit.macro_table[1].name, "z");
   EXPECT_EQ(headless_take_stdout(), "");
   std::ofstream(path, std::ios::binary | std::ios::app) << "\nb x\n";
   ASSERT_EQ(load_macros(), 1);
-  EXPECT_STREQ(macro_table[1].name, "z");
-  EXPECT_EQ(macro_table[2].name[0], '\0') << "the line beyond the limit";
+  EXPECT_STREQ(submit.macro_table[1].name, "z");
+  EXPECT_EQ(submit.macro_table[2].name[0], '\0') << "the line beyond the limit";
   EXPECT_EQ(headless_take_stdout(), "Macro file larger than 1024K - rest not read\r\n");
 }
 
@@ -173,11 +175,11 @@ TEST_F(MacroFile, TheTailOfALongLineIsNoLineOfItsOwn) {
     ASSERT_EQ(load_macros(), 1);
     size_t i = 0;
     for (; i < c.macros.size(); ++i) {
-      EXPECT_STREQ(macro_table[i].name, c.macros[i].first.c_str()) << c.file;
-      ASSERT_NE(macro_table[i].text, nullptr);
-      EXPECT_EQ(std::string(macro_table[i].text), c.macros[i].second) << c.file;
+      EXPECT_STREQ(submit.macro_table[i].name, c.macros[i].first.c_str()) << c.file;
+      ASSERT_NE(submit.macro_table[i].text, nullptr);
+      EXPECT_EQ(std::string(submit.macro_table[i].text), c.macros[i].second) << c.file;
     }
-    EXPECT_EQ(macro_table[i].name[0], '\0') << c.file;
+    EXPECT_EQ(submit.macro_table[i].name[0], '\0') << c.file;
     const std::string out = headless_take_stdout();
     if (c.said) {
       EXPECT_EQ(out, c.said);
@@ -192,8 +194,8 @@ TEST_F(MacroFile, TheTailOfALongLineIsNoLineOfItsOwn) {
   tables_and_prompt();
   EXPECT_EQ(read_numbered_line(5), 0);
   ASSERT_EQ(read_numbered_line(1), 1);
-  EXPECT_EQ(term_count, 3);
-  EXPECT_STREQ(terms[1], "C:\\A");
+  EXPECT_EQ(startup.term_count, 3);
+  EXPECT_STREQ(startup.terms[1], "C:\\A");
 }
 
 TEST_F(MacroFile, BadFilesGiveWhatTheirLinesSayAndNoMore) {
@@ -225,9 +227,9 @@ TEST_F(MacroFile, BadFilesGiveWhatTheirLinesSayAndNoMore) {
     write_host_file(root.sub("VELK.MAC"), c.file);
     tables_and_prompt();
     ASSERT_EQ(load_macros(), 1) << c.what;
-    EXPECT_STREQ(macro_table[0].name, c.first) << c.what;
+    EXPECT_STREQ(submit.macro_table[0].name, c.first) << c.what;
     if (c.text) {
-      EXPECT_STREQ(macro_table[0].text, c.text) << c.what;
+      EXPECT_STREQ(submit.macro_table[0].text, c.text) << c.what;
     }
   }
   // Garbage: whatever it defines stays within the table and its limits.
@@ -235,7 +237,7 @@ TEST_F(MacroFile, BadFilesGiveWhatTheirLinesSayAndNoMore) {
   write_host_file(root.sub("VELK.MAC"), garbage);
   tables_and_prompt();
   ASSERT_EQ(load_macros(), 1);
-  for (const MacroRecord& m : macro_table) {
+  for (const MacroRecord& m : submit.macro_table) {
     if (!m.name[0]) break;
     EXPECT_LE(strlen(m.name), 7u);
     ASSERT_NE(m.text, nullptr);
@@ -265,8 +267,8 @@ TEST_F(MacroFileOnPath, FoundInTheFirstPathDirectoryThatHoldsIt) {
   write_host_file(root.sub("util/VELK.MAC"), "u dir\n");
   start_in(root.sub("dos") + ":" + root.sub("util"), root.sub("work"));
   EXPECT_EQ(load_macros(), 1);
-  EXPECT_STREQ(macro_path, "C:\\UTIL\\VELK.MAC");
-  EXPECT_STREQ(macro_table[0].name, "u");
+  EXPECT_STREQ(submit.macro_path, "C:\\UTIL\\VELK.MAC");
+  EXPECT_STREQ(submit.macro_table[0].name, "u");
 }
 
 TEST_F(MacroFileOnPath, CurrentDirectoryComesFirstEvenWhenDeep) {
@@ -279,8 +281,8 @@ TEST_F(MacroFileOnPath, CurrentDirectoryComesFirstEvenWhenDeep) {
   write_host_file(root.sub(rel + "/VELK.MAC"), "here dir\n");
   start_in(root.sub("util"), root.sub(rel));
   EXPECT_EQ(load_macros(), 1);
-  EXPECT_STREQ(macro_table[0].name, "here");
-  EXPECT_EQ(strlen(macro_path), 75u) << macro_path;
+  EXPECT_STREQ(submit.macro_table[0].name, "here");
+  EXPECT_EQ(strlen(submit.macro_path), 75u) << submit.macro_path;
 }
 
 }  // namespace

@@ -21,6 +21,9 @@
 #include "support/bios_keys.h"
 #include "tables/scan.h"
 #include "tables/sort.h"
+#include "screen/screen_state.h"
+#include "submit/submit_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -56,12 +59,12 @@ struct RunCommand : HeadlessDriveC {
     }
   }
   static void blank_line() {
-    memset(submit_text, ' ', 77);
-    submit_text[77] = '\0';
+    memset(submit.submit_text, ' ', 77);
+    submit.submit_text[77] = '\0';
   }
   static void line(const std::string& text) {
     blank_line();
-    memcpy(submit_text, text.data(), text.size());
+    memcpy(submit.submit_text, text.data(), text.size());
   }
   std::string tails() { return read_host_file(root.sub("tails.log")); }
   static void answer(BiosKey k) {
@@ -72,25 +75,25 @@ struct RunCommand : HeadlessDriveC {
   // Reads a directory (C:\ unless told) into the tables and paints it, as
   // start-up leaves it.
   void list_dir(const char* dir = "C:\\") {
-    by_dir = 1;
-    files_per_row = 4;
-    sort_key = 1;
+    screen.by_dir = 1;
+    screen.files_per_row = 4;
+    screen.sort_key = 1;
     char term[16];
     snprintf(term, sizeof term, "%s", dir);
     ASSERT_EQ(add_directory_term(term), 0);
     sort_directories();
-    for (DirEntry* d = dir_first; d < dir_end; ++d) read_directory(d);
+    for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) read_directory(d);
     sort_directories();
-    dir_end = dir_first + dir_count;
-    file_end = file_cur;
-    file_count = static_cast<int32_t>(file_end - file_first);
+    tables.dir_end = tables.dir_first + tables.dir_count;
+    tables.file_end = tables.file_cur;
+    tables.file_count = static_cast<int32_t>(tables.file_end - tables.file_first);
     update_path_width();
-    drives_in_use = 1;
-    dir_cur = select_dir(dir_first);
+    tables.drives_in_use = 1;
+    tables.dir_cur = select_dir(tables.dir_first);
     repaint(1);
   }
   static bool listed(const char* name) {
-    for (FileEntry* f = file_first; f < file_end; ++f)
+    for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
       if (!f->erased && strncasecmp(f->name, name, sizeof f->name) == 0) return true;
     return false;
   }
@@ -112,13 +115,13 @@ TEST_F(RunCommand, TheInterpreterGetsSlashCAndTheCommandAsOneArgument) {
   for (const Case& c : cases) {
     unlink(root.sub("tails.log").c_str());
     line(c.line);
-    strcpy(submit_cmd, "before");
-    strcpy(submit_name, "C:\\A.TXT");
+    strcpy(submit.submit_cmd, "before");
+    strcpy(submit.submit_name, "C:\\A.TXT");
     EXPECT_EQ(run_command(KEY_ENTER, c.command), 0) << c.line;
     EXPECT_EQ(tails(), c.tail) << c.line;
-    EXPECT_STREQ(submit_cmd, c.command_part) << c.line;
-    EXPECT_EQ(std::string(submit_text), std::string(77, ' ')) << "the line is emptied";
-    EXPECT_STREQ(submit_name, "");
+    EXPECT_STREQ(submit.submit_cmd, c.command_part) << c.line;
+    EXPECT_EQ(std::string(submit.submit_text), std::string(77, ' ')) << "the line is emptied";
+    EXPECT_STREQ(submit.submit_name, "");
   }
   EXPECT_EQ(headless_take_stdout(), "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
 }
@@ -128,7 +131,7 @@ TEST_F(RunCommand, OtherKeysRunNothing) {
   EXPECT_EQ(run_command(KEY_F5, nullptr), 0);
   EXPECT_EQ(run_command('D', "DIR"), 0);
   EXPECT_EQ(tails(), "");
-  EXPECT_EQ(submit_text[0], 'D');
+  EXPECT_EQ(submit.submit_text[0], 'D');
 }
 
 TEST_F(RunCommand, ResultsOtherThanZeroAreToldInAPopup) {
@@ -147,14 +150,14 @@ TEST_F(RunCommand, ResultsOtherThanZeroAreToldInAPopup) {
   };
   write_host_file(root.sub("tails.log"), "");
   for (const Case& c : cases) {
-    interpreter_state = 0;
+    submit.interpreter_state = 0;
     setenv("COMSPEC", c.comspec, 1);
     headless_push_pause();
     uint16_t got = 0;
     EXPECT_THROW(got = run_command(KEY_ENTER, c.command), KeysExhausted) << c.command;
     EXPECT_TRUE(shows(c.said)) << c.comspec << "\n" << screen_text();
     answer(kSpace);
-    interpreter_state = 0;
+    submit.interpreter_state = 0;
     got = run_command(KEY_ENTER, c.command);
     EXPECT_EQ(got, c.result) << c.comspec;
     EXPECT_EQ(headless_keys_left(), 0);
@@ -184,14 +187,14 @@ TEST_F(RunCommand, ComspecNamesTheInterpreterOrItsDirectory) {
       {"", 0, ""},
   };
   for (const Case& c : cases) {
-    interpreter_state = 0;
+    submit.interpreter_state = 0;
     if (c.comspec) {
       setenv("COMSPEC", c.comspec, 1);
     } else {
       unsetenv("COMSPEC");
     }
     EXPECT_EQ(find_interpreter(), c.found) << (c.comspec ? c.comspec : "unset");
-    EXPECT_STREQ(interpreter, c.path) << (c.comspec ? c.comspec : "unset");
+    EXPECT_STREQ(submit.interpreter, c.path) << (c.comspec ? c.comspec : "unset");
   }
   // Looked up once: a later change of COMSPEC is not seen.
   setenv("COMSPEC", "C:\\OTHER.COM", 1);
@@ -207,7 +210,7 @@ TEST_F(RunCommand, ACommandTooLongForDosIsRefusedAndNothingRuns) {
   answer(kSpace);
   EXPECT_EQ(run_command(KEY_ENTER, (longest + "y").c_str()), kNotStarted);
   EXPECT_EQ(tails(), "");
-  EXPECT_EQ(submit_text[0], 'k') << "the line stays for editing";
+  EXPECT_EQ(submit.submit_text[0], 'k') << "the line stays for editing";
   headless_push_pause();
   EXPECT_THROW(run_command(KEY_F3, (longest + "y").c_str()), KeysExhausted);
   EXPECT_TRUE(shows("Command too long")) << screen_text();
@@ -248,27 +251,27 @@ TEST_F(RunCommand, TheDirectoriesAreReadAgainUnlessSomethingIsTagged) {
 
   // A tag: the list is only painted again, and the tag stays.
   FileEntry* old = nullptr;
-  for (FileEntry* f = file_first; f < file_end; ++f)
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
     if (!f->erased && strncasecmp(f->name, "OLD", 3) == 0) old = f;
   ASSERT_NE(old, nullptr);
   old->tagged = 1;
-  tagged_count = 1;
+  tables.tagged_count = 1;
   EXPECT_EQ(run_command(KEY_ENTER, "mk new2.txt"), 0);
   EXPECT_FALSE(listed("NEW2"));
   EXPECT_EQ(old->tagged, 1);
-  EXPECT_EQ(tagged_count, 1);
+  EXPECT_EQ(tables.tagged_count, 1);
   EXPECT_NE(screen_text().find("New1    .txt"), std::string::npos) << "the list is shown again";
 }
 
 TEST_F(RunCommand, AMacroRunFromTheSubmitLineLeavesItsNameAsTheCommandPart) {
-  strcpy(submit_macro, "bk");
+  strcpy(submit.submit_macro, "bk");
   line("copy a b");
   EXPECT_EQ(run_command(KEY_ENTER, nullptr), 0);
-  EXPECT_STREQ(submit_cmd, "bk");
-  EXPECT_STREQ(submit_macro, "");
+  EXPECT_STREQ(submit.submit_cmd, "bk");
+  EXPECT_STREQ(submit.submit_macro, "");
   line("exit 0");
   EXPECT_EQ(run_command(KEY_ENTER, nullptr), 0);
-  EXPECT_STREQ(submit_cmd, "exit");
+  EXPECT_STREQ(submit.submit_cmd, "exit");
 }
 
 // F6 and an Alt key take the entry's directory as Copy's target directory;
@@ -281,7 +284,7 @@ TEST_F(RunCommand, F6AndAltKeysSetTheTargetDirectoryAndACommandClearsIt) {
   list_dir("C:\\SUB");
   ScreenSlot* file = nullptr;
   ScreenSlot* header = nullptr;
-  for (ScreenSlot* s = slot_first; s < slot_last; ++s) {
+  for (ScreenSlot* s = screen.slot_first; s < screen.slot_last; ++s) {
     if ((s->flags & SLOT_FILE) && !file) file = s;
     if ((s->flags & SLOT_HEADER) && !header) header = s;
   }
@@ -290,21 +293,21 @@ TEST_F(RunCommand, F6AndAltKeysSetTheTargetDirectoryAndACommandClearsIt) {
   const int32_t dir_no = find_file(file->file_no)->dir_no;
   ASSERT_NE(dir_no, 0);
 
-  target_dir_no = 0;
-  slot_cur = file;
+  fileops.target_dir_no = 0;
+  screen.slot_cur = file;
   fill_submit_part(KEY_F6);
-  EXPECT_STREQ(submit_name, "C:\\SUB\\A.txt");
-  EXPECT_EQ(target_dir_no, dir_no);
+  EXPECT_STREQ(submit.submit_name, "C:\\SUB\\A.txt");
+  EXPECT_EQ(fileops.target_dir_no, dir_no);
   EXPECT_EQ(run_command(KEY_ENTER, "rem"), 0);
-  EXPECT_EQ(target_dir_no, 0) << "a finished command clears it";
+  EXPECT_EQ(fileops.target_dir_no, 0) << "a finished command clears it";
 
   // The Alt key on a header passes its path and no directory number.
-  for (ScreenSlot* s = slot_first; s < slot_last; ++s)
-    if (s->flags & SLOT_HEADER) slot_cur = s;
-  target_dir_no = 7;
+  for (ScreenSlot* s = screen.slot_first; s < screen.slot_last; ++s)
+    if (s->flags & SLOT_HEADER) screen.slot_cur = s;
+  fileops.target_dir_no = 7;
   run_alt_macro(KEY_ALT_Z);
   EXPECT_NE(tails().find("/crem C:\\SUB|1"), std::string::npos) << tails();
-  EXPECT_EQ(target_dir_no, 0);
+  EXPECT_EQ(fileops.target_dir_no, 0);
 }
 
 }  // namespace

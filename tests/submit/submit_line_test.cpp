@@ -4,8 +4,10 @@
 #include "../startup/startup_fixture.h"
 #include <unistd.h>
 
-#include "fileops/fileops_state.h"
 #include "screen/screen.h"
+#include "submit/submit_state.h"
+#include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -13,38 +15,38 @@ using SubmitLine = HeadlessDriveC;
 
 TEST_F(SubmitLine, PromptOfTheCurrentDirectorySetsTheSubmitPosition) {
   tables_and_prompt();
-  EXPECT_STREQ(dos_prompt, "C:\\>");
-  EXPECT_EQ(submit_pos, 84);
-  EXPECT_STREQ(cur_drive_text, "C:");
-  EXPECT_EQ(cur_drive, 3);
+  EXPECT_STREQ(submit.dos_prompt, "C:\\>");
+  EXPECT_EQ(submit.submit_pos, 84);
+  EXPECT_STREQ(dos.cur_drive_text, "C:");
+  EXPECT_EQ(dos.cur_drive, 3);
 
   make_host_dir(root.sub("dos"));
   ASSERT_EQ(start_headless_pc("C=" + root.path, root.sub("dos")), 0);
   tables_and_prompt();
-  EXPECT_STREQ(dos_prompt, "C:\\DOS>");
-  EXPECT_EQ(submit_pos, 87);
+  EXPECT_STREQ(submit.dos_prompt, "C:\\DOS>");
+  EXPECT_EQ(submit.submit_pos, 87);
 }
 
 TEST_F(SubmitLine, TextIsBuiltFromBothPartsAndHeldToSeventySevenPlaces) {
   tables_and_prompt();
   get_video_mode();
-  strcpy(submit_cmd, "copy");
-  strcpy(submit_name, "C:\\DOC\\A.TXT");
+  strcpy(submit.submit_cmd, "copy");
+  strcpy(submit.submit_name, "C:\\DOC\\A.TXT");
   build_submit_line();
-  EXPECT_EQ(std::string(submit_text), ("copy              C:\\DOC\\A.TXT " + std::string(77, ' ')).substr(0, 77));
+  EXPECT_EQ(std::string(submit.submit_text), ("copy              C:\\DOC\\A.TXT " + std::string(77, ' ')).substr(0, 77));
   EXPECT_EQ(headless_row(1).substr(4, 30), "copy              C:\\DOC\\A.TXT");
 
-  memset(submit_cmd, 'c', 80);
-  submit_cmd[80] = '\0';
-  strcpy(submit_name, "C:\\X");
+  memset(submit.submit_cmd, 'c', 80);
+  submit.submit_cmd[80] = '\0';
+  strcpy(submit.submit_name, "C:\\X");
   build_submit_line();
-  EXPECT_EQ(strlen(submit_text), 77u);
-  EXPECT_EQ(std::string(submit_text), std::string(77, 'c'));
+  EXPECT_EQ(strlen(submit.submit_text), 77u);
+  EXPECT_EQ(std::string(submit.submit_text), std::string(77, 'c'));
 }
 
 TEST_F(SubmitLine, UnreadableCurrentDriveEndsTheProgram) {
   allocate_tables();
-  pool_next = path_pool;
+  tables.pool_next = tables.path_pool;
   // The drive's host directory goes away: the drive is no longer ready.
   TempDir gone;
   ASSERT_EQ(start_headless_pc("C=" + root.path + ",D=" + gone.path, gone.path), 0);

@@ -13,6 +13,8 @@
 #include "submit/submit_line.h"
 #include "support/test_support.h"
 #include "tables/tables.h"
+#include "screen/screen_state.h"
+#include "submit/submit_state.h"
 
 // The clock is set to the given time before today's date is read. Grouped
 // 4 per row, sorted on name, no index, the cursor nowhere yet and the DOS
@@ -25,7 +27,7 @@ inline void start_list_pc(int year, int month, int day, int hour, int minute, in
   headless_set_clock(year, month, day, hour, minute, second);
   allocate_tables();
   read_today();
-  sort_key = 1;
-  std::strcpy(dos_prompt, "C:\\WORK>");
-  submit_pos = 88;
+  screen.sort_key = 1;
+  std::strcpy(submit.dos_prompt, "C:\\WORK>");
+  submit.submit_pos = 88;
 }

@@ -6,31 +6,32 @@
 #include <string>
 
 #include "tables/tables.h"
+#include "tables/tables_state.h"
 
 // A new directory record for path, numbered after the last one; its string
 // goes into the path pool (tidied there when normalise is set).
 inline DirEntry* add_dir_record(const std::string& path, int normalise = 0, uint8_t flags = 0) {
   std::string text = path;  // pool_add may tidy the text in place
-  DirEntry* d = dir_end++;
-  d->dir_no = ++last_dir_no;
+  DirEntry* d = tables.dir_end++;
+  d->dir_no = ++tables.last_dir_no;
   d->path = pool_add(text.data(), normalise);
   d->path_len = static_cast<int16_t>(std::strlen(d->path));
   d->drive = static_cast<int16_t>(d->path[0] - 'A' + 1);
   d->flags = flags;
-  ++dir_count;
+  ++tables.dir_count;
   return d;
 }
 
 // A new file record of dir, numbered after the last one: name and ext as
 // given (cut to 8 and 3 characters), every other field zero.
 inline FileEntry* add_file_record(const DirEntry* dir, const char* name, const char* ext) {
-  FileEntry* f = file_end++;
+  FileEntry* f = tables.file_end++;
   std::memset(static_cast<void*>(f), 0, sizeof *f);
   std::strncpy(f->name, name, sizeof f->name);
   std::strncpy(f->ext, ext, sizeof f->ext);
   f->dir_no = dir->dir_no;
-  f->file_no = ++last_file_no;
-  ++file_count;
+  f->file_no = ++tables.last_file_no;
+  ++tables.file_count;
   return f;
 }
 

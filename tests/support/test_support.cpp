@@ -10,10 +10,11 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "dos/dos_state.h"
 #include "fileops/fileops_state.h"
 #include "nav/nav_state.h"
 #include "platform/bios.h"
-#include "platform/command/command_state.h"
+#include "command/command_state.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "screen/screen_state.h"
@@ -85,6 +86,7 @@ void reset_program_state() {
   reset_startup_state();
   reset_tables_state();
   reset_fileops_state();
+  reset_dos_state();
   reset_screen_state();
   reset_nav_state();
   reset_submit_state();

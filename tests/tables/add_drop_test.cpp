@@ -14,6 +14,8 @@
 #include "tables/add_drop.h"
 #include "tables/scan_fixture.h"
 #include "tables/sort.h"
+#include "screen/screen_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ using Names = std::vector<std::string>;
 
 Names live_paths() {
   Names out;
-  for (DirEntry* d = dir_first; d < dir_end; ++d)
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
     if (!(d->flags & DIR_DROPPED)) out.push_back(d->path);
   return out;
 }
@@ -38,7 +40,7 @@ void answer_key(BiosKey k) {
 }
 
 bool dirs_in_order() {
-  for (DirEntry* d = dir_first; d + 1 < dir_end; ++d)
+  for (DirEntry* d = tables.dir_first; d + 1 < tables.dir_end; ++d)
     if (compare_dir_path(d, d + 1) > 0) return false;
   return true;
 }
@@ -76,23 +78,23 @@ TEST_F(ScanTest, DropTakesTheDirectoryAndEverythingBeneathByPrefix) {
     EXPECT_EQ(target->total_bytes, 0) << c.what;
     EXPECT_TRUE(target->flags & DIR_UNREAD) << c.what;
     // Dropped records keep no path until the sort cuts them off.
-    for (DirEntry* d = dir_first; d < dir_end; ++d)
+    for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
       if (d->flags & DIR_DROPPED) {
         EXPECT_STREQ(d->path, "") << c.what;
       }
     // Only the files of directories still listed stay (the target's go).
-    EXPECT_EQ(file_count, static_cast<int32_t>(c.left.size()) - 1) << c.what;
+    EXPECT_EQ(tables.file_count, static_cast<int32_t>(c.left.size()) - 1) << c.what;
     sort_directories();
-    EXPECT_EQ(dir_count, static_cast<int32_t>(c.left.size())) << c.what;
+    EXPECT_EQ(tables.dir_count, static_cast<int32_t>(c.left.size())) << c.what;
   }
 }
 
 TEST_F(ScanTest, DropWithThisDirectoryOnlyKeepsTheDirectoriesBeneath) {
   start();
   for (const char* p : {"C:\\", "C:\\A", "C:\\A\\B"}) add_dir_record(p);
-  this_dir_only = 1;
+  tables.this_dir_only = 1;
   drop_directory(dir_at("C:\\A"), 0);
-  this_dir_only = 0;
+  tables.this_dir_only = 0;
   EXPECT_EQ(live_paths(), (Names{"C:\\", "C:\\A", "C:\\A\\B"}));
 }
 
@@ -120,13 +122,13 @@ TEST_F(ScanTest, ReReadFollowsFilesMadeAndRemovedOnTheHost) {
   read_directory(w);
   sort_directories();
   const int32_t dir_no = dir_at("C:\\W")->dir_no;
-  const int32_t last_no = last_file_no;
+  const int32_t last_no = tables.last_file_no;
 
   fs::remove(host("w/old.txt"));
   put("w/new.txt", std::string(3000, 'n'));
-  this_dir_only = 1;
+  tables.this_dir_only = 1;
   EXPECT_EQ(add_files(dir_at("C:\\W"), 0), CMD_DONE);
-  this_dir_only = 0;
+  tables.this_dir_only = 0;
 
   w = dir_at("C:\\W");
   EXPECT_EQ(w->dir_no, dir_no);
@@ -137,9 +139,9 @@ TEST_F(ScanTest, ReReadFollowsFilesMadeAndRemovedOnTheHost) {
   Names names = names_of(w);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (Names{"New.txt", "Stay.c"}));
-  for (FileEntry* f = file_first; f < file_end; ++f) EXPECT_GT(f->file_no, last_no);
-  EXPECT_EQ(first_shown_no, entry(w, "New.txt")->file_no);  // sorted by name first
-  EXPECT_EQ(sorted_by, sort_key);
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) EXPECT_GT(f->file_no, last_no);
+  EXPECT_EQ(screen.first_shown_no, entry(w, "New.txt")->file_no);  // sorted by name first
+  EXPECT_EQ(tables.sorted_by, screen.sort_key);
 }
 
 TEST_F(ScanTest, ReReadWithoutThisDirectoryOnlyFindsTheSubdirectoriesAgain) {
@@ -147,7 +149,7 @@ TEST_F(ScanTest, ReReadWithoutThisDirectoryOnlyFindsTheSubdirectoriesAgain) {
   put("w/f.txt", "f");
   start();
   ASSERT_NE(term("C:\\W"), nullptr);
-  walk_directories(dir_first);
+  walk_directories(tables.dir_first);
   sort_directories();
   ASSERT_EQ(live_paths(), (Names{"C:\\W", "C:\\W\\S"}));
   const int32_t old_sub = dir_at("C:\\W\\S")->dir_no;
@@ -159,9 +161,9 @@ TEST_F(ScanTest, ReReadWithoutThisDirectoryOnlyFindsTheSubdirectoriesAgain) {
   EXPECT_EQ(s->files_found, -2);
   EXPECT_TRUE(names_of(s).empty());
 
-  include_new = 1;
+  tables.include_new = 1;
   EXPECT_EQ(add_files(dir_at("C:\\W"), 0), CMD_DONE);
-  EXPECT_EQ(include_new, 0);
+  EXPECT_EQ(tables.include_new, 0);
   EXPECT_EQ(names_of(dir_at("C:\\W\\S")), Names{"Deep.txt"});
 }
 
@@ -200,7 +202,7 @@ TEST_F(ScanTest, FilteredDirectoryAsksHowToReadIt) {
     EXPECT_EQ(names, c.listed) << c.keys;
     EXPECT_EQ(bool(dir_at("C:\\F")->flags & DIR_FILTERED), c.filtered_after) << c.keys;
     EXPECT_EQ(dir_at("C:\\F")->files_found, 2) << c.keys;
-    EXPECT_EQ(take_all, 0);
+    EXPECT_EQ(tables.take_all, 0);
   }
 }
 
@@ -210,18 +212,18 @@ TEST_F(ScanTest, FullTableRefusesTheReReadAndChangesNothing) {
   DirEntry* w = term("C:\\W");
   read_directory(w);
   sort_directories();
-  const int32_t files = file_count;
-  const int32_t last = last_file_no;
+  const int32_t files = tables.file_count;
+  const int32_t last = tables.last_file_no;
   for (int16_t bits : {int16_t(1), int16_t(2)}) {
-    tables_full = bits;
+    tables.tables_full = bits;
     answer("\r");
     EXPECT_EQ(add_files(dir_at("C:\\W"), 0), kAddRefused);
     EXPECT_EQ(headless_keys_left(), 0) << "no popup for bits " << bits;
-    EXPECT_EQ(file_count, files);
-    EXPECT_EQ(last_file_no, last);
+    EXPECT_EQ(tables.file_count, files);
+    EXPECT_EQ(tables.last_file_no, last);
     EXPECT_EQ(names_of(dir_at("C:\\W")), Names{"A.txt"});
   }
-  tables_full = 0;
+  tables.tables_full = 0;
 }
 
 TEST_F(ScanTest, DriveUnreadableAfterTheReReadStillLeavesSortedTables) {
@@ -230,7 +232,7 @@ TEST_F(ScanTest, DriveUnreadableAfterTheReReadStillLeavesSortedTables) {
   start();
   ASSERT_NE(term("C:\\W"), nullptr);
   ASSERT_NE(term("C:\\X"), nullptr);
-  walk_directories(dir_first);
+  walk_directories(tables.dir_first);
   sort_directories();
   ASSERT_EQ(live_paths(), (Names{"C:\\W", "C:\\W\\S", "C:\\X"}));
 
@@ -244,8 +246,8 @@ TEST_F(ScanTest, DriveUnreadableAfterTheReReadStillLeavesSortedTables) {
   EXPECT_EQ(headless_keys_left(), 0) << "the failure was not told";
   EXPECT_EQ(live_paths(), (Names{"C:\\W", "C:\\W\\S", "C:\\X"}));
   EXPECT_TRUE(dirs_in_order());
-  EXPECT_EQ(dir_count, 3);
-  EXPECT_EQ(sorted_by, sort_key);
+  EXPECT_EQ(tables.dir_count, 3);
+  EXPECT_EQ(tables.sorted_by, screen.sort_key);
 }
 
 TEST_F(ScanTest, ADirectoryGoneOrReplacedByAFileIsToldAndListedEmpty) {
@@ -256,15 +258,15 @@ TEST_F(ScanTest, ADirectoryGoneOrReplacedByAFileIsToldAndListedEmpty) {
     put("w/b.txt", "b");
     start();
     ASSERT_NE(term("C:\\W"), nullptr);
-    walk_directories(dir_first);
+    walk_directories(tables.dir_first);
     sort_directories();
     ASSERT_EQ(names_of(dir_at("C:\\W\\GONE")), Names{"A.txt"});
     fs::remove_all(host("w/gone"));
     if (replaced) put("w/gone", "now a file");
     answer("\r");  // the popup that tells it
-    this_dir_only = 1;
+    tables.this_dir_only = 1;
     EXPECT_EQ(add_files(dir_at("C:\\W\\GONE"), 0), CMD_DONE) << replaced;
-    this_dir_only = 0;
+    tables.this_dir_only = 0;
     EXPECT_EQ(headless_keys_left(), 0) << "not told, replaced " << replaced;
     DirEntry* gone = dir_at("C:\\W\\GONE");
     ASSERT_NE(gone, nullptr);
@@ -285,28 +287,28 @@ TEST_F(ScanTest, IncludeOverUnreadableDirectoriesAndLinkLoopsEndsWithSoundTables
   fs::create_directory_symlink("..", host("w/two/up"));
   start();
   ASSERT_NE(term("C:\\W"), nullptr);
-  read_directory(dir_first);
+  read_directory(tables.dir_first);
   sort_directories();
   // Every directory opened after the first two refuses to be read.
   host_fault(HostCall::opendir, EACCES, 2);
-  include_new = 1;
+  tables.include_new = 1;
   const int result = add_files(dir_at("C:\\W"), 0);
   host_clear_faults();
   EXPECT_EQ(result, CMD_DONE);
   EXPECT_TRUE(dirs_in_order());
-  EXPECT_LT(dir_count, 20);
+  EXPECT_LT(tables.dir_count, 20);
   int empty = 0;
-  for (DirEntry* d = dir_first; d < dir_end; ++d) {
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) {
     EXPECT_GE(d->files_found, -2) << d->path;
     if (d->files_found == 0 && names_of(d).empty()) ++empty;
   }
   EXPECT_GT(empty, 0) << "no directory was refused";
 
   // Without the fault the loop is still not followed.
-  include_new = 1;
+  tables.include_new = 1;
   EXPECT_EQ(add_files(dir_at("C:\\W"), 0), CMD_DONE);
   EXPECT_TRUE(dirs_in_order());
-  EXPECT_LT(dir_count, 20);
+  EXPECT_LT(tables.dir_count, 20);
   EXPECT_EQ(names_of(dir_at("C:\\W\\THREE")), Names{"C.txt"});
 }
 
@@ -342,7 +344,7 @@ TEST_F(ScanTest, AddDriveTakesOnlyReadableDriveLetters) {
     write_host_file(other.sub("x.txt"), "x");
     start("", "D=" + other.path);
     ASSERT_NE(term("C:\\"), nullptr);
-    const int32_t before = dir_count;
+    const int32_t before = tables.dir_count;
     answer(c.typed);
     if (c.result == CMD_FAILED) answer("\r");  // the refusal's popup
     int result = 99;
@@ -355,11 +357,11 @@ TEST_F(ScanTest, AddDriveTakesOnlyReadableDriveLetters) {
     EXPECT_EQ(headless_keys_left(), 0) << c.what;
     if (c.result == CMD_DONE) {
       EXPECT_EQ(live_paths(), (Names{"C:\\", "D:\\"})) << c.what;
-      EXPECT_STREQ(dir_cur->path, "D:\\") << c.what;
-      EXPECT_EQ(dir_cur->files_found, -2) << c.what;
-      EXPECT_EQ(drives_in_use, 2) << c.what;
+      EXPECT_STREQ(tables.dir_cur->path, "D:\\") << c.what;
+      EXPECT_EQ(tables.dir_cur->files_found, -2) << c.what;
+      EXPECT_EQ(tables.drives_in_use, 2) << c.what;
     } else {
-      EXPECT_EQ(dir_count, before) << c.what;
+      EXPECT_EQ(tables.dir_count, before) << c.what;
       EXPECT_EQ(live_paths(), Names{"C:\\"}) << c.what;
     }
   }
@@ -378,14 +380,14 @@ TEST_F(ScanTest, AddDriveWithAFullDirectoryTableRefusesAndChangesNothing) {
   start("", "D=" + other.path);
   for (int i = 0; i < kDirRecords; ++i) add_dir_record("C:\\D" + std::to_string(1000 + i));
   sort_directories();
-  char* pool_before = pool_next;
+  char* pool_before = tables.pool_next;
   answer("D\r");
   answer("\r");  // the refusal
   EXPECT_EQ(add_drive(), CMD_FAILED);
   EXPECT_EQ(headless_keys_left(), 0) << "the refusal was not shown";
-  EXPECT_EQ(dir_count, kDirRecords);
-  EXPECT_EQ(pool_next, pool_before);
-  for (DirEntry* d = dir_first; d < dir_end; ++d) EXPECT_EQ(d->path[0], 'C');
+  EXPECT_EQ(tables.dir_count, kDirRecords);
+  EXPECT_EQ(tables.pool_next, pool_before);
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) EXPECT_EQ(d->path[0], 'C');
 }
 
 TEST_F(ScanTest, AddingTheSameDriveAgainDropsItsDirectoriesFirst) {
@@ -394,14 +396,14 @@ TEST_F(ScanTest, AddingTheSameDriveAgainDropsItsDirectoriesFirst) {
   start("", "D:DISK=" + other.path);
   ASSERT_NE(term("D:\\SUB"), nullptr);
   ASSERT_NE(term("C:\\"), nullptr);
-  walk_directories(dir_first);
+  walk_directories(tables.dir_first);
   sort_directories();
   ASSERT_EQ(live_paths(), (Names{"C:\\", "D:\\SUB", "D:\\SUB\\DEEPER"}));
   answer("D\r");
   EXPECT_EQ(add_drive(), CMD_DONE);
   EXPECT_EQ(live_paths(), (Names{"C:\\", "D:\\"}));
-  EXPECT_STREQ(drive_table[4].label, "");
-  EXPECT_EQ(force_header, 1);
+  EXPECT_STREQ(tables.drive_table[4].label, "");
+  EXPECT_EQ(screen.force_header, 1);
 }
 
 TEST_F(ScanTest, ManyAddAndDropCyclesNeverExhaustThePool) {
@@ -414,18 +416,18 @@ TEST_F(ScanTest, ManyAddAndDropCyclesNeverExhaustThePool) {
   for (int cycle = 0; cycle < 300; ++cycle) {
     answer("D\r");
     ASSERT_EQ(add_drive(), CMD_DONE) << cycle;
-    include_new = 1;
-    ASSERT_EQ(add_files(dir_cur, 0), CMD_DONE) << cycle;
+    tables.include_new = 1;
+    ASSERT_EQ(add_files(tables.dir_cur, 0), CMD_DONE) << cycle;
     ASSERT_EQ(live_paths(), (Names{"C:\\", "D:\\", "D:\\FOUR", "D:\\ONE", "D:\\ONE\\TWO",
                                    "D:\\ONE\\TWO\\THREE"}))
         << cycle;
     // An Include of a subtree and an Xclude of it give the same bytes back.
     drop_directory(dir_at("D:\\ONE"), 0);
     sort_directories();
-    include_new = 1;
+    tables.include_new = 1;
     ASSERT_EQ(add_files(dir_at("D:\\ONE"), 0), CMD_DONE) << cycle;
-    if (cycle == 0) settled = pool_next;
-    EXPECT_EQ(pool_next, settled) << cycle;
+    if (cycle == 0) settled = tables.pool_next;
+    EXPECT_EQ(tables.pool_next, settled) << cycle;
   }
 }
 
@@ -448,7 +450,7 @@ TEST_F(ScanTest, AFullDirectoryTableMarksOnlyDirectoriesNotReadToTheirEnd) {
   ASSERT_FALSE(e1->flags & DIR_UNREAD);
   answer("\r");  // the popup of the full table
   read_directory(big);
-  ASSERT_EQ(tables_full & 1, 1);
+  ASSERT_EQ(tables.tables_full & 1, 1);
   for (DirEntry* d : {e1, e2}) {
     EXPECT_EQ(d->files_found, 0) << d->path;
     EXPECT_FALSE(d->flags & DIR_INCOMPLETE) << d->path;

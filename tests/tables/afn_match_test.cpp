@@ -7,6 +7,7 @@
 
 #include "support/test_support.h"
 #include "tables/afn.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ namespace {
 void clear_afns() { reset_program_state(); }
 
 std::string stored(int record) {
-  return std::string(afn_table[record].name) + "|" + afn_table[record].ext;
+  return std::string(tables.afn_table[record].name) + "|" + tables.afn_table[record].ext;
 }
 
 TEST(AfnStore, PatternsArePreExpandedIntoFixedPlaces) {
@@ -40,8 +41,8 @@ TEST(AfnStore, PatternsArePreExpandedIntoFixedPlaces) {
     clear_afns();
     add_afn(c.text, 1);
     EXPECT_EQ(stored(kAfnWork), c.expect) << c.text;
-    EXPECT_EQ(afn_table[0].name[0], '\0') << "work pattern leaked into record 0: " << c.text;
-    EXPECT_EQ(afn_count, 0);
+    EXPECT_EQ(tables.afn_table[0].name[0], '\0') << "work pattern leaked into record 0: " << c.text;
+    EXPECT_EQ(tables.afn_count, 0);
   }
 }
 
@@ -76,7 +77,7 @@ TEST(AfnMatch, AnyCommandLineAfnCountsAndNoneMeansNoMatch) {
   EXPECT_EQ(afn_match("README.TXT", 0), 0);
   add_afn("*.C", 0);
   add_afn("*.H", 0);
-  EXPECT_EQ(afn_count, 2);
+  EXPECT_EQ(tables.afn_count, 2);
   EXPECT_EQ(afn_match("MAIN.C", 0), 1);
   EXPECT_EQ(afn_match("MAIN.H", 0), 1);
   EXPECT_EQ(afn_match("MAIN.O", 0), 0);
@@ -88,7 +89,7 @@ TEST(AfnMatch, WorkPatternNeverDisturbsCommandLineAfns) {
   clear_afns();
   add_afn("*.C", 0);
   add_afn("*.TXT", 1);
-  EXPECT_EQ(afn_count, 1);
+  EXPECT_EQ(tables.afn_count, 1);
   EXPECT_EQ(stored(0), "????????|C  ");
   EXPECT_EQ(afn_match("NOTES.TXT", 0), 0);
   EXPECT_EQ(afn_match("NOTES.TXT", 1), 1);
@@ -100,14 +101,14 @@ TEST(AfnStore, FifteenthAndLaterShareTheLastPlace) {
   std::vector<std::string> texts;
   for (int i = 0; i < 17; ++i) texts.push_back("F" + std::to_string(i) + ".*");
   for (const std::string& t : texts) add_afn(t.c_str(), 0);
-  EXPECT_EQ(afn_count, kAfnCommandLast);
+  EXPECT_EQ(tables.afn_count, kAfnCommandLast);
   for (int i = 0; i < kAfnCommandLast; ++i)
-    EXPECT_EQ(std::string(afn_table[i].name).substr(0, texts[i].size() - 2),
+    EXPECT_EQ(std::string(tables.afn_table[i].name).substr(0, texts[i].size() - 2),
               texts[i].substr(0, texts[i].size() - 2))
         << i;
   // The last afn given holds record 14; the 15th and 16th were replaced.
   EXPECT_EQ(stored(kAfnCommandLast), "F16     |???");
-  EXPECT_EQ(afn_table[kAfnWork].name[0], '\0');
+  EXPECT_EQ(tables.afn_table[kAfnWork].name[0], '\0');
   EXPECT_EQ(afn_match("F13.X", 0), 1);
   EXPECT_EQ(afn_match("F16.X", 0), 1);
   EXPECT_EQ(afn_match("F14.X", 0), 0);

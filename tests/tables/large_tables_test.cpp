@@ -3,9 +3,11 @@
 // tables take whole, and a copy/view buffer that does not grow with them.
 #include <cstdio>
 
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 #include "scan_fixture.h"
 #include "tables/sort.h"
+#include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -40,12 +42,12 @@ TEST_F(LargeTablesTest, TablesAreAllocatedAtTheChosenSizes) {
     choose_table_sizes(c.large);
     start();
     EXPECT_EQ(table_sizes.dir_records, c.dirs) << c.large;
-    EXPECT_EQ(file_limit - file_first, c.files) << c.large;
-    EXPECT_EQ(io_buffer, reinterpret_cast<uint8_t*>(file_limit) + 2) << c.large;
-    EXPECT_EQ(static_cast<size_t>(pool_limit - path_pool), c.pool - kDriveRecords * (kMaxPathLen + 1));
+    EXPECT_EQ(tables.file_limit - tables.file_first, c.files) << c.large;
+    EXPECT_EQ(tables.io_buffer, reinterpret_cast<uint8_t*>(tables.file_limit) + 2) << c.large;
+    EXPECT_EQ(static_cast<size_t>(tables.pool_limit - tables.path_pool), c.pool - kDriveRecords * (kMaxPathLen + 1));
     // Every record is there to be written and reads as zero.
-    EXPECT_EQ(dir_first[c.dirs - 1].dir_no, 0);
-    EXPECT_EQ(file_first[c.files - 1].file_no, 0);
+    EXPECT_EQ(tables.dir_first[c.dirs - 1].dir_no, 0);
+    EXPECT_EQ(tables.file_first[c.files - 1].file_no, 0);
   }
   EXPECT_EQ(kPathPoolBytes, pool_bytes_for(140));
 }
@@ -69,10 +71,10 @@ TEST_F(LargeTablesTest, ReadingFillsTheDirectoryTableFourRecordsShort) {
     ASSERT_NE(term("C:\\"), nullptr);
     headless_push_pause();
     headless_push_key(0x1C, 0x0D);  // answers the "Tables filled" popup
-    walk_directories(dir_first);
-    EXPECT_EQ(tables_full & 1, 1) << c.large;
-    EXPECT_EQ(dir_count, c.by_reading) << c.large;
-    EXPECT_EQ(dir_first[c.by_reading].dir_no, 0) << c.large;
+    walk_directories(tables.dir_first);
+    EXPECT_EQ(tables.tables_full & 1, 1) << c.large;
+    EXPECT_EQ(tables.dir_count, c.by_reading) << c.large;
+    EXPECT_EQ(tables.dir_first[c.by_reading].dir_no, 0) << c.large;
   }
 }
 
@@ -88,25 +90,25 @@ TEST_F(LargeTablesTest, ATreeTooLargeForTheDefaultTablesIsReadWhole) {
   choose_table_sizes(true);
   start();
   ASSERT_NE(term("C:\\"), nullptr);
-  walk_directories(dir_first);
+  walk_directories(tables.dir_first);
   sort_directories();
-  EXPECT_EQ(tables_full, 0);
-  EXPECT_EQ(dir_count, kDirs);
+  EXPECT_EQ(tables.tables_full, 0);
+  EXPECT_EQ(tables.dir_count, kDirs);
   // Every file, and the root's entries of its subdirectories.
-  EXPECT_EQ(file_count, (kDirs - 1) * kFilesEach + (kDirs - 1));
-  EXPECT_STREQ(dir_first[kDirs - 1].path, "C:\\D0988");
-  for (const DirEntry* d = dir_first + 1; d < dir_end; ++d) EXPECT_EQ(d->files_listed, kFilesEach) << d->path;
+  EXPECT_EQ(tables.file_count, (kDirs - 1) * kFilesEach + (kDirs - 1));
+  EXPECT_STREQ(tables.dir_first[kDirs - 1].path, "C:\\D0988");
+  for (const DirEntry* d = tables.dir_first + 1; d < tables.dir_end; ++d) EXPECT_EQ(d->files_listed, kFilesEach) << d->path;
 }
 
 TEST_F(LargeTablesTest, TheCopyBufferIsNoLargerThanTheDefaultTablesLend) {
   choose_table_sizes(false);
   start();
-  const uint32_t default_len = (size_io_buffer(), copy_buffer_len);
+  const uint32_t default_len = (size_io_buffer(), dos.copy_buffer_len);
   choose_table_sizes(true);
   start();
   size_io_buffer();
-  EXPECT_EQ(copy_buffer_len, default_len);
-  EXPECT_EQ(copy_buffer + copy_buffer_len, io_buffer + 4096);
+  EXPECT_EQ(dos.copy_buffer_len, default_len);
+  EXPECT_EQ(dos.copy_buffer + dos.copy_buffer_len, tables.io_buffer + 4096);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #pragma once
 // Before any system header: <signal.h> defines si_ptr as a macro, which
 // would rewrite a field of the register image.
-#include "fileops/dos_services.h"
+#include "dos/dos_services.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,8 @@
 #include "tables/afn.h"
 #include "tables/scan.h"
 #include "tables/tables.h"
+#include "tables/tables_state.h"
+#include "dos/dos_state.h"
 
 struct ScanTest : ::testing::Test {
   TempDir tmp;
@@ -31,8 +33,8 @@ struct ScanTest : ::testing::Test {
     reset_program_state();
     ASSERT_EQ(start_headless_pc(drives, tmp.path), 0);
     allocate_tables();
-    cur_drive = 3;
-    std::strcpy(cur_drive_text, "C:");
+    dos.cur_drive = 3;
+    std::strcpy(dos.cur_drive_text, "C:");
     ASSERT_EQ(read_drive_info(3), 0);
   }
 
@@ -50,13 +52,13 @@ struct ScanTest : ::testing::Test {
     char buf[128];
     std::strncpy(buf, text, sizeof buf - 1);
     buf[sizeof buf - 1] = '\0';
-    DirEntry* before = dir_end;
+    DirEntry* before = tables.dir_end;
     if (add_directory_term(buf) != 0) return nullptr;
-    return dir_end > before ? dir_end - 1 : nullptr;
+    return tables.dir_end > before ? tables.dir_end - 1 : nullptr;
   }
 
   static DirEntry* dir_at(const std::string& path) {
-    for (DirEntry* d = dir_first; d < dir_end; ++d)
+    for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
       if (d->path && path == d->path) return d;
     return nullptr;
   }
@@ -65,13 +67,13 @@ struct ScanTest : ::testing::Test {
   // extension), in table order.
   static std::vector<std::string> names_of(const DirEntry* dir) {
     std::vector<std::string> out;
-    for (FileEntry* f = file_first; f < file_end; ++f)
+    for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
       if (f->dir_no == dir->dir_no && !f->erased) out.push_back(shown_name(f));
     return out;
   }
 
   static FileEntry* entry(const DirEntry* dir, const std::string& shown) {
-    for (FileEntry* f = file_first; f < file_end; ++f)
+    for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
       if (f->dir_no == dir->dir_no && !f->erased && shown_name(f) == shown) return f;
     return nullptr;
   }

@@ -1,6 +1,8 @@
 // Reading one directory: names, sizes, counters, the label, the afn and
 // backup filters, and directory terms.
 #include "tables/scan_fixture.h"
+#include "startup/startup_state.h"
+#include "tables/tables_state.h"
 
 #include <algorithm>
 
@@ -33,11 +35,11 @@ TEST_F(ScanTest, EntersNamesSizesAndCounters) {
   EXPECT_EQ(root->files_listed, 4);
   EXPECT_EQ(root->total_bytes, 5 + 1025 + 1024);
   EXPECT_FALSE(root->flags & DIR_UNREAD);
-  EXPECT_EQ(file_count, 5);
-  EXPECT_EQ(file_end, file_first + 5);
-  EXPECT_EQ(file_end->name[0], '\0');  // a zero record follows the used part
+  EXPECT_EQ(tables.file_count, 5);
+  EXPECT_EQ(tables.file_end, tables.file_first + 5);
+  EXPECT_EQ(tables.file_end->name[0], '\0');  // a zero record follows the used part
   // The label goes to the drive record, not into the listing.
-  EXPECT_STREQ(drive_table[3].label, "MYDISK");
+  EXPECT_STREQ(tables.drive_table[3].label, "MYDISK");
 
   FileEntry* mk = entry(root, "Makefile");
   ASSERT_NE(mk, nullptr);
@@ -54,13 +56,13 @@ TEST_F(ScanTest, EntersNamesSizesAndCounters) {
 
   // File numbers run in reading order; each entry knows its directory.
   int32_t no = 0;
-  for (FileEntry* f = file_first; f < file_end; ++f) {
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) {
     EXPECT_GT(f->file_no, no);
     no = f->file_no;
     EXPECT_EQ(f->dir_no, root->dir_no);
     EXPECT_NE(f->date, 0);
   }
-  EXPECT_EQ(last_file_no, no);
+  EXPECT_EQ(tables.last_file_no, no);
 
   // The subdirectory: upper case, a record not read yet that knows its entry.
   FileEntry* dos = entry(root, "DOS");
@@ -75,7 +77,7 @@ TEST_F(ScanTest, EntersNamesSizesAndCounters) {
   EXPECT_EQ(sub->drive, 3);
   EXPECT_EQ(sub->path_len, 6);
   EXPECT_GT(sub->dir_no, root->dir_no);
-  EXPECT_EQ(dir_count, 2);
+  EXPECT_EQ(tables.dir_count, 2);
 
   // Only . and .. inside: read with no files.
   read_directory(sub);
@@ -85,7 +87,7 @@ TEST_F(ScanTest, EntersNamesSizesAndCounters) {
 
   // Reading the root again finds the subdirectory present and adds nothing.
   read_directory(root);
-  EXPECT_EQ(dir_count, 2);
+  EXPECT_EQ(tables.dir_count, 2);
 }
 
 TEST_F(ScanTest, OneDirectoryOnlyAddsNoSubdirectories) {
@@ -93,11 +95,11 @@ TEST_F(ScanTest, OneDirectoryOnlyAddsNoSubdirectories) {
   make_host_dir(host("b"));
   start();
   DirEntry* root = term("C:\\");
-  this_dir_only = 1;
+  tables.this_dir_only = 1;
   read_directory(root);
-  this_dir_only = 0;
+  tables.this_dir_only = 0;
   EXPECT_EQ(sorted(names_of(root)), (Names{"A", "B"}));
-  EXPECT_EQ(dir_count, 1);
+  EXPECT_EQ(tables.dir_count, 1);
 }
 
 // Sets or clears the archive bit through DOS; false where the host file
@@ -136,20 +138,20 @@ TEST_F(ScanTest, AfnAndBackupFilters) {
   for (const Case& c : cases) {
     if (c.needs_attrs && !attrs) continue;
     allocate_tables();
-    std::memset(afn_table, 0, sizeof afn_table);
-    afn_count = 0;
+    std::memset(tables.afn_table, 0, sizeof tables.afn_table);
+    tables.afn_count = 0;
     ASSERT_EQ(read_drive_info(3), 0);
     for (const char* a : c.afns) {
       char buf[16];
       std::strcpy(buf, a);
       ASSERT_EQ(add_directory_term(buf), 0) << a;
     }
-    opt_backup = static_cast<int16_t>(c.backup);
+    startup.opt_backup = static_cast<int16_t>(c.backup);
     DirEntry* root = term("C:\\");
     ASSERT_NE(root, nullptr);
-    take_all = static_cast<int16_t>(c.all);
+    tables.take_all = static_cast<int16_t>(c.all);
     read_directory(root);
-    take_all = 0;
+    tables.take_all = 0;
     std::string what = std::to_string(c.afns.size()) + " afns, b=" + std::to_string(c.backup) +
                        ", all=" + std::to_string(c.all);
     EXPECT_EQ(sorted(names_of(root)), c.want) << what;
@@ -161,7 +163,7 @@ TEST_F(ScanTest, AfnAndBackupFilters) {
     DirEntry* sub = dir_at("C:\\SUB");
     ASSERT_NE(sub, nullptr) << what;
     EXPECT_EQ(bool(sub->flags & DIR_FILTERED), filtered) << what;
-    opt_backup = 0;
+    startup.opt_backup = 0;
   }
   if (!attrs) GTEST_SKIP() << "host file system keeps no DOS attributes; /b cases not run";
 }
@@ -189,11 +191,11 @@ TEST_F(ScanTest, DirectoryTerms) {
       {"sub\\*.c", nullptr},
   };
   for (const Case& c : cases) {
-    int32_t count = dir_count;
+    int32_t count = tables.dir_count;
     DirEntry* d = term(c.text);
     if (!c.path) {
       EXPECT_EQ(d, nullptr) << c.text;
-      EXPECT_EQ(dir_count, count) << c.text;
+      EXPECT_EQ(tables.dir_count, count) << c.text;
       continue;
     }
     ASSERT_NE(d, nullptr) << c.text;
@@ -202,18 +204,18 @@ TEST_F(ScanTest, DirectoryTerms) {
     EXPECT_EQ(d->drive, 3);
     EXPECT_EQ(d->files_found, -2);
     EXPECT_EQ(d->flags, DIR_UNREAD) << c.text;
-    EXPECT_EQ(d->dir_no, last_dir_no);
-    EXPECT_EQ(dir_count, count + 1);
-    EXPECT_EQ(dir_cur, dir_end);
+    EXPECT_EQ(d->dir_no, tables.last_dir_no);
+    EXPECT_EQ(tables.dir_count, count + 1);
+    EXPECT_EQ(tables.dir_cur, tables.dir_end);
   }
-  EXPECT_EQ(afn_count, 0);
+  EXPECT_EQ(tables.afn_count, 0);
 
   // A term with wildcards and no path is an afn; directories named after it
   // are filtered. The term is upper-cased in place.
   char afn[] = "*.txt";
   EXPECT_EQ(add_directory_term(afn), 0);
   EXPECT_STREQ(afn, "*.TXT");
-  EXPECT_EQ(afn_count, 1);
+  EXPECT_EQ(tables.afn_count, 1);
   EXPECT_EQ(afn_match("FILE.TXT", 0), 1);
   DirEntry* d = term("sub");
   ASSERT_NE(d, nullptr);
@@ -226,8 +228,8 @@ TEST_F(ScanTest, TermsStopAtTheEndOfTheDirectoryTable) {
   for (int i = 0; i < kDirRecords + 5; ++i)
     if (term("C:\\")) ++taken;
   EXPECT_EQ(taken, kDirRecords);
-  EXPECT_EQ(dir_count, kDirRecords);
-  EXPECT_EQ(dir_end, dir_first + kDirRecords);
+  EXPECT_EQ(tables.dir_count, kDirRecords);
+  EXPECT_EQ(tables.dir_end, tables.dir_first + kDirRecords);
 }
 
 }  // namespace

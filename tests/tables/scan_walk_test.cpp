@@ -9,6 +9,7 @@
 #include <set>
 
 #include "tables/sort.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ Names sorted(Names v) {
 
 Names table_paths() {
   Names out;
-  for (DirEntry* d = dir_first; d < dir_end; ++d) out.push_back(d->path);
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) out.push_back(d->path);
   return out;
 }
 
@@ -43,23 +44,23 @@ TEST_F(ScanTest, WalkReadsEveryDirectoryOfTheTree) {
   fs::create_directory_symlink("../a", host("x/ln_a"));
   start();
   ASSERT_NE(term("C:\\"), nullptr);
-  walk_directories(dir_first);
+  walk_directories(tables.dir_first);
 
   // Breadth-first: numbers follow the order the directories were met.
   EXPECT_EQ(table_paths(), (Names{"C:\\", "C:\\A", "C:\\X", "C:\\A\\B", "C:\\X\\LN_A",
                                   "C:\\X\\Y", "C:\\A\\B\\C", "C:\\X\\LN_A\\B",
                                   "C:\\X\\LN_A\\B\\C"}));
-  for (DirEntry* d = dir_first; d < dir_end; ++d) {
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) {
     EXPECT_GE(d->files_found, 0) << d->path;
     EXPECT_FALSE(d->flags & DIR_UNREAD) << d->path;
-    if (d > dir_first) {
+    if (d > tables.dir_first) {
       EXPECT_GT(d->dir_no, (d - 1)->dir_no);
     }
   }
   EXPECT_EQ(names_of(dir_at("C:\\A\\B\\C")), Names{"Deep.txt"});
   EXPECT_EQ(sorted(names_of(dir_at("C:\\X\\LN_A"))), (Names{"B", "One.txt"}));
-  EXPECT_EQ(tables_full, 0);
-  EXPECT_EQ(drives_in_use, 1);
+  EXPECT_EQ(tables.tables_full, 0);
+  EXPECT_EQ(tables.drives_in_use, 1);
 
   sort_directories();
   EXPECT_EQ(table_paths(), (Names{"C:\\", "C:\\A", "C:\\A\\B", "C:\\A\\B\\C", "C:\\X",
@@ -76,9 +77,9 @@ TEST_F(ScanTest, LinksBackUpTheTreeAreNotFollowed) {
   start();
   ASSERT_NE(term("C:\\TOP"), nullptr);
   // No key is queued: a "Tables filled" popup would end the test.
-  walk_directories(dir_first);
+  walk_directories(tables.dir_first);
 
-  EXPECT_EQ(tables_full, 0);
+  EXPECT_EQ(tables.tables_full, 0);
   EXPECT_EQ(sorted(table_paths()), (Names{"C:\\TOP", "C:\\TOP\\KID", "C:\\TOP\\KID\\UP",
                                           "C:\\TOP\\L1", "C:\\TOP\\L2"}));
   EXPECT_EQ(sorted(names_of(dir_at("C:\\TOP"))), (Names{"File.txt", "KID", "L1", "L2"}));
@@ -91,14 +92,14 @@ TEST_F(ScanTest, LinksBackUpTheTreeAreNotFollowed) {
     EXPECT_TRUE(d->flags & DIR_UNREAD) << p;
     EXPECT_TRUE(names_of(d).empty()) << p;
   }
-  EXPECT_EQ(file_count, 6);
-  for (FileEntry* f = file_first; f < file_end; ++f) EXPECT_FALSE(f->erased);
+  EXPECT_EQ(tables.file_count, 6);
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) EXPECT_FALSE(f->erased);
 
   // Read on request, a link shows what it points at.
   DirEntry* l1 = dir_at("C:\\TOP\\L1");
-  this_dir_only = 1;
+  tables.this_dir_only = 1;
   read_directory(l1);
-  this_dir_only = 0;
+  tables.this_dir_only = 0;
   EXPECT_EQ(sorted(names_of(l1)), (Names{"File.txt", "KID", "L1", "L2"}));
 }
 
@@ -111,16 +112,16 @@ TEST_F(ScanTest, OneEntryListingsRepeatHonestlyButALinkChainEnds) {
   start();
   ASSERT_NE(term("C:\\REP"), nullptr);
   ASSERT_NE(term("C:\\BOX"), nullptr);
-  walk_directories(dir_first);
+  walk_directories(tables.dir_first);
 
   EXPECT_EQ(names_of(dir_at("C:\\REP\\REP\\REP")), Names{"End.txt"});
   // A link that is a directory's only entry repeats a few levels, then stops.
   int below = 0;
-  for (DirEntry* d = dir_first; d < dir_end; ++d)
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
     if (std::string(d->path).rfind("C:\\BOX\\", 0) == 0) ++below;
   EXPECT_GE(below, 1);
   EXPECT_LE(below, 4);
-  EXPECT_EQ(tables_full, 0);
+  EXPECT_EQ(tables.tables_full, 0);
 }
 
 TEST_F(ScanTest, NamesDosCouldNotHoldAreReadSafely) {
@@ -136,7 +137,7 @@ TEST_F(ScanTest, NamesDosCouldNotHoldAreReadSafely) {
   for (int i = 0; i < 3000; ++i) put("many/f" + std::to_string(i) + ".dat", "");
   start();
   ASSERT_NE(term("C:\\"), nullptr);
-  walk_directories(dir_first);
+  walk_directories(tables.dir_first);
 
   DirEntry* bad = dir_at("C:\\BAD");
   ASSERT_NE(bad, nullptr);
@@ -145,7 +146,7 @@ TEST_F(ScanTest, NamesDosCouldNotHoldAreReadSafely) {
   EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()).size(), listed.size())
       << "two entries share a name";
   EXPECT_EQ(bad->files_found, static_cast<int32_t>(host_names.size()) + 1);
-  for (FileEntry* f = file_first; f < file_end; ++f) {
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) {
     if (f->dir_no != bad->dir_no) continue;
     for (int i = 0; i < 8 && f->name[i]; ++i)
       EXPECT_NE(f->name[i], ' ') << "blank in a name";
@@ -166,7 +167,7 @@ TEST_F(ScanTest, NamesDosCouldNotHoldAreReadSafely) {
   ASSERT_NE(many, nullptr);
   EXPECT_EQ(many->files_found, 3000);
   EXPECT_EQ(many->files_listed, 3000);
-  EXPECT_EQ(tables_full, 0);
+  EXPECT_EQ(tables.tables_full, 0);
 }
 
 TEST_F(ScanTest, PathsThatWouldBeCutAreNotAdded) {
@@ -176,7 +177,7 @@ TEST_F(ScanTest, PathsThatWouldBeCutAreNotAdded) {
   make_host_dir(host(rel));
   start();
   ASSERT_NE(term("C:\\"), nullptr);
-  walk_directories(dir_first);
+  walk_directories(tables.dir_first);
 
   std::string deepest = "C:";
   for (int level = 0; level < 8; ++level) deepest += "\\ABCDEFG" + std::to_string(level);
@@ -184,14 +185,14 @@ TEST_F(ScanTest, PathsThatWouldBeCutAreNotAdded) {
   ASSERT_NE(dir_at(deepest), nullptr);
   // The deepest directory lists the one below it, which is not a record.
   EXPECT_EQ(names_of(dir_at(deepest)), Names{"ABCDEFG8"});
-  EXPECT_EQ(dir_count, 9);
-  for (DirEntry* d = dir_first; d < dir_end; ++d) {
+  EXPECT_EQ(tables.dir_count, 9);
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) {
     EXPECT_LE(d->path_len, 74) << d->path;
     char host_dir[4096];
     ASSERT_TRUE(dos_host_path(d->path, host_dir, sizeof host_dir)) << d->path;
     EXPECT_TRUE(fs::is_directory(host_dir)) << d->path;
   }
-  EXPECT_EQ(tables_full, 0);
+  EXPECT_EQ(tables.tables_full, 0);
 }
 
 TEST_F(ScanTest, DirectoryTableFillsWithOnePopup) {
@@ -204,18 +205,18 @@ TEST_F(ScanTest, DirectoryTableFillsWithOnePopup) {
   start();
   ASSERT_NE(term("C:\\"), nullptr);
   press_a_key();
-  read_directory(dir_first);
+  read_directory(tables.dir_first);
   EXPECT_EQ(headless_keys_left(), 0) << "the popup was not shown";
-  EXPECT_EQ(tables_full, 1);
-  EXPECT_EQ(dir_count, 137);
-  EXPECT_EQ(dir_end, dir_first + 137);
-  EXPECT_EQ(dir_first[137].dir_no, 0);  // the refused candidate is no record
-  EXPECT_EQ(dir_first[137].path, nullptr);
+  EXPECT_EQ(tables.tables_full, 1);
+  EXPECT_EQ(tables.dir_count, 137);
+  EXPECT_EQ(tables.dir_end, tables.dir_first + 137);
+  EXPECT_EQ(tables.dir_first[137].dir_no, 0);  // the refused candidate is no record
+  EXPECT_EQ(tables.dir_first[137].path, nullptr);
   EXPECT_EQ(dir_at("C:\\D136"), nullptr);
 
   // The refused subdirectory stays in its parent's listing; reading stops
   // there, so the directory is not read to its end.
-  DirEntry* root = dir_first;
+  DirEntry* root = tables.dir_first;
   Names listed = names_of(root);
   EXPECT_EQ(listed.size(), 137u);
   EXPECT_EQ(listed.back(), "D136");
@@ -225,10 +226,10 @@ TEST_F(ScanTest, DirectoryTableFillsWithOnePopup) {
   EXPECT_TRUE(dir_at("C:\\D000")->flags & DIR_INCOMPLETE);
 
   // The rest of the walk shows no second popup (no key is queued).
-  walk_directories(dir_first + 1);
-  EXPECT_EQ(dir_count, 137);
+  walk_directories(tables.dir_first + 1);
+  EXPECT_EQ(tables.dir_count, 137);
   sort_directories();
-  EXPECT_EQ(tables_full, 0);
+  EXPECT_EQ(tables.tables_full, 0);
 }
 
 TEST_F(ScanTest, BothTablesFillingShowOnePopup) {
@@ -244,12 +245,12 @@ TEST_F(ScanTest, BothTablesFillingShowOnePopup) {
   ASSERT_NE(term("D:\\"), nullptr);
   // C:\ lists 136 subdirectories before the directory table is full (two
   // records are the terms); the file table has room for them and no more.
-  file_limit = file_first + 137;
+  tables.file_limit = tables.file_first + 137;
   press_a_key();
-  walk_directories(dir_first);  // a second popup would find no key
+  walk_directories(tables.dir_first);  // a second popup would find no key
   EXPECT_EQ(headless_keys_left(), 0);
-  EXPECT_EQ(tables_full, 3);
-  EXPECT_EQ(file_count, 136);
+  EXPECT_EQ(tables.tables_full, 3);
+  EXPECT_EQ(tables.file_count, 136);
   EXPECT_TRUE(names_of(dir_at("D:\\")).empty());
   EXPECT_EQ(dir_at("D:\\")->files_found, -1);
 }
@@ -259,16 +260,16 @@ TEST_F(ScanTest, FileTableFillsWithOnePopupAndKeepsWhatWasRead) {
   for (int i = 0; i < 5; ++i) put("aaa/g" + std::to_string(i), "g");
   for (int i = 0; i < 40; ++i) put("f" + std::to_string(10 + i), "f");
   start();
-  file_limit = file_first + 30;
+  tables.file_limit = tables.file_first + 30;
   ASSERT_NE(term("C:\\"), nullptr);
   press_a_key();
-  walk_directories(dir_first);
+  walk_directories(tables.dir_first);
   EXPECT_EQ(headless_keys_left(), 0) << "the popup was not shown";
 
-  EXPECT_EQ(tables_full, 2);
-  EXPECT_EQ(file_count, 29);
-  EXPECT_EQ(file_end, file_first + 29);
-  EXPECT_EQ(file_end->name[0], '\0');  // one zero record stays behind
+  EXPECT_EQ(tables.tables_full, 2);
+  EXPECT_EQ(tables.file_count, 29);
+  EXPECT_EQ(tables.file_end, tables.file_first + 29);
+  EXPECT_EQ(tables.file_end->name[0], '\0');  // one zero record stays behind
   DirEntry* root = dir_at("C:\\");
   EXPECT_EQ(root->files_found, -1);
   EXPECT_EQ(root->files_listed, 28);
@@ -283,13 +284,13 @@ TEST_F(ScanTest, FullFileTableMakesRoomFromADirectoryReadEarlier) {
   for (int i = 0; i < 15; ++i) put("big/b" + std::to_string(i), "b");
   for (int i = 0; i < 25; ++i) put("r" + std::to_string(10 + i), "r");
   start();
-  file_limit = file_first + 30;
+  tables.file_limit = tables.file_first + 30;
   DirEntry* big = term("C:\\BIG");
   ASSERT_NE(big, nullptr);
   ASSERT_NE(term("C:\\"), nullptr);
-  walk_directories(dir_first);  // no key queued: no popup may come
+  walk_directories(tables.dir_first);  // no key queued: no popup may come
 
-  EXPECT_EQ(tables_full, 0);
+  EXPECT_EQ(tables.tables_full, 0);
   big = dir_at("C:\\BIG");
   EXPECT_TRUE(names_of(big).empty());
   EXPECT_EQ(big->files_listed, 0);
@@ -297,7 +298,7 @@ TEST_F(ScanTest, FullFileTableMakesRoomFromADirectoryReadEarlier) {
   EXPECT_EQ(names_of(root).size(), 26u);
   EXPECT_EQ(root->files_found, 25);
   EXPECT_FALSE(root->flags & DIR_UNREAD);
-  EXPECT_EQ(file_count, 26);
+  EXPECT_EQ(tables.file_count, 26);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "screen/layout.h"
 #include "tables/sort.h"
 #include "tables/tables.h"
+#include "screen/screen_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -160,21 +162,21 @@ struct LocalFileTable {
     FileEntry zero;
     std::memset(&zero, 0, sizeof zero);
     records.resize(used.size() + spare, zero);
-    first = file_first, end = file_end, cur = file_cur, limit = file_limit;
-    count = file_count, sorted = sorted_by, key = sort_key;
-    file_first = records.data();
-    file_end = records.data() + used.size();
-    file_cur = file_first;
-    file_limit = records.data() + records.size();
-    file_count = static_cast<int32_t>(used.size());
+    first = tables.file_first, end = tables.file_end, cur = tables.file_cur, limit = tables.file_limit;
+    count = tables.file_count, sorted = tables.sorted_by, key = screen.sort_key;
+    tables.file_first = records.data();
+    tables.file_end = records.data() + used.size();
+    tables.file_cur = tables.file_first;
+    tables.file_limit = records.data() + records.size();
+    tables.file_count = static_cast<int32_t>(used.size());
   }
   ~LocalFileTable() {
-    file_first = first, file_end = end, file_cur = cur, file_limit = limit;
-    file_count = count, sorted_by = sorted, sort_key = key;
+    tables.file_first = first, tables.file_end = end, tables.file_cur = cur, tables.file_limit = limit;
+    tables.file_count = count, tables.sorted_by = sorted, screen.sort_key = key;
   }
   std::string order() const {
     std::string s;
-    for (FileEntry* p = file_first; p < file_end; ++p)
+    for (FileEntry* p = tables.file_first; p < tables.file_end; ++p)
       s += std::string(p->name, strnlen(p->name, 8)) + "." + std::to_string(p->file_no) + " ";
     return s;
   }
@@ -201,13 +203,13 @@ TEST(SortFiles, EachKeyAndEqualRecordsInReadingOrder) {
     // in file_no order is something the sort has to do.
     std::vector<FileEntry> reversed(table.rbegin(), table.rend());
     LocalFileTable t(reversed);
-    sort_key = c.key;
-    sorted_by = -1;
+    screen.sort_key = c.key;
+    tables.sorted_by = -1;
     EXPECT_EQ(sort_files(), 0);
     EXPECT_EQ(t.order(), c.want) << "key " << c.key;
-    EXPECT_EQ(sorted_by, c.key);
-    EXPECT_EQ(file_count, 6);
-    EXPECT_EQ(file_end, file_first + 6);
+    EXPECT_EQ(tables.sorted_by, c.key);
+    EXPECT_EQ(tables.file_count, 6);
+    EXPECT_EQ(tables.file_end, tables.file_first + 6);
   }
 }
 
@@ -215,18 +217,18 @@ TEST(SortFiles, OtherKeysAndTinyTablesChangeNothing) {
   const std::vector<FileEntry> table = {file("Zed", "", 1, 0, 0, 1), file("Abe", "", 2, 0, 0, 2)};
   for (int16_t key : {0, 5}) {
     LocalFileTable t(table);
-    sort_key = key;
-    sorted_by = -1;
+    screen.sort_key = key;
+    tables.sorted_by = -1;
     EXPECT_EQ(sort_files(), 1);
     EXPECT_EQ(t.order(), "Zed.1 Abe.2 ");
-    EXPECT_EQ(sorted_by, -1);
+    EXPECT_EQ(tables.sorted_by, -1);
   }
   for (size_t n : {0u, 1u}) {
     std::vector<FileEntry> small(table.begin(), table.begin() + n);
     LocalFileTable t(small);
-    sort_key = 1;
+    screen.sort_key = 1;
     EXPECT_EQ(sort_files(), 0);
-    EXPECT_EQ(file_count, static_cast<int32_t>(n));
+    EXPECT_EQ(tables.file_count, static_cast<int32_t>(n));
     EXPECT_EQ(t.order(), n ? "Zed.1 " : "");
   }
 }
@@ -240,13 +242,13 @@ struct LocalDirTable {
   explicit LocalDirTable(const std::vector<DirEntry>& used) {
     std::memset(static_cast<void*>(records), 0, sizeof records);
     for (size_t i = 0; i < used.size(); ++i) records[i] = used[i];
-    first = dir_first, end = dir_end, cur = dir_cur, count = dir_count, full = tables_full;
-    dir_first = records;
-    dir_end = dir_cur = records + used.size();
-    dir_count = static_cast<int32_t>(used.size());
+    first = tables.dir_first, end = tables.dir_end, cur = tables.dir_cur, count = tables.dir_count, full = tables.tables_full;
+    tables.dir_first = records;
+    tables.dir_end = tables.dir_cur = records + used.size();
+    tables.dir_count = static_cast<int32_t>(used.size());
   }
   ~LocalDirTable() {
-    dir_first = first, dir_end = end, dir_cur = cur, dir_count = count, tables_full = full;
+    tables.dir_first = first, tables.dir_end = end, tables.dir_cur = cur, tables.dir_count = count, tables.tables_full = full;
   }
 };
 
@@ -259,13 +261,13 @@ TEST(SortDirectories, TreeOrderDroppedCutOffAndFreeRecordsCleared) {
   LocalDirTable t(used);
   // A candidate record that did not fit lies behind the end.
   t.records[used.size()] = dir("C:\\CAND", 0, 99);
-  tables_full = 3;
+  tables.tables_full = 3;
   sort_directories();
   std::string order;
-  for (DirEntry* d = dir_first; d < dir_end; ++d) order += std::string(d->path) + " ";
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) order += std::string(d->path) + " ";
   EXPECT_EQ(order, "C:\\ C:\\A C:\\A\\C C:\\A-1 C:\\B D:\\ ");
-  EXPECT_EQ(dir_count, 6);
-  EXPECT_EQ(tables_full, 2);  // the directory table has room again
+  EXPECT_EQ(tables.dir_count, 6);
+  EXPECT_EQ(tables.tables_full, 2);  // the directory table has room again
   for (int i = 6; i < kDirRecords; ++i) {
     EXPECT_EQ(t.records[i].dir_no, 0) << i;
     EXPECT_EQ(t.records[i].path, nullptr) << i;
@@ -279,12 +281,12 @@ TEST(SortDirectories, AFullTableStaysFull) {
   std::vector<DirEntry> used;
   for (int i = kDirRecords - 1; i >= 0; --i) used.push_back(dir(paths[i].c_str(), 0, i + 1));
   LocalDirTable t(used);
-  tables_full = 1;
+  tables.tables_full = 1;
   sort_directories();
-  EXPECT_EQ(dir_count, kDirRecords);
-  EXPECT_EQ(tables_full, 1);
-  EXPECT_STREQ(dir_first->path, "C:\\D1000");
-  EXPECT_STREQ((dir_end - 1)->path, "C:\\D1139");
+  EXPECT_EQ(tables.dir_count, kDirRecords);
+  EXPECT_EQ(tables.tables_full, 1);
+  EXPECT_STREQ(tables.dir_first->path, "C:\\D1000");
+  EXPECT_STREQ((tables.dir_end - 1)->path, "C:\\D1139");
 }
 
 }  // namespace

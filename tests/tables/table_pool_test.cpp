@@ -12,6 +12,7 @@
 #include "support/test_support.h"
 #include "tables/table_fixture.h"
 #include "tables/tables.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -31,31 +32,31 @@ TEST(PathPool, RemovingAPathFromAnywhereKeepsEveryOtherStringReadable) {
     // One drive's current directory sits among the paths, one in its own
     // place behind them.
     char c_cwd[] = "C:\\DOS";
-    drive_table[3].cwd = pool_replace(nullptr, c_cwd, 1);
+    tables.drive_table[3].cwd = pool_replace(nullptr, c_cwd, 1);
     std::vector<DirEntry*> dirs;
     for (size_t i = 0; i < paths.size(); ++i) {
       dirs.push_back(put_dir(paths[i]));
       if (i == 1) {
         char d_cwd[] = "D:\\WORK\\DEEP";
-        drive_table[4].cwd = pool_add(d_cwd, 1);
+        tables.drive_table[4].cwd = pool_add(d_cwd, 1);
       }
     }
-    char* next_before = pool_next;
+    char* next_before = tables.pool_next;
 
     pool_remove(dirs[gone]);
 
-    EXPECT_EQ(pool_next, next_before - (paths[gone].size() + 1)) << gone;
+    EXPECT_EQ(tables.pool_next, next_before - (paths[gone].size() + 1)) << gone;
     EXPECT_STREQ(dirs[gone]->path, "") << gone;
     for (size_t i = 0; i < paths.size(); ++i)
       if (i != gone) {
         EXPECT_EQ(std::string(dirs[i]->path), paths[i]) << gone << " " << i;
       }
-    EXPECT_STREQ(drive_table[3].cwd, "C:\\DOS") << gone;
-    EXPECT_STREQ(drive_table[4].cwd, "D:\\WORK\\DEEP") << gone;
-    EXPECT_EQ(macro_text, path_pool);
+    EXPECT_STREQ(tables.drive_table[3].cwd, "C:\\DOS") << gone;
+    EXPECT_STREQ(tables.drive_table[4].cwd, "D:\\WORK\\DEEP") << gone;
+    EXPECT_EQ(macro_text, tables.path_pool);
     EXPECT_STREQ(macro_text, "dir /w");
     // The freed bytes are clear, so the pool ends where pool_next says.
-    EXPECT_EQ(std::string(pool_next, paths[gone].size() + 1),
+    EXPECT_EQ(std::string(tables.pool_next, paths[gone].size() + 1),
               std::string(paths[gone].size() + 1, '\0'));
   }
 }
@@ -64,21 +65,21 @@ TEST(PathPool, ADrivesCurrentDirectoryIsReplacedInItsOwnPlace) {
   allocate_tables();
   char first[] = "C:\\A\\";
   char* at = pool_replace(nullptr, first, 1);
-  drive_table[3].cwd = at;
+  tables.drive_table[3].cwd = at;
   EXPECT_STREQ(at, "C:\\A");
-  char* next_before = pool_next;
+  char* next_before = tables.pool_next;
   for (int i = 0; i < 100; ++i) {
     std::string p = (i % 2) ? "C:\\" : path_of(i, kMaxPathLen);
     std::vector<char> text(p.begin(), p.end());
     text.push_back('\0');
-    EXPECT_EQ(pool_replace(drive_table[3].cwd, text.data(), 1), at);
+    EXPECT_EQ(pool_replace(tables.drive_table[3].cwd, text.data(), 1), at);
     EXPECT_EQ(std::string(at), p);
   }
-  EXPECT_EQ(pool_next, next_before);
+  EXPECT_EQ(tables.pool_next, next_before);
   // Another drive gets a place of its own.
   char other[] = "D:\\";
-  drive_table[4].cwd = pool_replace(nullptr, other, 1);
-  EXPECT_NE(drive_table[4].cwd, at);
+  tables.drive_table[4].cwd = pool_replace(nullptr, other, 1);
+  EXPECT_NE(tables.drive_table[4].cwd, at);
   EXPECT_STREQ(at, "C:\\");
 }
 
@@ -105,15 +106,15 @@ TEST_F(PoolWithPc, TheLargestTablesAlwaysFit) {
     std::string p = path_of(d, kMaxPathLen);
     std::vector<char> text(p.begin(), p.end());
     text.push_back('\0');
-    drive_table[d].cwd = pool_replace(nullptr, text.data(), 1);
+    tables.drive_table[d].cwd = pool_replace(nullptr, text.data(), 1);
   }
   for (int i = 0; i < kDirRecords; ++i) put_dir(path_of(i, kMaxPathLen));
 
   for (int i = 0; i < kDirRecords; ++i)
-    ASSERT_EQ(std::string(dir_first[i].path), path_of(i, kMaxPathLen));
+    ASSERT_EQ(std::string(tables.dir_first[i].path), path_of(i, kMaxPathLen));
   for (int d = 1; d < kDriveRecords; ++d)
-    ASSERT_EQ(std::string(drive_table[d].cwd), path_of(d, kMaxPathLen));
-  const char* s = path_pool;
+    ASSERT_EQ(std::string(tables.drive_table[d].cwd), path_of(d, kMaxPathLen));
+  const char* s = tables.path_pool;
   for (const std::string& m : macros) {
     ASSERT_EQ(std::string(s), m);
     s += m.size() + 1;
@@ -136,8 +137,8 @@ TEST_F(PoolWithPc, AnExhaustedPoolEndsTheProgramWithCodeOne) {
     EXPECT_EQ(e.code, 1);
   }
   // It ended only when the next copy would not have fit.
-  EXPECT_LT(pool_limit - pool_next, static_cast<ptrdiff_t>(p.size() + 1));
-  EXPECT_EQ(added, (pool_limit - path_pool) / static_cast<ptrdiff_t>(p.size() + 1));
+  EXPECT_LT(tables.pool_limit - tables.pool_next, static_cast<ptrdiff_t>(p.size() + 1));
+  EXPECT_EQ(added, (tables.pool_limit - tables.path_pool) / static_cast<ptrdiff_t>(p.size() + 1));
   EXPECT_EQ(headless_keys_left(), 0);
 
   // While it waits, the popup shows the two lines of its text.

@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 #include "tables/table_fixture.h"
 #include "tables/tables.h"
+#include "screen/screen_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -54,30 +56,30 @@ TEST_F(TableRecords, LookupsFallBackToTheFirstRecord) {
   FileEntry* f3 = put_file(b, "Three", "txt");
 
   EXPECT_EQ(find_file(f3->file_no), f3);
-  EXPECT_EQ(find_file(9999), file_first);
+  EXPECT_EQ(find_file(9999), tables.file_first);
   EXPECT_EQ(find_dir(b->dir_no), b);
-  EXPECT_EQ(find_dir(9999), dir_first);
-  EXPECT_EQ(find_dir(0), dir_first);
+  EXPECT_EQ(find_dir(9999), tables.dir_first);
+  EXPECT_EQ(find_dir(0), tables.dir_first);
 
   EXPECT_EQ(select_dir(b), b);
-  EXPECT_EQ(file_cur, f2);
-  EXPECT_EQ(cur_item_no, b->dir_no);
-  EXPECT_EQ(cur_on_header, 1);
+  EXPECT_EQ(tables.file_cur, f2);
+  EXPECT_EQ(screen.cur_item_no, b->dir_no);
+  EXPECT_EQ(screen.cur_on_header, 1);
 
   // 1: first entry of a known directory, 2: a later entry, 0: no directory.
-  dir_cur = a;
+  tables.dir_cur = a;
   EXPECT_EQ(dir_of_file(f2), 1);
-  EXPECT_EQ(dir_cur, b);
+  EXPECT_EQ(tables.dir_cur, b);
   EXPECT_EQ(dir_of_file(f3), 2);
   f1->dir_no = 77;
-  dir_cur = b;
+  tables.dir_cur = b;
   EXPECT_EQ(dir_of_file(f1), 0);
-  EXPECT_EQ(dir_cur, b);
+  EXPECT_EQ(tables.dir_cur, b);
 
   // A directory without entries selects the first record.
   DirEntry* empty = put_dir("C:\\EMPTY");
   select_dir(empty);
-  EXPECT_EQ(file_cur, file_first);
+  EXPECT_EQ(tables.file_cur, tables.file_first);
 }
 
 TEST_F(TableRecords, DropThenCompactKeepsLiveEntriesInOrder) {
@@ -89,32 +91,32 @@ TEST_F(TableRecords, DropThenCompactKeepsLiveEntriesInOrder) {
   put_file(b, "B2", "", 5000);
   put_file(a, "A3", "");
   b1->tagged = 1;
-  tagged_count = 1;
-  tagged_kb = b1->size_kb;
-  file_cur = file_first + 4;  // A3
-  tables_full = 3;
+  tables.tagged_count = 1;
+  tables.tagged_kb = b1->size_kb;
+  tables.file_cur = tables.file_first + 4;  // A3
+  tables.tables_full = 3;
 
   drop_files(b);
   EXPECT_EQ(b->files_listed, 0);
   EXPECT_EQ(b->total_bytes, 0);
   EXPECT_TRUE(b->flags & DIR_UNREAD);
-  EXPECT_EQ(tagged_count, 0);
-  EXPECT_EQ(tagged_kb, 0u);
-  EXPECT_TRUE(file_first[1].erased);
-  EXPECT_EQ(std::string(file_first[1].name, 8), "~erased~");
-  EXPECT_EQ(file_first[1].ext[0], '~');
-  EXPECT_EQ(file_first[2].erased, 0);
+  EXPECT_EQ(tables.tagged_count, 0);
+  EXPECT_EQ(tables.tagged_kb, 0u);
+  EXPECT_TRUE(tables.file_first[1].erased);
+  EXPECT_EQ(std::string(tables.file_first[1].name, 8), "~erased~");
+  EXPECT_EQ(tables.file_first[1].ext[0], '~');
+  EXPECT_EQ(tables.file_first[2].erased, 0);
 
   compact_files();
-  ASSERT_EQ(file_end - file_first, 3);
-  EXPECT_EQ(file_count, 3);
+  ASSERT_EQ(tables.file_end - tables.file_first, 3);
+  EXPECT_EQ(tables.file_count, 3);
   std::vector<std::string> names;
-  for (FileEntry* f = file_first; f < file_end; ++f) names.push_back(name_of(f));
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) names.push_back(name_of(f));
   EXPECT_EQ(names, (std::vector<std::string>{"A1", "A2", "A3"}));
-  EXPECT_EQ(file_cur, file_first + 2);  // still on A3
-  EXPECT_EQ(tables_full, 1);            // the file table's bit only
+  EXPECT_EQ(tables.file_cur, tables.file_first + 2);  // still on A3
+  EXPECT_EQ(tables.tables_full, 1);            // the file table's bit only
   // Everything behind the used part is zero again.
-  const unsigned char* tail = reinterpret_cast<const unsigned char*>(file_end);
+  const unsigned char* tail = reinterpret_cast<const unsigned char*>(tables.file_end);
   for (size_t i = 0; i < 4 * sizeof(FileEntry); ++i) ASSERT_EQ(tail[i], 0) << i;
 }
 
@@ -141,31 +143,31 @@ TEST_F(TableRecords, MakeRoomDropsTheFirstDirectoryThatMaySpareItsEntries) {
     for (int i = 0; i < c.files; ++i) put_file(cand, ("F" + std::to_string(i)).c_str(), "dat");
     if (c.subdir) put_file(cand, "SUB", "", 0, 0x10);
     for (int i = 0; i < 12; ++i) put_file(keep, ("K" + std::to_string(i)).c_str(), "dat");
-    FileEntry* old_end = file_end;
+    FileEntry* old_end = tables.file_end;
 
     FileEntry* room = make_room();
     if (c.taken) {
-      EXPECT_EQ(room, file_end) << c.what;
-      EXPECT_EQ(file_end - file_first, 12) << c.what;
-      for (FileEntry* f = file_first; f < file_end; ++f) EXPECT_EQ(f->dir_no, keep->dir_no);
+      EXPECT_EQ(room, tables.file_end) << c.what;
+      EXPECT_EQ(tables.file_end - tables.file_first, 12) << c.what;
+      for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) EXPECT_EQ(f->dir_no, keep->dir_no);
     } else {
       EXPECT_EQ(room, nullptr) << c.what;
-      EXPECT_EQ(file_end, old_end) << c.what;
-      EXPECT_FALSE(file_first[0].erased) << c.what;
+      EXPECT_EQ(tables.file_end, old_end) << c.what;
+      EXPECT_FALSE(tables.file_first[0].erased) << c.what;
     }
   }
 }
 
 TEST_F(TableRecords, PathWidthFollowsTheLongestPath) {
   update_path_width();
-  EXPECT_EQ(std::string(dir_summary_format).substr(0, 6), " %-04s");
+  EXPECT_EQ(std::string(tables.dir_summary_format).substr(0, 6), " %-04s");
   put_dir("C:\\AB");  // 5 characters
   update_path_width();
-  EXPECT_EQ(max_path_len, 5);
-  EXPECT_EQ(std::string(dir_summary_format).substr(0, 6), " %-09s");
+  EXPECT_EQ(tables.max_path_len, 5);
+  EXPECT_EQ(std::string(tables.dir_summary_format).substr(0, 6), " %-09s");
   put_dir("C:\\LONGER\\PATH");  // 14
   update_path_width();
-  EXPECT_EQ(std::string(dir_summary_format), " %-18s  %4d of %3d  Files    %7D Bytes");
+  EXPECT_EQ(std::string(tables.dir_summary_format), " %-18s  %4d of %3d  Files    %7D Bytes");
 }
 
 // A re-read as the commands do it: the directory's entries dropped and
@@ -177,7 +179,7 @@ void reread(DirEntry* d, const std::vector<const char*>& names) {
 }
 
 FileEntry* entry(const char* name) {
-  for (FileEntry* f = file_first; f < file_end; ++f)
+  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
     if (!f->erased && name_of(f) == name) return f;
   return nullptr;
 }
@@ -189,10 +191,10 @@ TEST_F(TableRecords, AnchorsAreFoundAgainByNameAfterARereadInAnotherOrder) {
   put_file(b, "Beta", "txt");
   put_file(b, "Gamma", "txt");
   put_file(b, "Delta", "txt");
-  first_shown_no = entry("Beta")->file_no;
-  cur_item_no = entry("Delta")->file_no;
-  cur_on_header = 0;
-  int32_t old_delta = cur_item_no;
+  screen.first_shown_no = entry("Beta")->file_no;
+  screen.cur_item_no = entry("Delta")->file_no;
+  screen.cur_on_header = 0;
+  int32_t old_delta = screen.cur_item_no;
 
   remember_positions();
   reread(b, {"Delta", "Gamma", "Beta"});
@@ -200,10 +202,10 @@ TEST_F(TableRecords, AnchorsAreFoundAgainByNameAfterARereadInAnotherOrder) {
 
   ASSERT_NE(entry("Delta"), nullptr);
   EXPECT_NE(entry("Delta")->file_no, old_delta);
-  EXPECT_EQ(cur_item_no, entry("Delta")->file_no);
-  EXPECT_EQ(first_shown_no, entry("Beta")->file_no);
+  EXPECT_EQ(screen.cur_item_no, entry("Delta")->file_no);
+  EXPECT_EQ(screen.first_shown_no, entry("Beta")->file_no);
   EXPECT_EQ(first, entry("Beta"));
-  EXPECT_EQ(cur_on_header, 0);
+  EXPECT_EQ(screen.cur_on_header, 0);
 }
 
 TEST_F(TableRecords, AnchorsFallBackWhenEntriesAreGone) {
@@ -225,14 +227,14 @@ TEST_F(TableRecords, AnchorsFallBackWhenEntriesAreGone) {
     put_file(a, "Alpha", "txt");
     put_file(b, "Beta", "txt");
     put_file(b, "Delta", "txt");
-    first_shown_no = entry("Beta")->file_no;
-    cur_item_no = entry("Delta")->file_no;
-    cur_on_header = 0;
+    screen.first_shown_no = entry("Beta")->file_no;
+    screen.cur_item_no = entry("Delta")->file_no;
+    screen.cur_on_header = 0;
     remember_positions();
     reread(b, c.after);
     FileEntry* first = restore_positions();
-    EXPECT_EQ(cur_item_no, entry(c.cursor)->file_no) << c.what;
-    EXPECT_EQ(first_shown_no, entry(c.first)->file_no) << c.what;
+    EXPECT_EQ(screen.cur_item_no, entry(c.cursor)->file_no) << c.what;
+    EXPECT_EQ(screen.first_shown_no, entry(c.first)->file_no) << c.what;
     EXPECT_EQ(first, entry(c.first)) << c.what;
   }
 }
@@ -242,18 +244,18 @@ TEST_F(TableRecords, ACursorOnAHeaderStaysOnThatHeader) {
   DirEntry* b = put_dir("C:\\B");
   put_file(a, "Alpha", "txt");
   put_file(b, "Beta", "txt");
-  first_shown_no = entry("Alpha")->file_no;
+  screen.first_shown_no = entry("Alpha")->file_no;
   // The header's dir_no is also the file_no of Beta: it must not be taken
   // for that file.
   ASSERT_EQ(b->dir_no, entry("Beta")->file_no);
-  cur_item_no = b->dir_no;
-  cur_on_header = 1;
+  screen.cur_item_no = b->dir_no;
+  screen.cur_on_header = 1;
   remember_positions();
   reread(a, {"Alpha"});
   restore_positions();
-  EXPECT_EQ(cur_on_header, 1);
-  EXPECT_EQ(cur_item_no, b->dir_no);
-  EXPECT_EQ(first_shown_no, entry("Alpha")->file_no);
+  EXPECT_EQ(screen.cur_on_header, 1);
+  EXPECT_EQ(screen.cur_item_no, b->dir_no);
+  EXPECT_EQ(screen.first_shown_no, entry("Alpha")->file_no);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "tables/sort.h"
 #include "tree/tree.h"
 #include "tree/tree_state.h"
+#include "screen/screen_state.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ const std::string LL = L + L;
 // Content row r of the tree is screen row r + 1, read from the image.
 std::string image_row(int screen_row) {
   std::string s;
-  for (int c = 0; c < kScreenCols; ++c) s += static_cast<char>(screen_image[2 * pos_of(screen_row, c)]);
+  for (int c = 0; c < kScreenCols; ++c) s += static_cast<char>(screen.screen_image[2 * pos_of(screen_row, c)]);
   return s;
 }
 
@@ -42,8 +44,8 @@ class TreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     start_list_pc(2026, 3, 4, 5, 6, 7);
-    by_dir = 1;
-    sorted_by = 1;
+    screen.by_dir = 1;
+    tables.sorted_by = 1;
   }
 
   static DirEntry* dir(const std::string& path, int32_t listed = 0, int32_t found = 0,
@@ -57,10 +59,10 @@ class TreeTest : public ::testing::Test {
   }
 
   static void drive(int no, const char* cwd, uint64_t free_bytes) {
-    drive_table[no].drive_no = static_cast<int16_t>(no);
+    tables.drive_table[no].drive_no = static_cast<int16_t>(no);
     std::string text = cwd;
-    drive_table[no].cwd = pool_add(text.data(), 0);
-    drive_table[no].free_bytes = free_bytes;
+    tables.drive_table[no].cwd = pool_add(text.data(), 0);
+    tables.drive_table[no].free_bytes = free_bytes;
   }
 
   static void keys(std::initializer_list<BiosKey> ks) {
@@ -116,8 +118,8 @@ TEST_F(TreeTest, EachRowShowsItsCornerUnderTheParentsName) {
   };
   for (const auto& r : rows) dir(r.path, 1, 1, 10);
   sort_directories();
-  ASSERT_STREQ(dir_first[9].path, deep_parent.c_str());
-  draw_tree(dir_first, 2, 21);
+  ASSERT_STREQ(tables.dir_first[9].path, deep_parent.c_str());
+  draw_tree(tables.dir_first, 2, 21);
   for (int i = 0; i < 9; ++i)
     EXPECT_EQ(upto(image_row(3 + i), 69), pad(rows[i].row, 69)) << rows[i].path;
 
@@ -142,7 +144,7 @@ TEST_F(TreeTest, CountsColumnMarksWhatWasNotRead) {
   dir("C:\\BIG", 9, 9, int64_t(40) << 20);          // 40960 KB: beyond 16 bits
   dir("C:\\HUGE", 9, 9, int64_t(200) << 30);        // 209715200 KB: beyond 8 digits
   sort_directories();
-  draw_tree(dir_first, 2, 21);
+  draw_tree(tables.dir_first, 2, 21);
   // Every name starts in column 10 (its parent C:\ is not listed); the
   // longest (HALTED, UNREAD) ends in column 15: the counts column is 18.
   const int c = 18;
@@ -159,7 +161,7 @@ TEST_F(TreeTest, CountsColumnMarksWhatWasNotRead) {
       {"C:\\UNREAD", "   ?"},
   };
   for (int i = 0; i < 6; ++i) {
-    ASSERT_STREQ(dir_first[i].path, expected[i].path);
+    ASSERT_STREQ(tables.dir_first[i].path, expected[i].path);
     std::string r = image_row(3 + i);
     std::string want = expected[i].counts;
     EXPECT_EQ(r.substr(c, want.size()), want) << expected[i].path << "\n" << r;
@@ -240,16 +242,16 @@ TEST_F(TreeTest, PagesMoveOnAndBackAndTheLastPageStays) {
     for (BiosKey k : ks) headless_push_key(k.scan, k.ch);
     headless_push_key(kEsc.scan, kEsc.ch);
     jump();
-    EXPECT_EQ(tree_top - dir_first, steps[n].top) << "step " << n;
+    EXPECT_EQ(tree.top - tables.dir_first, steps[n].top) << "step " << n;
     // The image holds the list again after Esc; the page is redrawn to be
     // read.
-    draw_tree(tree_top, tree_first_row, tree_count);
+    draw_tree(tree.top, tree.first_row, tree.count);
     if (steps[n].top > 0) {
       EXPECT_EQ(image_row(1).substr(0, steps[n].first_row.size()), steps[n].first_row) << n;
     }
   }
   // On the last page the last directory and the totals are drawn.
-  EXPECT_EQ(draw_tree(dir_first + 58, 0, 22), 2);
+  EXPECT_EQ(draw_tree(tables.dir_first + 58, 0, 22), 2);
   EXPECT_EQ(image_row(2).substr(0, 5), " 59> ");
   EXPECT_EQ(image_row(3).substr(0, 5), " 60> ");
   EXPECT_NE(image_row(4).find(" files"), std::string::npos);
@@ -268,23 +270,23 @@ TEST_F(TreeTest, TypedNumbersChooseTheDirectory) {
   };
   for (const auto& c : cases) {
     // The list before Jump: the fourth directory's header under the cursor.
-    dir_cur = select_dir(dir_first + 3);
+    tables.dir_cur = select_dir(tables.dir_first + 3);
     repaint(1);
-    for (DirEntry* d = dir_first; d < dir_end; ++d) d->flags = 0;
+    for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) d->flags = 0;
     headless_push_text(c.typed);
     headless_push_key(kEnter.scan, kEnter.ch);
     if (c.opened < 0) headless_push_key(kEsc.scan, kEsc.ch);
     jump();
     EXPECT_EQ(headless_keys_left(), 0) << c.typed;
     if (c.opened >= 0) {
-      EXPECT_EQ(cur_on_header, 1) << c.typed;
-      EXPECT_EQ(cur_item_no, dir_first[c.opened].dir_no) << c.typed;
-      EXPECT_EQ(dir_first[c.opened].flags & DIR_VISIT_MARKS, DIR_VISIT_MARKS) << c.typed;
+      EXPECT_EQ(screen.cur_on_header, 1) << c.typed;
+      EXPECT_EQ(screen.cur_item_no, tables.dir_first[c.opened].dir_no) << c.typed;
+      EXPECT_EQ(tables.dir_first[c.opened].flags & DIR_VISIT_MARKS, DIR_VISIT_MARKS) << c.typed;
     } else {
       // The page was drawn again, then Esc left the list as it was.
-      EXPECT_EQ(cur_on_header, 1) << c.typed;
-      EXPECT_EQ(cur_item_no, dir_first[3].dir_no) << c.typed;
-      for (DirEntry* d = dir_first; d < dir_end; ++d)
+      EXPECT_EQ(screen.cur_on_header, 1) << c.typed;
+      EXPECT_EQ(screen.cur_item_no, tables.dir_first[3].dir_no) << c.typed;
+      for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
         EXPECT_NE(d->flags & DIR_VISIT_MARKS, DIR_VISIT_MARKS) << c.typed;
     }
   }
@@ -295,7 +297,7 @@ TEST_F(TreeTest, EscLeavesTheListAsItWas) {
   add_file_record(a, "Alpha", "txt");
   dir("C:\\B", 0, 0, 0);
   sort_directories();
-  dir_cur = select_dir(dir_first);
+  tables.dir_cur = select_dir(tables.dir_first);
   repaint(1);
   std::vector<std::string> before;
   for (int r = 0; r < kScreenRows; ++r) before.push_back(headless_row(r));
@@ -311,10 +313,10 @@ TEST_F(TreeTest, MergedListJumpsToTheFirstNameBeginningWithTheLetters) {
   add_file_record(d, "Rebus", "c");
   add_file_record(d, "Ready2", "c");
   add_file_record(d, "R", "   ");
-  by_dir = 0;
-  sort_key = 1;
-  sorted_by = 0;
-  dir_cur = select_dir(dir_first);
+  screen.by_dir = 0;
+  screen.sort_key = 1;
+  tables.sorted_by = 0;
+  tables.dir_cur = select_dir(tables.dir_first);
   repaint(1);
   const struct {
     const char* typed;
@@ -324,20 +326,20 @@ TEST_F(TreeTest, MergedListJumpsToTheFirstNameBeginningWithTheLetters) {
       {"aq", ""},
   };
   for (const auto& c : cases) {
-    const int32_t before = cur_item_no;
+    const int32_t before = screen.cur_item_no;
     headless_push_pause();
     headless_push_text(c.typed);
     headless_push_key(kEnter.scan, kEnter.ch);
     jump();
     if (c.name[0] == '\0') {
-      EXPECT_EQ(cur_item_no, before) << c.typed;
+      EXPECT_EQ(screen.cur_item_no, before) << c.typed;
     } else {
-      FileEntry* f = find_file(cur_item_no);
+      FileEntry* f = find_file(screen.cur_item_no);
       EXPECT_EQ(std::string(f->name, strnlen(f->name, 8)), c.name) << c.typed;
     }
   }
   // Sorted by anything but the name, J does nothing at all.
-  sort_key = 2;
+  screen.sort_key = 2;
   headless_push_pause();
   headless_push_text("rea");
   jump();

@@ -8,6 +8,9 @@
 
 #include "submit/submit_line.h"
 #include "ui_fixture.h"
+#include "screen/screen_state.h"
+#include "submit/submit_state.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -62,11 +65,11 @@ TEST_F(EditLine, KeysEditTheField) {
     char buf[16];
     std::strcpy(buf, c.field);
     int len = static_cast<int>(std::strlen(c.field)) + 1;
-    edit_cursor = static_cast<int16_t>(c.cursor);
+    ui.edit_cursor = static_cast<int16_t>(c.cursor);
     for (Key k : c.keys) push(k);
     EXPECT_EQ(edit_line(buf, len, kPos, 0x07), c.result);
     EXPECT_STREQ(buf, c.after);
-    EXPECT_EQ(edit_cursor, c.cursor_after);
+    EXPECT_EQ(ui.edit_cursor, c.cursor_after);
     EXPECT_EQ(text_at(kRow, kCol, len - 1), c.after);
     EXPECT_EQ(headless_attr(kRow, kCol), 0x07);
     EXPECT_EQ(poll_key(), c.result == 'c' ? 'z' : 0) << "the edit read past its ending key";
@@ -89,11 +92,11 @@ TEST_F(EditLine, FieldIsPreparedBlankPaddedAndAtMost75Places) {
 
   std::memset(buf, 'q', 100);
   buf[100] = '\0';
-  edit_cursor = 0;
+  ui.edit_cursor = 0;
   headless_push_text(std::string(75, 'w').c_str());
   EXPECT_EQ(edit_line(buf, 101, 2 * 80, 0x07), 'w');
   EXPECT_EQ(std::string(buf), std::string(75, 'w'));
-  EXPECT_EQ(edit_cursor, 74);
+  EXPECT_EQ(ui.edit_cursor, 74);
 }
 
 TEST_F(EditLine, FieldNeverRunsPastTheEndOfItsRow) {
@@ -113,29 +116,29 @@ TEST_F(EditLine, InsertIndicatorShowsTheMode) {
   push(kIns);
   EXPECT_THROW(edit_line(buf, 5, kPos, 0x07), KeysExhausted);
   EXPECT_EQ(text_at(0, 56, 3), "INS");
-  EXPECT_EQ(headless_attr(0, 56), attr_alert);
+  EXPECT_EQ(headless_attr(0, 56), screen.attr_alert);
   // Every edit starts in overwrite mode.
   EXPECT_THROW(edit_line(buf, 5, kPos, 0x07), KeysExhausted);
   EXPECT_EQ(text_at(0, 56, 3), "   ");
-  EXPECT_EQ(headless_attr(0, 58), attr_list);
+  EXPECT_EQ(headless_attr(0, 58), screen.attr_list);
 }
 
 TEST_F(EditLine, SearchEntryEnterFirstKeepsTheWholeText) {
   char buf[8] = "FIND ";
-  search_entry_mode = 1;
-  edit_cursor = 1;
+  ui.search_entry_mode = 1;
+  ui.edit_cursor = 1;
   push(kEnter);
   EXPECT_EQ(edit_line(buf, 6, kPos, 0x07), KEY_ENTER);
-  EXPECT_EQ(edit_cursor, 5);
+  EXPECT_EQ(ui.edit_cursor, 5);
   tidy_edited_text(buf);
   EXPECT_STREQ(buf, "FIND ");
 
   // Not as the first key: the text is cut at the cursor.
-  edit_cursor = 0;
+  ui.edit_cursor = 0;
   push(ch('X'));
   push(kEnter);
   EXPECT_EQ(edit_line(buf, 6, kPos, 0x07), KEY_ENTER);
-  EXPECT_EQ(edit_cursor, 1);
+  EXPECT_EQ(ui.edit_cursor, 1);
   tidy_edited_text(buf);
   EXPECT_STREQ(buf, "X");
 }
@@ -154,11 +157,11 @@ TEST_F(EditLine, SubmitLineHandsItsFirstWordToTheCommandPart) {
     SCOPED_TRACE(c.field);
     char buf[80];
     std::strcpy(buf, c.field);
-    std::strcpy(submit_cmd, "OLD");
-    edit_cursor = 0;
+    std::strcpy(submit.submit_cmd, "OLD");
+    ui.edit_cursor = 0;
     push(c.end);
     edit_line(buf, static_cast<int>(std::strlen(buf)) + 1, 80 + 7, 0x07);
-    EXPECT_STREQ(submit_cmd, c.cmd);
+    EXPECT_STREQ(submit.submit_cmd, c.cmd);
   }
 
   // Only the first 39 places are looked at.
@@ -168,27 +171,27 @@ TEST_F(EditLine, SubmitLineHandsItsFirstWordToTheCommandPart) {
   buf[70] = '\0';
   push(kEnter);
   edit_line(buf, 71, 80 + 3, 0x07);
-  EXPECT_STREQ(submit_cmd, "ABCD");
+  EXPECT_STREQ(submit.submit_cmd, "ABCD");
 
   // A field elsewhere leaves the command part alone.
   std::strcpy(buf, "TYPE X");
-  std::strcpy(submit_cmd, "OLD");
+  std::strcpy(submit.submit_cmd, "OLD");
   push(kEnter);
   edit_line(buf, 7, 80 + 40, 0x07);
-  EXPECT_STREQ(submit_cmd, "OLD");
+  EXPECT_STREQ(submit.submit_cmd, "OLD");
 }
 
 TEST_F(EditLine, TerminateQuestionNContinuesTheEdit) {
   // The field lies under the question's box; it is shown again afterwards.
   char buf[8] = "ABCD";
-  edit_cursor = 2;
+  ui.edit_cursor = 2;
   push(kF10);
   headless_push_pause();
   push({0x31, 'n'});
   push(kEnter);
   EXPECT_EQ(edit_line(buf, 5, 10 * 80 + 56, 0x07), KEY_ENTER);
   EXPECT_STREQ(buf, "ABCD");
-  EXPECT_EQ(edit_cursor, 2);
+  EXPECT_EQ(ui.edit_cursor, 2);
   EXPECT_EQ(text_at(10, 56, 4), "ABCD");
 }
 
@@ -223,7 +226,7 @@ TEST(TidyEditedText, BlanksAroundTheTextGo) {
       {std::string(85, 'Z'), std::string(79, 'Z')},
       {"  " + std::string(80, 'Y'), std::string(77, 'Y')},
   };
-  search_entry_mode = 0;
+  ui.search_entry_mode = 0;
   for (const Case& c : cases) {
     char buf[128];
     std::strcpy(buf, c.in.c_str());
@@ -234,10 +237,10 @@ TEST(TidyEditedText, BlanksAroundTheTextGo) {
 
 TEST(TidyEditedText, SearchEntryCutsAtTheCursor) {
   char buf[16] = "  AB CD  ";
-  search_entry_mode = 1;
-  edit_cursor = 5;
+  ui.search_entry_mode = 1;
+  ui.edit_cursor = 5;
   tidy_edited_text(buf);
-  search_entry_mode = 0;
+  ui.search_entry_mode = 0;
   EXPECT_STREQ(buf, "  AB ");
 }
 

@@ -8,6 +8,8 @@
 
 #include "platform/bios.h"
 #include "ui_fixture.h"
+#include "screen/screen_state.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ const std::string kPressAnyKey = "  -- Press any key to continue --";
 class Popup : public UiTest {
  protected:
   static char image_char(int row, int col) {
-    return static_cast<char>(screen_image[2 * (row * 80 + col)]);
+    return static_cast<char>(screen.screen_image[2 * (row * 80 + col)]);
   }
   // The frame of a box of width w (w + 1 columns) and height h, in
   // attr_popup, and the cells around it still showing the screen image.
@@ -35,8 +37,8 @@ class Popup : public UiTest {
       EXPECT_EQ(cell(r, left + 1), ' ') << "row " << r;
     }
     for (int r = top; r <= bottom; ++r) {
-      EXPECT_EQ(headless_attr(r, left), attr_popup);
-      EXPECT_EQ(headless_attr(r, right), attr_popup);
+      EXPECT_EQ(headless_attr(r, left), screen.attr_popup);
+      EXPECT_EQ(headless_attr(r, right), screen.attr_popup);
       if (left > 0) {
         EXPECT_EQ(cell(r, left - 1), image_char(r, left - 1)) << "row " << r;
       }
@@ -74,7 +76,7 @@ TEST_F(Popup, TerminateQuestionStandsOnRows8To13) {
   expect_line(10, 54, 24, "   Yes");
   expect_line(11, 54, 24, "   No");
   expect_line(12, 54, 24, ">");
-  EXPECT_EQ(headless_attr(9, 60), attr_popup);
+  EXPECT_EQ(headless_attr(9, 60), screen.attr_popup);
   expect_cursor(12, 57);
 }
 
@@ -127,13 +129,13 @@ TEST_F(Popup, RemovalRestoresTheScreenImageAndTheCursor) {
   for (int r = 8; r <= 13; ++r) {
     for (int col = 54; col <= 78; ++col) {
       EXPECT_EQ(cell(r, col), image_char(r, col)) << r << "," << col;
-      EXPECT_EQ(headless_attr(r, col), screen_image[2 * (r * 80 + col) + 1]) << r << "," << col;
+      EXPECT_EQ(headless_attr(r, col), screen.screen_image[2 * (r * 80 + col) + 1]) << r << "," << col;
     }
   }
   int row, col;
   bool visible;
   headless_cursor(&row, &col, &visible);
-  EXPECT_EQ(row * 80 + col, cursor_pos);
+  EXPECT_EQ(row * 80 + col, screen.cursor_pos);
   EXPECT_EQ(headless_port_value(0x3D8), 0x2D);
 }
 
@@ -199,7 +201,7 @@ TEST_F(Popup, InputOffersTheBufferLessOnePlace) {
   expect_line(9, 48, 30, "Copy to");
   EXPECT_EQ(cell(10, 50), '>');
   for (int col = 51; col < 51 + 23; ++col) EXPECT_EQ(headless_attr(10, col), 0x07) << col;
-  EXPECT_EQ(headless_attr(10, 74), attr_popup);
+  EXPECT_EQ(headless_attr(10, 74), screen.attr_popup);
   expect_cursor(10, 51);
 
   // Typing the 23rd character ends the edit with it.
@@ -214,14 +216,14 @@ TEST_F(Popup, InputOffersTheBufferLessOnePlace) {
 
 TEST_F(Popup, InputTidiesUpperCasesAndKeepsTheSharedCursor) {
   char buf[16] = "a:           ";
-  edit_cursor = 9;  // where the submit line's cursor stood
+  ui.edit_cursor = 9;  // where the submit line's cursor stood
   headless_push_pause();
   push(kEnd);
   headless_push_text("\\tmp x");
   push(kEnter);
   EXPECT_EQ(popup_input("Target", buf), KEY_ENTER);
   EXPECT_STREQ(buf, "A:\\TMP X");
-  EXPECT_EQ(edit_cursor, 9);
+  EXPECT_EQ(ui.edit_cursor, 9);
 
   std::strcpy(buf, "old     ");
   headless_push_pause();
@@ -232,14 +234,14 @@ TEST_F(Popup, InputTidiesUpperCasesAndKeepsTheSharedCursor) {
 
 TEST_F(Popup, SearchEntryStartsAtTheSharedCursorAndCutsThere) {
   char buf[16] = "needle    ";
-  search_entry_mode = 1;
-  edit_cursor = 3;
+  ui.search_entry_mode = 1;
+  ui.edit_cursor = 3;
   headless_push_pause();
   headless_push_text("ts");
   push(kEnter);
   EXPECT_EQ(popup_input("Find", buf), KEY_ENTER);
   EXPECT_STREQ(buf, "NEETS");
-  EXPECT_EQ(edit_cursor, 3);
+  EXPECT_EQ(ui.edit_cursor, 3);
 }
 
 TEST_F(Popup, HelpBoxOfEighteenLinesStandsOnRows3To23) {

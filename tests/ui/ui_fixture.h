@@ -14,6 +14,7 @@
 #include "support/bios_keys.h"
 #include "support/test_support.h"
 #include "ui/edit_line.h"
+#include "screen/screen_state.h"
 
 using Key = BiosKey;
 
@@ -28,11 +29,11 @@ class UiTest : public ::testing::Test {
     // Every cell of the image differs from its neighbours, so that a cell
     // restored from the wrong place shows.
     for (int i = 0; i < kScreenCells; ++i) {
-      screen_image[2 * i] = static_cast<uint8_t>('a' + i % 26);
-      screen_image[2 * i + 1] = static_cast<uint8_t>(0x10 + i % 7);
+      screen.screen_image[2 * i] = static_cast<uint8_t>('a' + i % 26);
+      screen.screen_image[2 * i + 1] = static_cast<uint8_t>(0x10 + i % 7);
     }
     show_screen(0);
-    cursor_pos = pos_of(5, 17);
+    screen.cursor_pos = pos_of(5, 17);
   }
 
   static char cell(int row, int col) { return headless_row(row)[col]; }
@@ -41,8 +42,8 @@ class UiTest : public ::testing::Test {
   // first_row on.
   static bool display_matches_image(int first_row = 0) {
     for (int i = pos_of(first_row, 0); i < kScreenCells; ++i) {
-      if (static_cast<uint8_t>(cell(row_of_pos(i), col_of_pos(i))) != screen_image[2 * i] ||
-          headless_attr(row_of_pos(i), col_of_pos(i)) != screen_image[2 * i + 1])
+      if (static_cast<uint8_t>(cell(row_of_pos(i), col_of_pos(i))) != screen.screen_image[2 * i] ||
+          headless_attr(row_of_pos(i), col_of_pos(i)) != screen.screen_image[2 * i + 1])
         return false;
     }
     return true;

@@ -10,6 +10,8 @@
 #include "viewer/find.h"
 #include "viewer/view_window.h"
 #include "viewer_fixture.h"
+#include "screen/screen_state.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -71,10 +73,10 @@ TEST_F(FindTest, FindShowsTheMatchOnRow2AndFindNextGoesOn) {
   EXPECT_EQ(row(1), "line 9");
   EXPECT_EQ(row(2), "line 10 Needle");
   for (int col = 8; col < 14; ++col) EXPECT_EQ(attr(2, col), 0x70) << col;
-  EXPECT_EQ(attr(2, 7), attr_list);
+  EXPECT_EQ(attr(2, 7), screen.attr_list);
   key('A');
   EXPECT_EQ(row(2), "line 20 Needle");
-  EXPECT_STREQ(view_search.text, "NEEDLE");
+  EXPECT_STREQ(viewer.search.text, "NEEDLE");
   view_close();
 }
 
@@ -96,7 +98,7 @@ TEST_F(FindTest, AMatchAcrossAWindowSlide) {
   open("slide.txt", bytes, 2600);
   type("foundit");
   key('F');
-  EXPECT_EQ(view_search.match_pos, 2 * 1297 - 3);
+  EXPECT_EQ(viewer.search.match_pos, 2 * 1297 - 3);
   EXPECT_EQ(row(2).substr(row(2).size() - 7), "FOUNDIT");
   view_close();
 }
@@ -120,12 +122,12 @@ const FirstMatchCase kFirstMatches[] = {
 TEST_F(FindTest, TheFirstMatchWins) {
   for (const FirstMatchCase& c : kFirstMatches) {
     open("m.txt", c.text);
-    std::strcpy(view_search.text, c.pattern);
-    view_search.length = static_cast<int>(std::strlen(c.pattern));
-    view_search.no_match = false;
+    std::strcpy(viewer.search.text, c.pattern);
+    viewer.search.length = static_cast<int>(std::strlen(c.pattern));
+    viewer.search.no_match = false;
     const int64_t line = find_next_match(0);
-    EXPECT_EQ(line < 0 ? -1 : view_search.match_pos, c.at) << c.what;
-    EXPECT_EQ(view_search.no_match, c.at < 0) << c.what;
+    EXPECT_EQ(line < 0 ? -1 : viewer.search.match_pos, c.at) << c.what;
+    EXPECT_EQ(viewer.search.no_match, c.at < 0) << c.what;
     view_close();
   }
 }
@@ -194,13 +196,13 @@ TEST_F(FindTest, EveryMatchIsTheOneAByteByBytePassFinds) {
       open("r.txt", text, cap);
       for (int n = 0; n < 40; ++n) {
         const std::string pattern = drawn_pattern(rng, text);
-        std::snprintf(view_search.text, sizeof view_search.text, "%s", pattern.c_str());
-        view_search.length = static_cast<int>(pattern.size());
+        std::snprintf(viewer.search.text, sizeof viewer.search.text, "%s", pattern.c_str());
+        viewer.search.length = static_cast<int>(pattern.size());
         std::vector<int64_t> got;
-        for (int64_t from = 0; got.size() < 2000; from = view_search.match_pos + 1) {
-          view_search.no_match = false;
+        for (int64_t from = 0; got.size() < 2000; from = viewer.search.match_pos + 1) {
+          viewer.search.no_match = false;
           if (find_next_match(from) < 0) break;
-          got.push_back(view_search.match_pos);
+          got.push_back(viewer.search.match_pos);
 
         }
         std::vector<int64_t> want = all_matches_byte_by_byte(text, pattern);
@@ -227,22 +229,22 @@ TEST_F(FindTest, EscStopsALongSearchAndLeavesASoundWindow) {
   for (int i = 0; i < 4000; ++i) text += "filler line " + std::to_string(100000 + i) + "\n";
   text += "The end 0000099999\n";
   open("long.txt", text, 2600);
-  std::strcpy(view_search.text, "END 0000099999");
-  view_search.length = 14;
-  view_search.no_match = false;
+  std::strcpy(viewer.search.text, "END 0000099999");
+  viewer.search.length = 14;
+  viewer.search.no_match = false;
   push(kEsc);
   EXPECT_LT(find_next_match(0), 0);
-  EXPECT_TRUE(view_search.no_match);
-  const ViewWindow& w = view_window;
+  EXPECT_TRUE(viewer.search.no_match);
+  const ViewWindow& w = viewer.window;
   ASSERT_GT(w.length, 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(w.buf), static_cast<size_t>(w.length)),
             text.substr(static_cast<size_t>(w.offset), static_cast<size_t>(w.length)));
   EXPECT_LT(window_data_end(), static_cast<int64_t>(text.size()));  // stopped before the end
   // Without the key the same search finds the line.
-  view_search.no_match = false;
+  viewer.search.no_match = false;
   EXPECT_GE(find_next_match(0), 0);
-  EXPECT_EQ(view_search.match_pos, static_cast<int64_t>(text.size() - 15));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(w.buf + (view_search.match_pos - w.offset)), 14),
+  EXPECT_EQ(viewer.search.match_pos, static_cast<int64_t>(text.size() - 15));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(w.buf + (viewer.search.match_pos - w.offset)), 14),
             "end 0000099999");
   view_close();
 }
@@ -266,10 +268,10 @@ TEST_F(FindTest, NoMatchesLeavesThePageThenComesBackToTheLastMatch) {
   headless_push_pause();
   push(kEsc);  // closes the popup
   key('A');
-  EXPECT_TRUE(view_search.no_match);
+  EXPECT_TRUE(viewer.search.no_match);
   EXPECT_EQ(row(2), "line 90 Needle");  // the page is left as it was
   key(KEY_HOME);  // the next key: first back to the match on row 3, then Home
-  EXPECT_FALSE(view_search.no_match);
+  EXPECT_FALSE(viewer.search.no_match);
   EXPECT_EQ(row(1), "line 1");
   key(KEY_END);
   type("NOWHERE");
@@ -288,8 +290,8 @@ TEST_F(FindTest, EscAtThePromptLeavesTheStringAsItWas) {
   key('F');
   type("XY", kEsc);
   key('F');
-  EXPECT_STREQ(view_search.text, "NEEDLE");
-  EXPECT_EQ(view_search.length, 6);
+  EXPECT_STREQ(viewer.search.text, "NEEDLE");
+  EXPECT_EQ(viewer.search.length, 6);
   key('A');
   EXPECT_EQ(row(2), "line 20 Needle");
   view_close();
@@ -302,7 +304,7 @@ TEST_F(FindTest, EnterAtOnceKeepsTheStringAndTheCursorCutsIt) {
   headless_push_pause();
   push(kEnter);
   key('F');
-  EXPECT_STREQ(view_search.text, "NEEDLE");
+  EXPECT_STREQ(viewer.search.text, "NEEDLE");
   // End, two places left, Enter: the string without its last two letters.
   headless_push_pause();
   push(kEnd);
@@ -310,7 +312,7 @@ TEST_F(FindTest, EnterAtOnceKeepsTheStringAndTheCursorCutsIt) {
   push(kLeft);
   push(kEnter);
   key('F');
-  EXPECT_STREQ(view_search.text, "NEED");
+  EXPECT_STREQ(viewer.search.text, "NEED");
   view_close();
 }
 
@@ -321,8 +323,8 @@ TEST_F(FindTest, TheLongestStringIs22Characters) {
   headless_push_pause();
   push(kEsc);  // closes "No matches for:"
   key('F');
-  EXPECT_EQ(view_search.length, 22);
-  EXPECT_EQ(std::string(view_search.text), std::string(22, 'Q'));
+  EXPECT_EQ(viewer.search.length, 22);
+  EXPECT_EQ(std::string(viewer.search.text), std::string(22, 'Q'));
   view_close();
 }
 
@@ -354,7 +356,7 @@ TEST_F(FindTest, TheFirstScanScreenEndsWithTheMoreRow) {
   EXPECT_EQ(row(1), "line 1 hit");
   EXPECT_EQ(row(23), "line 23 hit");
   EXPECT_EQ(row(24), "   [ more  perhaps,   press S to continue ]");
-  EXPECT_FALSE(view_page.shown);
+  EXPECT_FALSE(viewer.page.shown);
   // Paging keys do nothing on scan rows.
   key(KEY_DOWN);
   EXPECT_EQ(row(1), "line 1 hit");
@@ -371,7 +373,7 @@ TEST_F(FindTest, AScanThatFindsNothingPutsThePageBack) {
   EXPECT_EQ(pending, 0);
   EXPECT_EQ(row(1), "line 1 hit");
   EXPECT_EQ(row(24), "line 24 hit");
-  EXPECT_TRUE(view_page.shown);
+  EXPECT_TRUE(viewer.page.shown);
   view_close();
 }
 
@@ -381,8 +383,8 @@ TEST_F(FindTest, ScanIsRefusedInHex) {
   headless_push_pause();
   push(kEsc);
   key('S');
-  EXPECT_EQ(view_search.length, 0);  // no string was asked for
-  EXPECT_TRUE(view_page.shown);
+  EXPECT_EQ(viewer.search.length, 0);  // no string was asked for
+  EXPECT_TRUE(viewer.page.shown);
   view_close();
 }
 

@@ -9,6 +9,7 @@
 #include "viewer/find.h"
 #include "viewer/view_format.h"
 #include "viewer/viewer_fixture.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ TEST_F(ViewerTest, LinuxTextPagesForwardAndBackAcrossWindows) {
     open("wide.txt", bytes, cap);
     key('U');
     std::vector<std::string> seen = page();
-    while (view_page.next_pos >= 0) {
+    while (viewer.page.next_pos >= 0) {
       key(KEY_DOWN);
       seen.push_back(row(24));
     }

@@ -14,6 +14,8 @@
 #include "viewer/view_window.h"
 #include "viewer/viewer.h"
 #include "viewer_fixture.h"
+#include "screen/screen_state.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ class PastFourGB : public ViewerTest {
     const std::string before = numbered(1, 40), after = numbered(41, 80);
     sparse_file(c.sub("big.dat"), kFourGB + static_cast<int64_t>(after.size()),
                 {{kFourGB - static_cast<int64_t>(before.size()), before}, {kFourGB, after}});
-    view_buffer_cap = 2600;
+    viewer.buffer_cap = 2600;
     ASSERT_TRUE(view_open("C:\\BIG.DAT"));
   }
   void TearDown() override {
@@ -57,7 +59,7 @@ class PastFourGB : public ViewerTest {
 
 TEST_F(PastFourGB, EndShowsTheLastLinesAndPagingBackCrossesTheBoundary) {
   key(KEY_END);
-  EXPECT_GT(view_window.offset, kFourGB - 2600);
+  EXPECT_GT(viewer.window.offset, kFourGB - 2600);
   EXPECT_EQ(row(1), "line 69");
   EXPECT_EQ(row(12), "line 80");
   key(KEY_PGUP);
@@ -65,7 +67,7 @@ TEST_F(PastFourGB, EndShowsTheLastLinesAndPagingBackCrossesTheBoundary) {
   key(KEY_PGUP);
   EXPECT_EQ(row(1), "line 25");
   EXPECT_EQ(row(24), "line 48");
-  EXPECT_LT(view_page.row_pos[1], kFourGB);
+  EXPECT_LT(viewer.page.row_pos[1], kFourGB);
   key(KEY_PGDN);
   EXPECT_EQ(row(1), "line 46");
   key(KEY_END);
@@ -82,9 +84,9 @@ TEST_F(PastFourGB, FindAndFindNextBeyondTheBoundary) {
   key('F');
   EXPECT_EQ(row(1), "line 69");
   EXPECT_EQ(row(2), "line 70");
-  EXPECT_GT(view_search.match_pos, kFourGB);
+  EXPECT_GT(viewer.search.match_pos, kFourGB);
   for (int col = 0; col < 6; ++col) EXPECT_EQ(attr(2, col), 0x70) << col;
-  EXPECT_EQ(attr(2, 6), attr_list);
+  EXPECT_EQ(attr(2, 6), screen.attr_list);
   key('A');
   EXPECT_EQ(row(2), "line 71");
 }
@@ -158,10 +160,10 @@ TEST_F(ViewerTest, FilesThatCannotBeOpened) {
 TEST_F(ViewerTest, ViewOnANonFileEntry) {
   ScreenSlot header{};
   header.flags = SLOT_HEADER;
-  slot_cur = &header;
+  screen.slot_cur = &header;
   const std::string shown = popup_after([] { view_file(nullptr); });
   EXPECT_NE(shown.find("Cannot View non-file"), std::string::npos);
-  slot_cur = nullptr;
+  screen.slot_cur = nullptr;
 }
 
 }  // namespace

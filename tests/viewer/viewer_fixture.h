@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "fileops/drives_fixture.h"
+#include "support/drives_fixture.h"
 #include "platform/headless.h"
 #include "screen/screen.h"
 #include "support/bios_keys.h"
 #include "viewer/view_format.h"
 #include "viewer/view_session.h"
 #include "viewer/viewer_state.h"
+#include "screen/screen_state.h"
 
 class ViewerTest : public ::testing::Test {
  protected:
@@ -31,7 +32,7 @@ class ViewerTest : public ::testing::Test {
   // 0 for the whole buffer).
   void open(const std::string& name, const std::string& bytes, uint32_t cap = 0) {
     write_host_file(c.sub(name), bytes);
-    view_buffer_cap = cap;
+    viewer.buffer_cap = cap;
     std::string dos = "C:\\" + name;
     for (char& ch : dos) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     ASSERT_TRUE(view_open(dos.c_str()));
@@ -43,11 +44,11 @@ class ViewerTest : public ::testing::Test {
   // Row r of the screen image, trailing blanks left off.
   static std::string row(int r) {
     std::string s;
-    for (int col = 0; col < 80; ++col) s += static_cast<char>(screen_image[2 * (r * 80 + col)]);
+    for (int col = 0; col < 80; ++col) s += static_cast<char>(screen.screen_image[2 * (r * 80 + col)]);
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
   }
-  static uint8_t attr(int r, int col) { return screen_image[2 * (r * 80 + col) + 1]; }
+  static uint8_t attr(int r, int col) { return screen.screen_image[2 * (r * 80 + col) + 1]; }
   // Rows 1 to 24.
   static std::vector<std::string> page() {
     std::vector<std::string> rows;

@@ -7,6 +7,8 @@
 
 #include "viewer/view_window.h"
 #include "viewer_fixture.h"
+#include "screen/screen_state.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -60,8 +62,8 @@ TEST_F(ViewerTest, HeaderRow) {
   EXPECT_EQ(header.substr(0, 27), " VELK 1.4  VIEW   Filename:");
   EXPECT_EQ(header.substr(28, 12), "C:\\SIXTY.TXT");
   EXPECT_EQ(header.substr(69), " F1 - Help");
-  EXPECT_EQ(attr(0, 0), attr_cursor);
-  EXPECT_EQ(attr(0, 79), attr_cursor);
+  EXPECT_EQ(attr(0, 0), screen.attr_cursor);
+  EXPECT_EQ(attr(0, 79), screen.attr_cursor);
   view_close();
 }
 
@@ -114,7 +116,7 @@ TEST_F(ViewerTest, EveryLineOnceInOrderForwardAndBackByLine) {
   ASSERT_GT(want.size(), 100u);
   open("long.txt", bytes, kSmallWindow);
   std::vector<std::string> seen = page();
-  while (view_page.next_pos >= 0) {
+  while (viewer.page.next_pos >= 0) {
     key(KEY_DOWN);
     seen.push_back(row(24));
   }
@@ -138,14 +140,14 @@ TEST_F(ViewerTest, EveryLineOnceInOrderByPageAcrossWindowHalves) {
   open("long.txt", bytes, kSmallWindow);
   std::vector<std::string> seen = page();
   int pages = 0;
-  while (view_page.next_pos >= 0) {
+  while (viewer.page.next_pos >= 0) {
     const std::vector<std::string> before = page();
     key(KEY_PGDN);
     ++pages;
     const std::vector<std::string> now = page();
     for (int r = 0; r < 3; ++r) EXPECT_EQ(now[r], before[21 + r]) << "page " << pages;
     int last = 24;
-    while (last > 3 && view_page.row_pos[last] < 0) --last;
+    while (last > 3 && viewer.page.row_pos[last] < 0) --last;
     for (int r = 3; r < last; ++r) seen.push_back(now[r]);
   }
   EXPECT_EQ(seen, want);
@@ -154,11 +156,11 @@ TEST_F(ViewerTest, EveryLineOnceInOrderByPageAcrossWindowHalves) {
   auto index_of = [&](int64_t pos) {
     return static_cast<size_t>(std::find(starts.begin(), starts.end(), pos) - starts.begin());
   };
-  size_t top = index_of(view_page.row_pos[1]);
+  size_t top = index_of(viewer.page.row_pos[1]);
   ASSERT_LT(top, want.size());
   while (top > 0) {
     key(KEY_PGUP);
-    const size_t now = index_of(view_page.row_pos[1]);
+    const size_t now = index_of(viewer.page.row_pos[1]);
     EXPECT_EQ(now, top > 22 ? top - 22 : 0);
     top = now;
     ASSERT_LT(top, want.size());
@@ -174,14 +176,14 @@ TEST_F(ViewerTest, ALongLineWithoutLineEndsPagesBackTheWayItCame) {
   bytes += "\nend\n";
   open("one.txt", bytes, kSmallWindow);
   std::vector<std::string> forward = page();
-  while (view_page.next_pos >= 0) {
+  while (viewer.page.next_pos >= 0) {
     key(KEY_DOWN);
     forward.push_back(row(24));
   }
   EXPECT_EQ(forward.back(), "end");
   std::vector<std::string> back;
   for (int r = 24; r >= 1; --r) back.push_back(row(r));
-  while (view_page.row_pos[1] > 0) {
+  while (viewer.page.row_pos[1] > 0) {
     key(KEY_UP);
     back.push_back(row(1));
   }
@@ -235,7 +237,7 @@ TEST_F(ViewerTest, SlidingBackFromTheFilesEndHoldsOnlyTheFilesBytes) {
     std::string bytes;
     for (int64_t i = 0; i < 3 * 1297 + tail; ++i) bytes += static_cast<char>('a' + i % 23);
     open("w.txt", bytes, 2600);  // halves of 1297 bytes
-    const ViewWindow& w = view_window;
+    const ViewWindow& w = viewer.window;
     window_load(3 * 1297);
     ASSERT_TRUE(w.holds_end);
     window_slide_back();

@@ -1,0 +1,23 @@
+// State of the DOS path and error services, in one record: the search area,
+// the recorded drive error, the joined-path buffer, the copy/view buffer and
+// the current drive. Each is one shared object; its contents hold until the
+// next search, join, sizing or start-up.
+#pragma once
+#include <cstdint>
+
+#include "platform/dos.h"
+
+// Every value a fresh program starts with; the reset copies them in again.
+struct DosState {
+  DosFindData search_area = {};
+  int16_t drive_error = 255;  // 255 = none recorded
+  char joined_path[128] = "";
+  uint8_t* copy_buffer = nullptr;
+  uint32_t copy_buffer_len = 0;
+  int16_t cur_drive = 0;  // 1 = A
+  char cur_drive_text[3] = " :";  // "C:"
+};
+extern DosState dos;
+
+// Sets every value above to its initial value again.
+void reset_dos_state();
