@@ -249,10 +249,12 @@ class Run:
 
     def tails(self):
         """The lines the stand-in program logged so far."""
+        if self.log is None:
+            return []
         try:
             with open(self.log) as f:
                 return f.read().splitlines()
-        except (OSError, TypeError):
+        except OSError:
             return []
 
     def wait_tails(self, n, timeout=10.0):
