@@ -149,6 +149,7 @@ void allocate_tables() {
   tables.dir_first = tables.dir_end = tables.dir_cur = dir_table;
   tables.file_first = tables.file_end = tables.file_cur = file_block;
   tables.file_limit = file_block + z.file_records;
+  tables.file_zero_from = file_block;  // zeroed when it was made
   tables.io_buffer = reinterpret_cast<uint8_t*>(tables.file_limit) + kIoGap;
   tables.io_buffer_len = kIoBufferBytes - 2;
   dos.copy_buffer = tables.io_buffer;
@@ -291,9 +292,13 @@ void clear_free_records() {
   // Only records that hold something are written: the never-used part of
   // the table stays untouched and costs no memory.
   static const FileEntry zero{};
-  for (FileEntry* f = tables.file_end; f < tables.file_limit; ++f)
+  FileEntry* to = tables.file_limit;
+  if (tables.file_zero_from && tables.file_zero_from >= tables.file_end && tables.file_zero_from < to)
+    to = tables.file_zero_from;
+  for (FileEntry* f = tables.file_end; f < to; ++f)
     if (std::memcmp(static_cast<const void*>(f), &zero, sizeof zero) != 0)
       std::memset(static_cast<void*>(f), 0, sizeof *f);
+  tables.file_zero_from = tables.file_end;
 }
 
 void drop_files(DirEntry* dir) {
