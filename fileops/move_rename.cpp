@@ -82,11 +82,6 @@ void redraw_cursor_entry() {
 
 }  // namespace
 
-DirEntry* listed_dir_of(int32_t dir_no) {
-  DirEntry* d = find_dir(dir_no);
-  return (d && d < tables.dir_end && d->dir_no == dir_no && dir_no != 0) ? d : nullptr;
-}
-
 void shift_totals(DirEntry* dir, FileEntry* file, int remove) {
   if (!dir) return;
   const int64_t size = static_cast<int64_t>(exact_size(file));
@@ -121,7 +116,7 @@ void move_file(FileEntry* file) {
   const int drive = dos_upper(fileops.source_path[0]) - 'A' + 1;
   const bool known_drive = drive >= 1 && drive < kDriveRecords;
   const uint64_t free_before = known_drive ? tables.drive_table[drive].free_bytes : 0;
-  shift_totals(listed_dir_of(file->dir_no), file, 1);
+  shift_totals(dir_numbered(file->dir_no), file, 1);
   if (fileops.target_dir_no != 0) shift_totals(fileops.target_dir, file, 0);
   if (known_drive) tables.drive_table[drive].free_bytes = free_before;
   if (fileops.target_dir_no == 0) {

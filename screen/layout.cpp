@@ -51,13 +51,6 @@ int32_t dir_no_of_path(const char* path) {
   return d != nullptr ? d->dir_no : 0;
 }
 
-// The directory record numbered dir_no; nullptr when none is (find_dir
-// gives the first record then).
-const DirEntry* listed_dir(int32_t dir_no) {
-  const DirEntry* d = find_dir(dir_no);
-  return d != nullptr && d < tables.dir_end && d->dir_no == dir_no ? d : nullptr;
-}
-
 // Sorts the file table when the sort key changed, keeping the place the
 // screen starts at on the same entry.
 void sort_if_needed() {
@@ -142,7 +135,7 @@ void paint_entry_block(int32_t count, const DirEntry* dir) {
           s->handler = screen.dir_command_handler;
           s->help_table = help_subdir;
           s->flags = SLOT_ENTRY | SLOT_DIR;
-          const DirEntry* parent = dir != nullptr ? dir : listed_dir(f->dir_no);
+          const DirEntry* parent = dir != nullptr ? dir : dir_numbered(f->dir_no);
           if (parent != nullptr)
             s->own_dir_no = dir_no_of_path(join_path(parent->path, f->name, f->ext));
         } else {
@@ -431,7 +424,7 @@ void repaint(int keep_top) {
   draw_submit_line();
   if (tables.tagged_count > 0) show_tag_line();
   if (screen.by_dir == 0 && s != nullptr && s->kind == SLOT_ENTRY_KIND) {
-    const DirEntry* d = listed_dir(s->dir_no);
+    const DirEntry* d = dir_numbered(s->dir_no);
     if (d != nullptr && d->path != nullptr) show_message(d->path);
   }
 }

@@ -129,9 +129,7 @@ void open_directory(DirEntry* d) {
   d->flags |= DIR_VISIT_MARKS;
   const bool partly_read = d->files_found > 0 && d->files_listed == 0;
   if (not_read(d) || partly_read || reading_filtered()) read_chosen(d, partly_read || reading_filtered());
-  DirEntry* again = find_dir(dir_no);
-  if (again >= tables.dir_end || again->dir_no != dir_no) again = tables.dir_first;
-  tables.dir_cur = select_dir(again);
+  tables.dir_cur = select_dir(find_dir(dir_no));
   repaint(1);
 }
 
