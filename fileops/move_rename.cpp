@@ -155,7 +155,7 @@ void set_entry_name(const char* text, int no_redraw) {
   size_t ext_at = 0;
   for (size_t i = 1; i < 12 && work[i] != '\0'; ++i) {
     char c = work[i];
-    if (c >= 'A' && c <= 'Z') work[i] = static_cast<char>(c - 'A' + 'a');
+    work[i] = dos_lower(c);
     if (c == '.') {
       work[i] = '\0';
       ext_at = i + 1;

@@ -69,6 +69,14 @@ constexpr char dos_upper(char c) {
 constexpr uint8_t dos_upper(uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c;
 }
+// A character DOS takes in a file name: a letter, a digit or one of the
+// marks !#$%&'()-@^_`{}~.
+constexpr bool dos_name_char(unsigned char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  for (const char* m = "!#$%&'()-@^_`{}~"; *m; ++m)
+    if (static_cast<unsigned char>(*m) == c) return true;
+  return false;
+}
 // The letters A-Z in lower case; every other byte is its own.
 constexpr char dos_lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;

@@ -15,13 +15,6 @@
 
 namespace {
 
-bool legal_char(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return true;
-  if (c >= 'a' && c <= 'z') return true;
-  if (c >= '0' && c <= '9') return true;
-  return c != 0 && strchr("!#$%&'()-@^_`{}~", c) != nullptr;
-}
-
 // Characters of a host name part for a generated name: letters upper-cased,
 // blanks and periods dropped, other illegal characters (a multi-byte UTF-8
 // character counting as one) turned into '_'.
@@ -31,7 +24,7 @@ std::string legal_part(const char* begin, const char* end, size_t max) {
     unsigned char c = static_cast<unsigned char>(*p);
     if (c == ' ' || c == '.') continue;
     if ((c & 0xC0) == 0x80) continue;  // continuation byte of a character already counted
-    out += legal_char(c) ? dos_upper(static_cast<char>(c)) : '_';
+    out += dos_name_char(c) ? dos_upper(static_cast<char>(c)) : '_';
   }
   return out;
 }
@@ -47,7 +40,6 @@ std::string with_number(const ShortStem& s, const std::string& front, long n) {
 
 }  // namespace
 
-bool short_legal_char(unsigned char c) { return legal_char(c); }
 
 ShortStem short_stem(const char* host) {
   const char* s = host;

@@ -183,9 +183,7 @@ void dir_number_text(int32_t dir_no, char out[6]) {
   }
   sprnt(out, 6, " %3.3d>", place);
   if (tables.drives_in_use > 1 && found->path != nullptr) {
-    char c = found->path[0];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    out[0] = c;
+    out[0] = dos_lower(found->path[0]);
   }
 }
 
