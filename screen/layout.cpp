@@ -24,12 +24,6 @@ namespace {
 // The column where a header's "<cont>" goes.
 constexpr int kContColumn = 70;
 
-int digits_of(uint64_t n) {
-  int d = 1;
-  for (; n >= 10; n /= 10) ++d;
-  return d;
-}
-
 // The grouped list starts a directory's header only up to this row, so that
 // the header and at least one row of its entries fit above the prompt line.
 constexpr int kLastHeaderRow = 21;
@@ -363,12 +357,8 @@ void dir_header_text(const DirEntry* d, char out[kHeaderTextBytes]) {
     int room = kContColumn - used - static_cast<int>(sizeof "K  free" - 1);
     if (room < 3) room = 3;
     uint64_t figure = free_kb;
-    int unit = 0;
-    while (kUnits[unit + 1] != '\0' && digits_of(figure) > room) {
-      figure = figure / 1024 + (figure % 1024 != 0 ? 1 : 0);
-      ++unit;
-    }
-    sprnt(out + used, static_cast<size_t>(kHeaderTextBytes - used), "%D%c  free", figure, kUnits[unit]);
+    const char unit = scale_to_unit(&figure, room, kUnits);
+    sprnt(out + used, static_cast<size_t>(kHeaderTextBytes - used), "%D%c  free", figure, unit);
   } else {
     // The path field is as wide as the longest path in the tables plus 4;
     // the width kept in the shared summary format says how wide that is.

@@ -136,15 +136,8 @@ void open_directory(DirEntry* d) {
 }  // namespace
 
 char fit_kb(uint64_t* value, int width) {
-  static const char units[] = "KMGT";
-  uint64_t limit = 1;
-  for (int i = 0; i < width && i < 19; ++i) limit *= 10;
-  int u = 0;
-  while (*value >= limit && units[u + 1]) {
-    *value = (*value + 1023) / 1024;
-    ++u;
-  }
-  return units[u];
+  // Past 19 places every figure fits as it is.
+  return scale_to_unit(value, width < 19 ? width : 19, "KMGT");
 }
 
 int tree_connector(const char* path, char* out, int* starts) {
