@@ -93,10 +93,10 @@ void xclude(DirEntry* dir) {
   show_message("Xclude completed");
 }
 
-int new_drive() {
-  if (add_drive() != CMD_DONE) return 0xFF;
+SlotOutcome new_drive() {
+  if (add_drive() != CMD_DONE) return SlotOutcome::cancelled;
   DirEntry* root = tables.dir_cur;
-  if (root >= tables.dir_end) return 0xFF;
+  if (root >= tables.dir_end) return SlotOutcome::cancelled;
   const int32_t dir_no = root->dir_no;
   ReadRequest request;
   request.dir = root;
@@ -109,15 +109,15 @@ int new_drive() {
   tables.dir_cur = select_dir(d);
   repaint(1);
   show_message("Done");
-  return 0;
+  return SlotOutcome::stay;
 }
 
 }  // namespace
 
-int dir_command(uint8_t key) {
+SlotOutcome dir_command(uint8_t key) {
   if (key == 'N') return new_drive();
   DirEntry* dir = item_dir();
-  if (!dir) return 0;
+  if (!dir) return SlotOutcome::stay;
   const bool header = (screen.slot_cur->flags & SLOT_HEADER) != 0;
   // A subdirectory entry's own record in its parent's listing.
   FileEntry* entry = header ? nullptr : find_file(screen.slot_cur->file_no);
@@ -130,9 +130,9 @@ int dir_command(uint8_t key) {
         toggle_dir_tag(dir, entry);
       break;
     case ' ':
-      if (header) return 0;
+      if (header) return SlotOutcome::stay;
       toggle_dir_tag(dir, entry);
-      return 1;
+      return SlotOutcome::next;
     case 'U':
       if (!header) untag_dir(dir, entry);
       break;
@@ -148,5 +148,5 @@ int dir_command(uint8_t key) {
     default:
       break;
   }
-  return 0;
+  return SlotOutcome::stay;
 }

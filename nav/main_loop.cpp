@@ -4,7 +4,6 @@
 // command handler of the item under the cursor.
 #include "nav/main_loop.h"
 
-#include "fileops/fileops_state.h"
 #include "fileops/group.h"
 #include "fileops/reading.h"
 #include "nav/cursor.h"
@@ -140,7 +139,7 @@ void dispatch(uint8_t key) {
       // The item's own commands; the submit line and the fixed rows have
       // no handler.
       if (screen.slot_cur != nullptr && screen.slot_cur->kind == SLOT_ENTRY_KIND && screen.slot_cur->handler != nullptr) {
-        if (screen.slot_cur->handler(key) == 1) next_in_column();
+        if (screen.slot_cur->handler(key) == SlotOutcome::next) next_in_column();
       }
       break;
   }
@@ -219,7 +218,7 @@ void function_key(uint8_t key) {
       break;
     case KEY_F8:
       refresh_on_screen();
-      fileops.target_dir_no = 0;
+      submit.submit_name_dir_no = 0;
       break;
     default:
       break;

@@ -5,7 +5,8 @@
 #include "dos/fatal.h"
 #include "fileops/dir_command.h"
 #include "dos/dos_services.h"
-#include "fileops/file_command.h"
+#include "nav/file_keys.h"
+#include "fileops/fileops_state.h"
 #include "nav/cursor.h"
 #include "nav/main_loop.h"
 #include "platform/bios.h"
@@ -85,12 +86,12 @@ void start_program() {
   choose_table_sizes(large);
   allocate_tables();
   install_critical_hook();
-  screen.file_command_handler = file_command;
+  screen.file_command_handler = file_key;
   screen.dir_command_handler = dir_command;
 
   strcpy(dos.cur_drive_text, " :");
   startup.start_ticks = tick_count();
-  startup.verify_default = verify_flag() ? 1 : 0;
+  fileops.verify_default = verify_flag() ? 1 : 0;
   tables.pool_next = tables.path_pool;
 
   update_dos_prompt();

@@ -7,7 +7,6 @@ struct StartupState {
   int16_t os_major = 0;
   int16_t floppy_count = 0;
   int32_t start_ticks = 0;
-  int16_t verify_default = 0;
   char* terms[24] = {};
   int16_t term_count = 0;
   char opt_letters[16] = "";

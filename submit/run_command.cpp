@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "fileops/fileops_state.h"
 #include "dos/dos_services.h"
 #include "nav/main_loop.h"
 #include "platform/bios.h"
@@ -94,7 +93,7 @@ void after_command() {
   if (submit.submit_macro[0]) strcpy(submit.submit_cmd, submit.submit_macro);
   submit.submit_macro[0] = '\0';
   ui.edit_cursor = 0;
-  fileops.target_dir_no = 0;
+  submit.submit_name_dir_no = 0;
   update_dos_prompt();
   if (tables.tagged_count == 0) {
     refresh_on_screen(true);  // up to the main loop: F8's re-read

@@ -3,8 +3,7 @@
 
 #include <cstring>
 
-#include "fileops/fileops_state.h"
-#include "fileops/cursor_entry.h"
+#include "screen/cursor_entry.h"
 #include "nav/cursor.h"
 #include "nav/main_loop.h"
 #include "screen/layout.h"
@@ -92,7 +91,7 @@ void fill_submit_part(uint8_t key) {
     }
   } else {
     strcpy(submit.submit_name, path);
-    fileops.target_dir_no = dir_no;  // Copy's target directory, as F6 chose it
+    submit.submit_name_dir_no = dir_no;
   }
   tables.file_cur = kept;
   cursor_to_submit_line();
@@ -119,13 +118,13 @@ void run_alt_macro(uint8_t key) {
   if (!name[0]) return;
   FileEntry* const kept = tables.file_cur;
   submit.submit_name[0] = '\0';
-  fileops.target_dir_no = 0;
+  submit.submit_name_dir_no = 0;
   if (ScreenSlot* s = on_submit_line() ? nullptr : entry_slot()) {
     char path[kMaxPathLen + 1];
     path_of(s, path);
     strcpy(submit.submit_name, path);
     // The entry's own record names its directory; a header has none.
-    if (!(s->flags & SLOT_HEADER)) fileops.target_dir_no = find_file(s->file_no)->dir_no;
+    if (!(s->flags & SLOT_HEADER)) submit.submit_name_dir_no = find_file(s->file_no)->dir_no;
   }
   char command[kCommandMax + 1];
   const uint8_t got = expand_macro(name, command, sizeof command);

@@ -12,6 +12,7 @@ struct SubmitState {
   int16_t submit_pos = 80;  // 80 + length of the prompt text
   char submit_cmd[81] = " ";  // command part
   char submit_name[81] = "";  // file-name part
+  int32_t submit_name_dir_no = 0;  // the directory of the entry the file-name part names (0: none)
   char submit_text[78] = "";  // the line as edited (77 characters)
   // The macro submitted from the submit line (its name), kept after it ran so
   // that the command part shows it again; empty when none.

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "fileops/copy.h"
-#include "fileops/file_command.h"
+#include "nav/file_keys.h"
 #include "nav/cursor.h"
 #include "nav/main_loop.h"
 #include "screen/layout.h"
@@ -48,6 +48,8 @@
 #include "dos/dos_state.h"
 
 struct CopyTest : ::testing::Test {
+  // The request the file commands are given, as a file letter builds it.
+  static inline FileRequest request;
   TempDir tmp;
   DirEntry* dst = nullptr;
   DirEntry* src = nullptr;
@@ -81,15 +83,14 @@ struct CopyTest : ::testing::Test {
     src = read("C:\\SRC");
     ASSERT_NE(dst, nullptr);
     ASSERT_NE(src, nullptr);
-    fileops.prompting = 1;
-    fileops.verify_now = startup.verify_default = 0;
-    fileops.backup_mode = 0;
+    fileops.verify_default = 0;
+    request = file_request(nullptr);
   }
 
   // The list painted, grouped 4 per row, the cursor on the first header;
-  // the file letters reach file_command as from the main loop.
+  // the file letters reach the file entries' handler as from the main loop.
   static void paint() {
-    screen.file_command_handler = file_command;
+    screen.file_command_handler = file_key;
     screen.files_per_row = 4;
     screen.by_dir = 1;
     screen.sort_key = 1;
@@ -148,17 +149,22 @@ struct CopyTest : ::testing::Test {
     return nullptr;
   }
 
+  // The request for file f.
+  static FileRequest* req(FileEntry* f) {
+    request.entry = f;
+    return &request;
+  }
   // The target as ask_target leaves it for a listed directory.
   static void target_listed(DirEntry* dir) {
-    std::strcpy(fileops.target_path, dir->path);
-    fileops.target_dir = dir;
-    fileops.target_dir_no = dir->dir_no;
+    std::strcpy(request.target.path, dir->path);
+    request.target.dir = dir;
+    request.target.dir_no = dir->dir_no;
   }
   // ... and for a directory the tables do not hold.
   static void target_unlisted(const char* path) {
-    std::strcpy(fileops.target_path, path);
-    fileops.target_dir = tables.dir_first;
-    fileops.target_dir_no = 0;
+    std::strcpy(request.target.path, path);
+    request.target.dir = tables.dir_first;
+    request.target.dir_no = 0;
   }
 
   // Keys typed once the program waits (a popup drops keys typed ahead).

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "../startup/startup_fixture.h"
-#include "fileops/fileops_state.h"
 #include "screen/screen.h"
 #include "submit/macro_expand.h"
 #include "submit/macro_file.h"
@@ -293,21 +292,21 @@ TEST_F(RunCommand, F6AndAltKeysSetTheTargetDirectoryAndACommandClearsIt) {
   const int32_t dir_no = find_file(file->file_no)->dir_no;
   ASSERT_NE(dir_no, 0);
 
-  fileops.target_dir_no = 0;
+  submit.submit_name_dir_no = 0;
   screen.slot_cur = file;
   fill_submit_part(KEY_F6);
   EXPECT_STREQ(submit.submit_name, "C:\\SUB\\A.txt");
-  EXPECT_EQ(fileops.target_dir_no, dir_no);
+  EXPECT_EQ(submit.submit_name_dir_no, dir_no);
   EXPECT_EQ(run_command(KEY_ENTER, "rem"), 0);
-  EXPECT_EQ(fileops.target_dir_no, 0) << "a finished command clears it";
+  EXPECT_EQ(submit.submit_name_dir_no, 0) << "a finished command clears it";
 
   // The Alt key on a header passes its path and no directory number.
   for (ScreenSlot* s = screen.slot_first; s < screen.slot_last; ++s)
     if (s->flags & SLOT_HEADER) screen.slot_cur = s;
-  fileops.target_dir_no = 7;
+  submit.submit_name_dir_no = 7;
   run_alt_macro(KEY_ALT_Z);
   EXPECT_NE(tails().find("/crem C:\\SUB|1"), std::string::npos) << tails();
-  EXPECT_EQ(fileops.target_dir_no, 0);
+  EXPECT_EQ(submit.submit_name_dir_no, 0);
 }
 
 }  // namespace
