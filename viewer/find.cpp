@@ -291,7 +291,7 @@ int64_t found(int64_t pos) {
 
 }  // namespace
 
-int enter_search_string() {
+bool enter_search_string() {
   ViewSearch& s = viewer.search;
   char entry[kSearchPlaces + 1];
   std::memset(entry, ' ', kSearchPlaces);
@@ -302,14 +302,14 @@ int enter_search_string() {
   const uint8_t key = popup_input(kSearchPrompt, entry);
   ui.search_entry_mode = 0;
   // Esc leaves the string as it was.
-  if (key == KEY_NONE) return 0;
+  if (key == KEY_NONE) return false;
   int len = static_cast<int>(strnlen(entry, kSearchPlaces));
   if (len > kSearchMax) len = kSearchMax;
   while (len > 1 && entry[len - 1] == ' ') --len;
   std::memset(s.text, 0, sizeof s.text);
   std::memcpy(s.text, entry, static_cast<size_t>(len));
   s.length = len;
-  return 1;
+  return true;
 }
 
 bool pattern_matches(const uint8_t* text, const char* pattern, int length) {

@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-// Asks for the search string: 1 when there is one to search, 0 after Esc
-// (the string is then as it was).
-int enter_search_string();
+// Asks for the search string: true when there is one to search, false
+// after Esc (the string is then as it was).
+bool enter_search_string();
 // The pattern test at text (which holds at least length bytes): the first
 // and last pattern characters match only themselves, letters in either
 // case; a tilde between them matches any byte. pattern is upper case.
