@@ -4,10 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// The cursor identity (cursor_pos, cur_item_no, cur_on_header) is kept with
-// the slot table in screen/layout.h. The cursor's last position above the
-// list and in the list, between which Tab moves it:
-
 void move_highlight(int pos);
 // The text and attribute of the item at pos drawn highlighted (on 1) or
 // normal (on 0); the text goes to text (cap bytes), the attribute is the

@@ -5,9 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// 1 while the Group command runs (commands word their questions for a
-// group when it is set).
-
 // Names of the Alt-key macros for the key codes 0xA0 to 0xC3, in key-code
 // order: f1 to f10, then the letters in keyboard order.
 constexpr int kAltMacroCount = 36;

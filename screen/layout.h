@@ -50,17 +50,6 @@ struct ScreenSlot {
   uint8_t flags;
 };
 
-// Display settings.
-
-// Layout and paint state.
-
-
-// The cursor identity: the screen position of the highlight and the item
-// the slot under it stands for.
-
-// Command handlers given to the slots of plain files and of directories
-// (subdirectory entries and headers); null until the commands install them.
-
 void repaint(int keep_top);
 ScreenSlot* slot_of_file(int32_t file_no);
 

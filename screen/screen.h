@@ -25,12 +25,6 @@ constexpr int kHeadingRow = 2;
 constexpr int kFirstListRow = 3;
 constexpr int kPromptRow = kScreenRows - 1;
 
-// Video state, set once by get_video_mode().
-
-// Attribute roles (colour defaults until set_palette chooses).
-
-// The screen image: every cell as (character, attribute).
-
 // Key codes.
 enum : uint8_t {
   KEY_CTRL_C = 0x03,

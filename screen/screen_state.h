@@ -10,12 +10,14 @@
 
 // Every value a fresh program starts with; the reset copies them in again.
 struct VideoState {
+  // Video state, set once by get_video_mode().
   uint8_t video_mode = 3;
   uint16_t screen_columns = kScreenCols;
   uint8_t display_page = 0;
   uint8_t clear_attr = 0x07;
   uint16_t video_segment = 0xB800;
 
+  // Attribute roles (colour defaults until set_palette chooses).
   uint8_t attr_list = 0x1F;
   uint8_t attr_bar = 0x2F;
   uint8_t attr_alert = 0x47;
@@ -25,16 +27,19 @@ struct VideoState {
   uint8_t attr_dir_cursor = 0x0B;
   uint8_t attr_underline = 0x01;
 
+  // The screen image: every cell as (character, attribute).
   uint8_t screen_image[kScreenBytes] = {};
 };
 
 // Every value a fresh program starts with; the reset copies them in again.
 struct LayoutState {
+  // Display settings.
   int16_t files_per_row = 4;
   int16_t by_dir = 1;
   int16_t sort_key = 0;
   int16_t show_index = 0;
 
+  // Layout and paint state.
   int16_t layout_per_row = -1;  // files_per_row the layout was made for (-1 = none)
   int16_t layout_by_dir = -1;  // by_dir the layout was made for (-1 = none)
   int16_t col_width = 19;
@@ -51,12 +56,16 @@ struct LayoutState {
   ScreenSlot* slot_last = nullptr;
   ScreenSlot* slot_cur = nullptr;
 
+  // The cursor identity: the screen position of the highlight and the item
+  // the slot under it stands for.
   int16_t cursor_pos = 0;
   int32_t cur_item_no = 0;  // file_no of the slot, or on a header its own dir_no
   int16_t cur_on_header = 0;  // 1 when the highlight is on a directory header
 
   int16_t layout_kind = -1;  // LAYOUT_... of screen/entry_format.h (-1 = none yet)
   char heading_text[81] = "";  // row 2 of the current layout
+  // Command handlers given to the slots of plain files and of directories
+  // (subdirectory entries and headers); null until the commands install them.
   SlotHandler file_command_handler = nullptr;
   SlotHandler dir_command_handler = nullptr;
 };
@@ -66,6 +75,8 @@ struct ToplineState {
   const char* const* prompt_shown = nullptr;  // table whose prompt line is on row 24
   const char* const* help_table_next = nullptr;
   int16_t message_shown = 0;
+  // Leftmost column the last message reached (kMessageCol when it stayed in
+  // the area).
   int message_left = kMessageCol;
 };
 

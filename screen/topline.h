@@ -6,9 +6,6 @@
 // The message area of row 1 starts at this column; a long message reaches
 // further left, over the submit line.
 constexpr int kMessageCol = 48;
-// Leftmost column the last message reached (kMessageCol when it stayed in
-// the area).
-
 extern const char* const help_file[];
 extern const char* const help_subdir[];
 extern const char* const help_dir[];

@@ -6,9 +6,6 @@
 constexpr int kMaxTermEntries = 24;  // entry 0 and at most 23 terms
 constexpr int kMaxOptionLetters = 15;
 
-// Terms as typed (not counting entry 0), before a start-up line replaced them.
-// Terms and option letters that were not taken.
-
 // Splits the tail at blanks and tabs into terms (entry 0 is the program's
 // name); at most 23 terms are kept. The words live in a buffer of this
 // module for the whole run.

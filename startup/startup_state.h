@@ -14,7 +14,9 @@ struct StartupState {
   int16_t opt_include = 0;
   int16_t opt_mono = 0;
   int16_t macro_status = 0;
+  // Terms as typed (not counting entry 0), before a start-up line replaced them.
   int16_t typed_term_count = 0;
+  // Terms and option letters that were not taken.
   int16_t unknown_terms = 0;
 };
 extern StartupState startup;

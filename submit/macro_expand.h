@@ -9,10 +9,6 @@ struct MacroRecord;
 // The longest macro name.
 constexpr int kMacroNameMax = 7;
 
-// The macro submitted from the submit line (its name), kept after it ran so
-// that the command part shows it again; empty when none.
-// Where next_token goes on.
-
 // The next word of a text split at white space (blank, tab, CR, LF, form
 // feed). With a text the split starts on it; with nullptr it goes on where
 // the last call stopped. Each word is ended in place by a NUL. nullptr when

@@ -12,9 +12,6 @@ constexpr int kCommandMax = kTailMax - 2;
 constexpr int kComspecChars = 72;
 constexpr int kInterpreterBytes = kComspecChars + 1 + 11 + 1;
 
-// The interpreter's DOS path, found on the first run; interpreter_state is
-// 0 until then, 1 when found, -1 when COMSPEC cannot be used.
-
 // Result word of a command that did not start.
 constexpr uint16_t kNotStarted = 0xFFFF;
 

@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 
-
 // Asks DOS for the current drive, reads its information and sets the
 // prompt, submit_pos and the services' current drive (cur_drive,
 // cur_drive_text); ends the program with "Default set for invalid drive"

@@ -6,10 +6,6 @@
 
 struct DirEntry;
 
-// 1: after a re-read, every subdirectory it found is read too, down the
-// whole tree; add_files clears it when done.
-// 1 while a command line runs: add_files shows no "Reading disk" message.
-
 // add_files refused to start because a table is full (its popup told the
 // user); neither done, failed nor cancelled.
 constexpr int kAddRefused = 1;

@@ -12,10 +12,6 @@ constexpr int kAfnRecords = 16;
 constexpr int kAfnCommandLast = 14;  // last record of the command-line afns
 constexpr int kAfnWork = 15;         // the work pattern of the Tag command
 
-// Records 0..14: command-line afns in the order given (the 15th and later all
-// go into record 14); record 15: the work pattern. A record whose first name
-// place is NUL is empty.
-
 // Stores a pattern: into the work pattern (work nonzero) or into the next
 // command-line record (work 0).
 void add_afn(const char* text, int work);

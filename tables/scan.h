@@ -6,11 +6,6 @@
 
 struct DirEntry;
 
-// 1 while a directory is re-read with "all files": every entry is taken,
-// without the afn and backup filters.
-// 1 while a command works on one directory only: subdirectories found are
-// not added to the directory table.
-
 // A command-line term (upper-cased in place): a directory or an afn.
 // 0 = taken (a directory record was added, or the afn stored); nonzero =
 // not taken (wildcards together with a path, a missing directory, a drive

@@ -90,17 +90,6 @@ extern TableSizes table_sizes;
 // Chooses the sizes the next allocate_tables takes.
 void choose_table_sizes(bool large);
 
-// The tables and their ends.
-// One past the last byte pool_add may use. Behind it the pool keeps one
-// fixed place per drive for its current directory (pool_replace).
-
-// Counters and switches.
-
-// Format of the directory summary line of the list:
-// " %-28s  %4d of %3d  Files    %7D Bytes". update_path_width writes the
-// width of its first field (max_path_len + 4) as the two digits at index 3
-// and 4.
-
 void allocate_tables();
 char* pool_add(char* text, int normalise);
 void pool_remove(DirEntry* dir);
