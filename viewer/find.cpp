@@ -327,14 +327,14 @@ int64_t find_next_match(int64_t start) {
   const int len = s.length;
   if (len <= 0 || start < 0) {
     s.no_match = true;
-    return -1;
+    return kNoPos;
   }
   const int64_t span = len - 1;  // a match starting this near the data end runs past it
   int64_t pos = start;
   window_cover(pos, pos + 1);
   if (pos < w.offset || pos >= window_data_end()) {
     s.no_match = true;
-    return -1;
+    return kNoPos;
   }
   uint32_t counts[256];
   // The window as it stands first.
@@ -347,7 +347,7 @@ int64_t find_next_match(int64_t start) {
   }
   if (w.holds_end) {
     s.no_match = true;
-    return -1;
+    return kNoPos;
   }
   // Then the file from there, read a part at a time into the start of the
   // buffer, where it is scanned while still in the processor's cache. The
@@ -383,7 +383,7 @@ int64_t find_next_match(int64_t start) {
   }
   window_load(pos);
   s.no_match = true;
-  return -1;
+  return kNoPos;
 }
 
 void find_command(bool ask) {
@@ -429,7 +429,7 @@ uint8_t scan_command() {
   for (bool first_screen = true;; first_screen = false) {
     int filled = 0;
     const int64_t keep_match = s.match_pos;
-    s.match_pos = -1;  // scan rows are drawn without highlight
+    s.match_pos = kNoPos;  // scan rows are drawn without highlight
     while (filled < kScanRows && start >= 0) {
       const int64_t line = find_next_match(start);
       if (line < 0) break;

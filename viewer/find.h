@@ -10,7 +10,7 @@ bool enter_search_string();
 // and last pattern characters match only themselves, letters in either
 // case; a tilde between them matches any byte. pattern is upper case.
 bool pattern_matches(const uint8_t* text, const char* pattern, int length);
-// The first match at or after start: the display line that holds it, or -1
+// The first match at or after start: the display line that holds it, or kNoPos
 // (no match up to the file's end, or Esc pressed during the search; the
 // no-match flag is then set). Records the match for the page.
 int64_t find_next_match(int64_t start);
