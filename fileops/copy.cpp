@@ -11,6 +11,8 @@
 #include "screen/screen.h"
 #include "screen/topline.h"
 #include "tables/tables.h"
+#include "tables/drives.h"
+#include "tables/scan.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "fileops/fileops_state.h"
@@ -56,7 +58,7 @@ int create_beside(const char* dir, const CopyNames& names, char* out, size_t cap
     sprnt(name, sizeof name, "~VELK%03d", n);
     copy_text(out, cap, join_path(dir, name, "$$$"));
     int handle = file_create_temp(out, names.target, names.source);
-    if (handle != -2) return handle;
+    if (handle != kTempNameTaken) return handle;
   }
   return -1;
 }
@@ -135,7 +137,7 @@ Transfer offload(int in, int out, CopyProgress* progress, bool* through_memory) 
   uint64_t copied = 0;
   for (;;) {
     const long got = file_copy_range(in, out, kOffloadStep);
-    if (got == -2) return Transfer::done;
+    if (got == kNoHostCopy) return Transfer::done;
     if (got < 0) return Transfer::failed;
     if (got == 0) {
       *through_memory = copied < progress->size;
@@ -176,9 +178,9 @@ CopyOutcome report_stopped(Transfer how, const char* shown) {
   if (how == Transfer::cancelled) {
     sprnt(text, sizeof text, " %s not copied, user cancelled", shown);
     result = CopyOutcome::cancelled;
-  } else if (dos.drive_error != 255) {
+  } else if (dos.drive_error != kNoDriveError) {
     sprnt(text, sizeof text, " %s not copied,\n   Drive not ready.", shown);
-    dos.drive_error = 255;
+    dos.drive_error = kNoDriveError;
     result = CopyOutcome::drive_failed;
   } else {
     sprnt(text, sizeof text, " %s not copied, Dos error", shown);
@@ -200,7 +202,7 @@ int drive_of_path(const char* path) {
 bool fits_drive(int drive, uint64_t size) {
   if (drive == 0) return true;
   if (size <= tables.drive_table[drive].free_bytes) return true;
-  read_drive_info(drive);
+  if (read_drive_info(drive) == DriveRead::kDriveError) tell_drive_error(drive);
   return size <= tables.drive_table[drive].free_bytes;
 }
 
@@ -242,10 +244,10 @@ CopyOutcome copy_held(FileRequest* request) {
 
   CopyNames names;
   copy_text(names.target, sizeof names.target, join_path(target.path, file->name, file->ext));
-  const bool exists = find_first(target.dir, names.target) != 0;
-  if (exists && dos.drive_error != 255) {
+  const bool exists = find_first_in(target.dir, names.target) != FindOutcome::kNone;
+  if (exists && dos.drive_error != kNoDriveError) {
     popup_message("Copy failed, drive not ready.\n Please retry.");
-    dos.drive_error = 255;
+    dos.drive_error = kNoDriveError;
     return CopyOutcome::drive_failed_at_lookup;
   }
   const DosFindData found = dos.search_area;  // the target as the lookup found it
@@ -257,7 +259,7 @@ CopyOutcome copy_held(FileRequest* request) {
   if (exists) {
     // The same host file under another name (its own directory, two drives
     // over one folder, a hard link): the copy would stand for the source.
-    if (same_file(names.source, names.target) == 1) {
+    if (same_file(names.source, names.target) == SameFile::kSame) {
       sprnt(text, sizeof text, " %s not copied,\n it is the same file as\n %s", shown,
             names.target);
       popup_message(text);
@@ -290,7 +292,7 @@ CopyOutcome copy_held(FileRequest* request) {
   if (in < 0 || out < 0) {
     if (in >= 0) file_close(in);
     // An open failure is told as one, whatever the drive said.
-    dos.drive_error = 255;
+    dos.drive_error = kNoDriveError;
     set_verify(fileops.verify_default);
     sprnt(text, sizeof text, "open failure from copy\n in:%s,\n out:%s,", names.source, names.target);
     popup_message(text);
@@ -312,7 +314,7 @@ CopyOutcome copy_held(FileRequest* request) {
     hold_lookups(true);
     file_close(in);
     in = -1;
-    if (file_close(out) != 0 || file_replace(temp, names.target, names.source) != 0) how = Transfer::failed;
+    if (!file_close(out) || !file_replace(temp, names.target, names.source)) how = Transfer::failed;
     out = -1;
   }
   if (how != Transfer::done) {
@@ -326,7 +328,7 @@ CopyOutcome copy_held(FileRequest* request) {
     return report_stopped(how, shown);
   }
 
-  int attr_set = 1;
+  bool attr_set = true;
   if (request->backup) {
     attr_set = clear_attributes(names.source, DOS_ATTR_ARCHIVE);
   } else if ((file->attr & kSettable) != DOS_ATTR_ARCHIVE) {
@@ -346,7 +348,7 @@ CopyOutcome copy_held(FileRequest* request) {
     target.dir->total_bytes += static_cast<int64_t>(size) - static_cast<int64_t>(old_size);
   if (!attr_set) {
     // The bytes are in place; what the attributes were to say is not.
-    dos.drive_error = 255;
+    dos.drive_error = kNoDriveError;
     if (request->backup)
       sprnt(text, sizeof text, " %s copied, but its\n archive bit could not be cleared", shown);
     else
@@ -380,7 +382,7 @@ CommandResult copy_entry(FileRequest* request) {
       return CMD_CANCELLED;
     case CopyOutcome::drive_failed:
       // The drive error was told with the stopped transfer.
-      dos.drive_error = 255;
+      dos.drive_error = kNoDriveError;
       return CMD_FAILED;
     case CopyOutcome::failed:
       break;

@@ -75,10 +75,10 @@ EraseOutcome erase_file(FileRequest* request) {
   }
 
   show_message("Erasing   ");
-  if (file_erase(source) != 0) {
+  if (!file_erase(source)) {
     // A read-only file, one that is gone, a drive that failed: the entry
     // and its tag stay as they are.
-    dos.drive_error = 255;
+    dos.drive_error = kNoDriveError;
     show_message(nullptr);
     sprnt(text, sizeof text, "Erase failed for:\n  %s", source);
     popup_message(text);

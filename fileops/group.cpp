@@ -2,6 +2,7 @@
 // every tagged file in the order of the file table) and the Group
 // directory actions.
 #include "fileops/group.h"
+#include "fileops/reading.h"
 
 #include "fileops/command_result.h"
 #include "fileops/copy.h"
@@ -71,17 +72,13 @@ void paint_from_top(int32_t top_dir_no) {
 
 // Re-reads one tagged directory for A or I; add_files' result.
 int reread(DirEntry* d, uint8_t letter) {
-  if (letter == 'I') {
-    tables.include_new = 1;
-    tables.this_dir_only = 0;
-  } else {
-    tables.include_new = 0;
-    tables.this_dir_only = d->files_found > 0 ? 1 : 0;
-  }
-  int result = add_files(d, 0);
-  tables.include_new = 0;
-  tables.this_dir_only = 0;
-  return result;
+  ReadRequest request;
+  request.dir = d;
+  if (letter == 'I')
+    request.include_new = true;
+  else
+    request.this_dir_only = d->files_found > 0;
+  return add_files(request);
 }
 
 // The slot that shows the entry numbered file_no, or nullptr.
@@ -161,9 +158,8 @@ CommandResult group_directories(uint8_t letter) {
     }
     take_dir_tag(d);
     if (letter == 'X') {
-      tables.this_dir_only = 0;
       // Dropped records stay in the table, marked, until the sort below.
-      drop_directory(d, 0);
+      drop_asked(d, false, false);
       ++d;
       continue;
     }

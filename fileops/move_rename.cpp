@@ -12,6 +12,7 @@
 #include "screen/layout.h"
 #include "screen/topline.h"
 #include "tables/tables.h"
+#include "tables/scan.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "fileops/fileops_state.h"
@@ -48,7 +49,7 @@ void refuse_rename(const char* target) {
   sprnt(text, sizeof text, "Rename failed for:\n  %s", target);
   // Told here: a drive error met on the way is spent, not left for the
   // next command to report.
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
   popup_message(text);
 }
 
@@ -57,8 +58,8 @@ void refuse_rename(const char* target) {
 // otherwise DOS renames the file. True when it has its new name.
 bool renamed(const RenameNames& names, bool exists, const char* command) {
   if (exists) {
-    if (dos.drive_error != 255) {
-      dos.drive_error = 255;
+    if (dos.drive_error != kNoDriveError) {
+      dos.drive_error = kNoDriveError;
       return false;
     }
     char text[kFullNameBytes + 40];
@@ -66,7 +67,7 @@ bool renamed(const RenameNames& names, bool exists, const char* command) {
     popup_message(text);
     return false;
   }
-  if (file_rename(names.source, names.target) != 0) {
+  if (!file_rename(names.source, names.target)) {
     refuse_rename(names.target);
     return false;
   }
@@ -118,7 +119,7 @@ void move_file(const FileRequest& request) {
   RenameNames names;
   take_source(file, &names);
   copy_text(names.target, sizeof names.target, join_path(target.path, file->name, file->ext));
-  const bool exists = find_first(target.dir, names.target) != 0;
+  const bool exists = find_first_in(target.dir, names.target) != FindOutcome::kNone;
   if (dos_upper(names.source[0]) != dos_upper(names.target[0])) {
     popup_message("Move Illegal, different drive, ignored");
     return;
@@ -161,7 +162,7 @@ void rename_file(const FileRequest& request) {
     refuse_rename(names.target);
     return;
   }
-  if (!renamed(names, find_first(find_dir(file->dir_no), names.target) != 0, "rename")) return;
+  if (!renamed(names, find_first_in(find_dir(file->dir_no), names.target) != FindOutcome::kNone, "rename")) return;
   set_entry_name(file, typed, 0);
 }
 

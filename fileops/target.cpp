@@ -6,10 +6,12 @@
 #include "fileops/copy.h"
 #include "dos/dos_services.h"
 #include "fileops/name_check.h"
+#include "fileops/reading.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
 #include "tables/sort.h"
 #include "tables/tables.h"
+#include "tables/drives.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "fileops/fileops_state.h"
@@ -39,9 +41,9 @@ bool name_in_use_as_file(const char* path) {
 // The popup after a directory could not be made: what stood in the way.
 void make_directory_failed(const char* path) {
   char text[kMaxPathLen + 64];
-  if (dos.drive_error != 255) {
+  if (dos.drive_error != kNoDriveError) {
     sprnt(text, sizeof text, "Make directory failed\n  %s", drive_error_name());
-    dos.drive_error = 255;
+    dos.drive_error = kNoDriveError;
   } else if (name_in_use_as_file(path)) {
     sprnt(text, sizeof text, "Make directory failed\n  Name in use as a file??");
   } else {
@@ -82,7 +84,7 @@ bool unknown_drive(const char* text) {
 }  // namespace
 
 TargetOutcome ask_target(FileRequest* request) {
-  if (tables.tables_full & 3) {
+  if (tables.tables_full & (kDirTableFull | kFileTableFull)) {
     popup_message("Tables full,\n  exclude something and retry");
     return TargetOutcome::cancelled;
   }
@@ -133,8 +135,12 @@ TargetOutcome ask_target(FileRequest* request) {
     return TargetOutcome::cancelled;
   }
   char resolved[kMaxPathLen + 1];
-  int found = resolve_target(text, resolved);
-  if (found == -1) return TargetOutcome::cancelled;
+  const Resolved found = resolve_target(text, resolved);
+  if (found == Resolved::kRefused) {
+    // A drive that could not be read for its current directory.
+    tell_drive_error(path_drive(text));
+    return TargetOutcome::cancelled;
+  }
   // Wildcards, devices, names too long or characters DOS refuses would make
   // or name some other directory than the one typed.
   if (!valid_dir_path(resolved)) {
@@ -148,13 +154,16 @@ TargetOutcome ask_target(FileRequest* request) {
     return TargetOutcome::chosen;
   }
 
-  if (found != 0 && !directory_exists(resolved)) {
+  if (found != Resolved::kDirectory && !directory_exists(resolved)) {
     char question[kMaxPathLen + 64];
     sprnt(question, sizeof question, "%s\n doesn't exist,\n  make directory? \n Yes\n No", resolved);
     if (popup_choice(question, "YN") != 'Y') return TargetOutcome::declined;
     // A directory that is still not there afterwards (a parent that could
     // not be made) fails as a name in use does: nothing is copied into it.
-    if (make_directory_path(resolved) == 0 || !directory_exists(resolved)) {
+    const bool made = make_directory_path(resolved);
+    // A directory table filled by the directories made is told first.
+    tell_tables_filled();
+    if (!made || !directory_exists(resolved)) {
       make_directory_failed(resolved);
       return TargetOutcome::cancelled;
     }

@@ -56,7 +56,7 @@ void fresh_tables() {
   tables.afn_count = 0;
   memset(tables.afn_table, 0, sizeof tables.afn_table);
   startup.opt_letters[0] = '\0';
-  startup.opt_backup = startup.opt_include = startup.opt_mono = 0;
+  tables.opt_backup = startup.opt_include = startup.opt_mono = 0;
   startup.unknown_terms = 0;
   screen.sort_key = 0;
   screen.files_per_row = 4;

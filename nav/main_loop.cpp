@@ -5,6 +5,7 @@
 #include "nav/main_loop.h"
 
 #include "fileops/group.h"
+#include "fileops/reading.h"
 #include "nav/cursor.h"
 #include "nav/form.h"
 #include "nav/host_file.h"
@@ -224,7 +225,7 @@ void function_key(uint8_t key) {
   }
 }
 
-void refresh_on_screen() {
+void refresh_on_screen(bool quiet) {
   if (screen.by_dir == 0) {
     repaint(0);
     return;
@@ -240,13 +241,14 @@ void refresh_on_screen() {
     DirEntry* d = find_dir(shown[i]);
     if (d >= tables.dir_end || d->dir_no != shown[i]) continue;
     // While a command line runs, floppies are left alone.
-    if (d->drive <= startup.floppy_count && tables.quiet_read) continue;
-    tables.this_dir_only = 1;
-    tables.include_new = 0;
+    if (d->drive <= startup.floppy_count && quiet) continue;
+    ReadRequest request;
+    request.dir = d;
+    request.this_dir_only = true;
+    request.quiet = quiet;
     // A full table refuses every re-read alike: told once is enough.
-    if (add_files(d, 0) == kAddRefused) break;
+    if (add_files(request) == kAddRefused) break;
   }
-  tables.this_dir_only = 0;
   screen.cur_item_no = 0;
   screen.first_shown_no = 0;
   tables.file_cur = restore_positions();

@@ -24,6 +24,7 @@
 #include "tables/sort.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
+#include "fileops/reading.h"
 #include "nav/nav_state.h"
 #include "screen/screen_state.h"
 #include "startup/startup_state.h"
@@ -45,6 +46,7 @@ static void read_disks() {
     DirEntry* const named_end = tables.dir_end;
     for (DirEntry* dir = tables.dir_first; dir < named_end; ++dir) read_directory(dir);
   }
+  tell_tables_filled();
   dos_write_text("\n\t Sorting ...");
   tables.tables_full = 0;
   sort_directories();
@@ -53,7 +55,7 @@ static void read_disks() {
 }
 
 static void count_records() {
-  if (tables.afn_count != 0 || startup.opt_backup)
+  if (reading_filtered())
     for (DirEntry* dir = tables.dir_first; dir < tables.dir_end; ++dir) dir->flags |= DIR_FILTERED;
   tables.dir_count = (int32_t)(tables.dir_end - tables.dir_first);
   tables.file_count = (int32_t)(tables.file_end - tables.file_first);
@@ -89,7 +91,7 @@ void start_program() {
 
   strcpy(dos.cur_drive_text, " :");
   startup.start_ticks = tick_count();
-  fileops.verify_default = (int16_t)verify_flag();
+  fileops.verify_default = verify_flag() ? 1 : 0;
   tables.pool_next = tables.path_pool;
 
   update_dos_prompt();

@@ -10,7 +10,6 @@ struct StartupState {
   char* terms[24] = {};
   int16_t term_count = 0;
   char opt_letters[16] = "";
-  int16_t opt_backup = 0;
   int16_t opt_include = 0;
   int16_t opt_mono = 0;
   int16_t macro_status = 0;

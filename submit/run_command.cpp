@@ -96,9 +96,7 @@ void after_command() {
   submit.submit_name_dir_no = 0;
   update_dos_prompt();
   if (tables.tagged_count == 0) {
-    tables.quiet_read = 1;
-    refresh_on_screen();  // up to the main loop: F8's re-read
-    tables.quiet_read = 0;
+    refresh_on_screen(true);  // up to the main loop: F8's re-read
   } else {
     repaint(0);
   }

@@ -37,6 +37,7 @@
 #include "startup/startup.h"
 #include "support/table_records.h"
 #include "support/test_support.h"
+#include "tables/drives.h"
 #include "tables/scan.h"
 #include "tables/tables.h"
 #include "fileops/fileops_state.h"
@@ -76,8 +77,8 @@ struct CopyTest : ::testing::Test {
     install_critical_hook();
     dos.cur_drive = 3;
     std::strcpy(dos.cur_drive_text, "C:");
-    ASSERT_EQ(read_drive_info(3), 0);
-    ASSERT_EQ(read_drive_info(4), 0);
+    ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
+    ASSERT_EQ(read_drive_info(4), DriveRead::kRead);
     dst = read("C:\\DST");
     src = read("C:\\SRC");
     ASSERT_NE(dst, nullptr);
@@ -134,11 +135,11 @@ struct CopyTest : ::testing::Test {
     std::strncpy(buf, path, sizeof buf - 1);
     buf[sizeof buf - 1] = '\0';
     DirEntry* before = tables.dir_end;
-    tables.this_dir_only = 1;
     if (add_directory_term(buf) != 0 || tables.dir_end == before) return nullptr;
     DirEntry* d = tables.dir_end - 1;
-    read_directory(d);
-    tables.this_dir_only = 0;
+    ReadRequest one_dir;
+    one_dir.this_dir_only = true;
+    read_directory(d, one_dir);
     return d;
   }
 

@@ -2,6 +2,7 @@
 // make a missing directory, and typed texts that must change nothing.
 #include "copy_fixture.h"
 #include "fileops/fileops_state.h"
+#include "tables/drives.h"
 #include "tables/tables_state.h"
 
 namespace {

@@ -46,7 +46,7 @@ TEST_F(CommandLine, OptionLettersSetTheirSwitchesAndLaterLettersWin) {
     take_option_letters();
     EXPECT_EQ(screen.sort_key, c.sort_key);
     EXPECT_EQ(screen.files_per_row, c.files_per_row);
-    EXPECT_EQ(startup.opt_backup, c.backup);
+    EXPECT_EQ(tables.opt_backup, c.backup);
     EXPECT_EQ(startup.opt_include, c.include);
     EXPECT_EQ(startup.opt_mono, c.mono);
     EXPECT_EQ(startup.unknown_terms, c.unknown);
