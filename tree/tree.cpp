@@ -6,7 +6,6 @@
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
-#include "startup/startup.h"
 #include "tables/add_drop.h"
 #include "tables/afn.h"
 #include "tables/scan.h"
@@ -16,7 +15,6 @@
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
 #include "ui/ui_state.h"
 
