@@ -31,7 +31,7 @@ void refresh_on_screen(bool quiet) {
     request.this_dir_only = true;
     request.quiet = quiet;
     // A full table refuses every re-read alike: told once is enough.
-    if (add_files(request) == kAddRefused) break;
+    if (add_files(request) == CMD_REFUSED) break;
   }
   screen.cur_item_no = 0;
   screen.first_shown_no = 0;
