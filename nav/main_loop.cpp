@@ -41,6 +41,10 @@ bool on_submit_line() {
          screen.slot_cur->pos < pos_of(kSubmitRow + 1, 0);
 }
 
+// Enter above this position (the submit line, the top rows) is the
+// function key's; on the list it moves down the column.
+constexpr int kEnterMovesFrom = pos_of(kHeadingRow, 60);
+
 bool is_alt_key(uint8_t key) { return key >= KEY_ALT_F1 && key < KEY_ALT_F1 + kAltMacroCount; }
 
 // The submit line is edited in a field that ends at column 79 of row 1,
@@ -112,7 +116,7 @@ void dispatch(uint8_t key) {
       move_down();
       break;
     case KEY_ENTER:
-      if (screen.cursor_pos < 220) {
+      if (screen.cursor_pos < kEnterMovesFrom) {
         function_key(KEY_ENTER);
       } else {
         next_in_column();

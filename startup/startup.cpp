@@ -123,8 +123,8 @@ void start_program() {
   read_disks();
   count_records();
 
-  screen.layout_per_row = -1;
-  screen.layout_by_dir = -1;
+  screen.layout_per_row = kNoLayout;
+  screen.layout_by_dir = kNoLayout;
   tables.sorted_by = -1;
   tables.dir_cur = select_dir(tables.dir_first);
   repaint(1);

@@ -108,15 +108,15 @@ void after_command() {
 }  // namespace
 
 int find_interpreter() {
-  if (submit.interpreter_state != 0) return submit.interpreter_state > 0;
+  if (submit.interpreter_state != INTERPRETER_NOT_LOOKED) return submit.interpreter_state == INTERPRETER_FOUND;
   char value[256];
-  submit.interpreter_state = 1;
+  submit.interpreter_state = INTERPRETER_FOUND;
   if (!find_env("COMSPEC", value, sizeof value)) {
     strcpy(submit.interpreter, kDefaultInterpreter);
     return 1;
   }
   if (strlen(value) > static_cast<size_t>(kComspecChars) || value[0] == '\0') {
-    submit.interpreter_state = -1;
+    submit.interpreter_state = INTERPRETER_UNUSABLE;
     submit.interpreter[0] = '\0';
     return 0;
   }

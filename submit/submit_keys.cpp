@@ -116,7 +116,7 @@ int submit_line_key(uint8_t key) {
     run_command(got, nullptr);
     return 1;
   }
-  if (got != 0) return 1;
+  if (got != kNoMacroCall) return 1;
   if (!is_run_key(key)) return 0;
   submit.submit_macro[0] = '\0';
   run_command(key, nullptr);
