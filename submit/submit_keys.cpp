@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fileops/fileops_state.h"
-#include "fileops/cursor_entry.h"
+#include "screen/cursor_entry.h"
 #include "screen/highlight.h"
 #include "screen/layout.h"
 #include "screen/screen.h"

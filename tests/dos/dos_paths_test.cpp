@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/drives_fixture.h"
-#include "fileops/cursor_entry.h"
+#include "screen/cursor_entry.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "screen/layout.h"

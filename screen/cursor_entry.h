@@ -1,5 +1,5 @@
-// The entry under the cursor as the file commands name it. Stands above the
-// DOS path services: it reads the slot table of the list layout.
+// The entry under the cursor as the commands name it: it reads the slot
+// table of the list layout.
 #pragma once
 
 // The full path of the file, subdirectory or directory header in the slot

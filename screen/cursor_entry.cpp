@@ -1,8 +1,8 @@
 // The full path of the entry under the cursor.
-#include "fileops/cursor_entry.h"
+#include "screen/cursor_entry.h"
 
 #include "dos/dos_services.h"
-#include "screen/layout.h"
+#include "screen/slots.h"
 #include "tables/tables.h"
 #include "screen/screen_state.h"
 #include "tables/tables_state.h"
