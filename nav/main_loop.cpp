@@ -4,8 +4,8 @@
 // command handler of the item under the cursor.
 #include "nav/main_loop.h"
 
-#include "fileops/fileops_state.h"
 #include "fileops/group.h"
+#include "fileops/reading.h"
 #include "nav/cursor.h"
 #include "nav/form.h"
 #include "nav/host_file.h"
@@ -29,7 +29,6 @@
 #include "screen/screen_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
-#include "submit/reread.h"
 
 namespace {
 
@@ -141,7 +140,7 @@ void dispatch(uint8_t key) {
       // The item's own commands; the submit line and the fixed rows have
       // no handler.
       if (screen.slot_cur != nullptr && screen.slot_cur->kind == SLOT_ENTRY_KIND && screen.slot_cur->handler != nullptr) {
-        if (screen.slot_cur->handler(key) == 1) next_in_column();
+        if (screen.slot_cur->handler(key) == SlotOutcome::next) next_in_column();
       }
       break;
   }
@@ -157,7 +156,7 @@ void main_loop_pass() {
   }
   key = dos_upper(key);
   if (is_alt_key(key)) {
-    run_alt_macro(key);
+    if (run_alt_macro(key) == RunEnd::reread) refresh_on_screen(true);
     return;
   }
   if (key == 0) return;
@@ -194,7 +193,9 @@ void main_loop() {
 void function_key(uint8_t key) {
   // On the submit line a macro named by its first word comes first;
   // Enter, F3 and F4 act only there, where they submit it.
-  if (submit_line_key(key)) return;
+  const SubmitKeyOutcome submitted = submit_line_key(key);
+  if (submitted == SubmitKeyOutcome::reread) refresh_on_screen(true);
+  if (submitted != SubmitKeyOutcome::not_taken) return;
   if (key == KEY_ENTER || key == KEY_F3 || key == KEY_F4) return;
   switch (key) {
     case KEY_F1: {
@@ -213,9 +214,40 @@ void function_key(uint8_t key) {
       break;
     case KEY_F8:
       refresh_on_screen();
-      fileops.target_dir_no = 0;
+      submit.submit_name_dir_no = 0;
       break;
     default:
       break;
   }
+}
+
+void refresh_on_screen(bool quiet) {
+  if (screen.by_dir == 0) {
+    repaint(0);
+    return;
+  }
+  remember_positions();
+  // The directories whose headers are on the screen, in screen order.
+  constexpr int kMaxHeaders = 12;
+  int32_t shown[kMaxHeaders];
+  int count = 0;
+  for (ScreenSlot* s = screen.slot_first; s && s < screen.slot_last && count < kMaxHeaders; ++s)
+    if ((s->flags & SLOT_HEADER) && s->own_dir_no != 0) shown[count++] = s->own_dir_no;
+  for (int i = 0; i < count; ++i) {
+    DirEntry* d = find_dir(shown[i]);
+    if (d >= tables.dir_end || d->dir_no != shown[i]) continue;
+    // While a command line runs, floppies are left alone.
+    if (d->drive <= nav.floppy_count && quiet) continue;
+    ReadRequest request;
+    request.dir = d;
+    request.this_dir_only = true;
+    request.quiet = quiet;
+    // A full table refuses every re-read alike: told once is enough.
+    if (add_files(request) == kAddRefused) break;
+  }
+  screen.cur_item_no = 0;
+  screen.first_shown_no = 0;
+  tables.file_cur = restore_positions();
+  tables.dir_cur = find_dir(tables.file_cur->dir_no);
+  repaint(1);
 }

@@ -13,6 +13,9 @@ struct NavState {
   // 1 while the Group command runs (commands word their questions for a
   // group when it is set).
   int16_t group_active = 0;
+  // Floppy drives of the PC (A: and B:), left alone by a command line's
+  // re-read.
+  int16_t floppy_count = 0;
 
   // What F9 shows of the host file: the host's answer, its path as shown
   // and the popup's lines.

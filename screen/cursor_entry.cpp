@@ -23,3 +23,8 @@ char* entry_path(char* buffer) {
   buffer[i] = '\0';
   return buffer;
 }
+
+bool cursor_on_current_file() {
+  return screen.slot_cur && tables.file_cur < tables.file_end &&
+         tables.file_cur->file_no == screen.slot_cur->file_no;
+}

@@ -14,6 +14,7 @@
 #include "screen/topline.h"
 #include "tables/sort.h"
 #include "tables/tables.h"
+#include "tables/drives.h"
 #include "dos/sprnt.h"
 #include "screen/screen_state.h"
 #include "tables/tables_state.h"
@@ -56,7 +57,7 @@ void sort_if_needed() {
   int32_t start_no = 0;
   if (tables.file_cur != nullptr && tables.file_cur != tables.file_first && tables.file_cur < tables.file_end)
     start_no = tables.file_cur->file_no;
-  if (sort_files() != 0) return;
+  if (!sort_files(screen.sort_key)) return;
   clear_free_records();
   if (start_no != 0) {
     for (FileEntry* f = tables.file_first; f < tables.file_end; f++)
@@ -356,6 +357,15 @@ void clamp_paint_start() {
 }
 
 }  // namespace
+
+int compare_slot(const void* a, const void* b) {
+  const ScreenSlot* sa = static_cast<const ScreenSlot*>(a);
+  const ScreenSlot* sb = static_cast<const ScreenSlot*>(b);
+  bool fa = sa->kind == SLOT_FIXED_KIND;
+  bool fb = sb->kind == SLOT_FIXED_KIND;
+  if (fa != fb) return fa ? -1 : 1;
+  return sa->pos < sb->pos ? -1 : (sa->pos > sb->pos ? 1 : 0);
+}
 
 ScreenSlot* next_slot() {
   if (screen.slot_first == nullptr) screen.slot_first = screen.own_slots;

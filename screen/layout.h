@@ -15,6 +15,8 @@ constexpr int16_t submit_slot_width(int submit_pos) {
 }
 
 void repaint(int keep_top);
+// ScreenSlot order: the fixed rows (kind 0) first, then by position.
+int compare_slot(const void* a, const void* b);
 ScreenSlot* slot_of_file(int32_t file_no);
 
 // The next record of the slot table to fill during a paint, cleared;

@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "dos/dos_services.h"
 #include "screen/layout.h"
 #include "submit/macro_file.h"
 #include "tables/scan.h"
+#include "tables/tables_state.h"
 #include "dos/sprnt.h"
 #include "screen/screen_state.h"
 #include "startup/startup_state.h"
@@ -87,6 +89,8 @@ void take_terms() {
     } else if (term[0] == '/' || term[0] == '-') {
       append_option_letters(term + 1);
     } else if (add_directory_term(term) != 0) {
+      // A drive met on the way that could not be read is told first.
+      tell_drive_error(0);
       report_unknown_term(term);
     }
   }

@@ -5,7 +5,8 @@
 #include "dos/fatal.h"
 #include "fileops/dir_command.h"
 #include "dos/dos_services.h"
-#include "fileops/file_command.h"
+#include "nav/file_keys.h"
+#include "fileops/fileops_state.h"
 #include "nav/cursor.h"
 #include "nav/main_loop.h"
 #include "platform/bios.h"
@@ -23,6 +24,7 @@
 #include "tables/sort.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
+#include "fileops/reading.h"
 #include "nav/nav_state.h"
 #include "screen/screen_state.h"
 #include "startup/startup_state.h"
@@ -41,6 +43,7 @@ static void read_disks() {
     DirEntry* const named_end = tables.dir_end;
     for (DirEntry* dir = tables.dir_first; dir < named_end; ++dir) read_directory(dir);
   }
+  tell_tables_filled();
   dos_write_text("\n\t Sorting ...");
   tables.tables_full = 0;
   sort_directories();
@@ -49,7 +52,7 @@ static void read_disks() {
 }
 
 static void count_records() {
-  if (tables.afn_count != 0 || tables.opt_backup)
+  if (reading_filtered())
     for (DirEntry* dir = tables.dir_first; dir < tables.dir_end; ++dir) dir->flags |= DIR_FILTERED;
   tables.dir_count = (int32_t)(tables.dir_end - tables.dir_first);
   tables.file_count = (int32_t)(tables.file_end - tables.file_first);
@@ -64,7 +67,7 @@ void start_program() {
   if (submit.os_major < 2) fatal("Dos 2.x required");
 
   const uint16_t equipment = bios_equipment_word();
-  if (equipment & 1) submit.floppy_count = (int16_t)(((equipment >> 6) & 3) + 1);
+  if (equipment & 1) nav.floppy_count = (int16_t)(((equipment >> 6) & 3) + 1);
 
   get_video_mode();
   set_palette();
@@ -80,12 +83,12 @@ void start_program() {
   choose_table_sizes(large);
   allocate_tables();
   install_critical_hook();
-  screen.file_command_handler = file_command;
+  screen.file_command_handler = file_key;
   screen.dir_command_handler = dir_command;
 
   strcpy(dos.cur_drive_text, " :");
   screen.start_ticks = tick_count();
-  fileops.verify_default = (int16_t)verify_flag();
+  fileops.verify_default = verify_flag() ? 1 : 0;
   tables.pool_next = tables.path_pool;
 
   update_dos_prompt();

@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "fileops/fileops_state.h"
 #include "dos/dos_services.h"
 #include "platform/bios.h"
 #include "screen/layout.h"
@@ -23,7 +22,6 @@
 #include "ui/ui_state.h"
 #include "dos/dos_state.h"
 #include "screen/screen_state.h"
-#include "submit/reread.h"
 
 namespace {
 
@@ -85,24 +83,21 @@ void build_tail(const char* command, char* tail) {
 
 // What is left after a command that came back: the line and the file-name
 // part empty, the command part the command's first word or the macro's
-// name, the prompt built again, and the directories on the screen read
-// again unless tags would be lost.
-void after_command() {
+// name, the prompt built again, and the list painted again when tags would
+// be lost by reading the directories on the screen again, which is left to
+// the caller otherwise.
+RunEnd after_command() {
   memset(screen.submit_text, ' ', sizeof screen.submit_text - 1);
   screen.submit_text[sizeof screen.submit_text - 1] = '\0';
   submit.submit_name[0] = '\0';
   if (submit.submit_macro[0]) strcpy(submit.submit_cmd, submit.submit_macro);
   submit.submit_macro[0] = '\0';
   ui.edit_cursor = 0;
-  fileops.target_dir_no = 0;
+  submit.submit_name_dir_no = 0;
   update_dos_prompt();
-  if (tables.tagged_count == 0) {
-    tables.quiet_read = 1;
-    refresh_on_screen();  // up to the main loop: F8's re-read
-    tables.quiet_read = 0;
-  } else {
-    repaint(0);
-  }
+  if (tables.tagged_count == 0) return RunEnd::reread;
+  repaint(0);
+  return RunEnd::done;
 }
 
 }  // namespace
@@ -129,7 +124,8 @@ int find_interpreter() {
   return 1;
 }
 
-uint16_t run_command(uint8_t key, const char* command) {
+uint16_t run_command(uint8_t key, const char* command, RunEnd* end) {
+  if (end) *end = RunEnd::done;
   if (key != KEY_ENTER && key != KEY_F3 && key != KEY_F4) return 0;
   if (command && strlen(command) > static_cast<size_t>(kCommandMax)) {
     popup_message(kTooLong);
@@ -160,6 +156,7 @@ uint16_t run_command(uint8_t key, const char* command) {
     dos_write_text(kPressAnyKey);
     if (dos_read_key_raw() == 0) dos_read_key_raw();  // an extended key's second byte
   }
-  after_command();
+  const RunEnd left = after_command();
+  if (end) *end = left;
   return result;
 }

@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "screen/topline.h"
 #include "tables/tables.h"
+#include "tables/drives.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "submit/submit_state.h"
@@ -16,7 +17,9 @@
 
 void update_dos_prompt() {
   dos.cur_drive = (int16_t)current_drive();
-  if (read_drive_info(dos.cur_drive) != 0 || !tables.drive_table[dos.cur_drive].cwd) {
+  const DriveRead read = read_drive_info(dos.cur_drive);
+  if (read == DriveRead::kDriveError) tell_drive_error(dos.cur_drive);
+  if (read != DriveRead::kRead || !tables.drive_table[dos.cur_drive].cwd) {
     popup_message("Default set for invalid drive");
     dos_exit(1);
   }

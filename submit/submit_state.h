@@ -26,6 +26,7 @@ enum : int16_t {
 struct SubmitState {
   char submit_cmd[81] = " ";  // command part
   char submit_name[81] = "";  // file-name part
+  int32_t submit_name_dir_no = 0;  // the directory of the entry the file-name part names (0: none)
   // The macro submitted from the submit line (its name), kept after it ran so
   // that the command part shows it again; empty when none.
   char submit_macro[8] = "";
@@ -47,9 +48,6 @@ struct SubmitState {
   char numbered_words[100] = "";
   // DOS's major version: under DOS 2 F5 gives a command by its name only.
   int16_t os_major = 0;
-  // Floppy drives of the PC (A: and B:), left alone by a command line's
-  // re-read.
-  int16_t floppy_count = 0;
   char macro_path[176] = "";  // full path under which the macro file was found ("" when none)
 };
 extern SubmitState submit;

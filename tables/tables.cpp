@@ -283,7 +283,7 @@ void compact_files() {
   tables.file_cur = new_cur;
   tables.file_count = static_cast<int32_t>(write - tables.file_first);
   clear_free_records();
-  tables.tables_full &= ~2;
+  tables.tables_full = static_cast<int16_t>(tables.tables_full & ~kFileTableFull);
 }
 
 void clear_free_records() {

@@ -149,9 +149,9 @@ TEST_F(LoopTest, GroupWithoutTagsShowsAMessageUntilTheNextKey) {
 }
 
 int handler_key = 0;
-int test_handler(uint8_t key) {
+SlotOutcome test_handler(uint8_t key) {
   handler_key = key;
-  return key == ' ' ? 1 : 0;
+  return key == ' ' ? SlotOutcome::next : SlotOutcome::stay;
 }
 
 TEST_F(LoopTest, OtherKeysGoUpperCasedToTheHandlerOfTheItem) {

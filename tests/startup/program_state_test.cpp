@@ -34,7 +34,7 @@ TEST(ProgramState, ResetGivesBackTheStartValuesOfEveryFolder) {
   startup.unknown_terms = 2;
   tables.sorted_by = 3;
   std::strcpy(tables.dir_summary_format, "x");
-  tables.take_all = 1;
+  tables.opt_backup = 1;
   screen.files_per_row = 6;
   screen.layout_kind = 2;
   screen.heading_text[0] = 'H';
@@ -59,7 +59,7 @@ TEST(ProgramState, ResetGivesBackTheStartValuesOfEveryFolder) {
   EXPECT_EQ(tables.file_first, nullptr);
   EXPECT_EQ(tables.sorted_by, 0);
   EXPECT_STREQ(tables.dir_summary_format, " %-28s  %4d of %3d  Files    %7D Bytes");
-  EXPECT_EQ(tables.take_all, 0);
+  EXPECT_EQ(tables.opt_backup, 0);
   EXPECT_EQ(screen.files_per_row, 4);
   EXPECT_EQ(screen.layout_kind, -1);
   EXPECT_STREQ(screen.heading_text, "");
@@ -81,7 +81,7 @@ TEST(ProgramState, ResetGivesBackTheStartValuesOfEveryFolder) {
 TEST(ProgramState, AllocatingTheTablesClearsOnlyTheirCounters) {
   reset_program_state();
   add_afn("*.TXT", 0);
-  tables.take_all = 1;
+  tables.opt_backup = 1;
   tables.last_file_no = 9;
   tables.tagged_kb = 12;
   tables.dir_summary_format[3] = '9';
@@ -90,7 +90,7 @@ TEST(ProgramState, AllocatingTheTablesClearsOnlyTheirCounters) {
   EXPECT_EQ(tables.tagged_kb, 0u);
   EXPECT_STREQ(tables.dir_summary_format, " %-28s  %4d of %3d  Files    %7D Bytes");
   EXPECT_EQ(tables.afn_count, 1);
-  EXPECT_EQ(tables.take_all, 1);
+  EXPECT_EQ(tables.opt_backup, 1);
 }
 
 }  // namespace

@@ -95,9 +95,9 @@ TEST_F(ScanTest, OneDirectoryOnlyAddsNoSubdirectories) {
   make_host_dir(host("b"));
   start();
   DirEntry* root = term("C:\\");
-  tables.this_dir_only = 1;
-  read_directory(root);
-  tables.this_dir_only = 0;
+  ReadRequest one_dir;
+  one_dir.this_dir_only = true;
+  read_directory(root, one_dir);
   EXPECT_EQ(sorted(names_of(root)), (Names{"A", "B"}));
   EXPECT_EQ(tables.dir_count, 1);
 }
@@ -140,7 +140,7 @@ TEST_F(ScanTest, AfnAndBackupFilters) {
     allocate_tables();
     std::memset(tables.afn_table, 0, sizeof tables.afn_table);
     tables.afn_count = 0;
-    ASSERT_EQ(read_drive_info(3), 0);
+    ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
     for (const char* a : c.afns) {
       char buf[16];
       std::strcpy(buf, a);
@@ -149,9 +149,9 @@ TEST_F(ScanTest, AfnAndBackupFilters) {
     tables.opt_backup = static_cast<int16_t>(c.backup);
     DirEntry* root = term("C:\\");
     ASSERT_NE(root, nullptr);
-    tables.take_all = static_cast<int16_t>(c.all);
-    read_directory(root);
-    tables.take_all = 0;
+    ReadRequest how;
+    how.take_all = c.all != 0;
+    read_directory(root, how);
     std::string what = std::to_string(c.afns.size()) + " afns, b=" + std::to_string(c.backup) +
                        ", all=" + std::to_string(c.all);
     EXPECT_EQ(sorted(names_of(root)), c.want) << what;
