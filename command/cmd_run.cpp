@@ -180,7 +180,7 @@ int open_redirection(const Stage& s, Redirection* r) {
 // The host descriptor a stream stands for.
 int stream_fd(const CmdStream& s) {
   if (s.dos_handle >= kFirstHandle && s.dos_handle < kFirstHandle + kHandleCount)
-    return dos_files[s.dos_handle - kFirstHandle].fd;
+    return dos_handle_host_fd(s.dos_handle);
   return s.fd;
 }
 

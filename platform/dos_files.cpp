@@ -8,6 +8,7 @@
 
 #include "platform/dos_internal.h"
 #include "platform/host.h"
+#include "platform/platform_state.h"
 #include "platform/temp_files.h"
 #include "platform/trash.h"
 
@@ -32,7 +33,7 @@ int kind_of(const DosPath& r, Kind* kind, struct stat* st) {
 
 OpenFile* file_of(int handle) {
   if (handle < kFirstHandle || handle >= kFirstHandle + kHandleCount) return nullptr;
-  OpenFile* f = &dos_files[handle - kFirstHandle];
+  OpenFile* f = &pc.files[handle - kFirstHandle];
   return f->used ? f : nullptr;
 }
 
@@ -42,7 +43,7 @@ OpenFile* file_of(int handle) {
 // file).
 int free_slot() {
   for (int i = 0; i < kHandleCount; ++i)
-    if (!dos_files[i].used) return i;
+    if (!pc.files[i].used) return i;
   return -1;
 }
 
@@ -70,10 +71,10 @@ int open_host(const DosPath& r, int flags, mode_t mode, int open_mode, int* hand
       return err;
     }
   }
-  dos_files[slot] = OpenFile{true, fd, r.drive, open_mode, false, {}, false, r.host};
+  pc.files[slot] = OpenFile{true, fd, r.drive, open_mode, false, {}, false, r.host};
   if (!made_here) {
-    dos_files[slot].st = st;
-    dos_files[slot].st_known = true;
+    pc.files[slot].st = st;
+    pc.files[slot].st_known = true;
   }
   *handle = slot + kFirstHandle;
   return DOS_OK;
@@ -156,6 +157,11 @@ int resolve_existing(const char* path, DosPath* r, int root_result) {
 
 }  // namespace
 
+int dos_handle_host_fd(int handle) {
+  if (handle < kFirstHandle || handle >= kFirstHandle + kHandleCount) return -1;
+  return pc.files[handle - kFirstHandle].fd;
+}
+
 int device_open(const char* path, int device, int mode, int* handle) {
   // The directory must be there, as for a file in it.
   DosPath r;
@@ -164,8 +170,8 @@ int device_open(const char* path, int device, int mode, int* handle) {
   if (device != DOS_DEV_NUL && device != DOS_DEV_CON) return DOS_ENOTREADY;
   int slot = free_slot();
   if (slot < 0) return DOS_EMFILE;
-  dos_files[slot] = OpenFile{true, -1, r.drive, mode, false, {}, false, {}};
-  dos_files[slot].device = device;
+  pc.files[slot] = OpenFile{true, -1, r.drive, mode, false, {}, false, {}};
+  pc.files[slot].device = device;
   *handle = slot + kFirstHandle;
   return DOS_OK;
 }
@@ -191,7 +197,7 @@ int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_n
                   only_new ? ErrAt::create_new : ErrAt::last);
   if (err) return err;
   // Made with its archive bit set: writing it has no bit to set again.
-  dos_files[*handle - kFirstHandle].fresh = true;
+  pc.files[*handle - kFirstHandle].fresh = true;
   names_note(r.dir, r.host_name, r.dos_name);
   if (want != DOS_ATTR_ARCHIVE) {
     struct stat st;
@@ -206,8 +212,8 @@ int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_n
   return DOS_OK;
 }
 
-int dos_get_verify() { return dos_verify_on; }
-void dos_set_verify(int on) { dos_verify_on = on & 1; }
+int dos_get_verify() { return pc.verify_on; }
+void dos_set_verify(int on) { pc.verify_on = on & 1; }
 
 int dos_create(const char* path, uint8_t attr, int* handle) {
   return create(path, attr, handle, false);
@@ -233,7 +239,7 @@ int dos_open(const char* path, int mode, int* handle) {
   int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
   err = open_host(r, flags, 0, access, handle, ErrAt::last);
   if (!err && access == 0) {
-    OpenFile& f = dos_files[*handle - kFirstHandle];
+    OpenFile& f = pc.files[*handle - kFirstHandle];
     f.opened_as = path;
     f.opened = r;
   }
@@ -272,7 +278,7 @@ int dos_write(int handle, const void* buf, uint32_t count, uint32_t* done) {
   // Where the write starts matters only to a write of nothing and to the
   // read back of verify.
   off_t start = 0;
-  if (count == 0 || dos_verify_on) {
+  if (count == 0 || pc.verify_on) {
     start = host_lseek(f->fd, 0, SEEK_CUR);
     if (start < 0) return transfer_error(f, errno);
   }
@@ -295,7 +301,7 @@ int dos_write(int handle, const void* buf, uint32_t count, uint32_t* done) {
     }
     *done += static_cast<uint32_t>(n);
   }
-  if (dos_verify_on) return verify_written(f, p, *done, start);
+  if (pc.verify_on) return verify_written(f, p, *done, start);
   return DOS_OK;
 }
 
@@ -305,7 +311,7 @@ int dos_copy_range(int in, int out, uint32_t count, uint32_t* done) {
   OpenFile* to = file_of(out);
   if (!from || !to) return DOS_EBADF;
   if (from->mode == 1 || to->mode == 0) return DOS_EACCES;
-  if (dos_verify_on) return DOS_EINVFN;
+  if (pc.verify_on) return DOS_EINVFN;
   ssize_t n;
   do {
     n = host_copy_range(from->fd, to->fd, count);
@@ -519,7 +525,7 @@ int dos_rmdir(const char* path) {
   if ((err = kind_of(r, &kind, &st))) return err;
   if (kind != Kind::dir) return DOS_ENOPATH;
   std::string dos = r.dos_dir.empty() ? r.dos_name : r.dos_dir + "\\" + r.dos_name;
-  if (dos == dos_drives[r.drive].cwd) return DOS_ECURDIR;
+  if (dos == pc.drives[r.drive].cwd) return DOS_ECURDIR;
   struct stat lst;
   if (host_lstat(r.host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) return DOS_EACCES;
   if (host_rmdir(r.host.c_str()) != 0) return dos_fail(errno, r.drive, ErrAt::make_dir);

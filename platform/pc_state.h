@@ -26,6 +26,10 @@ void bios_cursor_state(int* row, int* col, bool* visible);
 // Last value written to a port, -1 when none.
 int bios_port_value(uint16_t port);
 
+// The floppy part of the equipment word: bit 0 and bits 6-7 (count - 1)
+// when drive A (and B) are mapped, else 0. For bios_equipment_word.
+uint16_t platform_floppy_bits();
+
 // The BIOS pair a PC keyboard gives for a 7-bit ASCII character.
 uint16_t pc_key_for_ascii(uint8_t ch);
 
