@@ -78,44 +78,13 @@ constexpr Backend kPlain = {plain_present, plain_get_key,  plain_nothing,       
 
 const Backend* platform_backend() { return pc.backend ? pc.backend : &kPlain; }
 
-void platform_use_backend(const Backend* backend) {
+void platform_use_backend(const Backend* backend, bool stdout_on_screen) {
   pc.backend = backend;
-  pc.console.route = StdoutRoute::host_fd;
+  pc.console.route = stdout_on_screen ? StdoutRoute::screen : StdoutRoute::host_fd;
   pc.console.pending_scan = -1;
-  pc.console.refused = false;
 }
 
-void platform_try_terminal() {
-  if (term_start(pc.console.refusal, sizeof pc.console.refusal) != 0) {
-    pc.console.refused = true;
-    return;
-  }
-  platform_use_backend(term_backend());
-  pc.console.route = term_is_screen_fd(1) ? StdoutRoute::screen : StdoutRoute::host_fd;
-  bios_reset(term_video_mode());
-}
-
-namespace {
-
-// Writes the refusal kept by platform_try_terminal; false when there is none.
-bool tell_refusal() {
-  if (!pc.console.refused) return false;
-  flush_stdout();
-  write_all(2, pc.console.refusal, strnlen(pc.console.refusal, sizeof pc.console.refusal));
-  write_all(2, "\n", 1);
-  return true;
-}
-
-}  // namespace
-
-int platform_start_terminal() {
-  platform_try_terminal();
-  return tell_refusal() ? 1 : 0;
-}
-
-void platform_require_screen() {
-  if (tell_refusal()) dos_exit(1);
-}
+void pc_flush_stdout() { flush_stdout(); }
 
 void platform_restore_terminal() {
   flush_stdout();

@@ -67,9 +67,6 @@ struct ConsoleState {
   // Bytes of standard output on their way to the host file or pipe.
   char out_buf[4096] = {};
   size_t out_len = 0;
-  // The terminal could not be taken, and why.
-  bool refused = false;
-  char refusal[256] = "";
 };
 
 // While a copy holds them, the stats its lookups took of directories, by

@@ -18,6 +18,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/platform_state.h"
+#include "platform/term/term_state.h"
 #include "screen/screen_state.h"
 #include "startup/startup_state.h"
 #include "submit/submit_state.h"
@@ -85,6 +86,7 @@ std::string screen_text() {
 
 void reset_program_state() {
   reset_platform_state();
+  reset_term_state();
   reset_startup_state();
   reset_tables_state();
   reset_fileops_state();
