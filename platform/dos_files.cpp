@@ -16,6 +16,13 @@ namespace {
 
 // What a resolved, existing target is on the host.
 enum class Kind { file, dir, other };
+// Sets of kinds: what an operation takes.
+constexpr uint8_t kind_bit(Kind k) { return static_cast<uint8_t>(1u << static_cast<int>(k)); }
+constexpr uint8_t kFileOnly = kind_bit(Kind::file);
+constexpr uint8_t kDirOnly = kind_bit(Kind::dir);
+constexpr uint8_t kNotDir = kind_bit(Kind::file) | kind_bit(Kind::other);
+constexpr uint8_t kFileOrDir = kind_bit(Kind::file) | kind_bit(Kind::dir);
+constexpr uint8_t kAnyKind = kFileOrDir | kind_bit(Kind::other);
 
 int kind_of(const DosPath& r, Kind* kind, struct stat* st) {
   struct stat lst;
@@ -29,6 +36,13 @@ int kind_of(const DosPath& r, Kind* kind, struct stat* st) {
   }
   *kind = S_ISREG(st->st_mode) ? Kind::file : S_ISDIR(st->st_mode) ? Kind::dir : Kind::other;
   return DOS_OK;
+}
+
+// What an existing target is (kind and stat, as kind_of gives them), and
+// whether it is one of `kinds`: 0, wrong_kind, or the DOS error.
+int check_kind(const DosPath& r, uint8_t kinds, int wrong_kind, Kind* kind, struct stat* st) {
+  if (int err = kind_of(r, kind, st)) return err;
+  return kinds & kind_bit(*kind) ? DOS_OK : wrong_kind;
 }
 
 OpenFile* file_of(int handle) {
@@ -146,13 +160,32 @@ int verify_written(OpenFile* f, const uint8_t* data, size_t n, off_t at) {
 }
 
 // Resolves a path that must name an existing entry other than a drive's
-// root: 0, the given result for a root, or the DOS error.
-int resolve_existing(const char* path, DosPath* r, int root_result) {
+// root: 0, the given result for a root, or the DOS error (missing_result
+// for a missing entry; DOS_OK there: the host's word for it).
+int resolve_existing(const char* path, DosPath* r, int root_result, int missing_result = DOS_OK) {
   int err = dos_resolve(path, r);
   if (err) return err;
   if (r->at_root) return root_result;
-  if (!r->exists) return dos_fail(ENOENT, r->drive, ErrAt::last);
+  if (!r->exists)
+    return missing_result != DOS_OK ? missing_result : dos_fail(ENOENT, r->drive, ErrAt::last);
   return DOS_OK;
+}
+
+// What a DOS path must name for an operation, and the DOS results when it
+// does not.
+struct EntryWanted {
+  uint8_t kinds;       // the kinds taken (kFileOnly, kDirOnly, ...)
+  int at_root;         // the result for a drive's root
+  int wrong_kind;      // the result for an entry of another kind
+  int missing = DOS_OK;  // the result for a missing entry (DOS_OK: the host's word)
+};
+
+// Resolves a path to an existing entry of a wanted kind: 0 with the entry's
+// kind and stat, or the DOS result.
+int resolve_entry(const char* path, const EntryWanted& want, DosPath* r, Kind* kind,
+                  struct stat* st) {
+  if (int err = resolve_existing(path, r, want.at_root, want.missing)) return err;
+  return check_kind(*r, want.kinds, want.wrong_kind, kind, st);
 }
 
 }  // namespace
@@ -185,8 +218,8 @@ int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_n
     if (only_new) return DOS_EEXIST;
     Kind kind;
     struct stat st;
-    if ((err = kind_of(r, &kind, &st))) return err;
-    if (kind != Kind::file || host_dos_read_only(r.host, st)) return DOS_EACCES;
+    if ((err = check_kind(r, kFileOnly, DOS_EACCES, &kind, &st))) return err;
+    if (host_dos_read_only(r.host, st)) return DOS_EACCES;
     if ((err = apply_attr(r, false, static_cast<uint8_t>(want & ~DOS_ATTR_READONLY), st)))
       return err;
     err = open_host(r, O_RDWR | O_TRUNC, 0, 2, handle, ErrAt::last);
@@ -228,12 +261,10 @@ int dos_open(const char* path, int mode, int* handle) {
   if (access == 3) return DOS_EINVFN;
   if (int device = dos_device_of(path)) return device_open(path, device, access, handle);
   DosPath r;
-  int err = resolve_existing(path, &r, DOS_EACCES);
-  if (err) return err;
   Kind kind;
   struct stat st;
-  if ((err = kind_of(r, &kind, &st))) return err;
-  if (kind != Kind::file) return DOS_EACCES;
+  int err = resolve_entry(path, {kFileOnly, DOS_EACCES, DOS_EACCES}, &r, &kind, &st);
+  if (err) return err;
   // A read-only file is never opened for writing, whoever runs the program.
   if (access != 0 && host_dos_read_only(r.host, st)) return DOS_EACCES;
   int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
@@ -416,12 +447,10 @@ namespace {
 // Removes the file at path: unlinked, or moved into the trash.
 int delete_file(const char* path, bool to_trash) {
   DosPath r;
-  int err = resolve_existing(path, &r, DOS_EACCES);
-  if (err) return err;
   Kind kind;
   struct stat st;
-  if ((err = kind_of(r, &kind, &st))) return err;
-  if (kind == Kind::dir) return DOS_EACCES;
+  int err = resolve_entry(path, {kNotDir, DOS_EACCES, DOS_EACCES}, &r, &kind, &st);
+  if (err) return err;
   if (kind == Kind::file && host_dos_read_only(r.host, st)) return DOS_EACCES;  // read-only
   if (to_trash) {
     // No trash on the file's own file system: the file stays.
@@ -463,7 +492,7 @@ int dos_rename(const char* from, const char* to) {
   if (b.exists || names_is_device(b.dos_name)) return DOS_EACCES;
   Kind kind;
   struct stat st;
-  if ((err = kind_of(a, &kind, &st))) return err;
+  if ((err = check_kind(a, kAnyKind, DOS_OK, &kind, &st))) return err;
   // A directory keeps its parent, as on DOS.
   if (kind == Kind::dir && a.dir != b.dir) return DOS_EACCES;
   struct stat there;
@@ -495,12 +524,10 @@ int dos_set_attr(const char* path, uint8_t attr) {
   if (attr & ~(DOS_ATTR_READONLY | DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_ARCHIVE))
     return DOS_EACCES;
   DosPath r;
-  int err = resolve_existing(path, &r, DOS_EACCES);
-  if (err) return err;
   Kind kind;
   struct stat st;
-  if ((err = kind_of(r, &kind, &st))) return err;
-  if (kind == Kind::other) return DOS_EACCES;
+  int err = resolve_entry(path, {kFileOrDir, DOS_EACCES, DOS_EACCES}, &r, &kind, &st);
+  if (err) return err;
   return apply_attr(r, kind == Kind::dir, attr, st);
 }
 
@@ -516,14 +543,10 @@ int dos_mkdir(const char* path) {
 
 int dos_rmdir(const char* path) {
   DosPath r;
-  int err = dos_resolve(path, &r);
-  if (err) return err;
-  if (r.at_root) return DOS_EACCES;
-  if (!r.exists) return DOS_ENOPATH;
   Kind kind;
   struct stat st;
-  if ((err = kind_of(r, &kind, &st))) return err;
-  if (kind != Kind::dir) return DOS_ENOPATH;
+  int err = resolve_entry(path, {kDirOnly, DOS_EACCES, DOS_ENOPATH, DOS_ENOPATH}, &r, &kind, &st);
+  if (err) return err;
   std::string dos = r.dos_dir.empty() ? r.dos_name : r.dos_dir + "\\" + r.dos_name;
   if (dos == pc.drives[r.drive].cwd) return DOS_ECURDIR;
   struct stat lst;
