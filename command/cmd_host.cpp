@@ -284,7 +284,7 @@ int run_host_program(const std::string& path, const std::vector<std::string>& ar
   char dir[PATH_MAX];
   if (!current_host_dir(dir, sizeof dir)) {
     say_line("Invalid directory");
-    return -1;
+    return kNotStarted;
   }
   std::vector<std::string> vars = program_environment();
   std::vector<char*> envp, args;
@@ -295,7 +295,7 @@ int run_host_program(const std::string& path, const std::vector<std::string>& ar
   int report[2];
   if (host_pipe(report) != 0) {
     say_line("Insufficient memory");
-    return -1;
+    return kNotStarted;
   }
   int output[2] = {-1, -1};
   if (relay) {
@@ -303,7 +303,7 @@ int run_host_program(const std::string& path, const std::vector<std::string>& ar
       host_close(report[0]);
       host_close(report[1]);
       say_line("Insufficient memory");
-      return -1;
+      return kNotStarted;
     }
     out_fd = output[1];
   }
@@ -326,7 +326,7 @@ int run_host_program(const std::string& path, const std::vector<std::string>& ar
   }
   host_close(report[1]);
   if (relay) host_close(output[1]);
-  int code = -1;
+  int code = kNotStarted;
   if (child < 0) {
     say_line("Insufficient memory");
   } else {

@@ -203,13 +203,13 @@ int run_program(const char* name, const char* typed, const char* rest) {
                                         &signal_end, relay ? out_bytes : nullptr);
       cmd.signal_end = signal_end;
       if (signal_end == SIGINT) cmd.break_flag = 1;
-      else if (code >= 0) clear_break();  // the program took any Ctrl-C itself
+      else if (code != kNotStarted) clear_break();  // the program took any Ctrl-C itself
       // Only a program that ran and ended sets ERRORLEVEL.
-      if (code >= 0) cmd.errorlevel = code;
+      if (code != kNotStarted) cmd.errorlevel = code;
       // A program that did not start (or whose end was not seen) leaves
       // its output file as it was.
-      if (code < 0 && relay && !cmd.out_error) cmd.out_error = -1;
-      return code < 0 ? 1 : code;
+      if (code == kNotStarted && relay && !cmd.out_error) cmd.out_error = kOutNeverRan;
+      return code == kNotStarted ? 1 : code;
     }
     default:
       say_line("Bad command or file name");
@@ -260,7 +260,7 @@ int run_stage(const Stage& s) {
   }
   // A command stopped by Ctrl-C or a signal leaves its output file as it
   // was, as does output that did not reach it (which fails the command).
-  if (r.out_temp && (cmd.signal_end || break_pressed()) && !cmd.out_error) cmd.out_error = -1;
+  if (r.out_temp && (cmd.signal_end || break_pressed()) && !cmd.out_error) cmd.out_error = kOutNeverRan;
   if (close_redirection(&r) && code == 0) code = 1;
   return code;
 }
@@ -348,8 +348,7 @@ int run_line(const char* line) {
   // A remark's redirections are acted on like any other command's.
   Pipeline pipeline;
   Pipeline* use = &pipeline;
-  const int rc = parse_pipeline(line, use);
-  if (rc != PARSE_OK) {
+  if (parse_pipeline(line, use) != PARSE_OK) {
     say_line("Syntax error");
     return cmd.last_code = 1;
   }

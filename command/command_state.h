@@ -34,6 +34,9 @@ struct CmdStream {
   int fd;
 };
 
+// out_error of a command that never ran (no DOS error is negative).
+constexpr int kOutNeverRan = -1;
+
 // New files not yet put in place, at most this many at once.
 constexpr int kTempSlots = 8;
 
@@ -54,7 +57,8 @@ struct CmdState {
   // The DOS error of the first write into out's file that failed or was
   // short (a full disk), 0 while none has; once set, nothing more is written
   // there, so that the file is known to be incomplete and is not put in place.
-  // -1: the command never ran; its file is dropped without a word more.
+  // kOutNeverRan: the command never ran; its file is dropped without a
+  // word more.
   int out_error;
   // Ctrl-C while the interpreter itself works: set by the signal handler.
   volatile sig_atomic_t break_flag;
