@@ -88,14 +88,14 @@ int read_byte(const CmdStream& s) {
   unsigned char c;
   if (s.dos_handle >= 0) {
     uint32_t done = 0;
-    if (dos_read(s.dos_handle, &c, 1, &done) != DOS_OK || done != 1) return -1;
+    if (dos_read(s.dos_handle, &c, 1, &done) != DOS_OK || done != 1) return kEndOfInput;
     return c;
   }
   for (;;) {
     ssize_t n = host_read(s.fd, &c, 1);
     if (n == 1) return c;
     if (n < 0 && errno == EINTR && !cmd.break_flag) continue;
-    return -1;
+    return kEndOfInput;
   }
 }
 
@@ -119,8 +119,8 @@ int raw_key(int fd) {
 bool in_line(char* buf, size_t cap) {
   size_t n = 0;
   int c = read_byte(cmd.in);
-  if (c < 0) return false;
-  while (c >= 0 && c != '\n') {
+  if (c == kEndOfInput) return false;
+  while (c != kEndOfInput && c != '\n') {
     if (c != '\r' && n + 1 < cap) buf[n++] = static_cast<char>(c);
     c = read_byte(cmd.in);
   }
@@ -139,11 +139,11 @@ char ask_yes_no(const char* question, const CmdStream& from, char at_end) {
     say(question);
     int c = tty ? raw_key(from.fd) : read_byte(from);
     // A line of input: the rest of it is not another answer.
-    if (!tty && c >= 0 && c != '\n') {
+    if (!tty && c != kEndOfInput && c != '\n') {
       int rest = c;
-      while (rest >= 0 && rest != '\n') rest = read_byte(from);
+      while (rest != kEndOfInput && rest != '\n') rest = read_byte(from);
     }
-    if (c < 0) c = at_end;
+    if (c == kEndOfInput) c = at_end;
     c = dos_upper(static_cast<char>(c));
     if (c == 'Y' || c == 'N') {
       char echo[3] = {static_cast<char>(c), '\n', 0};
@@ -160,9 +160,9 @@ char ask_yes_no_line(const char* question, const CmdStream& from, char at_end) {
     say(question);
     // A whole line: its first character other than a blank is the answer.
     int c = read_byte(from);
-    const bool at_eof = c < 0;
+    const bool at_eof = c == kEndOfInput;
     int answer = -1;
-    while (c >= 0 && c != '\n') {
+    while (c != kEndOfInput && c != '\n') {
       if (answer < 0 && c != ' ' && c != '\t' && c != '\r') answer = c;
       c = read_byte(from);
     }

@@ -27,7 +27,8 @@ void say_device_missing(int device);
 // false at the end of the input.
 bool in_line(char* buf, size_t cap);
 // One key from standard input (a terminal is read without waiting for
-// Enter); -1 at the end of the input.
+// Enter); kEndOfInput at the end of the input.
+constexpr int kEndOfInput = -1;
 int in_key();
 // The answer to a Y/N question asked on the console and read from `from`
 // ('Y' or 'N'); at the end of the input the answer is at_end, so that

@@ -69,6 +69,9 @@ struct CmdState {
   std::string start_dos_path;
   std::string own_dir;
 
+  // The blocks a COPY moves.
+  char copy_buf[32768];
+
   // Host paths of the new files not yet in place, for a signal handler.
   char temp_pending[kTempSlots][PATH_MAX];
   volatile sig_atomic_t temp_used[kTempSlots];

@@ -1,6 +1,5 @@
 // The host wrappers and their fault plans.
 #include "platform/host.h"
-#include "platform/platform_state.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -17,6 +16,8 @@
 #include <unistd.h>
 
 #include <atomic>
+
+#include "platform/platform_state.h"
 
 namespace {
 
@@ -382,8 +383,7 @@ ssize_t host_getxattrat(int dir_fd, const char* name, const char* path, const ch
   if (faulted(HostCall::getxattr)) return -1;
 #ifdef __NR_getxattrat
   // An older kernel (or a filter) without the call; asked from several threads.
-  static std::atomic<bool> refused{false};
-  if (!refused.load(std::memory_order_relaxed) && dir_fd != AT_FDCWD) {
+  if (!pc.getxattrat_refused.load(std::memory_order_relaxed) && dir_fd != AT_FDCWD) {
     struct {
       uint64_t value;
       uint32_t size;
@@ -391,7 +391,7 @@ ssize_t host_getxattrat(int dir_fd, const char* name, const char* path, const ch
     } args = {reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(n), 0};
     long got = ::syscall(__NR_getxattrat, dir_fd, name, 0, attr, &args, sizeof args);
     if (got >= 0 || (errno != ENOSYS && errno != EPERM)) return got;
-    refused.store(true, std::memory_order_relaxed);
+    pc.getxattrat_refused.store(true, std::memory_order_relaxed);
   }
 #else
   (void)dir_fd;

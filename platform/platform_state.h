@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -144,6 +145,9 @@ struct PcState {
   // made since the program started.
   FaultPlan faults[kMaxFaults] = {};
   long host_calls[static_cast<int>(HostCall::any)] = {};
+  // The kernel has no getxattrat (or a filter refuses it): attributes are
+  // asked for by path. Asked from several threads.
+  std::atomic<bool> getxattrat_refused{false};
 };
 
 extern PcState pc;
