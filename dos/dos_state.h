@@ -7,10 +7,13 @@
 
 #include "platform/dos.h"
 
+// drive_error when no drive error is recorded.
+constexpr int16_t kNoDriveError = 255;
+
 // Every value a fresh program starts with; the reset copies them in again.
 struct DosState {
   DosFindData search_area = {};
-  int16_t drive_error = 255;  // 255 = none recorded
+  int16_t drive_error = kNoDriveError;
   char joined_path[128] = "";
   uint8_t* copy_buffer = nullptr;
   uint32_t copy_buffer_len = 0;

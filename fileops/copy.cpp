@@ -8,16 +8,14 @@
 #include <cstring>
 
 #include "dos/dos_services.h"
-#include "nav/main_loop.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
-#include "startup/startup.h"
 #include "tables/tables.h"
+#include "tables/drives.h"
+#include "tables/scan.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "fileops/fileops_state.h"
-#include "nav/nav_state.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
 
@@ -46,25 +44,31 @@ const char* size_word(uint64_t source, uint64_t target) {
   return source < target ? "smaller" : "larger ";
 }
 
-// Creates the new file in the target's directory; its name goes to out.
-// -1 when none could be made.
-int create_beside(char* out, size_t cap) {
+// The two full names of one copy.
+struct CopyNames {
+  char source[kFullNameBytes];
+  char target[kFullNameBytes];
+};
+
+// Creates the new file in the target's directory dir; its name goes to
+// out. -1 when none could be made.
+int create_beside(const char* dir, const CopyNames& names, char* out, size_t cap) {
   for (int n = 0; n < kTempNames; ++n) {
     char name[9];
     sprnt(name, sizeof name, "~VELK%03d", n);
-    copy_text(out, cap, join_path(fileops.target_path, name, "$$$"));
-    int handle = file_create_temp(out, fileops.target_file, fileops.source_path);
-    if (handle != -2) return handle;
+    copy_text(out, cap, join_path(dir, name, "$$$"));
+    int handle = file_create_temp(out, names.target, names.source);
+    if (handle != kTempNameTaken) return handle;
   }
   return -1;
 }
 
 // Whether the user wants the transfer stopped: a waiting Esc or Ctrl-C
-// answered Y at the abort question.
-bool user_stops() {
+// answered Y at the abort question (worded for a group when group is set).
+bool user_stops(bool group) {
   uint8_t key = poll_key();
   if (key != KEY_ESC && key != KEY_CTRL_C) return false;
-  const bool stop = ask_abort_copy() == -2;
+  const bool stop = ask_abort_copy(group);
   // The user may have waited at the question: what was seen of the
   // directories is looked at again.
   hold_lookups(true);
@@ -86,6 +90,7 @@ constexpr int32_t kTicksPerDay = 1573040;
 
 struct CopyProgress {
   const char* shown;  // the file's name as the message shows it
+  bool group;         // the copy is part of a Group action
   uint64_t size;      // bytes the copy should come to (0: no figure)
   uint64_t done;
   uint64_t next_look;  // bytes done when the clock is looked at next
@@ -128,11 +133,11 @@ constexpr uint32_t kOffloadStep = 16u << 20;
 // through the copy/view buffer from where the positions stand.
 Transfer offload(int in, int out, CopyProgress* progress, bool* through_memory) {
   *through_memory = true;
-  if (user_stops()) return Transfer::cancelled;
+  if (user_stops(progress->group)) return Transfer::cancelled;
   uint64_t copied = 0;
   for (;;) {
     const long got = file_copy_range(in, out, kOffloadStep);
-    if (got == -2) return Transfer::done;
+    if (got == kNoHostCopy) return Transfer::done;
     if (got < 0) return Transfer::failed;
     if (got == 0) {
       *through_memory = copied < progress->size;
@@ -143,7 +148,7 @@ Transfer offload(int in, int out, CopyProgress* progress, bool* through_memory) 
     // the keyboard is not looked at again for it.
     if (copied >= progress->size) continue;
     note_progress(progress, static_cast<uint64_t>(got));
-    if (user_stops()) return Transfer::cancelled;
+    if (user_stops(progress->group)) return Transfer::cancelled;
   }
 }
 
@@ -156,7 +161,7 @@ Transfer transfer(int in, int out, CopyProgress* progress) {
   if (how != Transfer::done || !through_memory) return how;
   // The keyboard was looked at just now, before the host's copy.
   for (bool first = true;; first = false) {
-    if (!first && user_stops()) return Transfer::cancelled;
+    if (!first && user_stops(progress->group)) return Transfer::cancelled;
     long got = file_read(in, dos.copy_buffer, dos.copy_buffer_len);
     if (got < 0) return Transfer::failed;
     if (got > 0 && file_write(out, dos.copy_buffer, static_cast<uint32_t>(got)) != got)
@@ -166,17 +171,17 @@ Transfer transfer(int in, int out, CopyProgress* progress) {
   }
 }
 
-// The popup of a stopped transfer and its result.
-int report_stopped(Transfer how, const char* shown) {
+// The popup of a stopped transfer and its outcome.
+CopyOutcome report_stopped(Transfer how, const char* shown) {
   char text[96];
-  int result = -1;
+  CopyOutcome result = CopyOutcome::failed;
   if (how == Transfer::cancelled) {
     sprnt(text, sizeof text, " %s not copied, user cancelled", shown);
-    result = -2;
-  } else if (dos.drive_error != 255) {
+    result = CopyOutcome::cancelled;
+  } else if (dos.drive_error != kNoDriveError) {
     sprnt(text, sizeof text, " %s not copied,\n   Drive not ready.", shown);
-    dos.drive_error = 255;
-    result = -3;
+    dos.drive_error = kNoDriveError;
+    result = CopyOutcome::drive_failed;
   } else {
     sprnt(text, sizeof text, " %s not copied, Dos error", shown);
   }
@@ -197,14 +202,14 @@ int drive_of_path(const char* path) {
 bool fits_drive(int drive, uint64_t size) {
   if (drive == 0) return true;
   if (size <= tables.drive_table[drive].free_bytes) return true;
-  read_drive_info(drive);
+  if (read_drive_info(drive) == DriveRead::kDriveError) tell_drive_error(drive);
   return size <= tables.drive_table[drive].free_bytes;
 }
 
 // The existing target, when it is a directory or read-only, is not
 // replaced: DOS refuses to create over either.
-bool target_refused(bool exists) {
-  return exists && (fileops.target_find.attr & (DOS_ATTR_DIR | DOS_ATTR_READONLY)) != 0;
+bool target_refused(bool exists, const DosFindData& target) {
+  return exists && (target.attr & (DOS_ATTR_DIR | DOS_ATTR_READONLY)) != 0;
 }
 
 }  // namespace
@@ -222,78 +227,81 @@ void display_name(const FileEntry* file, char out[13]) {
   out[n] = '\0';
 }
 
-int ask_abort_copy() {
+bool ask_abort_copy(bool group) {
   char text[64];
-  sprnt(text, sizeof text, "Abort %scopy?\n    Y - yes\n    N - no", nav.group_active ? "group " : "");
-  return popup_choice(text, "YN") == 'Y' ? -2 : -1;
+  sprnt(text, sizeof text, "Abort %scopy?\n    Y - yes\n    N - no", group ? "group " : "");
+  return popup_choice(text, "YN") == 'Y';
 }
 
 namespace {
 
-int copy_held(FileEntry* file) {
+CopyOutcome copy_held(FileRequest* request) {
+  const FileEntry* file = request->entry;
+  const FileTarget& target = request->target;
   char shown[13];
   display_name(file, shown);
   const uint64_t size = exact_size(file);
 
-  copy_text(fileops.target_file, sizeof fileops.target_file, join_path(fileops.target_path, file->name, file->ext));
-  const bool exists = find_first(fileops.target_dir, fileops.target_file) != 0;
-  if (exists && dos.drive_error != 255) {
+  CopyNames names;
+  copy_text(names.target, sizeof names.target, join_path(target.path, file->name, file->ext));
+  const bool exists = find_first_in(target.dir, names.target) != FindOutcome::kNone;
+  if (exists && dos.drive_error != kNoDriveError) {
     popup_message("Copy failed, drive not ready.\n Please retry.");
-    dos.drive_error = 255;
-    return 0;
+    dos.drive_error = kNoDriveError;
+    return CopyOutcome::drive_failed_at_lookup;
   }
-  fileops.target_find = dos.search_area;
+  const DosFindData found = dos.search_area;  // the target as the lookup found it
   const DirEntry* own = find_dir(file->dir_no);
-  copy_text(fileops.source_path, sizeof fileops.source_path, join_path(own->path, file->name, file->ext));
+  copy_text(names.source, sizeof names.source, join_path(own->path, file->name, file->ext));
 
   char text[2 * kFullNameBytes + 64];
-  const uint64_t old_size = exists ? dos_find_size(&fileops.target_find) : 0;
+  const uint64_t old_size = exists ? dos_find_size(&found) : 0;
   if (exists) {
     // The same host file under another name (its own directory, two drives
     // over one folder, a hard link): the copy would stand for the source.
-    if (same_file(fileops.source_path, fileops.target_file) == 1) {
+    if (same_file(names.source, names.target) == SameFile::kSame) {
       sprnt(text, sizeof text, " %s not copied,\n it is the same file as\n %s", shown,
-            fileops.target_file);
+            names.target);
       popup_message(text);
-      return -1;
+      return CopyOutcome::failed;
     }
-    if (fileops.prompting) {
+    if (request->prompting) {
       sprnt(text, sizeof text,
             "Overwrite %s\n  with  %s, %s file \n  Yes\n  No\n  S - yes, stop prompting",
-            fileops.target_file, age_word(file, fileops.target_find), size_word(size, old_size));
+            names.target, age_word(file, found), size_word(size, old_size));
       uint8_t answer = popup_choice(text, "YNS");
-      if (answer == KEY_NONE) return -1;
-      if (answer == 'N') return 0;
-      if (answer == 'S') fileops.prompting = 0;
+      if (answer == KEY_NONE) return CopyOutcome::failed;
+      if (answer == 'N') return CopyOutcome::kept;
+      if (answer == 'S') request->prompting = false;
       hold_lookups(true);  // after the wait at the question, looked at again
     }
   }
 
-  const int drive = drive_of_path(fileops.target_path);
+  const int drive = drive_of_path(target.path);
   if (!fits_drive(drive, size)) {
     sprnt(text, sizeof text, "%s not copied,\n too large", shown);
     popup_message(text);
-    return -1;
+    return CopyOutcome::failed;
   }
 
-  set_verify(fileops.verify_now);
+  set_verify(request->verify ? 1 : 0);
   size_io_buffer();
   char temp[kFullNameBytes] = "";
-  int in = file_open_read(fileops.source_path);
-  int out = (in < 0 || target_refused(exists)) ? -1 : create_beside(temp, sizeof temp);
+  int in = file_open_read(names.source);
+  int out = (in < 0 || target_refused(exists, found)) ? -1 : create_beside(target.path, names, temp, sizeof temp);
   if (in < 0 || out < 0) {
     if (in >= 0) file_close(in);
     // An open failure is told as one, whatever the drive said.
-    dos.drive_error = 255;
-    set_verify(startup.verify_default);
-    sprnt(text, sizeof text, "open failure from copy\n in:%s,\n out:%s,", fileops.source_path, fileops.target_file);
+    dos.drive_error = kNoDriveError;
+    set_verify(fileops.verify_default);
+    sprnt(text, sizeof text, "open failure from copy\n in:%s,\n out:%s,", names.source, names.target);
     popup_message(text);
-    return -1;
+    return CopyOutcome::failed;
   }
 
   sprnt(text, sizeof text, "Copying %s", shown);
   show_message(text);
-  CopyProgress progress{shown, size, 0, kLookBytes, -1, -1, -1};
+  CopyProgress progress{shown, request->group, size, 0, kLookBytes, -1, -1, -1};
   Transfer how = transfer(in, out, &progress);
   if (how == Transfer::done) {
     // A copy that cannot have the source's date and time is not put in place.
@@ -306,7 +314,7 @@ int copy_held(FileEntry* file) {
     hold_lookups(true);
     file_close(in);
     in = -1;
-    if (file_close(out) != 0 || file_replace(temp, fileops.target_file, fileops.source_path) != 0) how = Transfer::failed;
+    if (!file_close(out) || !file_replace(temp, names.target, names.source)) how = Transfer::failed;
     out = -1;
   }
   if (how != Transfer::done) {
@@ -314,21 +322,21 @@ int copy_held(FileEntry* file) {
     if (in >= 0) file_close(in);
     if (out >= 0) file_close(out);
     file_delete(temp);
-    set_verify(startup.verify_default);
+    set_verify(fileops.verify_default);
     // "Copying ..." would stand on after the failure: nothing is copying.
     if (how == Transfer::failed) show_message(nullptr);
     return report_stopped(how, shown);
   }
 
-  int attr_set = 1;
-  if (fileops.backup_mode) {
-    attr_set = clear_attributes(fileops.source_path, DOS_ATTR_ARCHIVE);
+  bool attr_set = true;
+  if (request->backup) {
+    attr_set = clear_attributes(names.source, DOS_ATTR_ARCHIVE);
   } else if ((file->attr & kSettable) != DOS_ATTR_ARCHIVE) {
     // A new file has its archive bit and no other: only other attributes
     // need setting.
-    attr_set = set_attributes(fileops.target_file, file->attr);
+    attr_set = set_attributes(names.target, file->attr);
   }
-  set_verify(startup.verify_default);
+  set_verify(fileops.verify_default);
 
   if (drive != 0) {
     uint64_t& free_bytes = tables.drive_table[drive].free_bytes;
@@ -336,37 +344,55 @@ int copy_held(FileEntry* file) {
     free_bytes = taken < free_bytes ? free_bytes - taken : 0;
   }
   // A directory that is not in the tables has no total to change.
-  if (fileops.target_dir_no != 0 && fileops.target_dir)
-    fileops.target_dir->total_bytes += static_cast<int64_t>(size) - static_cast<int64_t>(old_size);
+  if (target.dir_no != 0 && target.dir)
+    target.dir->total_bytes += static_cast<int64_t>(size) - static_cast<int64_t>(old_size);
   if (!attr_set) {
     // The bytes are in place; what the attributes were to say is not.
-    dos.drive_error = 255;
-    if (fileops.backup_mode)
+    dos.drive_error = kNoDriveError;
+    if (request->backup)
       sprnt(text, sizeof text, " %s copied, but its\n archive bit could not be cleared", shown);
     else
       sprnt(text, sizeof text, " %s copied, but its\n attributes could not be set", shown);
     popup_message(text);
-    return -1;
+    return CopyOutcome::failed;
   }
   show_message("Copy done");
-  return 0;
+  return CopyOutcome::copied;
 }
 
 }  // namespace
 
-int copy_file(FileEntry* file) {
-  if (file->attr & DOS_ATTR_DIR) return -1;
+FileRequest file_request(FileEntry* entry) {
+  FileRequest request;
+  request.entry = entry;
+  request.verify = fileops.verify_default != 0;
+  return request;
+}
+
+CopyOutcome copy_file(FileRequest* request) {
+  if (request->entry->attr & DOS_ATTR_DIR) return CopyOutcome::failed;
   // One copy looks at its directories once, and again after its own changes
   // in them; the next copy looks again (the user may have waited between).
   hold_lookups(true);
-  const int result = copy_held(file);
+  const CopyOutcome result = copy_held(request);
   hold_lookups(false);
   return result;
 }
 
-int copy_entry(FileEntry* file) {
-  int result = copy_file(file);
-  if (result == 0 || result == -2) return result;
-  if (result == -3) dos.drive_error = 255;
-  return -1;
+CommandResult copy_entry(FileRequest* request) {
+  switch (copy_file(request)) {
+    case CopyOutcome::copied:
+    case CopyOutcome::kept:
+    case CopyOutcome::drive_failed_at_lookup:
+      return CMD_DONE;
+    case CopyOutcome::cancelled:
+      return CMD_CANCELLED;
+    case CopyOutcome::drive_failed:
+      // The drive error was told with the stopped transfer.
+      dos.drive_error = kNoDriveError;
+      return CMD_FAILED;
+    case CopyOutcome::failed:
+      break;
+  }
+  return CMD_FAILED;
 }

@@ -3,18 +3,17 @@
 #include "fileops/dir_command.h"
 
 #include "fileops/command_result.h"
+#include "fileops/reading.h"
 #include "fileops/tags.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
-#include "startup/startup.h"
 #include "tables/add_drop.h"
 #include "tables/afn.h"
 #include "tables/scan.h"
 #include "tables/sort.h"
 #include "tables/tables.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
 
 namespace {
@@ -30,7 +29,7 @@ DirEntry* item_dir() {
 
 // Directories read through the command line's filters ask how to read them
 // again.
-int reading_mode() { return (tables.afn_count > 0 || startup.opt_backup) ? 1 : 0; }
+bool reading_mode() { return reading_filtered(); }
 
 FileEntry* first_entry_or_end(int32_t dir_no) {
   for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
@@ -45,10 +44,11 @@ DirEntry* dir_numbered(int32_t dir_no) {
 
 void add(DirEntry* dir) {
   const int32_t dir_no = dir->dir_no;
-  tables.this_dir_only = dir->files_found > 0 ? 1 : 0;
-  tables.include_new = 0;
-  const int result = add_files(dir, reading_mode());
-  tables.this_dir_only = 0;
+  ReadRequest request;
+  request.dir = dir;
+  request.this_dir_only = dir->files_found > 0;
+  request.ask = reading_mode();
+  const int result = add_files(request);
   // The list opens at the directory read, its header under the cursor.
   if (DirEntry* d = dir_numbered(dir_no)) {
     tables.dir_cur = select_dir(d);
@@ -63,9 +63,11 @@ void add(DirEntry* dir) {
 
 void include(DirEntry* dir) {
   remember_positions();
-  tables.include_new = 1;
-  const int result = add_files(dir, reading_mode());
-  tables.include_new = 0;
+  ReadRequest request;
+  request.dir = dir;
+  request.include_new = true;
+  request.ask = reading_mode();
+  const int result = add_files(request);
   sort_directories();
   tables.file_cur = restore_positions();
   tables.dir_cur = find_dir(tables.file_cur->dir_no);
@@ -79,7 +81,7 @@ void xclude(DirEntry* dir) {
     neighbour = (dir - 1)->dir_no;
   else if (dir + 1 < tables.dir_end)
     neighbour = (dir + 1)->dir_no;
-  drop_directory(dir, 1);
+  drop_asked(dir, false, true);
   for (DirEntry* d = dir; d >= tables.dir_first; --d) {
     if (d->files_found > 0 && !(d->flags & DIR_DROPPED)) {
       FileEntry* f = first_entry_or_end(d->dir_no);
@@ -94,12 +96,15 @@ void xclude(DirEntry* dir) {
   show_message("Xclude completed");
 }
 
-int new_drive() {
-  if (add_drive() != CMD_DONE) return 0xFF;
+SlotOutcome new_drive() {
+  if (add_drive() != CMD_DONE) return SlotOutcome::cancelled;
   DirEntry* root = tables.dir_cur;
-  if (root >= tables.dir_end) return 0xFF;
+  if (root >= tables.dir_end) return SlotOutcome::cancelled;
   const int32_t dir_no = root->dir_no;
-  add_files(root, reading_mode());
+  ReadRequest request;
+  request.dir = root;
+  request.ask = reading_mode();
+  add_files(request);
   DirEntry* d = dir_numbered(dir_no);
   if (!d) d = tables.dir_first;
   FileEntry* f = first_entry_or_end(d->dir_no);
@@ -107,15 +112,15 @@ int new_drive() {
   tables.dir_cur = select_dir(d);
   repaint(1);
   show_message("Done");
-  return 0;
+  return SlotOutcome::stay;
 }
 
 }  // namespace
 
-int dir_command(uint8_t key) {
+SlotOutcome dir_command(uint8_t key) {
   if (key == 'N') return new_drive();
   DirEntry* dir = item_dir();
-  if (!dir) return 0;
+  if (!dir) return SlotOutcome::stay;
   const bool header = (screen.slot_cur->flags & SLOT_HEADER) != 0;
   // A subdirectory entry's own record in its parent's listing.
   FileEntry* entry = header ? nullptr : find_file(screen.slot_cur->file_no);
@@ -128,9 +133,9 @@ int dir_command(uint8_t key) {
         toggle_dir_tag(dir, entry);
       break;
     case ' ':
-      if (header) return 0;
+      if (header) return SlotOutcome::stay;
       toggle_dir_tag(dir, entry);
-      return 1;
+      return SlotOutcome::next;
     case 'U':
       if (!header) untag_dir(dir, entry);
       break;
@@ -146,5 +151,5 @@ int dir_command(uint8_t key) {
     default:
       break;
   }
-  return 0;
+  return SlotOutcome::stay;
 }

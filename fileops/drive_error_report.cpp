@@ -11,3 +11,10 @@ int report_drive_error(int /*drive*/) {
   popup_message(text);
   return -1;
 }
+
+bool tell_drive_error(int drive) {
+  if (!drive_error_recorded()) return false;
+  report_drive_error(drive);
+  clear_drive_error();
+  return true;
+}

@@ -6,7 +6,6 @@
 #include "dos/dos_services.h"
 #include "fileops/move_erase.h"
 #include "fileops/tags.h"
-#include "nav/main_loop.h"
 #include "platform/bios.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
@@ -16,7 +15,6 @@
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "fileops/fileops_state.h"
-#include "nav/nav_state.h"
 #include "screen/screen_state.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
@@ -56,32 +54,35 @@ void move_first_shown(const FileEntry* erased) {
 
 }  // namespace
 
-int erase_file(FileEntry* file) {
+EraseOutcome erase_file(FileRequest* request) {
+  FileEntry* const file = request->entry;
+  // The list paints on from the file acted on: file_cur follows it.
   tables.file_cur = file;
-  if (file->attr & DOS_ATTR_DIR) return 0;
+  if (file->attr & DOS_ATTR_DIR) return EraseOutcome::skipped;
   const DirEntry* own = find_dir(file->dir_no);
-  std::strncpy(fileops.source_path, join_path(own->path, file->name, file->ext), kFullNameBytes - 1);
-  fileops.source_path[kFullNameBytes - 1] = '\0';
+  char source[kFullNameBytes];
+  std::strncpy(source, join_path(own->path, file->name, file->ext), kFullNameBytes - 1);
+  source[kFullNameBytes - 1] = '\0';
 
   char text[kFullNameBytes + 64];
-  if (fileops.prompting) {
-    sprnt(text, sizeof text, "Erase:\n %s\n   Y - yes\n   N - no%s", fileops.source_path,
-          nav.group_active ? "\n   S - Yes, stop prompting" : "");
+  if (request->prompting) {
+    sprnt(text, sizeof text, "Erase:\n %s\n   Y - yes\n   N - no%s", source,
+          request->group ? "\n   S - Yes, stop prompting" : "");
     uint8_t answer = popup_choice(text, "YNS");
-    if (answer == KEY_NONE) return -2;
-    if (answer == 'N') return 'N';
-    if (answer == 'S') fileops.prompting = 0;
+    if (answer == KEY_NONE) return EraseOutcome::cancelled;
+    if (answer == 'N') return EraseOutcome::declined;
+    if (answer == 'S') request->prompting = false;
   }
 
   show_message("Erasing   ");
-  if (file_erase(fileops.source_path) != 0) {
+  if (!file_erase(source)) {
     // A read-only file, one that is gone, a drive that failed: the entry
     // and its tag stay as they are.
-    dos.drive_error = 255;
+    dos.drive_error = kNoDriveError;
     show_message(nullptr);
-    sprnt(text, sizeof text, "Erase failed for:\n  %s", fileops.source_path);
+    sprnt(text, sizeof text, "Erase failed for:\n  %s", source);
     popup_message(text);
-    return -1;
+    return EraseOutcome::failed;
   }
 
   ScreenSlot* slot = shown_slot(file->file_no);
@@ -90,31 +91,34 @@ int erase_file(FileEntry* file) {
   file->erased = 1;
   if (slot) {
     screen.slot_cur = slot;
-    set_entry_name("~erased~", 0);
+    set_entry_name(file, "~erased~", 0);
   } else {
-    set_entry_name("~erased.~", 1);
+    set_entry_name(file, "~erased.~", 1);
   }
   move_first_shown(file);
   file->date = 0;
   file->time = 0;
   set_size(file, 0);
   show_message("Erase done");
-  return 0;
+  return EraseOutcome::erased;
 }
 
-int erase_tagged_in_dir(FileEntry* file) {
-  const int32_t dir_no = file->dir_no;
-  for (FileEntry* f = file; f < tables.file_end; ++f) {
+CommandResult erase_tagged_in_dir(FileRequest* request) {
+  FileEntry* const first = request->entry;
+  const int32_t dir_no = first->dir_no;
+  for (FileEntry* f = first; f < tables.file_end; ++f) {
     if (f->dir_no != dir_no || f->erased) continue;
     if (poll_key() == KEY_ESC &&
         popup_choice("Abort group erase?\n    Y - yes\n    N - no", "YN") == 'Y')
-      return -2;
+      return CMD_CANCELLED;
     if (!f->tagged) continue;
-    if (erase_file(f) == -2) return -2;
+    request->entry = f;
+    if (erase_file(request) == EraseOutcome::cancelled) return CMD_CANCELLED;
     // An erased file's tag went with it: the count line follows at once,
     // before the next question is asked.
     if (!f->tagged) show_tag_line();
   }
-  fileops.prompting = 1;
-  return 0;
+  // Each directory of a group erase asks again.
+  request->prompting = true;
+  return CMD_DONE;
 }

@@ -2,6 +2,10 @@
 #pragma once
 #include <cstdint>
 
-// key: the main loop has upper-cased letters. 1 = the cursor moves on as
-// after Enter, 0xFF = a target prompt was cancelled, 0 otherwise.
-int file_command(uint8_t key);
+#include "screen/layout.h"
+
+// key: the main loop has upper-cased letters: Backup, Copy, Move, Rename,
+// Erase and the tag keys (T, U, Space) of the file under the cursor.
+// SlotOutcome::next after Space, cancelled when the target prompt was
+// cancelled or refused, stay otherwise.
+SlotOutcome file_command(uint8_t key);

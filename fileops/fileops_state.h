@@ -1,9 +1,8 @@
-// State of the file commands, in one record: the chosen target, the
-// switches of the running command and the two names of a transfer.
+// State of the file commands, in one record: the settings that last the
+// whole run.
 #pragma once
 #include <cstdint>
 
-#include "platform/dos.h"
 #include "tables/tables.h"
 
 // Full names of the file a command works on and of its target: a directory
@@ -12,15 +11,9 @@ constexpr int kFullNameBytes = kMaxPathLen + 1 + 12 + 1;
 
 // Every value a fresh program starts with; the reset copies them in again.
 struct FileopsState {
-  char target_path[kMaxPathLen + 1] = "";  // target directory, no trailing backslash but a root's
-  DirEntry* target_dir = nullptr;  // its record; the first record when not listed
-  int32_t target_dir_no = 0;  // its dir_no; 0 when it is not in the tables
-  int16_t prompting = 1;  // ask before overwriting or erasing
-  int16_t verify_now = 0;  // DOS verify flag wanted while this command copies
-  int16_t backup_mode = 0;  // the command is Backup
-  char source_path[kFullNameBytes] = "";
-  char target_file[kFullNameBytes] = "";
-  DosFindData target_find = {};  // the search area as the target lookup left it
+  // The DOS verify flag as the program found it at start: a copy's request
+  // starts with it, and every copy puts it back when done.
+  int16_t verify_default = 0;
 };
 extern FileopsState fileops;
 

@@ -2,10 +2,10 @@
 // every tagged file in the order of the file table) and the Group
 // directory actions.
 #include "fileops/group.h"
+#include "fileops/reading.h"
 
 #include "fileops/command_result.h"
 #include "fileops/copy.h"
-#include "fileops/fileops_state.h"
 #include "fileops/move_erase.h"
 #include "fileops/tags.h"
 #include "platform/dos.h"
@@ -13,14 +13,12 @@
 #include "screen/screen.h"
 #include "screen/tag_marks.h"
 #include "screen/topline.h"
-#include "startup/startup.h"
 #include "tables/add_drop.h"
 #include "tables/scan.h"
 #include "tables/sort.h"
 #include "tables/tables.h"
 #include "ui/popup.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
 
 namespace {
@@ -74,17 +72,13 @@ void paint_from_top(int32_t top_dir_no) {
 
 // Re-reads one tagged directory for A or I; add_files' result.
 int reread(DirEntry* d, uint8_t letter) {
-  if (letter == 'I') {
-    tables.include_new = 1;
-    tables.this_dir_only = 0;
-  } else {
-    tables.include_new = 0;
-    tables.this_dir_only = d->files_found > 0 ? 1 : 0;
-  }
-  int result = add_files(d, 0);
-  tables.include_new = 0;
-  tables.this_dir_only = 0;
-  return result;
+  ReadRequest request;
+  request.dir = d;
+  if (letter == 'I')
+    request.include_new = true;
+  else
+    request.this_dir_only = d->files_found > 0;
+  return add_files(request);
 }
 
 // The slot that shows the entry numbered file_no, or nullptr.
@@ -97,15 +91,20 @@ ScreenSlot* shown_slot(int32_t file_no) {
 
 }  // namespace
 
-int group_files(uint8_t letter) {
-  if (letter != 'E' && ask_target() < 0) return CMD_DONE;  // the tags stay
+CommandResult group_files(uint8_t letter) {
+  // One request for the whole walk: an S at a question holds for the files
+  // after it.
+  FileRequest request = file_request(nullptr);
+  request.group = true;
+  request.backup = letter == 'B';
+  if (letter != 'E' && ask_target(&request) != TargetOutcome::chosen) return CMD_DONE;  // the tags stay
   ScreenSlot* const kept_slot = screen.slot_cur;
-  int result = 1;
+  CommandResult result = CMD_DONE;
   // Records are counted by place: a squeeze after an erase moves the
   // records behind the handled one down, never those before it.
   size_t at = 0;
   while (tables.file_first + at < tables.file_end && result != CMD_CANCELLED) {
-    if (poll_key() == KEY_ESC && ask_abort_copy() == CMD_CANCELLED) {
+    if (poll_key() == KEY_ESC && ask_abort_copy(true)) {
       show_message("User cancelled");
       break;
     }
@@ -115,20 +114,18 @@ int group_files(uint8_t letter) {
       continue;
     }
     if (ScreenSlot* s = shown_slot(f->file_no)) screen.slot_cur = s;
+    request.entry = f;
     switch (letter) {
       case 'B':
-        fileops.backup_mode = 1;
-        result = copy_entry(f);
-        break;
       case 'C':
-        result = copy_entry(f);
+        result = copy_entry(&request);
         break;
       case 'M':
-        move_file(f);  // a move never stops the walk
+        move_file(request);  // a move never stops the walk
         break;
       case 'E': {
         const int32_t handled = f->file_no;
-        result = erase_tagged_in_dir(f);
+        result = erase_tagged_in_dir(&request);
         compact_files();
         // On with the first record left after the one just handled: the
         // handled one itself when it stayed (answered N), else the record
@@ -143,7 +140,6 @@ int group_files(uint8_t letter) {
   }
   // Files moved out of the listed directories leave the table.
   if (letter == 'M') compact_files();
-  fileops.verify_now = startup.verify_default;
   screen.slot_cur = kept_slot;
   remove_all_tags(letter == 'E' && result != CMD_CANCELLED ? 0 : 1);
   // Tags kept: the list stays as it is, the count line shows what is left.
@@ -151,9 +147,9 @@ int group_files(uint8_t letter) {
   return result;
 }
 
-int group_directories(uint8_t letter) {
+CommandResult group_directories(uint8_t letter) {
   const int32_t top_dir_no = (screen.top_dir && screen.top_dir >= tables.dir_first && screen.top_dir < tables.dir_end) ? screen.top_dir->dir_no : 0;
-  int result = CMD_DONE;
+  CommandResult result = CMD_DONE;
   DirEntry* d = tables.dir_first;
   while (d < tables.dir_end) {
     if (!(d->flags & DIR_TAGGED) || (d->flags & DIR_DROPPED)) {
@@ -162,9 +158,8 @@ int group_directories(uint8_t letter) {
     }
     take_dir_tag(d);
     if (letter == 'X') {
-      tables.this_dir_only = 0;
       // Dropped records stay in the table, marked, until the sort below.
-      drop_directory(d, 0);
+      drop_asked(d, false, false);
       ++d;
       continue;
     }
@@ -185,10 +180,7 @@ int group_directories(uint8_t letter) {
   return CMD_DONE;
 }
 
-int group_menu(uint8_t) {
-  fileops.prompting = 1;
-  fileops.backup_mode = 0;
-  fileops.verify_now = startup.verify_default;
+CommandResult group_menu(uint8_t) {
   const uint8_t letter = popup_choice(kGroupMenu, "AIXCMEUB");
   switch (letter) {
     case 'C':

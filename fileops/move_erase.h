@@ -3,25 +3,35 @@
 #pragma once
 #include <cstdint>
 
+#include "fileops/command_result.h"
+#include "fileops/file_request.h"
+
 struct DirEntry;
 struct FileEntry;
 
-// Moves the file into target_dir (chosen by ask_target) by renaming it
-// within its drive.
-void move_file(FileEntry* file);
-// Asks for a new name and renames the file in its directory.
-void rename_file(FileEntry* file);
-// 0 erased (or a subdirectory entry left alone); 'N' the user declined; -1
-// DOS refused the delete (told in a popup, the entry kept); -2 Esc at the
-// question.
-int erase_file(FileEntry* file);
-// Erases the tagged files of the given entry's directory from that entry
-// on: 0 done, -2 the user stopped the group erase.
-int erase_tagged_in_dir(FileEntry* file);
-// Stores a typed or fixed name into file_cur ("READ.ME" becomes the name
-// Read and the extension me); unless no_redraw is 1 the entry is drawn
-// again at the cursor slot, highlighted.
-void set_entry_name(const char* text, int no_redraw);
+// Moves request.entry into request.target (chosen by ask_target) by
+// renaming it within its drive.
+void move_file(const FileRequest& request);
+// Asks for a new name and renames request.entry in its directory.
+void rename_file(const FileRequest& request);
+// What one erase came to.
+enum class EraseOutcome {
+  erased,    // DOS deleted the file; its entry shows ~erased~
+  skipped,   // a subdirectory entry, left alone
+  declined,  // the user answered N
+  failed,    // DOS refused the delete (told in a popup, the entry kept)
+  cancelled,  // Esc at the question
+};
+// Erases request->entry after the question (unless request->prompting is
+// clear; an S answer in a Group action clears it).
+EraseOutcome erase_file(FileRequest* request);
+// Erases the tagged files of request->entry's directory from that entry
+// on: CMD_DONE, or CMD_CANCELLED when the user stopped the group erase.
+CommandResult erase_tagged_in_dir(FileRequest* request);
+// Stores a typed or fixed name into entry ("READ.ME" becomes the name Read
+// and the extension me); unless no_redraw is 1 the entry is drawn again at
+// the cursor slot, highlighted.
+void set_entry_name(FileEntry* entry, const char* text, int no_redraw);
 // Moves one file's size out of (remove = 1) or into (remove = 0) a
 // directory's counts and its drive's free space.
 void shift_totals(DirEntry* dir, FileEntry* file, int remove);

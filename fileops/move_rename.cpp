@@ -12,6 +12,7 @@
 #include "screen/layout.h"
 #include "screen/topline.h"
 #include "tables/tables.h"
+#include "tables/scan.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "fileops/fileops_state.h"
@@ -29,47 +30,55 @@ void copy_text(char* to, size_t cap, const char* from) {
   to[cap - 1] = '\0';
 }
 
-void take_source(FileEntry* file) {
+// The two full names of one rename.
+struct RenameNames {
+  char source[kFullNameBytes];
+  char target[kFullNameBytes];
+};
+
+// The file's full name as source. The list paints on from the file acted
+// on: file_cur follows it.
+void take_source(FileEntry* file, RenameNames* names) {
   tables.file_cur = file;
   const DirEntry* own = find_dir(file->dir_no);
-  copy_text(fileops.source_path, sizeof fileops.source_path, join_path(own->path, file->name, file->ext));
+  copy_text(names->source, sizeof names->source, join_path(own->path, file->name, file->ext));
 }
 
-void refuse_rename() {
+void refuse_rename(const char* target) {
   char text[kFullNameBytes + 32];
-  sprnt(text, sizeof text, "Rename failed for:\n  %s", fileops.target_file);
+  sprnt(text, sizeof text, "Rename failed for:\n  %s", target);
   // Told here: a drive error met on the way is spent, not left for the
   // next command to report.
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
   popup_message(text);
 }
 
 // After the target lookup: a drive error ends the command without a word,
 // a name that exists is refused naming the command ("move", "rename"), and
 // otherwise DOS renames the file. True when it has its new name.
-bool renamed(bool exists, const char* command) {
+bool renamed(const RenameNames& names, bool exists, const char* command) {
   if (exists) {
-    if (dos.drive_error != 255) {
-      dos.drive_error = 255;
+    if (dos.drive_error != kNoDriveError) {
+      dos.drive_error = kNoDriveError;
       return false;
     }
     char text[kFullNameBytes + 40];
-    sprnt(text, sizeof text, "%s exists\n  %s not performed", fileops.target_file, command);
+    sprnt(text, sizeof text, "%s exists\n  %s not performed", names.target, command);
     popup_message(text);
     return false;
   }
-  if (file_rename(fileops.source_path, fileops.target_file) != 0) {
-    refuse_rename();
+  if (!file_rename(names.source, names.target)) {
+    refuse_rename(names.target);
     return false;
   }
   return true;
 }
 
-// Draws file_cur again in the slot under the cursor, highlighted.
-void redraw_cursor_entry() {
+// Draws entry again in the slot under the cursor, highlighted.
+void redraw_cursor_entry(const FileEntry* entry) {
   if (!screen.slot_cur || screen.slot_cur->kind != SLOT_ENTRY_KIND || screen.layout_kind < 0) return;
   char line[kScreenCols];
-  format_entry(screen.layout_kind, tables.file_cur, today_date(), line);
+  format_entry(screen.layout_kind, entry, today_date(), line);
   // The first cell holds the tag mark and the last the column separator:
   // only the entry's own text between them changes.
   int width = screen.col_width - 2;
@@ -104,55 +113,60 @@ void shift_totals(DirEntry* dir, FileEntry* file, int remove) {
   }
 }
 
-void move_file(FileEntry* file) {
-  take_source(file);
-  copy_text(fileops.target_file, sizeof fileops.target_file, join_path(fileops.target_path, file->name, file->ext));
-  const bool exists = find_first(fileops.target_dir, fileops.target_file) != 0;
-  if (dos_upper(fileops.source_path[0]) != dos_upper(fileops.target_file[0])) {
+void move_file(const FileRequest& request) {
+  FileEntry* const file = request.entry;
+  const FileTarget& target = request.target;
+  RenameNames names;
+  take_source(file, &names);
+  copy_text(names.target, sizeof names.target, join_path(target.path, file->name, file->ext));
+  const bool exists = find_first_in(target.dir, names.target) != FindOutcome::kNone;
+  if (dos_upper(names.source[0]) != dos_upper(names.target[0])) {
     popup_message("Move Illegal, different drive, ignored");
     return;
   }
-  if (!renamed(exists, "move")) return;
+  if (!renamed(names, exists, "move")) return;
   // Only the directories the tables hold take part in the counts: a file
   // moved to a directory that is not listed leaves the list. A rename
   // within one drive frees nothing, so the drive's free space is kept as
   // it was whichever shifts run.
-  const int drive = dos_upper(fileops.source_path[0]) - 'A' + 1;
+  const int drive = dos_upper(names.source[0]) - 'A' + 1;
   const bool known_drive = drive >= 1 && drive < kDriveRecords;
   const uint64_t free_before = known_drive ? tables.drive_table[drive].free_bytes : 0;
   shift_totals(listed_dir_of(file->dir_no), file, 1);
-  if (fileops.target_dir_no != 0) shift_totals(fileops.target_dir, file, 0);
+  if (target.dir_no != 0) shift_totals(target.dir, file, 0);
   if (known_drive) tables.drive_table[drive].free_bytes = free_before;
-  if (fileops.target_dir_no == 0) {
+  if (target.dir_no == 0) {
     clear_entry_tag(file);
     file->erased = 1;
   }
-  file->dir_no = fileops.target_dir_no;
+  file->dir_no = target.dir_no;
   show_message("Move done");
 }
 
-void rename_file(FileEntry* file) {
+void rename_file(const FileRequest& request) {
+  FileEntry* const file = request.entry;
   char typed[kNameField + 1];
   std::memset(typed, ' ', kNameField);
   typed[kNameField] = '\0';
   if (popup_input("Enter new name:", typed) == KEY_NONE) return;
-  take_source(file);
-  const char* slash = std::strrchr(fileops.source_path, '\\');
-  size_t keep = slash ? static_cast<size_t>(slash - fileops.source_path) + 1 : 0;
-  std::memcpy(fileops.target_file, fileops.source_path, keep);
-  copy_text(fileops.target_file + keep, sizeof fileops.target_file - keep, typed);
+  RenameNames names;
+  take_source(file, &names);
+  const char* slash = std::strrchr(names.source, '\\');
+  size_t keep = slash ? static_cast<size_t>(slash - names.source) + 1 : 0;
+  std::memcpy(names.target, names.source, keep);
+  copy_text(names.target + keep, sizeof names.target - keep, typed);
 
   // One plain 8.3 name in this directory: a drive, a backslash, a slash or
   // a wildcard would move the file elsewhere or reach other files.
   if (!valid_dos_name(typed, std::strlen(typed))) {
-    refuse_rename();
+    refuse_rename(names.target);
     return;
   }
-  if (!renamed(find_first(find_dir(file->dir_no), fileops.target_file) != 0, "rename")) return;
-  set_entry_name(typed, 0);
+  if (!renamed(names, find_first_in(find_dir(file->dir_no), names.target) != FindOutcome::kNone, "rename")) return;
+  set_entry_name(file, typed, 0);
 }
 
-void set_entry_name(const char* text, int no_redraw) {
+void set_entry_name(FileEntry* entry, const char* text, int no_redraw) {
   char work[16];
   copy_text(work, sizeof work, text);
   work[0] = dos_upper(work[0]);
@@ -165,7 +179,7 @@ void set_entry_name(const char* text, int no_redraw) {
       ext_at = i + 1;
     }
   }
-  FileEntry* f = tables.file_cur;
+  FileEntry* f = entry;
   std::memset(f->name, 0, sizeof f->name);
   for (size_t i = 0; i < sizeof f->name && work[i] != '\0'; ++i) f->name[i] = work[i];
   if (ext_at == 0) {
@@ -174,5 +188,5 @@ void set_entry_name(const char* text, int no_redraw) {
     std::memset(f->ext, 0, sizeof f->ext);
     for (size_t i = 0; i < sizeof f->ext && work[ext_at + i] != '\0'; ++i) f->ext[i] = work[ext_at + i];
   }
-  if (no_redraw != 1) redraw_cursor_entry();
+  if (no_redraw != 1) redraw_cursor_entry(f);
 }

@@ -53,8 +53,8 @@ void clear_entry_tag(FileEntry* entry) {
   show_tag_mark(entry->file_no, 0);
 }
 
-void tag_entry() {
-  FileEntry* f = tables.file_cur;
+void tag_entry(FileEntry* entry) {
+  FileEntry* f = entry;
   if (f == nullptr || f < tables.file_first || f >= tables.file_end || f->erased || f->tagged) return;
   ++tables.tagged_count;
   if (!is_subdir(f)) tables.tagged_kb += f->size_kb;
@@ -86,10 +86,7 @@ void toggle_dir_tag(DirEntry* dir, FileEntry* entry) {
   }
   if (entry == nullptr || entry->erased || !is_subdir(entry)) return;
   dir->flags |= DIR_TAGGED;
-  FileEntry* kept = tables.file_cur;
-  tables.file_cur = entry;
-  tag_entry();
-  tables.file_cur = kept;
+  tag_entry(entry);
   show_tag_line();
 }
 
@@ -119,8 +116,7 @@ void tag_files_of_dir(DirEntry* dir) {
       char name[13];
       if (!afn_match(entry_name(f, name), 1)) continue;
     }
-    tables.file_cur = f;
-    tag_entry();
+    tag_entry(f);
   }
   repaint(0);
 }

@@ -6,9 +6,9 @@
 struct FileEntry;
 struct DirEntry;
 
-// Tags file_cur (a plain file or a subdirectory entry); an entry tagged
+// Tags entry (a plain file or a subdirectory entry); an entry tagged
 // already is left alone. A subdirectory entry adds to the count only.
-void tag_entry();
+void tag_entry(FileEntry* entry);
 // Untags entry when it is tagged and shows "Untag done".
 void untag_entry(FileEntry* entry);
 // The same without the message: the tag goes with the counts it added, the

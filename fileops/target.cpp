@@ -6,15 +6,15 @@
 #include "fileops/copy.h"
 #include "dos/dos_services.h"
 #include "fileops/name_check.h"
+#include "fileops/reading.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
-#include "startup/startup.h"
 #include "tables/sort.h"
 #include "tables/tables.h"
+#include "tables/drives.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "fileops/fileops_state.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
 
@@ -41,9 +41,9 @@ bool name_in_use_as_file(const char* path) {
 // The popup after a directory could not be made: what stood in the way.
 void make_directory_failed(const char* path) {
   char text[kMaxPathLen + 64];
-  if (dos.drive_error != 255) {
+  if (dos.drive_error != kNoDriveError) {
     sprnt(text, sizeof text, "Make directory failed\n  %s", drive_error_name());
-    dos.drive_error = 255;
+    dos.drive_error = kNoDriveError;
   } else if (name_in_use_as_file(path)) {
     sprnt(text, sizeof text, "Make directory failed\n  Name in use as a file??");
   } else {
@@ -52,19 +52,19 @@ void make_directory_failed(const char* path) {
   popup_message(text);
 }
 
-void choose(DirEntry* dir) {
-  std::strncpy(fileops.target_path, dir->path, kMaxPathLen);
-  fileops.target_path[kMaxPathLen] = '\0';
-  fileops.target_dir = dir;
-  fileops.target_dir_no = dir->dir_no;
+void choose(FileTarget* target, DirEntry* dir) {
+  std::strncpy(target->path, dir->path, kMaxPathLen);
+  target->path[kMaxPathLen] = '\0';
+  target->dir = dir;
+  target->dir_no = dir->dir_no;
 }
 
 // Cuts the text at its last slash; /v or /V turns verify on, any other
 // option is dropped.
-void take_option(char* text) {
+void take_option(char* text, bool* verify) {
   char* slash = std::strrchr(text, '/');
   if (!slash) return;
-  if (slash[1] == 'V' || slash[1] == 'v') fileops.verify_now = 1;
+  if (slash[1] == 'V' || slash[1] == 'v') *verify = true;
   *slash = '\0';
 }
 
@@ -83,21 +83,22 @@ bool unknown_drive(const char* text) {
 
 }  // namespace
 
-int ask_target() {
-  if (tables.tables_full & 3) {
+TargetOutcome ask_target(FileRequest* request) {
+  if (tables.tables_full & (kDirTableFull | kFileTableFull)) {
     popup_message("Tables full,\n  exclude something and retry");
-    return -1;
+    return TargetOutcome::cancelled;
   }
-  fileops.verify_now = startup.verify_default;
-  fileops.target_dir_no = 0;
+  request->verify = fileops.verify_default != 0;
+  FileTarget* const target = &request->target;
+  target->dir_no = 0;
 
   char text[kTargetField + 1];
   std::memset(text, ' ', kTargetField);
   text[kTargetField] = '\0';
   if (popup_input("Enter target drive/directory\n   (or dir # as per F7)\n   appending a /v turns verify write on",
                   text) == KEY_NONE)
-    return -1;
-  take_option(text);
+    return TargetOutcome::cancelled;
+  take_option(text, &request->verify);
 
   // The first blank ends the text; letters are upper-cased.
   int digits = 0, others = 0;
@@ -111,7 +112,7 @@ int ask_target() {
     }
   }
   text[n] = '\0';
-  if (n == 0) return -1;
+  if (n == 0) return TargetOutcome::cancelled;
 
   if (others == 0) {
     int number = 0;
@@ -121,50 +122,57 @@ int ask_target() {
       for (const char* d = text; *d; ++d) number = number * 10 + (*d - '0');
     if (number < 1 || number > tables.dir_end - tables.dir_first) {
       show_message("Directory unknown");
-      return -1;
+      return TargetOutcome::cancelled;
     }
-    choose(tables.dir_first + (number - 1));
-    return 1;
+    choose(target, tables.dir_first + (number - 1));
+    return TargetOutcome::chosen;
   }
 
   if (unknown_drive(text)) {
     char refusal[48];
     sprnt(refusal, sizeof refusal, "Invalid drive %c:", text[0]);
     popup_message(refusal);
-    return -1;
+    return TargetOutcome::cancelled;
   }
   char resolved[kMaxPathLen + 1];
-  int found = resolve_target(text, resolved);
-  if (found == -1) return -1;
+  const Resolved found = resolve_target(text, resolved);
+  if (found == Resolved::kRefused) {
+    // A drive that could not be read for its current directory.
+    tell_drive_error(path_drive(text));
+    return TargetOutcome::cancelled;
+  }
   // Wildcards, devices, names too long or characters DOS refuses would make
   // or name some other directory than the one typed.
   if (!valid_dir_path(resolved)) {
     char refusal[kMaxPathLen + 48];
     sprnt(refusal, sizeof refusal, "Invalid directory name:\n  %s", resolved);
     popup_message(refusal);
-    return -1;
+    return TargetOutcome::cancelled;
   }
   if (DirEntry* listed = dir_of_path(resolved)) {
-    choose(listed);
-    return static_cast<int>(listed - tables.dir_first);
+    choose(target, listed);
+    return TargetOutcome::chosen;
   }
 
-  if (found != 0 && !directory_exists(resolved)) {
+  if (found != Resolved::kDirectory && !directory_exists(resolved)) {
     char question[kMaxPathLen + 64];
     sprnt(question, sizeof question, "%s\n doesn't exist,\n  make directory? \n Yes\n No", resolved);
-    if (popup_choice(question, "YN") != 'Y') return -2;
+    if (popup_choice(question, "YN") != 'Y') return TargetOutcome::declined;
     // A directory that is still not there afterwards (a parent that could
     // not be made) fails as a name in use does: nothing is copied into it.
-    if (make_directory_path(resolved) == 0 || !directory_exists(resolved)) {
+    const bool made = make_directory_path(resolved);
+    // A directory table filled by the directories made is told first.
+    tell_tables_filled();
+    if (!made || !directory_exists(resolved)) {
       make_directory_failed(resolved);
-      return -1;
+      return TargetOutcome::cancelled;
     }
     sort_directories();
   }
 
-  std::memcpy(fileops.target_path, resolved, std::strlen(resolved) + 1);
+  std::memcpy(target->path, resolved, std::strlen(resolved) + 1);
   DirEntry* listed = dir_of_path(resolved);
-  fileops.target_dir = listed ? listed : tables.dir_first;
-  fileops.target_dir_no = listed ? listed->dir_no : 0;
-  return 1;
+  target->dir = listed ? listed : tables.dir_first;
+  target->dir_no = listed ? listed->dir_no : 0;
+  return TargetOutcome::chosen;
 }

@@ -18,6 +18,7 @@
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tables/drives.h"
 #include "tables/tables.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   dos.cur_drive = 3;
   dos.cur_drive_text[0] = 'C';
   dos.cur_drive_text[1] = ':';
-  if (read_drive_info(3) != 0) abort();
+  if (read_drive_info(3) != DriveRead::kRead) abort();
   pool_mark = tables.pool_next;
   return 0;
 }
@@ -70,20 +71,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char out[kMaxPathLen + 1];
   std::memset(out, 'Z', sizeof out);
   out[sizeof out - 1] = '\0';
-  int r = resolve_target(text.c_str(), out);
-  if (r != 0 && r != -1 && r != -2) abort();
-  if (r != -1) {
+  const Resolved r = resolve_target(text.c_str(), out);
+  if (r != Resolved::kDirectory && r != Resolved::kRefused && r != Resolved::kNotDirectory) abort();
+  if (r != Resolved::kRefused) {
     size_t len = std::strlen(out);
     if (len < 3 || len > static_cast<size_t>(kMaxPathLen) || out[1] != ':') abort();
     std::string again(out);
     tidy_path(again.data());
     if (again != out) abort();
     // Checked on the host where the path names its directories plainly.
-    if (r == 0 && !std::strstr(out, "\\.") && !host_is_dir(out)) abort();
+    if (r == Resolved::kDirectory && !std::strstr(out, "\\.") && !host_is_dir(out)) abort();
   }
   char cwd[64] = "?";
   if (dos_get_cwd(3, cwd) != DOS_OK || std::strcmp(cwd, "SUB") != 0) abort();
   if (tables.pool_next != pool_mark) abort();
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
   return 0;
 }

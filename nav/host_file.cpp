@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "fileops/cursor_entry.h"
+#include "screen/cursor_entry.h"
 #include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "tables/tables.h"

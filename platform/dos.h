@@ -69,6 +69,13 @@ constexpr char dos_upper(char c) {
 constexpr uint8_t dos_upper(uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c;
 }
+// The letters A-Z in lower case; every other byte is its own.
+constexpr char dos_lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr uint8_t dos_lower(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c - 'A' + 'a') : c;
+}
 
 // The character devices every directory holds, as DOS 3.30 has them. NUL
 // swallows what is written and reads empty; CON is the terminal the

@@ -78,6 +78,9 @@ void label_name(const char* label, char out[13]) {
     snprintf(out, 13, "%.8s.%s", label, label + 8);
 }
 
+// A pattern of eleven '?' (*.*) matches every name: no name need be formed.
+bool matches_all(const char pattern[11]) { return memcmp(pattern, "???????????", 11) == 0; }
+
 bool wanted(uint8_t attr, uint8_t mask) {
   if (mask == DOS_ATTR_LABEL) return attr & DOS_ATTR_LABEL;  // the label alone
   if (attr & DOS_ATTR_LABEL) return mask & DOS_ATTR_LABEL;
@@ -90,6 +93,13 @@ bool wanted(uint8_t attr, uint8_t mask) {
 // threads at once: it touches nothing but its arguments.
 void read_ahead_part(int dir_fd, const std::string& dir, const std::vector<const char*>& hosts,
                      std::vector<EntryAhead>& out, std::atomic<size_t>& next) {
+  // The directory's path and its '/' stay at the front of path; each
+  // entry's name goes after them.
+  char path[PATH_MAX];
+  size_t front = dir.size();
+  if (front >= sizeof path) front = sizeof path;  // no name fits: each asked for when taken
+  memcpy(path, dir.data(), front);
+  if (front < sizeof path && dir != "/") path[front++] = '/';
   for (;;) {
     size_t from = next.fetch_add(kAheadChunk, std::memory_order_relaxed);
     if (from >= hosts.size()) return;
@@ -97,12 +107,12 @@ void read_ahead_part(int dir_fd, const std::string& dir, const std::vector<const
     for (size_t i = from; i < to; ++i) {
       EntryAhead& a = out[i];
       if (!hosts[i]) continue;
-      char path[PATH_MAX];
-      int n = snprintf(path, sizeof path, "%s%s%s", dir.c_str(), dir == "/" ? "" : "/", hosts[i]);
-      if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
+      size_t len = strlen(hosts[i]);
+      if (front + len >= sizeof path) {
         a.state = 0;  // asked for when taken, with its full path
         continue;
       }
+      memcpy(path + front, hosts[i], len + 1);
       struct stat lst, st;
       if (host_fstatat(dir_fd, hosts[i], &lst, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
       a.attr = host_dos_attr_at(dir_fd, hosts[i], path, lst, &st, &a.size);
@@ -127,13 +137,16 @@ void read_ahead(DirSearch& s, uint32_t at) {
     return;
   }
   size_t wanted = 0;
+  bool every = matches_all(s.pattern);
   for (uint32_t i = at; i < end; ++i) {
     const char* host;
     const char* dos;
     if (!names_entry(s.dir, s.table, s.order[i], &host, &dos)) continue;
     char fcb[11];
-    dos_fcb_form(dos, fcb);
-    if (!dos_fcb_match(s.pattern, fcb)) continue;
+    if (!every) {
+      dos_fcb_form(dos, fcb);
+      if (!dos_fcb_match(s.pattern, fcb)) continue;
+    }
     hosts[i - at] = host;
     ++wanted;
   }
@@ -217,8 +230,10 @@ bool take(DirSearch& s, uint32_t index, DosFindData* dta, bool alone) {
     const char* dos = s.single_dos;
     if (!s.single && !names_entry(s.dir, s.table, s.order[at], &host, &dos)) return false;
     memcpy(name, dos, sizeof name);
-    dos_fcb_form(name, fcb);
-    if (!dos_fcb_match(s.pattern, fcb)) return false;
+    if (!matches_all(s.pattern)) {
+      dos_fcb_form(name, fcb);
+      if (!dos_fcb_match(s.pattern, fcb)) return false;
+    }
     if (const EntryAhead* a = alone ? nullptr : ahead_of(s, at)) {
       if (a->state != 1) return false;  // gone
       attr = a->attr;

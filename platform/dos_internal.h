@@ -87,9 +87,9 @@ bool dos_fcb_match(const char pattern[11], const char name[11]);
 
 // The forms of generated short names (short_names.cpp).
 struct ShortStem {
-  std::string base;  // up to eight legal characters of the host name's base
-  std::string ext;   // up to three of its last extension
-  std::string key;   // the first six of base, '.', ext: names with one key share a stem
+  char base[9];  // up to eight legal characters of the host name's base
+  char ext[4];   // up to three of its last extension
+  char key[11];  // the first six of base, '.', ext: names with one key share a stem
 };
 bool short_legal_char(unsigned char c);
 ShortStem short_stem(const char* host_name);
@@ -97,7 +97,7 @@ ShortStem short_stem(const char* host_name);
 uint16_t short_hash(const char* host_name);
 // The n-th candidate (from 1) of a host name's short name: STEM~n.EXT when
 // the name is alone with its stem, else the form with its hash digits.
-std::string short_candidate(const char* host_name, const ShortStem& s, bool shared, long n);
+void short_candidate(const char* host_name, const ShortStem& s, bool shared, long n, char out[13]);
 
 // Short names of a host directory (names.cpp).
 bool names_valid_83(const char* host_name);

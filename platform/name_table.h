@@ -46,6 +46,11 @@ struct DirNames {
   // unchanged, a listing needs no new reading. (After a change of our own
   // a change on the host in the same time step would not show.)
   bool as_read = false;
+  // The records of the entries present in byte order of their host names,
+  // as the last reading found them, for the listings while the table is as
+  // read.
+  std::vector<uint32_t> listing;
+  bool listing_held = false;
   // How many records with generated names each stem has.
   std::unordered_map<std::string, uint32_t> stems;
   // Records by the hash of their host name folded to upper case, made when
@@ -61,7 +66,9 @@ int find_rec(const DirNames& t, const RecIndex& ix, const char* key);
 // A host name added to the table's characters: its offset.
 uint32_t add_chars(DirNames& t, const char* name);
 // A record for a host name already in t.chars at `host`.
-uint32_t add_rec(DirNames& t, uint32_t host, const char* dos, bool generated);
+// stem_key, when known, is the stem of a generated name.
+uint32_t add_rec(DirNames& t, uint32_t host, const char* dos, bool generated,
+                 const char* stem_key = nullptr);
 bool same_but_case(const char* a, const char* b);
 // Whether dir is known not to have changed since its table was read;
 // known, when given, is a stat of dir taken just now.

@@ -40,9 +40,9 @@ const char* key_of(const DirNames& t, const RecIndex& ix, uint32_t rec) {
 
 // The slot of key in ix: where its record sits, or the empty slot ending
 // the probe.
-size_t slot_of(const DirNames& t, const RecIndex& ix, const char* key) {
+size_t slot_of(const DirNames& t, const RecIndex& ix, const char* key, uint32_t hash) {
   size_t mask = ix.slots.size() - 1;
-  for (size_t i = hash_of(key, false) & mask;; i = (i + 1) & mask) {
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
     uint32_t v = ix.slots[i];
     if (v == 0) return i;
     if (v != kGone && strcmp(key_of(t, ix, v - 1), key) == 0) return i;
@@ -51,7 +51,7 @@ size_t slot_of(const DirNames& t, const RecIndex& ix, const char* key) {
 
 int find_rec(const DirNames& t, const RecIndex& ix, const char* key) {
   if (ix.slots.empty()) return -1;
-  uint32_t v = ix.slots[slot_of(t, ix, key)];
+  uint32_t v = ix.slots[slot_of(t, ix, key, hash_of(key, false))];
   return v == 0 ? -1 : static_cast<int>(v - 1);
 }
 
@@ -76,13 +76,14 @@ void make_room(DirNames& t, RecIndex& ix, size_t more) {
 void put_rec(DirNames& t, RecIndex& ix, uint32_t rec) {
   make_room(t, ix, 1);
   const char* key = key_of(t, ix, rec);
-  size_t i = slot_of(t, ix, key);
+  uint32_t hash = hash_of(key, false);
+  size_t i = slot_of(t, ix, key, hash);
   if (ix.slots[i] == 0) {
     // A new key takes the first slot given up on its probe: a name made
     // and dropped over and over (the temporary name of every copy) would
     // otherwise lengthen its probe by one slot each time.
     size_t mask = ix.slots.size() - 1;
-    for (size_t j = hash_of(key, false) & mask; j != i; j = (j + 1) & mask) {
+    for (size_t j = hash & mask; j != i; j = (j + 1) & mask) {
       if (ix.slots[j] == kGone) {
         ix.slots[j] = rec + 1;
         return;
@@ -114,26 +115,30 @@ bool settled_since(const struct timespec& mtime) {
 }
 
 // A record for a host name already in t.chars at `host`.
-uint32_t add_rec(DirNames& t, uint32_t host, const char* dos, bool generated) {
+uint32_t add_rec(DirNames& t, uint32_t host, const char* dos, bool generated,
+                 const char* stem_key) {
   NameRec r;
   r.host = host;
-  snprintf(r.dos, sizeof r.dos, "%s", dos);
+  size_t len = strnlen(dos, sizeof r.dos - 1);
+  memcpy(r.dos, dos, len);
+  r.dos[len] = 0;
   r.present = true;
   r.generated = generated;
   t.recs.push_back(r);
   uint32_t index = static_cast<uint32_t>(t.recs.size() - 1);
   put_rec(t, t.by_host, index);
   put_rec(t, t.by_dos, index);
-  if (generated) ++t.stems[short_stem(t.chars.data() + host).key];
+  if (generated) ++t.stems[stem_key ? stem_key : short_stem(t.chars.data() + host).key];
   if (t.fold_built) t.by_fold.emplace(hash_of(t.chars.data() + host, true), index);
   return index;
 }
 
 // The first free candidate for a host name that needs a generated name.
-std::string generate(const DirNames& t, const char* host, const ShortStem& stem, bool shared) {
+void generate(const DirNames& t, const char* host, const ShortStem& stem, bool shared,
+              char out[13]) {
   for (long n = 1;; ++n) {
-    std::string cand = short_candidate(host, stem, shared, n);
-    if (find_rec(t, t.by_dos, cand.c_str()) < 0) return cand;
+    short_candidate(host, stem, shared, n, out);
+    if (find_rec(t, t.by_dos, out) < 0) return;
   }
 }
 
@@ -251,9 +256,11 @@ int refresh(const std::string& dir, std::vector<uint32_t>* order) {
     for (size_t n = 0; n < names.size(); ++n) {
       if (rec_of[n] != kNoName) continue;
       if (valid[n] && !twin[n]) {
-        char u[13];
-        snprintf(u, sizeof u, "%s", from + names[n]);
-        for (char* p = u; *p; ++p) *p = dos_upper(*p);
+        char u[13];  // a valid 8.3 name has at most 12 characters
+        const char* h = from + names[n];
+        size_t i = 0;
+        for (; h[i] && i < sizeof u - 1; ++i) u[i] = dos_upper(h[i]);
+        u[i] = 0;
         if (find_rec(t, t.by_dos, u) < 0) {
           rec_of[n] = add_rec(t, host_at(n), u, false);
           continue;
@@ -275,11 +282,14 @@ int refresh(const std::string& dir, std::vector<uint32_t>* order) {
       uint32_t host = host_at(n);
       const ShortStem& stem = stems[i];
       bool shared = fresh_stems[stem.key] > 1 || t.stems.count(stem.key) != 0;
-      std::string dos = generate(t, t.chars.data() + host, stem, shared);
-      rec_of[n] = add_rec(t, host, dos.c_str(), true);
+      char dos[13];
+      generate(t, t.chars.data() + host, stem, shared, dos);
+      rec_of[n] = add_rec(t, host, dos, true, stem.key);
     }
   }
-  if (order) order->swap(rec_of);
+  t.listing_held = true;
+  if (order) *order = rec_of;
+  t.listing.swap(rec_of);
   return 0;
 }
 
@@ -448,7 +458,12 @@ int names_listing(const std::string& dir, std::vector<uint32_t>* order, uint32_t
       unchanged(dir, it->second)) {
     // Read already, and no entry has come or gone on the host since: the
     // table's present entries are the directory.
-    const DirNames& t = it->second;
+    DirNames& t = it->second;
+    if (t.listing_held) {
+      *order = t.listing;  // the order the reading found
+      *table = t.id;
+      return 0;
+    }
     order->clear();
     for (uint32_t i = 0; i < t.recs.size(); ++i)
       if (t.recs[i].present) order->push_back(i);

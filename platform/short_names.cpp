@@ -15,34 +15,55 @@
 
 namespace {
 
-bool legal_char(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return true;
-  if (c >= 'a' && c <= 'z') return true;
-  if (c >= '0' && c <= '9') return true;
-  return c != 0 && strchr("!#$%&'()-@^_`{}~", c) != nullptr;
-}
+// The characters of 8.3 names: letters, digits and these marks.
+struct LegalChars {
+  bool is[256] = {};
+  constexpr LegalChars() {
+    for (int c = 'A'; c <= 'Z'; ++c) is[c] = is[c - 'A' + 'a'] = true;
+    for (int c = '0'; c <= '9'; ++c) is[c] = true;
+    for (const char* p = "!#$%&'()-@^_`{}~"; *p; ++p) is[static_cast<unsigned char>(*p)] = true;
+  }
+};
+constexpr LegalChars kLegal;
+
+bool legal_char(unsigned char c) { return kLegal.is[c]; }
 
 // Characters of a host name part for a generated name: letters upper-cased,
 // blanks and periods dropped, other illegal characters (a multi-byte UTF-8
-// character counting as one) turned into '_'.
-std::string legal_part(const char* begin, const char* end, size_t max) {
-  std::string out;
-  for (const char* p = begin; p < end && out.size() < max; ++p) {
+// character counting as one) turned into '_'. out has room for max and a NUL.
+void legal_part(const char* begin, const char* end, size_t max, char* out) {
+  size_t n = 0;
+  for (const char* p = begin; p < end && n < max; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
     if (c == ' ' || c == '.') continue;
     if ((c & 0xC0) == 0x80) continue;  // continuation byte of a character already counted
-    out += legal_char(c) ? dos_upper(static_cast<char>(c)) : '_';
+    out[n++] = legal_char(c) ? dos_upper(static_cast<char>(c)) : '_';
   }
-  return out;
+  out[n] = 0;
 }
 
-std::string with_number(const ShortStem& s, const std::string& front, long n) {
-  char num[24];
-  snprintf(num, sizeof num, "~%ld", n);
-  size_t keep = 8 - strlen(num);
-  std::string cand = front.substr(0, std::min(keep, front.size())) + num;
-  if (!s.ext.empty()) cand += "." + s.ext;
-  return cand;
+// FRONT~n.EXT, the front cut so that the name with its number has at most
+// eight characters.
+void with_number(const ShortStem& s, const char* front, size_t front_len, long n, char out[13]) {
+  char digits[24];
+  size_t d = 0;
+  unsigned long v = n > 0 ? static_cast<unsigned long>(n) : 0;
+  do {
+    digits[d++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v && d < 7);  // a number of seven digits fills the eight places with its '~'
+  size_t keep = 8 - 1 - d;
+  size_t len = std::min(keep, front_len);
+  memcpy(out, front, len);
+  out[len++] = '~';
+  while (d) out[len++] = digits[--d];
+  if (s.ext[0]) {
+    out[len++] = '.';
+    size_t e = strlen(s.ext);
+    memcpy(out + len, s.ext, e);
+    len += e;
+  }
+  out[len] = 0;
 }
 
 }  // namespace
@@ -55,10 +76,16 @@ ShortStem short_stem(const char* host) {
   const char* end = s + strlen(s);
   const char* dot = strrchr(s, '.');
   ShortStem out;
-  out.base = legal_part(s, dot ? dot : end, 8);
-  out.ext = dot ? legal_part(dot + 1, end, 3) : std::string();
-  if (out.base.empty()) out.base = "_";
-  out.key = out.base.substr(0, 6) + "." + out.ext;
+  legal_part(s, dot ? dot : end, 8, out.base);
+  if (dot)
+    legal_part(dot + 1, end, 3, out.ext);
+  else
+    out.ext[0] = 0;
+  if (!out.base[0]) memcpy(out.base, "_", 2);
+  size_t b = std::min<size_t>(strlen(out.base), 6);
+  memcpy(out.key, out.base, b);
+  out.key[b] = '.';
+  memcpy(out.key + b + 1, out.ext, strlen(out.ext) + 1);  // 6 + 1 + 3 + NUL fit
   return out;
 }
 
@@ -71,12 +98,16 @@ uint16_t short_hash(const char* host) {
   return static_cast<uint16_t>((h >> 16) ^ (h & 0xFFFF));
 }
 
-std::string short_candidate(const char* host, const ShortStem& s, bool shared, long n) {
-  if (!shared) return with_number(s, s.base, n);
-  if (n > 99) return with_number(s, s.base, n - 99);  // past every hashed form: plain numbers
-  char hex[5];
-  snprintf(hex, sizeof hex, "%04X", short_hash(host));
+void short_candidate(const char* host, const ShortStem& s, bool shared, long n, char out[13]) {
+  size_t base_len = strlen(s.base);
+  if (!shared) return with_number(s, s.base, base_len, n, out);
+  if (n > 99) return with_number(s, s.base, base_len, n - 99, out);  // past every hashed form: plain numbers
+  static const char kHex[] = "0123456789ABCDEF";
+  uint16_t h = short_hash(host);
   // Two characters of the stem before the digits while they fit.
-  const size_t front = n < 10 ? 2 : 1;
-  return with_number(s, s.base.substr(0, std::min(front, s.base.size())) + hex, n);
+  size_t front = std::min<size_t>(n < 10 ? 2 : 1, base_len);
+  char stem[6];
+  memcpy(stem, s.base, front);
+  for (int i = 0; i < 4; ++i) stem[front + i] = kHex[(h >> (12 - 4 * i)) & 0xF];
+  with_number(s, stem, front + 4, n, out);
 }

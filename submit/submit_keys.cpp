@@ -3,22 +3,24 @@
 
 #include <cstring>
 
-#include "fileops/fileops_state.h"
-#include "fileops/cursor_entry.h"
-#include "nav/cursor.h"
-#include "nav/main_loop.h"
+#include "screen/cursor_entry.h"
+#include "screen/highlight.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
-#include "startup/startup.h"
 #include "submit/macro_expand.h"
 #include "submit/run_command.h"
 #include "submit/submit_line.h"
 #include "tables/tables.h"
-#include "nav/nav_state.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
+#include "dos/sprnt.h"
+
+const char alt_macro_keys[kAltMacroCount][4] = {
+    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "q", "w",
+    "e",  "r",  "t",  "y",  "u",  "i",  "o",  "p",  "a",  "s",   "d", "f",
+    "g",  "h",  "j",  "k",  "l",  "z",  "x",  "c",  "v",  "b",   "n", "m",
+};
 
 namespace {
 
@@ -36,7 +38,7 @@ ScreenSlot* entry_slot() {
   if (on_submit_line() && screen.slot_first) {
     s = nullptr;
     for (ScreenSlot* t = screen.slot_first; t < screen.slot_last; ++t)
-      if (t->pos == nav.list_pos) s = t;
+      if (t->pos == screen.list_pos) s = t;
   }
   if (!s || s->kind != SLOT_ENTRY_KIND || !(s->flags & (SLOT_FILE | SLOT_DIR | SLOT_HEADER))) return nullptr;
   return s;
@@ -78,6 +80,13 @@ void dos2_name(ScreenSlot* s, const char* path, char* out) {
 
 }  // namespace
 
+char* alt_macro_name(uint8_t key, char* out, size_t cap) {
+  if (cap == 0) return out;
+  out[0] = '\0';
+  if (key >= KEY_ALT_F1 && key < KEY_ALT_F1 + kAltMacroCount) sprnt(out, cap, "alt-%s", alt_macro_keys[key - KEY_ALT_F1]);
+  return out;
+}
+
 void fill_submit_part(uint8_t key) {
   ScreenSlot* s = entry_slot();
   if (!s) return;
@@ -85,14 +94,14 @@ void fill_submit_part(uint8_t key) {
   char path[kMaxPathLen + 1];
   const int32_t dir_no = path_of(s, path);
   if (key == KEY_F5) {
-    if (startup.os_major < 3) {
+    if (submit.os_major < 3) {
       dos2_name(s, path, submit.submit_cmd);
     } else {
       strcpy(submit.submit_cmd, path);
     }
   } else {
     strcpy(submit.submit_name, path);
-    fileops.target_dir_no = dir_no;  // Copy's target directory, as F6 chose it
+    submit.submit_name_dir_no = dir_no;
   }
   tables.file_cur = kept;
   cursor_to_submit_line();
@@ -119,13 +128,13 @@ void run_alt_macro(uint8_t key) {
   if (!name[0]) return;
   FileEntry* const kept = tables.file_cur;
   submit.submit_name[0] = '\0';
-  fileops.target_dir_no = 0;
+  submit.submit_name_dir_no = 0;
   if (ScreenSlot* s = on_submit_line() ? nullptr : entry_slot()) {
     char path[kMaxPathLen + 1];
     path_of(s, path);
     strcpy(submit.submit_name, path);
     // The entry's own record names its directory; a header has none.
-    if (!(s->flags & SLOT_HEADER)) fileops.target_dir_no = find_file(s->file_no)->dir_no;
+    if (!(s->flags & SLOT_HEADER)) submit.submit_name_dir_no = find_file(s->file_no)->dir_no;
   }
   char command[kCommandMax + 1];
   const uint8_t got = expand_macro(name, command, sizeof command);

@@ -3,24 +3,16 @@
 
 #include <cstring>
 
-#include "fileops/command_result.h"
 #include "dos/dos_services.h"
 #include "platform/dos.h"
-#include "screen/layout.h"
-#include "screen/topline.h"
+#include "tables/drives.h"
 #include "tables/scan.h"
 #include "tables/sort.h"
 #include "tables/tables.h"
-#include "ui/popup.h"
 #include "dos/sprnt.h"
-#include "screen/screen_state.h"
 #include "tables/tables_state.h"
 
 namespace {
-
-const char kTableFull[] = "File table is full\n  Exclude a subdirectory\n  and retry";
-const char kDropQuestion[] =
-    "Drop this directory\n   (and all beneath)\n  from VELK tables\n Y - yes\n N -no";
 
 DirEntry* live_dir(int32_t dir_no) {
   if (dir_no == 0) return nullptr;
@@ -35,12 +27,9 @@ FileEntry* first_entry_of(int32_t dir_no) {
   return nullptr;
 }
 
-// The next paint makes its layout and sorts the file table anew.
-void force_new_layout(int16_t sort_mark) {
-  tables.sorted_by = sort_mark;
-  screen.layout_per_row = -1;
-  screen.layout_by_dir = -1;
-}
+// The next paint sorts the file table anew (the caller has the screen make
+// its layout anew too).
+void force_new_layout(int16_t sort_mark) { tables.sorted_by = sort_mark; }
 
 // Takes a directory below a dropped one out of the tables: its entries
 // erased, its record flagged (cut off by the next sort), its tag given up
@@ -65,10 +54,13 @@ bool beneath(const char* path, const char* prefix, size_t n) {
   return path[n] == '\\';
 }
 
-void drive_unreadable(int drive) {
-  char text[40];
-  sprnt(text, sizeof text, " Drive %c: cannot be read", 'A' + drive - 1);
-  popup_message(text);
+void note(ReadReport* report, ReadNotice notice) {
+  if (report->notice_count < kReadNotices) report->notices[report->notice_count++] = notice;
+}
+
+// The first fill of a table met by the reading just done.
+void note_fill(ReadReport* report) {
+  if (take_fill_notice()) note(report, ReadNotice::kTablesFilled);
 }
 
 }  // namespace
@@ -84,9 +76,8 @@ int drive_of_answer(const char* answer) {
   return 0;
 }
 
-int drop_directory(DirEntry* dir, int ask) {
-  if (!dir || (dir->flags & DIR_DROPPED)) return 0;
-  if (ask && popup_choice(kDropQuestion, "YN") != 'Y') return 0;
+bool drop_directory(DirEntry* dir, bool this_dir_only) {
+  if (!dir || (dir->flags & DIR_DROPPED)) return false;
   force_new_layout(0);
 
   char prefix[kMaxPathLen + 2];
@@ -98,132 +89,124 @@ int drop_directory(DirEntry* dir, int ask) {
   const size_t n = std::strlen(prefix);
 
   drop_files(dir);
-  if (!tables.this_dir_only && n > 0) {
+  if (!this_dir_only && n > 0) {
     for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) {
       if (d == dir || (d->flags & DIR_DROPPED)) continue;
       if (beneath(d->path, prefix, n)) drop_record(d);
     }
   }
   compact_files();
-  return 1;
+  return true;
 }
 
-int add_files(DirEntry* dir, int ask) {
-  if (!dir || (dir->flags & DIR_DROPPED)) return CMD_FAILED;
-  if (tables.tables_full != 0) {
-    popup_message(kTableFull);
-    return kAddRefused;
-  }
-  tables.take_all = 0;
-  if (!(dir->flags & DIR_FILTERED)) {
-    tables.take_all = 1;
-  } else if (ask) {
-    char text[kMaxPathLen + 80];
-    sprnt(text, sizeof text, "Add files for %s\n   A - all files\n   C - as per command line afn's",
-          dir->path);
-    uint8_t answer = popup_choice(text, "AC");
-    if (answer == KEY_NONE) return CMD_CANCELLED;
-    if (answer == 'A') {
-      tables.take_all = 1;
-      dir->flags = static_cast<uint8_t>(dir->flags & ~DIR_FILTERED);
-    }
-  }
-  if (!tables.quiet_read) show_message("Reading disk");
+const char* filter_question(const DirEntry* dir, char* out, size_t cap) {
+  return sprnt(out, cap, "Add files for %s\n   A - all files\n   C - as per command line afn's",
+               dir->path);
+}
 
+bool take_filter_answer(DirEntry* dir, uint8_t answer) {
+  if (answer != 'A') return false;
+  dir->flags = static_cast<uint8_t>(dir->flags & ~DIR_FILTERED);
+  return true;
+}
+
+const char* read_notice_text(const ReadReport& report, ReadNotice notice, char* out, size_t cap) {
+  switch (notice) {
+    case ReadNotice::kTablesFilled:
+      return sprnt(out, cap, "%s", kTablesFilledText);
+    case ReadNotice::kDriveUnreadable:
+      return sprnt(out, cap, " Drive %c: cannot be read", 'A' + report.drive - 1);
+    case ReadNotice::kNoLongerDirectory:
+      return sprnt(out, cap, " %s\n  is no longer a directory", report.path);
+    case ReadNotice::kDriveError:
+      break;
+  }
+  return sprnt(out, cap, "  %s\n\n Ready drive and retry.", drive_error_name());
+}
+
+ReadReport reread_directory(const ReadRequest& request) {
+  ReadReport report;
+  DirEntry* dir = request.dir;
+  if (!dir || (dir->flags & DIR_DROPPED)) {
+    report.outcome = ReadOutcome::kFailed;
+    return report;
+  }
+  report.drive = dir->drive;
+  if (dir->path) {
+    std::strncpy(report.path, dir->path, kMaxPathLen);
+    report.path[kMaxPathLen] = '\0';
+  }
   const int32_t dir_no = dir->dir_no;
-  drop_directory(dir, 0);
+  drop_directory(dir, request.this_dir_only);
   // The dropped records leave the table now, so that the subdirectories
   // found again have their rows.
   sort_directories();
   dir = live_dir(dir_no);
   if (!dir) {
-    tables.take_all = 0;
-    tables.include_new = 0;
-    return CMD_FAILED;
+    report.outcome = ReadOutcome::kFailed;
+    return report;
   }
 
   DirEntry* const added_from = tables.dir_end;
   tables.file_cur = tables.file_end;
-  read_directory(dir);
+  read_directory(dir, request);
+  note_fill(&report);
 
-  int result = CMD_DONE;
-  if (read_drive_info(dir->drive) != 0) {
-    drive_unreadable(dir->drive);
-    result = CMD_FAILED;
+  const DriveRead drive = read_drive_info(dir->drive);
+  if (drive != DriveRead::kRead) {
+    if (drive == DriveRead::kDriveError) note(&report, ReadNotice::kDriveError);
+    note(&report, ReadNotice::kDriveUnreadable);
+    report.outcome = ReadOutcome::kFailed;
   } else {
-    if (!directory_exists(dir->path)) {
-      // Gone, or replaced by a file, since it was read: it stays listed
-      // with nothing in it.
-      char text[kMaxPathLen + 40];
-      sprnt(text, sizeof text, " %s\n  is no longer a directory", dir->path);
-      popup_message(text);
+    // Gone, or replaced by a file, since it was read: it stays listed with
+    // nothing in it.
+    if (!directory_exists(dir->path)) note(&report, ReadNotice::kNoLongerDirectory);
+    if (request.include_new) {
+      walk_directories(added_from, request);
+      note_fill(&report);
     }
-    if (tables.include_new) walk_directories(added_from);
   }
 
   // Sorted whatever happened, so that every later lookup, paint and cursor
   // move sees ordered tables.
   sort_directories();
-  tables.include_new = 0;
-  sort_files();
-  if (FileEntry* f = first_entry_of(dir_no)) screen.first_shown_no = f->file_no;
-  tables.take_all = 0;
+  sort_files(request.sort_key);
+  if (FileEntry* f = first_entry_of(dir_no)) report.first_file_no = f->file_no;
   tables.dir_cur = tables.dir_end;
   tables.file_cur = tables.file_end;
-  return result;
+  return report;
 }
 
-int add_drive() {
-  char answer[8];
-  std::memset(answer, ' ', 7);
-  answer[7] = '\0';
-  if (popup_input("Add a drive\n   Enter drive letter", answer) == KEY_NONE) return CMD_CANCELLED;
-  // Nothing typed comes back as the blanks of the field.
-  if (answer[0] == '\0' || answer[0] == ' ') return CMD_CANCELLED;
-  const int drive = drive_of_answer(answer);
-  if (drive == 0) {
-    char text[40];
-    sprnt(text, sizeof text, " %s is not a drive letter", answer);
-    popup_message(text);
-    return CMD_FAILED;
-  }
+AddDrive list_drive(int drive) {
   char root[4] = {static_cast<char>('A' + drive - 1), ':', '\\', '\0'};
   // The drive must answer before anything of it is dropped.
-  if (read_drive_info(drive) != 0 || !directory_exists(root)) {
-    drive_unreadable(drive);
-    return CMD_FAILED;
-  }
+  const DriveRead read = read_drive_info(drive);
+  if (read == DriveRead::kDriveError) return AddDrive::kDriveError;
+  if (read != DriveRead::kRead || !directory_exists(root)) return AddDrive::kUnreadable;
   // Room for the root once the drive's own directories are gone.
   int32_t staying = 0;
   for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
     if (!(d->flags & DIR_DROPPED) && d->path && d->path[0] && d->path[0] != root[0]) ++staying;
-  if (staying + 1 > table_sizes.dir_records) {
-    popup_message(kTableFull);
-    return CMD_FAILED;
-  }
+  if (staying + 1 > table_sizes.dir_records) return AddDrive::kTableFull;
 
-  const int16_t only = tables.this_dir_only;
-  tables.this_dir_only = 0;
   for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) {
     if ((d->flags & DIR_DROPPED) || !d->path || d->path[0] != root[0]) continue;
-    drop_directory(d, 0);
+    drop_directory(d, false);
     tables.drive_table[drive].label[0] = '\0';
     drop_record(d);
   }
-  tables.this_dir_only = only;
   sort_directories();
 
   char term[4];
   std::memcpy(term, root, sizeof term);
   if (add_directory_term(term) != 0) {
     sort_directories();
-    return CMD_FAILED;
+    return AddDrive::kFailed;
   }
   sort_directories();
   tables.dir_cur = tables.dir_end;
   for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
     if (d->path && std::strcmp(d->path, root) == 0) tables.dir_cur = d;
-  screen.force_header = 1;
   force_new_layout(-1);
-  return CMD_DONE;
+  return AddDrive::kDone;
 }

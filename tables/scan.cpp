@@ -5,28 +5,18 @@
 
 #include "dos/dos_services.h"
 #include "platform/dos.h"
-#include "startup/startup.h"
 #include "tables/afn.h"
+#include "tables/drives.h"
 #include "tables/tables.h"
-#include "ui/popup.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
 
 namespace {
 
-const char kTablesFilled[] = "Tables filled,\n search halted.";
-
-// The directory read_directory is working on (none outside a read).
-DirEntry* reading_dir = nullptr;
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Sets a bit of tables_full; the first table to fill tells the user.
-void tables_filled(int bit) {
-  bool first = tables.tables_full == 0;
+// Sets a bit of tables_full; the first table to fill is to be told.
+void tables_filled(int16_t bit) {
+  if (tables.tables_full == 0) tables.fill_untold = true;
   tables.tables_full = static_cast<int16_t>(tables.tables_full | bit);
-  if (first) popup_message(kTablesFilled);
 }
 
 // Drives that have directories in the table (distinct drive letters).
@@ -187,8 +177,7 @@ int add_directory_term(char* term) {
   // resolve_target takes a path without a drive as one on the current drive.
   char full[512];
   full[0] = '\0';
-  int r = resolve_target(term, full);
-  if (r != 0) return r;
+  if (resolve_target(term, full) != Resolved::kDirectory) return 1;
   full[sizeof full - 1] = '\0';
   char drive_letter = dos_upper(full[0]);
   if (drive_letter < 'A' || drive_letter > 'Z' || full[1] != ':') return 1;
@@ -200,7 +189,7 @@ int add_directory_term(char* term) {
   d->path_len = static_cast<int16_t>(std::strlen(d->path));
   d->drive = static_cast<int16_t>(dos_upper(d->path[0]) - 'A' + 1);
   d->flags = DIR_UNREAD;
-  if (tables.afn_count || startup.opt_backup) d->flags |= DIR_FILTERED;
+  if (reading_filtered()) d->flags |= DIR_FILTERED;
   d->dir_no = ++tables.last_dir_no;
   d->files_found = -2;
   ++tables.dir_count;
@@ -210,7 +199,15 @@ int add_directory_term(char* term) {
   return 0;
 }
 
-void read_directory(DirEntry* dir) {
+bool take_fill_notice() {
+  const bool untold = tables.fill_untold;
+  tables.fill_untold = false;
+  return untold;
+}
+
+bool reading_filtered() { return tables.afn_count > 0 || tables.opt_backup; }
+
+void read_directory(DirEntry* dir, const ReadRequest& how) {
   if (!dir || !dir->path || !tables.file_first) return;
   // The search pattern is the path and \*.* in full: a pattern cut to the
   // longest path would name the directory itself rather than its entries.
@@ -227,23 +224,36 @@ void read_directory(DirEntry* dir) {
   // New entries go behind the used part of the file table.
   if (tables.file_end) tables.file_cur = tables.file_end;
 
-  DirEntry* outer = reading_dir;
-  reading_dir = dir;
+  DirEntry* outer = tables.reading_dir;
+  tables.reading_dir = dir;
   // A search the device failed ends the reading; the recorded drive error
   // is told by the next check.
-  if (find_first(dir, pattern) && search_holds_entry()) {
-    take_entry(dir);
-    while (tables.tables_full == 0 && find_next(dir) && search_holds_entry()) take_entry(dir);
+  if (find_first_in(dir, pattern) != FindOutcome::kNone && search_holds_entry()) {
+    take_entry(dir, dos.search_area, how);
+    while (tables.tables_full == 0 && find_next_in(dir) != FindOutcome::kNone &&
+           search_holds_entry())
+      take_entry(dir, dos.search_area, how);
   }
-  reading_dir = outer;
+  tables.reading_dir = outer;
 }
 
-void take_entry(DirEntry* dir) {
+FindOutcome find_first_in(DirEntry* dir, const char* pattern) {
+  const FindOutcome found = find_first(pattern);
+  if (found == FindOutcome::kNone && dir) dir->flags &= static_cast<uint8_t>(~DIR_UNREAD);
+  return found;
+}
+
+FindOutcome find_next_in(DirEntry* dir) {
+  const FindOutcome found = find_next();
+  if (found == FindOutcome::kNone && dir) dir->flags &= static_cast<uint8_t>(~DIR_UNREAD);
+  return found;
+}
+
+void take_entry(DirEntry* dir, const DosFindData& found, const ReadRequest& how) {
   if (!dir || !tables.file_cur || !tables.file_limit) return;
-  if (tables.tables_full & 2) return;
+  if (tables.tables_full & kFileTableFull) return;
   if (dir->flags & DIR_DROPPED) return;
 
-  const DosFindData& found = dos.search_area;
   char name[13];
   std::memcpy(name, found.name, sizeof name);
   name[sizeof name - 1] = '\0';
@@ -260,11 +270,11 @@ void take_entry(DirEntry* dir) {
 
   bool is_dir = found.attr & DOS_ATTR_DIR;
   bool taken;
-  if (startup.opt_backup)
+  if (tables.opt_backup)
     taken = (found.attr & DOS_ATTR_ARCHIVE) || (tables.afn_count && afn_match(name, 0));
   else
     taken = !tables.afn_count || afn_match(name, 0);
-  if (tables.take_all || is_dir) taken = true;
+  if (how.take_all || is_dir) taken = true;
   if (!is_dir) ++dir->files_found;
   if (!taken) return;
 
@@ -272,7 +282,7 @@ void take_entry(DirEntry* dir) {
   if (tables.file_limit - tables.file_cur < 2) {
     FileEntry* room = make_room();
     if (!room || tables.file_limit - room < 2) {
-      tables_filled(2);
+      tables_filled(kFileTableFull);
       dir->files_found = -1;
       return;
     }
@@ -300,8 +310,8 @@ void take_entry(DirEntry* dir) {
   else
     std::memset(e->ext, ' ', 3);
   if (!is_dir) {
-    for (int i = 1; i < 8; ++i) e->name[i] = lower(e->name[i]);
-    for (int i = 0; i < 3; ++i) e->ext[i] = lower(e->ext[i]);
+    for (int i = 1; i < 8; ++i) e->name[i] = dos_lower(e->name[i]);
+    for (int i = 0; i < 3; ++i) e->ext[i] = dos_lower(e->ext[i]);
   }
 
   e->date = found.date;
@@ -309,15 +319,14 @@ void take_entry(DirEntry* dir) {
   e->dir_no = dir->dir_no;
   e->file_no = ++tables.last_file_no;
 
-  if (is_dir) add_subdirectory(dir->path, e->name, e->ext);
+  if (is_dir && !how.this_dir_only) add_subdirectory(dir->path, e->name, e->ext);
 
   ++tables.file_cur;
   if (tables.file_end < tables.file_cur) tables.file_end = tables.file_cur;
 }
 
 void add_subdirectory(const char* parent, const char* name, const char* ext) {
-  if (tables.this_dir_only) return;
-  if (tables.tables_full & 1) return;
+  if (tables.tables_full & kDirTableFull) return;
   if (!tables.dir_first || !tables.dir_end || !parent) return;
   tables.dir_cur = tables.dir_end;
 
@@ -337,11 +346,12 @@ void add_subdirectory(const char* parent, const char* name, const char* ext) {
     // The directory table is full: the record is not made, and the
     // directory being read (when it found no file yet) and the records
     // waiting behind it are marked as not read completely.
-    tables_filled(1);
-    if (reading_dir && reading_dir >= tables.dir_first && reading_dir < tables.dir_end &&
-        reading_dir->files_found == 0) {
-      for (DirEntry* d = reading_dir; d < tables.dir_end; ++d) {
-        if (d != reading_dir && d->files_found != -2) continue;
+    tables_filled(kDirTableFull);
+    DirEntry* const reading = tables.reading_dir;
+    if (reading && reading >= tables.dir_first && reading < tables.dir_end &&
+        reading->files_found == 0) {
+      for (DirEntry* d = reading; d < tables.dir_end; ++d) {
+        if (d != reading && d->files_found != -2) continue;
         d->flags |= DIR_INCOMPLETE;
         d->files_found = -1;
       }
@@ -357,7 +367,7 @@ void add_subdirectory(const char* parent, const char* name, const char* ext) {
   d->drive = static_cast<int16_t>(dos_upper(d->path[0]) - 'A' + 1);
   d->dir_no = ++tables.last_dir_no;
   d->flags = DIR_UNREAD;
-  if (tables.afn_count || startup.opt_backup) d->flags |= DIR_FILTERED;
+  if (reading_filtered()) d->flags |= DIR_FILTERED;
   d->files_found = -2;
   d->parent_file_no = tables.file_cur ? tables.file_cur->file_no : 0;
   ++tables.dir_count;
@@ -366,12 +376,12 @@ void add_subdirectory(const char* parent, const char* name, const char* ext) {
   count_drives();
 }
 
-void walk_directories(DirEntry* first) {
+void walk_directories(DirEntry* first, const ReadRequest& how) {
   if (!first || !tables.dir_end) return;
   for (DirEntry* d = first; d < tables.dir_end; ++d) {
     if (d->flags & DIR_DROPPED) continue;
     DirEntry* added_from = tables.dir_end;
-    read_directory(d);
+    read_directory(d, how);
     if (repeats_a_parent(d)) take_back(d, added_from);
   }
 }

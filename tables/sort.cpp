@@ -3,9 +3,8 @@
 
 #include <cstring>
 
-#include "screen/layout.h"
+#include "platform/dos.h"
 #include "tables/tables.h"
-#include "screen/screen_state.h"
 #include "tables/tables_state.h"
 
 namespace {
@@ -15,10 +14,6 @@ constexpr size_t kSwapBytes = 128;
 // below log2 of the record count; 64 pairs cover any table that fits in
 // memory.
 constexpr int kStackPairs = 64;
-
-unsigned char lower(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
 
 // Bytes compared unsigned, stopping at a NUL or after `places`.
 int compare_places(const char* a, const char* b, int places) {
@@ -43,11 +38,9 @@ int larger_first(T a, T b) {
 
 bool cut_off(const DirEntry* d) { return (d->flags & DIR_DROPPED) || !d->path || !d->path[0]; }
 
-CompareFn file_order = nullptr;
-
 // The chosen order, then the order in which the entries were read.
 int file_order_then_number(const void* a, const void* b) {
-  int r = file_order(a, b);
+  int r = tables.file_order(a, b);
   if (r) return r;
   int32_t na = static_cast<const FileEntry*>(a)->file_no;
   int32_t nb = static_cast<const FileEntry*>(b)->file_no;
@@ -163,7 +156,7 @@ int compare_dir_path(const void* a, const void* b) {
     if (*pa == *pb) continue;
     if (*pa == '\\') return -1;
     if (*pb == '\\') return 1;
-    int d = static_cast<int>(lower(*pa)) - static_cast<int>(lower(*pb));
+    int d = static_cast<int>(dos_lower(*pa)) - static_cast<int>(dos_lower(*pb));
     if (d) return d;
     if (!case_only) case_only = static_cast<int>(*pa) - static_cast<int>(*pb);
   }
@@ -171,24 +164,15 @@ int compare_dir_path(const void* a, const void* b) {
   return d ? d : case_only;
 }
 
-int compare_slot(const void* a, const void* b) {
-  const ScreenSlot* sa = static_cast<const ScreenSlot*>(a);
-  const ScreenSlot* sb = static_cast<const ScreenSlot*>(b);
-  bool fa = sa->kind == SLOT_FIXED_KIND;
-  bool fb = sb->kind == SLOT_FIXED_KIND;
-  if (fa != fb) return fa ? -1 : 1;
-  return sa->pos < sb->pos ? -1 : (sa->pos > sb->pos ? 1 : 0);
-}
-
-int sort_files() {
-  switch (screen.sort_key) {
-    case 1: file_order = compare_name; break;
-    case 2: file_order = compare_ext; break;
-    case 3: file_order = compare_size; break;
-    case 4: file_order = compare_date; break;
-    default: return 1;
+bool sort_files(int16_t sort_key) {
+  switch (sort_key) {
+    case 1: tables.file_order = compare_name; break;
+    case 2: tables.file_order = compare_ext; break;
+    case 3: tables.file_order = compare_size; break;
+    case 4: tables.file_order = compare_date; break;
+    default: return false;
   }
-  if (!tables.file_first) return 1;
+  if (!tables.file_first) return false;
   FileEntry* end = tables.file_end ? tables.file_end : tables.file_first;
   if (end > tables.file_first)
     sort_table(tables.file_first, static_cast<size_t>(end - tables.file_first), sizeof(FileEntry),
@@ -199,8 +183,8 @@ int sort_files() {
   while (p < end && p < tables.file_limit && p->name[0]) ++p;
   tables.file_end = p;
   tables.file_count = static_cast<int32_t>(p - tables.file_first);
-  tables.sorted_by = screen.sort_key;
-  return 0;
+  tables.sorted_by = sort_key;
+  return true;
 }
 
 void sort_directories() {
@@ -217,7 +201,7 @@ void sort_directories() {
   tables.dir_end = p;
   tables.dir_count = static_cast<int32_t>(p - tables.dir_first);
   if (p < table_end) {
-    tables.tables_full = static_cast<int16_t>(tables.tables_full & ~1);
+    tables.tables_full = static_cast<int16_t>(tables.tables_full & ~kDirTableFull);
     std::memset(static_cast<void*>(p), 0, static_cast<size_t>(table_end - p) * sizeof(DirEntry));
   }
   if (tables.dir_cur > tables.dir_end) tables.dir_cur = tables.dir_end;

@@ -1,5 +1,5 @@
 // Holding the tables in order: the file table by the sort key, the directory
-// table by path in tree order, the screen slot table by position.
+// table by path in tree order; the in-place sort every table uses.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +14,9 @@ void sort_table(void* first, size_t count, size_t record_size, CompareFn compare
 
 // Sorts the used file table by sort_key (1 name, 2 extension, 3 size largest
 // first, 4 date and time newest first); equal records keep the order of
-// their file_no. Sets sorted_by. 1 when sort_key is not 1 to 4 (nothing
-// done), else 0.
-int sort_files();
+// their file_no. Sets sorted_by. False when sort_key is not 1 to 4 (nothing
+// done).
+bool sort_files(int16_t sort_key);
 
 // Sorts the directory table by path, cuts off dropped records, clears the
 // records behind the used part and recomputes the path width.
@@ -29,5 +29,4 @@ int compare_size(const void* a, const void* b);
 int compare_date(const void* a, const void* b);
 // DirEntry order: dropped records last, then path in tree order.
 int compare_dir_path(const void* a, const void* b);
-// ScreenSlot order: the fixed rows (kind 0) first, then by position.
-int compare_slot(const void* a, const void* b);
+

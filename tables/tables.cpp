@@ -11,7 +11,6 @@
 
 #include "dos/dos_services.h"
 #include "screen/layout.h"
-#include "startup/startup.h"
 #include "tables/tables_state.h"
 #include "screen/screen_state.h"
 #include "dos/dos_state.h"
@@ -284,7 +283,7 @@ void compact_files() {
   tables.file_cur = new_cur;
   tables.file_count = static_cast<int32_t>(write - tables.file_first);
   clear_free_records();
-  tables.tables_full &= ~2;
+  tables.tables_full = static_cast<int16_t>(tables.tables_full & ~kFileTableFull);
 }
 
 void clear_free_records() {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dos/dos_services.h"
+
 // One file or subdirectory entry of a listed directory.
 // Sizes: size_kb is the size in KB rounded up and size_rem the size modulo
 // 1024, as the displays use them; both are wide enough for any host file.
@@ -58,7 +60,6 @@ constexpr int kSlotRecords = 124;
 // Capacity of the file table on this machine (records).
 constexpr int kFileRecords = 20000;
 constexpr int kIoBufferBytes = 4100;
-constexpr int kMaxPathLen = 74;
 // The pool holds a full directory table of the longest paths, one current
 // directory per drive and 40 macro texts, with room to spare.
 constexpr int kMacroTexts = 40;

@@ -1,10 +1,14 @@
 // The tables' state: the table ends, the counters, the afns and the reading
-// switches, in one record.
+// filters, in one record.
 #pragma once
 #include <cstdint>
 
 #include "tables/afn.h"
 #include "tables/tables.h"
+
+// Bits of tables_full: the table that filled during a reading.
+constexpr int16_t kDirTableFull = 1;
+constexpr int16_t kFileTableFull = 2;
 
 // The counters kept with the tables (allocate_tables clears them together
 // with the tables).
@@ -15,7 +19,7 @@ struct TableCounters {
   int32_t dir_count = 0;
   int32_t file_count = 0;
   int16_t drives_in_use = 0;
-  int16_t tables_full = 0;  // bit 0 directory table, bit 1 file table
+  int16_t tables_full = 0;  // kDirTableFull, kFileTableFull
   int16_t max_path_len = 0;
   int32_t tagged_count = 0;
   uint64_t tagged_kb = 0;
@@ -50,17 +54,12 @@ struct TablesState : TableCounters {
   // place is NUL is empty.
   AfnPattern afn_table[kAfnRecords] = {};
   int16_t afn_count = 0;  // command-line afns stored, counted up to 14
-  // 1 while a directory is re-read with "all files": every entry is taken,
-  // without the afn and backup filters.
-  int16_t take_all = 0;
-  // 1 while a command works on one directory only: subdirectories found are
-  // not added to the directory table.
-  int16_t this_dir_only = 0;
-  // 1: after a re-read, every subdirectory it found is read too, down the
-  // whole tree; add_files clears it when done.
-  int16_t include_new = 0;
-  // 1 while a command line runs: add_files shows no "Reading disk" message.
-  int16_t quiet_read = 0;
+  // The /B option: only entries with the archive bit are read (and
+  // the afns' matches).
+  int16_t opt_backup = 0;
+  int (*file_order)(const void*, const void*) = nullptr;  // the order sort_files sorts by
+  bool fill_untold = false;  // a table filled and the user is not told yet
+  DirEntry* reading_dir = nullptr;  // the directory read_directory is working on
 };
 extern TablesState tables;
 

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "screen/topline.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
-#include "startup/startup.h"
 #include "tables/add_drop.h"
 #include "tables/afn.h"
 #include "tables/scan.h"
@@ -15,7 +15,6 @@
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
 #include "ui/ui_state.h"
 
@@ -91,19 +90,43 @@ void jump_in_merged_list() {
   repaint(1);
 }
 
+// Reads the chosen directory again as the list's Add does: refused while a
+// table is full, a filtered directory asked about first when ask is set.
+void read_chosen(DirEntry* d, bool ask) {
+  if (d->flags & DIR_DROPPED) return;
+  if (tables.tables_full != 0) {
+    popup_message(kTableFullText);
+    return;
+  }
+  ReadRequest request;
+  request.dir = d;
+  request.this_dir_only = d->files_found > 0;
+  request.take_all = !(d->flags & DIR_FILTERED);
+  if (!request.take_all && ask) {
+    char text[kMaxPathLen + 80];
+    const uint8_t answer = popup_choice(filter_question(d, text, sizeof text), "AC");
+    if (answer == KEY_NONE) return;
+    request.take_all = take_filter_answer(d, answer);
+  }
+  show_message("Reading disk");
+  request.sort_key = screen.sort_key;
+  const ReadReport report = reread_directory(request);
+  screen.layout_per_row = screen.layout_by_dir = -1;
+  for (int i = 0; i < report.notice_count; ++i) {
+    char text[kMaxPathLen + 40];
+    popup_message(read_notice_text(report, report.notices[i], text, sizeof text));
+    if (report.notices[i] == ReadNotice::kDriveError) clear_drive_error();
+  }
+  if (report.first_file_no != 0) screen.first_shown_no = report.first_file_no;
+}
+
 // Opens a directory chosen from the tree, reading it first when it was
 // never read (or read only in part).
 void open_directory(DirEntry* d) {
   const int32_t dir_no = d->dir_no;
   d->flags |= DIR_VISIT_MARKS;
-  tables.this_dir_only = d->files_found > 0 ? 1 : 0;
-  const int mode = ((d->files_found > 0 && d->files_listed == 0) ? 1 : 0) +
-                   ((tables.afn_count > 0 || startup.opt_backup) ? 1 : 0);
-  if (not_read(d) || mode != 0) {
-    tables.include_new = 0;
-    add_files(d, mode);
-  }
-  tables.this_dir_only = 0;
+  const bool partly_read = d->files_found > 0 && d->files_listed == 0;
+  if (not_read(d) || partly_read || reading_filtered()) read_chosen(d, partly_read || reading_filtered());
   DirEntry* again = find_dir(dir_no);
   if (again >= tables.dir_end || again->dir_no != dir_no) again = tables.dir_first;
   tables.dir_cur = select_dir(again);

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "fileops/cursor_entry.h"
+#include "screen/cursor_entry.h"
 #include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "screen/layout.h"
@@ -200,11 +200,7 @@ bool view_key(uint8_t key, uint8_t* pending) {
 namespace {
 
 // A drive error met by a read is told once, and the viewing goes on.
-void tell_drive_error() {
-  if (dos.drive_error == 255) return;
-  report_drive_error(viewer.page.path[0] - 'A' + 1);
-  dos.drive_error = 255;
-}
+void tell_page_drive_error() { tell_drive_error(viewer.page.path[0] - 'A' + 1); }
 
 void view_loop() {
   uint8_t pending = 0;
@@ -214,7 +210,7 @@ void view_loop() {
     pending = 0;
     if (key == 0) key = read_key();
     if (!view_key(dos_upper(key), &pending)) return;
-    tell_drive_error();
+    tell_page_drive_error();
     show_screen(0);
     hide_cursor();
   }
@@ -240,7 +236,7 @@ bool view_open(const char* path) {
     }
     file_close(handle);
   }
-  tell_drive_error();
+  tell_page_drive_error();
   cannot_open(viewer.page.path);
   return false;
 }

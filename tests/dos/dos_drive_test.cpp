@@ -12,6 +12,8 @@
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "support/test_support.h"
+#include "tables/drives.h"
+#include "tables/scan.h"
 #include "tables/tables.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
@@ -36,7 +38,7 @@ class Drives : public ::testing::Test {
 };
 
 TEST_F(Drives, ReadingADriveStoresItsFreeSpaceAndCurrentDirectory) {
-  ASSERT_EQ(read_drive_info(3), 0);
+  ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
   EXPECT_EQ(tables.drive_table[3].drive_no, 3);
   EXPECT_STREQ(tables.drive_table[3].cwd, "C:\\");
   uint64_t free_bytes = 0, total = 0;
@@ -50,16 +52,16 @@ TEST_F(Drives, ReadingADriveStoresItsFreeSpaceAndCurrentDirectory) {
 }
 
 TEST_F(Drives, RereadingADriveReusesItsStringInThePool) {
-  ASSERT_EQ(read_drive_info(3), 0);
+  ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
   char* place = tables.drive_table[3].cwd;
   char* next = tables.pool_next;
   ASSERT_EQ(dos_chdir("C:\\FULL"), DOS_OK);
-  for (int i = 0; i < 500; ++i) ASSERT_EQ(read_drive_info(3), 0);
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
   EXPECT_EQ(tables.pool_next, next);
   EXPECT_EQ(tables.drive_table[3].cwd, place);
   EXPECT_STREQ(tables.drive_table[3].cwd, "C:\\FULL");
   ASSERT_EQ(dos_chdir("C:\\"), DOS_OK);
-  ASSERT_EQ(read_drive_info(3), 0);
+  ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
   EXPECT_STREQ(tables.drive_table[3].cwd, "C:\\");
 }
 
@@ -67,34 +69,39 @@ TEST_F(Drives, AnUnmappedLetterIsInvalidAndLeavesItsRecordAlone) {
   DriveEntry before;
   std::memset(static_cast<void*>(&before), 0x5A, sizeof before);
   std::memcpy(static_cast<void*>(&tables.drive_table[17]), &before, sizeof before);
-  EXPECT_EQ(read_drive_info(17), 1);  // Q:
+  EXPECT_EQ(read_drive_info(17), DriveRead::kNoDrive);  // Q:
   EXPECT_EQ(std::memcmp(&tables.drive_table[17], &before, sizeof before), 0);
-  EXPECT_EQ(read_drive_info(0), 1);
-  EXPECT_EQ(read_drive_info(27), 1);
+  EXPECT_EQ(read_drive_info(0), DriveRead::kNoDrive);
+  EXPECT_EQ(read_drive_info(27), DriveRead::kNoDrive);
   EXPECT_EQ(headless_keys_left(), 0);
 }
 
 TEST_F(Drives, ADriveThatIsNotReadyIsReportedAndCleared) {
   headless_push_pause();          // a popup throws away keys typed before it
   headless_push_key(0x1C, 0x0D);  // closes the popup
-  EXPECT_EQ(read_drive_info(5), 1);
+  // The reading leaves the error recorded; its caller tells it.
+  EXPECT_EQ(read_drive_info(5), DriveRead::kDriveError);
+  EXPECT_NE(dos.drive_error, kNoDriveError);
+  EXPECT_TRUE(tell_drive_error(5));
   EXPECT_EQ(headless_keys_left(), 0);  // a popup waited for the key
-  EXPECT_EQ(dos.drive_error, 255);
+  EXPECT_EQ(dos.drive_error, kNoDriveError);
+  EXPECT_FALSE(tell_drive_error(5));
   EXPECT_EQ(tables.drive_table[5].drive_no, 0);
   EXPECT_EQ(tables.drive_table[5].cwd, nullptr);
 
   // While it waits, the popup names the error and asks for the drive.
-  EXPECT_THROW(read_drive_info(5), KeysExhausted);
+  EXPECT_EQ(read_drive_info(5), DriveRead::kDriveError);
+  EXPECT_THROW(tell_drive_error(5), KeysExhausted);
   std::string screen;
   for (int row = 0; row < 25; ++row) screen += headless_row(row) + "\n";
   EXPECT_NE(screen.find("  Drive Not Ready "), std::string::npos) << screen;
   EXPECT_NE(screen.find(" Ready drive and retry. "), std::string::npos) << screen;
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
 }
 
 TEST_F(Drives, TheHookRecordsTheCodeThatNamesTheError) {
   // A request on the drive that is not ready: the hook records code 2.
-  EXPECT_EQ(directory_exists("E:\\"), 0);
+  EXPECT_FALSE(directory_exists("E:\\"));
   EXPECT_EQ(dos.drive_error, CRIT_NOT_READY);
   EXPECT_STREQ(drive_error_name(), "Drive Not Ready");
   struct Case {
@@ -109,14 +116,14 @@ TEST_F(Drives, TheHookRecordsTheCodeThatNamesTheError) {
     dos.drive_error = k.code;
     EXPECT_STREQ(drive_error_name(), k.name) << k.code;
   }
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
 }
 
 TEST_F(Drives, ASearchToItsEndMarksTheDirectoryRead) {
   DirEntry full{}, empty{}, missing{};
   full.flags = empty.flags = missing.flags = DIR_UNREAD | DIR_FILTERED;
 
-  ASSERT_EQ(find_first(&full, "C:\\FULL\\*.*"), 1);
+  ASSERT_EQ(find_first_in(&full, "C:\\FULL\\*.*"), FindOutcome::kFound);
   int names = 0;
   bool saw_file = false;
   do {
@@ -127,16 +134,16 @@ TEST_F(Drives, ASearchToItsEndMarksTheDirectoryRead) {
       EXPECT_EQ(dos_find_size(&dos.search_area), 1500u);
       EXPECT_EQ(dos.search_area.attr & DOS_ATTR_DIR, 0);
     }
-  } while (find_next(&full));
+  } while (find_next_in(&full) != FindOutcome::kNone);
   EXPECT_TRUE(saw_file);
   EXPECT_EQ(names, 3);  // ., .. and the file: hidden and directory entries too
   EXPECT_EQ(full.flags, DIR_FILTERED);
 
   // EMPTY reports only . and ..; a search for a name that is not there ends
   // at once.
-  ASSERT_EQ(find_first(&empty, "C:\\EMPTY\\*.TXT"), 0);
+  ASSERT_EQ(find_first_in(&empty, "C:\\EMPTY\\*.TXT"), FindOutcome::kNone);
   EXPECT_EQ(empty.flags, DIR_FILTERED);
-  ASSERT_EQ(find_first(&missing, "C:\\GONE\\*.*"), 0);
+  ASSERT_EQ(find_first_in(&missing, "C:\\GONE\\*.*"), FindOutcome::kNone);
   EXPECT_EQ(missing.flags, DIR_FILTERED);
 
   // A drive error recorded earlier and not yet reported does not make a
@@ -144,10 +151,10 @@ TEST_F(Drives, ASearchToItsEndMarksTheDirectoryRead) {
   DirEntry again{};
   again.flags = DIR_UNREAD;
   dos.drive_error = CRIT_NOT_READY;
-  EXPECT_EQ(find_first(&again, "C:\\EMPTY\\*.TXT"), 0);
+  EXPECT_EQ(find_first_in(&again, "C:\\EMPTY\\*.TXT"), FindOutcome::kNone);
   EXPECT_EQ(again.flags, 0);
   EXPECT_EQ(dos.drive_error, CRIT_NOT_READY);
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
 }
 
 TEST_F(Drives, ASearchCutShortByADriveErrorLeavesTheDirectoryUnread) {
@@ -155,20 +162,20 @@ TEST_F(Drives, ASearchCutShortByADriveErrorLeavesTheDirectoryUnread) {
   dir.flags = DIR_UNREAD;
   // The failed request counts as a hit, so that a lookup's check sees the
   // error, but the search area holds no entry to take.
-  EXPECT_EQ(find_first(&dir, "E:\\*.*"), 1);
+  EXPECT_EQ(find_first_in(&dir, "E:\\*.*"), FindOutcome::kDeviceFailed);
   EXPECT_FALSE(search_holds_entry());
-  EXPECT_NE(dos.drive_error, 255);
+  EXPECT_NE(dos.drive_error, kNoDriveError);
   EXPECT_EQ(dir.flags, DIR_UNREAD);
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
 }
 
 TEST_F(Drives, PlainFileFunctionsCreateWriteReadRenameDelete) {
   int h = file_create("C:\\NEW.TXT");
   ASSERT_GE(h, 0);
   EXPECT_EQ(file_write(h, "hello", 5), 5);
-  EXPECT_EQ(set_file_time(h, 0x5A21, 0x6000), 1);
-  EXPECT_EQ(file_close(h), 0);
-  EXPECT_EQ(file_rename("C:\\NEW.TXT", "C:\\OLD.TXT"), 0);
+  EXPECT_TRUE(set_file_time(h, 0x5A21, 0x6000));
+  EXPECT_TRUE(file_close(h));
+  EXPECT_TRUE(file_rename("C:\\NEW.TXT", "C:\\OLD.TXT"));
   EXPECT_EQ(file_open_read("C:\\NEW.TXT"), -1);
   h = file_open_read("C:\\OLD.TXT");
   ASSERT_GE(h, 0);
@@ -179,16 +186,16 @@ TEST_F(Drives, PlainFileFunctionsCreateWriteReadRenameDelete) {
   ASSERT_EQ(dos_get_file_time(h, &date, &time), DOS_OK);
   EXPECT_EQ(date, 0x5A21);
   EXPECT_EQ(time, 0x6000);
-  EXPECT_EQ(file_close(h), 0);
-  EXPECT_EQ(file_close(h), -1);
-  EXPECT_EQ(set_attributes("C:\\OLD.TXT", DOS_ATTR_READONLY), 1);
+  EXPECT_TRUE(file_close(h));
+  EXPECT_FALSE(file_close(h));
+  EXPECT_TRUE(set_attributes("C:\\OLD.TXT", DOS_ATTR_READONLY));
   uint8_t attr = 0;
   ASSERT_EQ(dos_get_attr("C:\\OLD.TXT", &attr), DOS_OK);
   EXPECT_TRUE(attr & DOS_ATTR_READONLY);
-  EXPECT_EQ(set_attributes("C:\\OLD.TXT", 0), 1);
-  EXPECT_EQ(file_delete("C:\\OLD.TXT"), 0);
-  EXPECT_EQ(file_delete("C:\\OLD.TXT"), -1);
-  EXPECT_EQ(set_attributes("C:\\OLD.TXT", 0), 0);
+  EXPECT_TRUE(set_attributes("C:\\OLD.TXT", 0));
+  EXPECT_TRUE(file_delete("C:\\OLD.TXT"));
+  EXPECT_FALSE(file_delete("C:\\OLD.TXT"));
+  EXPECT_FALSE(set_attributes("C:\\OLD.TXT", 0));
 }
 
 TEST_F(Drives, PlainFileFunctionsGiveMinusOneOnHostFaultsAndRecordDriveErrors) {
@@ -199,7 +206,7 @@ TEST_F(Drives, PlainFileFunctionsGiveMinusOneOnHostFaultsAndRecordDriveErrors) {
   host_fault(HostCall::write, ENOSPC, 3);
   EXPECT_EQ(file_write(h, "hello", 5), 3);
   EXPECT_EQ(file_write(h, "lo", 2), -1);
-  EXPECT_EQ(dos.drive_error, 255);
+  EXPECT_EQ(dos.drive_error, kNoDriveError);
   host_clear_faults();
   // Positions are 64-bit: beyond 4 GB and back.
   const int64_t far = (int64_t{5} << 30) + 7;
@@ -207,7 +214,7 @@ TEST_F(Drives, PlainFileFunctionsGiveMinusOneOnHostFaultsAndRecordDriveErrors) {
   EXPECT_EQ(file_seek(h, -far, 1), 0);
   EXPECT_EQ(file_seek(h, 0, 2), 3);
   EXPECT_EQ(file_seek(h, -1, 0), -1);
-  EXPECT_EQ(file_close(h), 0);
+  EXPECT_TRUE(file_close(h));
   EXPECT_EQ(file_seek(h, 0, 0), -1);
 
   h = file_open_read("C:\\FAULT.TXT");
@@ -216,22 +223,22 @@ TEST_F(Drives, PlainFileFunctionsGiveMinusOneOnHostFaultsAndRecordDriveErrors) {
   host_fault(HostCall::read, EIO, 0);
   EXPECT_EQ(file_read(h, buf, sizeof buf), -1);
   EXPECT_EQ(dos.drive_error, CRIT_GENERAL);  // a read error is a device error
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
   host_clear_faults();
   EXPECT_EQ(file_read(h, buf, sizeof buf), 3);
   EXPECT_STREQ(buf, "hel");
-  EXPECT_EQ(file_close(h), 0);
+  EXPECT_TRUE(file_close(h));
 
   host_fault(HostCall::rename, EROFS, 0);
-  EXPECT_EQ(file_rename("C:\\FAULT.TXT", "C:\\MOVED.TXT"), -1);
+  EXPECT_FALSE(file_rename("C:\\FAULT.TXT", "C:\\MOVED.TXT"));
   EXPECT_EQ(dos.drive_error, CRIT_WRITE_PROTECT);
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
   host_fault(HostCall::unlink, EROFS, 0);
-  EXPECT_EQ(file_delete("C:\\FAULT.TXT"), -1);
+  EXPECT_FALSE(file_delete("C:\\FAULT.TXT"));
   EXPECT_EQ(dos.drive_error, CRIT_WRITE_PROTECT);
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
   host_clear_faults();
-  EXPECT_EQ(file_delete("C:\\FAULT.TXT"), 0);
+  EXPECT_TRUE(file_delete("C:\\FAULT.TXT"));
 }
 
 TEST_F(Drives, RunningAProgramGivesItsExitCodeOrTheDosError) {
@@ -243,16 +250,16 @@ TEST_F(Drives, RunningAProgramGivesItsExitCodeOrTheDosError) {
   code = -1;
   EXPECT_EQ(run_program("C:\\NONE.SH", "", &code), DOS_ENOFILE);
   EXPECT_EQ(code, -1);
-  EXPECT_EQ(dos.drive_error, 255);
+  EXPECT_EQ(dos.drive_error, kNoDriveError);
   host_fault(HostCall::fork, EAGAIN, 0);
   EXPECT_EQ(run_program("C:\\EXIT5.SH", "", &code), DOS_ENOMEM);
   host_clear_faults();
-  EXPECT_EQ(dos.drive_error, 255);
+  EXPECT_EQ(dos.drive_error, kNoDriveError);
   // A program on a drive that is not ready: the hook records it.
   EXPECT_EQ(run_program("E:\\X.SH", "", &code), DOS_EGENERAL);
   EXPECT_EQ(dos.drive_error, CRIT_NOT_READY);
   EXPECT_EQ(code, -1);
-  dos.drive_error = 255;
+  dos.drive_error = kNoDriveError;
 }
 
 TEST_F(Drives, VerifyFollowsBitZeroOnly) {
@@ -274,7 +281,7 @@ TEST(DosState, ResetGivesBackTheInitialValues) {
   reset_dos_state();
   const DosFindData zero{};
   EXPECT_EQ(std::memcmp(&dos.search_area, &zero, sizeof zero), 0);
-  EXPECT_EQ(dos.drive_error, 255);
+  EXPECT_EQ(dos.drive_error, kNoDriveError);
   EXPECT_EQ(dos.joined_path[0], '\0');
   EXPECT_EQ(dos.joined_path[sizeof dos.joined_path - 1], '\0');
   EXPECT_EQ(dos.copy_buffer, nullptr);

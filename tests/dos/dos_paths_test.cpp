@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "support/drives_fixture.h"
-#include "fileops/cursor_entry.h"
+#include "screen/cursor_entry.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "screen/layout.h"
 #include "support/table_records.h"
 #include "support/test_support.h"
+#include "tables/drives.h"
 #include "tables/tables.h"
 #include "screen/screen_state.h"
 #include "tables/tables_state.h"
@@ -84,7 +85,7 @@ class PathsOnDrives : public ::testing::Test {
     write_host_file(c.sub("file.txt"), "x");
     ASSERT_EQ(start_drives("C=" + c.path + ",D=" + d.path + ",E=" + d.sub("missing"), c.sub("sub")),
               0);
-    ASSERT_EQ(read_drive_info(3), 0);
+    ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
     ASSERT_STREQ(tables.drive_table[3].cwd, "C:\\SUB");
   }
   void TearDown() override { remove_critical_hook(); }
@@ -99,37 +100,37 @@ class PathsOnDrives : public ::testing::Test {
 TEST_F(PathsOnDrives, ResolveTargetGivesFullPathsAndTellsDirectoriesApart) {
   struct Case {
     std::string text;
-    int result;
+    Resolved result;
     std::string out;
   };
   const Case cases[] = {
-      {"\\", 0, "C:\\"},
-      {"\\SUB\\DEEP", 0, "C:\\SUB\\DEEP"},
-      {"DEEP", 0, "C:\\SUB\\DEEP"},
-      {"deep\\", 0, "C:\\SUB\\DEEP"},
-      {"C:", 0, "C:\\SUB"},
-      {"C:DEEP", 0, "C:\\SUB\\DEEP"},
-      {"c:\\", 0, "C:\\"},
-      {"..", 0, "C:\\SUB"},
-      {"D:", 0, "D:\\"},
-      {"D:\\NONE", -2, "D:\\NONE"},
-      {"\\FILE.TXT", -2, "C:\\FILE.TXT"},
-      {"Q:\\X", -1, ""},
-      {"1:X", -1, ""},
+      {"\\", Resolved::kDirectory, "C:\\"},
+      {"\\SUB\\DEEP", Resolved::kDirectory, "C:\\SUB\\DEEP"},
+      {"DEEP", Resolved::kDirectory, "C:\\SUB\\DEEP"},
+      {"deep\\", Resolved::kDirectory, "C:\\SUB\\DEEP"},
+      {"C:", Resolved::kDirectory, "C:\\SUB"},
+      {"C:DEEP", Resolved::kDirectory, "C:\\SUB\\DEEP"},
+      {"c:\\", Resolved::kDirectory, "C:\\"},
+      {"..", Resolved::kDirectory, "C:\\SUB"},
+      {"D:", Resolved::kDirectory, "D:\\"},
+      {"D:\\NONE", Resolved::kNotDirectory, "D:\\NONE"},
+      {"\\FILE.TXT", Resolved::kNotDirectory, "C:\\FILE.TXT"},
+      {"Q:\\X", Resolved::kRefused, ""},
+      {"1:X", Resolved::kRefused, ""},
       // Only the letters A to Z name drives: the characters after Z do not.
-      {"[:\\", -1, ""},
-      {"~:X", -1, ""},
-      {"{:", -1, ""},
+      {"[:\\", Resolved::kRefused, ""},
+      {"~:X", Resolved::kRefused, ""},
+      {"{:", Resolved::kRefused, ""},
       // Blanks go before the length is judged: nothing behind them is cut.
-      {"DEEP" + std::string(70, ' ') + "\\MISSING", -2, "C:\\SUB\\DEEP\\MISSING"},
+      {"DEEP" + std::string(70, ' ') + "\\MISSING", Resolved::kNotDirectory, "C:\\SUB\\DEEP\\MISSING"},
       // Longer than any path: refused, not cut down to one that exists.
-      {"DEEP\\" + std::string(70, 'X'), -1, ""},
-      {std::string(300, 'Y'), -1, ""},
+      {"DEEP\\" + std::string(70, 'X'), Resolved::kRefused, ""},
+      {std::string(300, 'Y'), Resolved::kRefused, ""},
   };
   for (const Case& k : cases) {
     char out[kMaxPathLen + 1] = "junk";
     EXPECT_EQ(resolve_target(k.text.c_str(), out), k.result) << k.text;
-    if (k.result != -1) {
+    if (k.result != Resolved::kRefused) {
       EXPECT_EQ(std::string(out), k.out) << k.text;
     }
   }
@@ -140,11 +141,11 @@ TEST_F(PathsOnDrives, ResolveTargetGivesFullPathsAndTellsDirectoriesApart) {
 }
 
 TEST_F(PathsOnDrives, DirectoryExistsOnlyForDirectories) {
-  EXPECT_EQ(directory_exists("C:\\SUB\\DEEP"), 1);
-  EXPECT_EQ(directory_exists("C:\\"), 1);
-  EXPECT_EQ(directory_exists("C:\\FILE.TXT"), 0);
-  EXPECT_EQ(directory_exists("C:\\NOPE"), 0);
-  EXPECT_EQ(directory_exists("Q:\\"), 0);
+  EXPECT_TRUE(directory_exists("C:\\SUB\\DEEP"));
+  EXPECT_TRUE(directory_exists("C:\\"));
+  EXPECT_FALSE(directory_exists("C:\\FILE.TXT"));
+  EXPECT_FALSE(directory_exists("C:\\NOPE"));
+  EXPECT_FALSE(directory_exists("Q:\\"));
   EXPECT_EQ(dos_cwd(3), "SUB");
 }
 
@@ -172,12 +173,12 @@ TEST_F(PathsOnDrives, DirectoryExistsAtEveryLengthATableHolds) {
     DeepDir dir = deep_directory(c, len);
     ASSERT_EQ(dir.dos.size(), len);
     write_host_file(dir.host + "/f.txt", "x");
-    EXPECT_EQ(directory_exists(dir.dos.c_str()), 1) << dir.dos;
-    EXPECT_EQ(directory_exists((dir.dos.substr(0, len - 1) + "Q").c_str()), 0) << dir.dos;
+    EXPECT_TRUE(directory_exists(dir.dos.c_str())) << dir.dos;
+    EXPECT_FALSE(directory_exists((dir.dos.substr(0, len - 1) + "Q").c_str())) << dir.dos;
     // A file at such a length is no directory.
-    EXPECT_EQ(directory_exists((dir.dos + "\\F.TXT").c_str()), 0) << dir.dos;
+    EXPECT_FALSE(directory_exists((dir.dos + "\\F.TXT").c_str())) << dir.dos;
     char out[kMaxPathLen + 1] = "junk";
-    EXPECT_EQ(resolve_target(dir.dos.c_str(), out), 0) << dir.dos;
+    EXPECT_EQ(resolve_target(dir.dos.c_str(), out), Resolved::kDirectory) << dir.dos;
     EXPECT_EQ(std::string(out), dir.dos);
     EXPECT_EQ(dos_cwd(3), "SUB") << dir.dos;
   }
@@ -202,7 +203,7 @@ TEST_F(PathsOnDrives, DirOfPathFindsTheRecordWhosePathIsThePathInAnyCase) {
 TEST_F(PathsOnDrives, MakeDirectoryPathMakesEveryMissingParentAndListsThem) {
   add_dir_record("D:\\", 1);
 
-  EXPECT_EQ(make_directory_path("D:\\A\\B\\C"), 1);
+  EXPECT_TRUE(make_directory_path("D:\\A\\B\\C"));
   EXPECT_TRUE(host_is_dir(d.sub("a/b/c")));
   std::vector<std::string> listed;
   for (DirEntry* e = tables.dir_first; e < tables.dir_end; ++e) listed.push_back(e->path);
@@ -215,7 +216,7 @@ TEST_F(PathsOnDrives, MakeDirectoryPathMakesEveryMissingParentAndListsThem) {
 
 TEST_F(PathsOnDrives, MakeDirectoryPathStopsAtANameInUseAsAFile) {
   write_host_file(d.sub("a"), "not a directory");
-  EXPECT_EQ(make_directory_path("D:\\A\\B\\C"), 0);
+  EXPECT_FALSE(make_directory_path("D:\\A\\B\\C"));
   EXPECT_FALSE(host_is_dir(d.sub("a")));
   EXPECT_EQ(tables.dir_end, tables.dir_first);
 }
@@ -264,29 +265,29 @@ TEST_F(PathsOnDrives, EntryPathNamesTheFileOrDirectoryUnderTheCursor) {
 TEST_F(PathsOnDrives, DriveAndDirectoryServicesCarryResultsAndRefusals) {
   EXPECT_EQ(current_drive(), 3);  // C:, counted from A = 1
   char dir[64] = "?";
-  EXPECT_EQ(current_directory(3, dir), 1);
+  EXPECT_TRUE(current_directory(3, dir));
   EXPECT_STREQ(dir, "SUB");
   std::strcpy(dir, "?");
-  EXPECT_EQ(current_directory(0, dir), 1);  // the current drive
+  EXPECT_TRUE(current_directory(0, dir));  // the current drive
   EXPECT_STREQ(dir, "SUB");
-  EXPECT_EQ(change_directory("C:\\NOWHERE"), 0);
+  EXPECT_FALSE(change_directory("C:\\NOWHERE"));
   EXPECT_EQ(dos_chdir("C:\\NOWHERE"), DOS_ENOPATH);  // what the refusal was
   EXPECT_EQ(dos_cwd(3), "SUB");
   uint64_t free_bytes = 0, total = 0;
   uint32_t cluster = 0;
   EXPECT_EQ(dos_free_space(17, &free_bytes, &cluster, &total), DOS_EINVDRV);  // Q: is not mapped
-  EXPECT_EQ(read_drive_info(17), 1);
+  EXPECT_EQ(read_drive_info(17), DriveRead::kNoDrive);
 
-  EXPECT_EQ(select_drive(4), 1);
+  EXPECT_TRUE(select_drive(4));
   EXPECT_EQ(current_drive(), 4);
-  EXPECT_EQ(current_directory(0, dir), 1);
+  EXPECT_TRUE(current_directory(0, dir));
   EXPECT_STREQ(dir, "");
-  EXPECT_EQ(select_drive(17), 0);  // Q: is not mapped: D: stays current
-  EXPECT_EQ(select_drive(0), 0);
-  EXPECT_EQ(select_drive(27), 0);
+  EXPECT_FALSE(select_drive(17));  // Q: is not mapped: D: stays current
+  EXPECT_FALSE(select_drive(0));
+  EXPECT_FALSE(select_drive(27));
   EXPECT_EQ(current_drive(), 4);
-  EXPECT_EQ(current_directory(27, dir), 0);
-  EXPECT_EQ(change_directory("C:\\SUB\\DEEP"), 1);
+  EXPECT_FALSE(current_directory(27, dir));
+  EXPECT_TRUE(change_directory("C:\\SUB\\DEEP"));
   EXPECT_EQ(dos_cwd(3), "SUB\\DEEP");
 }
 

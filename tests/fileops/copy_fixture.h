@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "fileops/copy.h"
-#include "fileops/file_command.h"
+#include "nav/file_keys.h"
 #include "nav/cursor.h"
 #include "nav/main_loop.h"
 #include "screen/layout.h"
@@ -34,19 +34,22 @@
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "screen/screen.h"
-#include "startup/startup.h"
 #include "support/table_records.h"
 #include "support/test_support.h"
+#include "tables/drives.h"
 #include "tables/scan.h"
 #include "tables/tables.h"
 #include "fileops/fileops_state.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
+#include "startup/startup.h"
+#include "startup/startup_state.h"
 
 struct CopyTest : ::testing::Test {
+  // The request the file commands are given, as a file letter builds it.
+  static inline FileRequest request;
   TempDir tmp;
   DirEntry* dst = nullptr;
   DirEntry* src = nullptr;
@@ -74,31 +77,30 @@ struct CopyTest : ::testing::Test {
     install_critical_hook();
     dos.cur_drive = 3;
     std::strcpy(dos.cur_drive_text, "C:");
-    ASSERT_EQ(read_drive_info(3), 0);
-    ASSERT_EQ(read_drive_info(4), 0);
+    ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
+    ASSERT_EQ(read_drive_info(4), DriveRead::kRead);
     dst = read("C:\\DST");
     src = read("C:\\SRC");
     ASSERT_NE(dst, nullptr);
     ASSERT_NE(src, nullptr);
-    fileops.prompting = 1;
-    fileops.verify_now = startup.verify_default = 0;
-    fileops.backup_mode = 0;
+    fileops.verify_default = 0;
+    request = file_request(nullptr);
   }
 
   // The list painted, grouped 4 per row, the cursor on the first header;
-  // the file letters reach file_command as from the main loop.
+  // the file letters reach the file entries' handler as from the main loop.
   static void paint() {
-    screen.file_command_handler = file_command;
+    screen.file_command_handler = file_key;
     screen.files_per_row = 4;
     screen.by_dir = 1;
     screen.sort_key = 1;
     tables.sorted_by = -1;
     read_today();
     update_path_width();
-    std::strcpy(submit.dos_prompt, "C:\\>");
-    submit.submit_pos = 84;
-    std::memset(submit.submit_text, ' ', 77);
-    submit.submit_text[77] = '\0';
+    std::strcpy(screen.dos_prompt, "C:\\>");
+    screen.submit_pos = 84;
+    std::memset(screen.submit_text, ' ', 77);
+    screen.submit_text[77] = '\0';
     tables.dir_cur = select_dir(tables.dir_first);
     tables.file_cur = tables.file_first;
     repaint(1);
@@ -133,11 +135,11 @@ struct CopyTest : ::testing::Test {
     std::strncpy(buf, path, sizeof buf - 1);
     buf[sizeof buf - 1] = '\0';
     DirEntry* before = tables.dir_end;
-    tables.this_dir_only = 1;
     if (add_directory_term(buf) != 0 || tables.dir_end == before) return nullptr;
     DirEntry* d = tables.dir_end - 1;
-    read_directory(d);
-    tables.this_dir_only = 0;
+    ReadRequest one_dir;
+    one_dir.this_dir_only = true;
+    read_directory(d, one_dir);
     return d;
   }
 
@@ -147,17 +149,22 @@ struct CopyTest : ::testing::Test {
     return nullptr;
   }
 
+  // The request for file f.
+  static FileRequest* req(FileEntry* f) {
+    request.entry = f;
+    return &request;
+  }
   // The target as ask_target leaves it for a listed directory.
   static void target_listed(DirEntry* dir) {
-    std::strcpy(fileops.target_path, dir->path);
-    fileops.target_dir = dir;
-    fileops.target_dir_no = dir->dir_no;
+    std::strcpy(request.target.path, dir->path);
+    request.target.dir = dir;
+    request.target.dir_no = dir->dir_no;
   }
   // ... and for a directory the tables do not hold.
   static void target_unlisted(const char* path) {
-    std::strcpy(fileops.target_path, path);
-    fileops.target_dir = tables.dir_first;
-    fileops.target_dir_no = 0;
+    std::strcpy(request.target.path, path);
+    request.target.dir = tables.dir_first;
+    request.target.dir_no = 0;
   }
 
   // Keys typed once the program waits (a popup drops keys typed ahead).

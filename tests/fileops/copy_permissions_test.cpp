@@ -48,7 +48,7 @@ TEST_F(CopyTest, ANewCopyHasTheSourcesBitsLessTheUmask) {
   for (const auto& k : cases) {
     const std::string name = "f" + std::to_string(n++) + ".txt";
     FileEntry* f = entry(src, "F" + std::to_string(n - 1) + ".txt");
-    ASSERT_EQ(copy_file(f), 0) << name;
+    ASSERT_EQ(copy_file(req(f)), CopyOutcome::copied) << name;
     EXPECT_EQ(bits_of(host("c/dst/" + name)), k.copy) << std::oct << k.source;
   }
 }
@@ -72,11 +72,11 @@ TEST_F(CopyTest, ACopyOverAFileKeepsItsOwnerGroupAndBits) {
   }
   start();
   target_listed(dst);
-  fileops.prompting = 0;
+  request.prompting = 0;
   n = 0;
   for (const auto& k : cases) {
     const std::string name = "t" + std::to_string(n++) + ".txt";
-    ASSERT_EQ(copy_file(entry(src, "T" + std::to_string(n - 1) + ".txt")), 0) << name;
+    ASSERT_EQ(copy_file(req(entry(src, "T" + std::to_string(n - 1) + ".txt"))), CopyOutcome::copied) << name;
     EXPECT_EQ(read_host_file(host("c/dst/" + name)), "new content");
     struct stat st;
     ASSERT_EQ(stat(host("c/dst/" + name).c_str(), &st), 0);
@@ -102,7 +102,7 @@ TEST_F(CopyTest, TheNewFileBesideTheTargetIsNeverWider) {
   }
   start();
   target_listed(dst);
-  fileops.prompting = 0;
+  request.prompting = 0;
   const std::string go = host("go");
   host_hold(HostCall::write, go.c_str(), 0);
   // Every bit the new file was ever seen with, and its owner when last seen.
@@ -128,9 +128,9 @@ TEST_F(CopyTest, TheNewFileBesideTheTargetIsNeverWider) {
     }
     write_host_file(go, "");
   });
-  const int result = copy_file(entry(src, "A.txt"));
+  const CopyOutcome result = copy_file(req(entry(src, "A.txt")));
   watcher.join();
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, CopyOutcome::copied);
   ASSERT_GE(seen_mode, 0) << "the new file was seen while the copy was held";
   EXPECT_EQ(seen_mode & ~0600, 0) << std::oct << seen_mode;
   if (root) {

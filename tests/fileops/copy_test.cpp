@@ -46,7 +46,7 @@ TEST_F(CopyTest, OverwriteQuestionNamesOlderNewerSmallerLarger) {
     start();
     target_listed(dst);
     answer("N");
-    EXPECT_EQ(copy_file(entry(src, "A.txt")), 0) << c.line;
+    EXPECT_EQ(copy_file(req(entry(src, "A.txt"))), CopyOutcome::kept) << c.line;
     std::string shown = waits();
     EXPECT_NE(shown.find("Overwrite C:\\DST\\A.txt"), std::string::npos) << shown;
     EXPECT_NE(shown.find(c.line), std::string::npos) << c.line << "\n" << shown;
@@ -58,12 +58,15 @@ TEST_F(CopyTest, OverwriteQuestionNamesOlderNewerSmallerLarger) {
 TEST_F(CopyTest, OverwriteAnswersYesNoStopAndEsc) {
   struct Case {
     const char* keys;  // "" for Esc
-    int result;
+    CopyOutcome result;
     bool replaced;
     int prompting_after;
   };
   const Case cases[] = {
-      {"Y", 0, true, 1}, {"N", 0, false, 1}, {"S", 0, true, 0}, {"", -1, false, 1}};
+      {"Y", CopyOutcome::copied, true, 1},
+      {"N", CopyOutcome::kept, false, 1},
+      {"S", CopyOutcome::copied, true, 0},
+      {"", CopyOutcome::failed, false, 1}};
   for (const Case& c : cases) {
     put("c/src/a.txt", "new bytes");
     put("c/dst/a.txt", "old");
@@ -74,9 +77,9 @@ TEST_F(CopyTest, OverwriteAnswersYesNoStopAndEsc) {
     } else {
       answer_esc();
     }
-    EXPECT_EQ(copy_file(entry(src, "A.txt")), c.result) << c.keys;
+    EXPECT_EQ(copy_file(req(entry(src, "A.txt"))), c.result) << c.keys;
     EXPECT_EQ(read_host_file(host("c/dst/a.txt")), c.replaced ? "new bytes" : "old") << c.keys;
-    EXPECT_EQ(fileops.prompting, c.prompting_after) << c.keys;
+    EXPECT_EQ(request.prompting, c.prompting_after) << c.keys;
     EXPECT_EQ(listing("c/dst"), std::vector<std::string>{"a.txt"}) << c.keys;
   }
 }
@@ -97,11 +100,11 @@ TEST_F(CopyTest, SizesBeyond32BitsAreComparedWhole) {
   start();
   target_listed(dst);
   answer("N");
-  EXPECT_EQ(copy_file(entry(src, "Big.dat")), 0);
+  EXPECT_EQ(copy_file(req(entry(src, "Big.dat"))), CopyOutcome::kept);
   std::string shown = waits();
   EXPECT_NE(shown.find("with  same time, larger  file"), std::string::npos) << shown;
   answer("N");
-  EXPECT_EQ(copy_file(entry(src, "Small.dat")), 0);
+  EXPECT_EQ(copy_file(req(entry(src, "Small.dat"))), CopyOutcome::kept);
   shown = waits();
   EXPECT_NE(shown.find("with  same time, smaller file"), std::string::npos) << shown;
 }
@@ -118,7 +121,7 @@ TEST_F(CopyTest, FreeSpaceIsCheckedIn64Bits) {
   target_unlisted("D:\\");
   Tables before = tables_now();
   answer("\r");
-  EXPECT_EQ(copy_file(entry(src, "Huge.dat")), -1);
+  EXPECT_EQ(copy_file(req(entry(src, "Huge.dat"))), CopyOutcome::failed);
   EXPECT_NE(waits().find("Huge.dat not copied,"), std::string::npos);
   EXPECT_TRUE(listing("d").empty());
   Tables after = tables_now();
@@ -148,9 +151,9 @@ TEST_F(CopyTest, CopyOntoItselfIsRefusedByIdentity) {
     start("E=" + host("c/src"));
     c.arrange(*this);
     Tables before = tables_now();
-    fileops.prompting = 0;  // not even a confirmed overwrite may do it
+    request.prompting = 0;  // not even a confirmed overwrite may do it
     answer("\r");
-    EXPECT_EQ(copy_file(entry(src, "A.txt")), -1) << c.what;
+    EXPECT_EQ(copy_file(req(entry(src, "A.txt"))), CopyOutcome::failed) << c.what;
     std::string shown = waits();
     EXPECT_NE(shown.find("it is the same file as"), std::string::npos) << c.what << shown;
     EXPECT_EQ(read_host_file(host("c/src/a.txt")), "precious") << c.what;
@@ -171,7 +174,7 @@ TEST_F(CopyTest, CopyKeepsTimeAndAttributesAndCountsTheTarget) {
   const int64_t dst_total = dst->total_bytes;
   const uint64_t free_c = tables.drive_table[3].free_bytes;
   answer("Y");
-  ASSERT_EQ(copy_file(a), 0);
+  ASSERT_EQ(copy_file(req(a)), CopyOutcome::copied);
   EXPECT_EQ(read_host_file(host("c/dst/a.txt")), std::string(1500, 'a'));
   struct stat st;
   ASSERT_EQ(stat(host("c/dst/a.txt").c_str(), &st), 0);
@@ -192,7 +195,7 @@ TEST_F(CopyTest, UnlistedTargetChangesNoDirectoryTotal) {
   start();
   target_unlisted("C:\\OTHER");
   Tables before = tables_now();
-  ASSERT_EQ(copy_file(entry(src, "A.txt")), 0);
+  ASSERT_EQ(copy_file(req(entry(src, "A.txt"))), CopyOutcome::copied);
   EXPECT_EQ(read_host_file(host("c/other/a.txt")), "12345");
   EXPECT_EQ(tables_now().dirs, before.dirs);
 }
@@ -203,8 +206,8 @@ TEST_F(CopyTest, BackupClearsTheSourceArchiveBitOnDiskOnly) {
   FileEntry* a = entry(src, "A.txt");
   ASSERT_TRUE(a->attr & DOS_ATTR_ARCHIVE);
   target_unlisted("D:\\");
-  fileops.backup_mode = 1;
-  ASSERT_EQ(copy_file(a), 0);
+  request.backup = 1;
+  ASSERT_EQ(copy_file(req(a)), CopyOutcome::copied);
   EXPECT_EQ(dos_attr("C:\\SRC\\A.TXT") & DOS_ATTR_ARCHIVE, 0);
   EXPECT_TRUE(a->attr & DOS_ATTR_ARCHIVE) << "the list keeps the attributes read before";
   EXPECT_TRUE(dos_attr("D:\\A.TXT") & DOS_ATTR_ARCHIVE) << "the copy needs backing up";
@@ -221,8 +224,8 @@ TEST_F(CopyTest, BackupTouchesOnlyTheArchiveBit) {
   ASSERT_EQ(a->attr & 0x07, 0);
   ASSERT_EQ(setxattr(host("c/src/a.txt").c_str(), "user.DOSATTRIB", "0x23", 4, 0), 0);
   target_unlisted("D:\\");
-  fileops.backup_mode = 1;
-  ASSERT_EQ(copy_file(a), 0);
+  request.backup = 1;
+  ASSERT_EQ(copy_file(req(a)), CopyOutcome::copied);
   char value[16] = {};
   ASSERT_GT(getxattr(host("c/src/a.txt").c_str(), "user.DOSATTRIB", value, sizeof value - 1), 0);
   EXPECT_EQ(std::strtoul(value, nullptr, 16) & 0x37, 0x03u) << value;
@@ -248,7 +251,7 @@ TEST_F(CopyTest, EveryWayAcrossGivesTheWholeFile) {
       {"no host copy here", [] { host_fault(HostCall::copy_range, EXDEV, 0); }, false, true},
       {"the host's copy stops after a step",
        [] { host_fault(HostCall::copy_range, EOPNOTSUPP, 1); }, true, true},
-      {"verify on", [] { fileops.verify_now = 1; }, false, true},
+      {"verify on", [] { request.verify = 1; }, false, true},
   };
   // Beyond one step of the host's copy and one block of the buffer.
   const std::string source = pattern_bytes((17u << 20) + 4321, 'w');
@@ -261,12 +264,12 @@ TEST_F(CopyTest, EveryWayAcrossGivesTheWholeFile) {
     w.arrange();
     const long host_copies = host_calls(HostCall::copy_range);
     const long reads = host_calls(HostCall::read);
-    const int result = copy_file(entry(src, "Big.dat"));
+    const CopyOutcome result = copy_file(req(entry(src, "Big.dat")));
     const bool by_host = host_calls(HostCall::copy_range) - host_copies > (w.host_copy ? 0 : 1);
     const bool by_memory = host_calls(HostCall::read) > reads;
     host_clear_faults();
-    fileops.verify_now = 0;
-    EXPECT_EQ(result, 0) << w.what;
+    request.verify = 0;
+    EXPECT_EQ(result, CopyOutcome::copied) << w.what;
     EXPECT_TRUE(read_host_file(host("c/dst/big.dat")) == source) << w.what;
     struct stat st;
     ASSERT_EQ(stat(host("c/dst/big.dat").c_str(), &st), 0) << w.what;
@@ -284,7 +287,7 @@ TEST_F(CopyTest, EveryWayAcrossGivesTheWholeFile) {
 struct FaultCase {
   const char* what;
   std::function<void(CopyTest&)> arrange;
-  int result;
+  CopyOutcome result;
   const char* popup;  // a text of the popup shown
   enum { kOld, kNew, kGone } target;
 };
@@ -293,45 +296,45 @@ TEST_F(CopyTest, FaultsLoseNothing) {
   const size_t kSize = 3u << 20;  // several blocks of the copy buffer
   const FaultCase cases[] = {
       {"disk full during the write", [](CopyTest&) { host_fault(HostCall::write, ENOSPC, 1 << 20); },
-       -1, "Big.dat not copied, Dos error", FaultCase::kOld},
-      {"read error", [](CopyTest&) { host_fault(HostCall::read, EIO, 1); }, -3,
+       CopyOutcome::failed, "Big.dat not copied, Dos error", FaultCase::kOld},
+      {"read error", [](CopyTest&) { host_fault(HostCall::read, EIO, 1); }, CopyOutcome::drive_failed,
        "Drive not ready.", FaultCase::kOld},
-      {"write-protected target drive", [](CopyTest&) { host_fault(HostCall::open, EROFS, 1); }, -1,
+      {"write-protected target drive", [](CopyTest&) { host_fault(HostCall::open, EROFS, 1); }, CopyOutcome::failed,
        "open failure from copy", FaultCase::kOld},
       {"source removed after the list was read",
-       [](CopyTest& t) { unlink(t.host("c/src/big.dat").c_str()); }, -1, "open failure from copy",
+       [](CopyTest& t) { unlink(t.host("c/src/big.dat").c_str()); }, CopyOutcome::failed, "open failure from copy",
        FaultCase::kOld},
       {"target directory removed",
        [](CopyTest& t) {
          unlink(t.host("c/dst/big.dat").c_str());
          rmdir(t.host("c/dst").c_str());
        },
-       -1, "open failure from copy", FaultCase::kGone},
+       CopyOutcome::failed, "open failure from copy", FaultCase::kGone},
       {"Esc answered Y", [](CopyTest& t) {
          headless_push_key(0x01, 0x1B);
          t.answer("Y");
        },
-       -2, "Big.dat not copied, user cancelled", FaultCase::kOld},
+       CopyOutcome::cancelled, "Big.dat not copied, user cancelled", FaultCase::kOld},
       {"Esc answered N", [](CopyTest& t) {
          headless_push_key(0x01, 0x1B);
          t.answer("N");
        },
-       0, "Abort copy?", FaultCase::kNew},
+       CopyOutcome::copied, "Abort copy?", FaultCase::kNew},
       {"putting the copy in place fails", [](CopyTest&) { host_fault(HostCall::rename, EIO, 0); },
-       -3, "Drive not ready.", FaultCase::kOld},
+       CopyOutcome::drive_failed, "Drive not ready.", FaultCase::kOld},
       {"verify reads back wrong", [](CopyTest&) {
-         fileops.verify_now = 1;
+         request.verify = 1;
          host_fault(HostCall::pread, EIO, 1);
        },
-       -3, "Drive not ready.", FaultCase::kOld},
-      {"closing the copy fails", [](CopyTest&) { host_fault(HostCall::close, EIO, 1); }, -3,
+       CopyOutcome::drive_failed, "Drive not ready.", FaultCase::kOld},
+      {"closing the copy fails", [](CopyTest&) { host_fault(HostCall::close, EIO, 1); }, CopyOutcome::drive_failed,
        "Drive not ready.", FaultCase::kOld},
       {"the host's own copy fails", [](CopyTest&) { host_fault(HostCall::copy_range, EIO, 0); },
-       -3, "Drive not ready.", FaultCase::kOld},
+       CopyOutcome::drive_failed, "Drive not ready.", FaultCase::kOld},
       {"the host's own copy fails at the end", [](CopyTest&) {
          host_fault(HostCall::copy_range, ENOSPC, 1);
        },
-       -1, "Big.dat not copied, Dos error", FaultCase::kOld},
+       CopyOutcome::failed, "Big.dat not copied, Dos error", FaultCase::kOld},
   };
   const std::string source = pattern_bytes(kSize, 'n');
   for (const FaultCase& c : cases) {
@@ -340,12 +343,12 @@ TEST_F(CopyTest, FaultsLoseNothing) {
     put("c/dst/big.dat", "the old file");
     start();
     target_listed(dst);
-    fileops.prompting = 0;
+    request.prompting = 0;
     Tables before = tables_now();
     c.arrange(*this);
     const bool had_source = exists("c/src/big.dat");
-    if (c.result != 0) answer("\r");  // the popup that tells it
-    const int result = copy_file(entry(src, "Big.dat"));
+    if (c.result != CopyOutcome::copied) answer("\r");  // the popup that tells it
+    const CopyOutcome result = copy_file(req(entry(src, "Big.dat")));
     host_clear_faults();
     EXPECT_EQ(result, c.result) << c.what;
     std::string shown = waits();
@@ -391,9 +394,9 @@ TEST_F(CopyTest, RealDiskFillingDuringTheCopyKeepsTheOldFile) {
   // while it writes.
   put("d/filler", std::string(2u << 20, 'f'));
   target_unlisted("D:\\");
-  fileops.prompting = 0;
+  request.prompting = 0;
   answer("\r");
-  EXPECT_EQ(copy_file(entry(src, "Big.dat")), -1);
+  EXPECT_EQ(copy_file(req(entry(src, "Big.dat"))), CopyOutcome::failed);
   EXPECT_NE(waits().find("Big.dat not copied, Dos error"), std::string::npos);
   EXPECT_EQ(read_host_file(host("d/big.dat")), "the old file");
   EXPECT_EQ(listing("d"), (std::vector<std::string>{"big.dat", "filler"}));
@@ -409,9 +412,9 @@ TEST_F(CopyTest, ReadOnlyTargetDirectoryRefusesTheCopy) {
   start();
   chmod(host("c/dst").c_str(), 0555);
   target_listed(dst);
-  fileops.prompting = 0;
+  request.prompting = 0;
   answer("\r");
-  EXPECT_EQ(copy_file(entry(src, "A.txt")), -1);
+  EXPECT_EQ(copy_file(req(entry(src, "A.txt"))), CopyOutcome::failed);
   chmod(host("c/dst").c_str(), 0755);
   EXPECT_EQ(read_host_file(host("c/dst/a.txt")), "old");
   EXPECT_EQ(listing("c/dst"), std::vector<std::string>{"a.txt"});
@@ -423,9 +426,9 @@ TEST_F(CopyTest, ExistingReadOnlyTargetIsNotReplaced) {
   start();
   ASSERT_EQ(dos_set_attr("C:\\DST\\A.TXT", DOS_ATTR_READONLY), DOS_OK);
   target_listed(dst);
-  fileops.prompting = 0;
+  request.prompting = 0;
   answer("\r");
-  EXPECT_EQ(copy_file(entry(src, "A.txt")), -1);
+  EXPECT_EQ(copy_file(req(entry(src, "A.txt"))), CopyOutcome::failed);
   EXPECT_NE(waits().find("open failure from copy"), std::string::npos);
   EXPECT_EQ(read_host_file(host("c/dst/a.txt")), "old");
 }
@@ -435,18 +438,18 @@ TEST_F(CopyTest, CopyEntryFoldsResults) {
   start();
   target_unlisted("C:\\MISSING");  // the directory is not there: open failure
   answer("\r");
-  EXPECT_EQ(copy_entry(entry(src, "A.txt")), -1);
+  EXPECT_EQ(copy_entry(req(entry(src, "A.txt"))), CMD_FAILED);
   headless_push_key(0x01, 0x1B);
   answer("Y");
   answer("\r");
   target_listed(dst);
-  EXPECT_EQ(copy_entry(entry(src, "A.txt")), -2);
+  EXPECT_EQ(copy_entry(req(entry(src, "A.txt"))), CMD_CANCELLED);
   host_fault(HostCall::read, EIO, 0);
   answer("\r");
-  EXPECT_EQ(copy_entry(entry(src, "A.txt")), -1);
+  EXPECT_EQ(copy_entry(req(entry(src, "A.txt"))), CMD_FAILED);
   host_clear_faults();
   EXPECT_EQ(dos.drive_error, 255);
-  EXPECT_EQ(copy_entry(entry(src, "A.txt")), 0);
+  EXPECT_EQ(copy_entry(req(entry(src, "A.txt"))), CMD_DONE);
   EXPECT_EQ(read_host_file(host("c/dst/a.txt")), "x");
 }
 
@@ -461,13 +464,13 @@ TEST_F(CopyTest, EachCopyLooksAtItsDirectoriesAndNamesOnce) {
   set_mtime(host("c/dst"), kEarly);
   start();
   target_listed(dst);
-  fileops.prompting = 0;
+  request.prompting = 0;
   long looks = 0;
   for (int i = 0; i < kFiles; ++i) {
     const std::string name = "F" + std::to_string(i) + ".txt";
     const long before = host_calls(HostCall::lstat) + host_calls(HostCall::stat) +
                         host_calls(HostCall::fstat);
-    ASSERT_EQ(copy_file(entry(src, name)), 0) << name;
+    ASSERT_EQ(copy_file(req(entry(src, name))), CopyOutcome::copied) << name;
     if (i > 0)
       looks += host_calls(HostCall::lstat) + host_calls(HostCall::stat) +
                host_calls(HostCall::fstat) - before;
@@ -494,12 +497,12 @@ TEST_F(CopyTest, AHostChangeBetweenTwoCopiesIsSeenByTheNext) {
   set_mtime(host("c/dst"), kEarly);
   start();
   target_listed(dst);
-  ASSERT_EQ(copy_file(entry(src, "A.txt")), 0);
+  ASSERT_EQ(copy_file(req(entry(src, "A.txt"))), CopyOutcome::copied);
   put("c/dst/B.TXT", "host's own");
   // A time of its own, whatever the clock's step: the change shows.
   set_mtime(host("c/dst"), kLate);
   answer("N");
-  EXPECT_EQ(copy_file(entry(src, "B.txt")), 0);
+  EXPECT_EQ(copy_file(req(entry(src, "B.txt"))), CopyOutcome::kept);
   EXPECT_NE(waits().find("Overwrite C:\\DST\\B.txt"), std::string::npos);
   EXPECT_EQ(read_host_file(host("c/dst/B.TXT")), "host's own");
   EXPECT_EQ(listing("c/dst"), (std::vector<std::string>{"B.TXT", "a.txt"}));
@@ -524,11 +527,11 @@ TEST_F(CopyTest, AHostChangeDuringACopyIsSeenByTheNext) {
     set_mtime(host("c/dst"), kLate);
     put("go", "");
   });
-  const int first = copy_file(entry(src, "A.txt"));
+  const CopyOutcome first = copy_file(req(entry(src, "A.txt")));
   helper.join();
-  ASSERT_EQ(first, 0);
+  ASSERT_EQ(first, CopyOutcome::copied);
   answer("N");
-  EXPECT_EQ(copy_file(entry(src, "B.txt")), 0);
+  EXPECT_EQ(copy_file(req(entry(src, "B.txt"))), CopyOutcome::kept);
   EXPECT_NE(waits().find("Overwrite C:\\DST\\B.txt"), std::string::npos);
   EXPECT_EQ(read_host_file(host("c/dst/B.TXT")), "host's own");
   EXPECT_EQ(listing("c/dst"), (std::vector<std::string>{"B.TXT", "a.txt"}));

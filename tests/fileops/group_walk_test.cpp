@@ -32,7 +32,7 @@ struct GroupWalk : TagTest {
     FileEntry* f = entry(dir, name);
     ASSERT_NE(f, nullptr) << name;
     tables.file_cur = f;
-    tag_entry();
+    tag_entry(tables.file_cur);
   }
   // The files each erase question named, in order, and whether "Remove all
   // tags?" was asked.

@@ -158,10 +158,10 @@ TEST_F(MoveErase, SetEntryNameSplitsAsReadingDoes) {
   };
   for (const Case& c : cases) {
     FileEntry* f = tables.file_cur = entry(src, "B.txt");
-    set_entry_name(c.text, 1);
+    set_entry_name(tables.file_cur, c.text, 1);
     EXPECT_EQ(std::string(f->name, strnlen(f->name, 8)), c.name) << c.text;
     EXPECT_EQ(std::string(f->ext, strnlen(f->ext, 3)), c.ext) << c.text;
-    set_entry_name("B.TXT", 1);
+    set_entry_name(tables.file_cur, "B.TXT", 1);
   }
 }
 
@@ -243,16 +243,16 @@ TEST_F(MoveErase, EraseOffScreenAndOfTheFirstEntryPainted) {
   FileEntry* b = entry(src, "B.txt");
   // Below the message row: nothing is drawn for an entry off the screen.
   const std::string before = screen_text().substr(2 * 81);
-  fileops.prompting = 0;
+  request.prompting = false;
   screen.slot_last = screen.slot_first;  // nothing on the screen
-  EXPECT_EQ(erase_file(b), 0);
+  EXPECT_EQ(erase_file(req(b)), EraseOutcome::erased);
   EXPECT_EQ(shown_name(b), "~erased.~");
   EXPECT_EQ(screen_text().substr(2 * 81), before);
   paint();
   screen.first_shown_no = entry(dst, "D.txt")->file_no;
   FileEntry* d = entry(dst, "D.txt");
-  fileops.prompting = 0;
-  EXPECT_EQ(erase_file(d), 0);
+  request.prompting = false;
+  EXPECT_EQ(erase_file(req(d)), EraseOutcome::erased);
   EXPECT_EQ(screen.first_shown_no, a->file_no) << "no entry of C:\\DST is left: the table's first";
 }
 
@@ -268,11 +268,10 @@ TEST_F(MoveErase, GroupEraseOfOneDirectory) {
     f->tagged = 1;
     ++tables.tagged_count;
   }
-  nav.group_active = 1;
+  request.group = true;
   answer("N");  // A.TXT stays
   answer("S");  // C.TXT and every later one without asking
-  EXPECT_EQ(erase_tagged_in_dir(a), 0);
-  nav.group_active = 0;
+  EXPECT_EQ(erase_tagged_in_dir(req(a)), CMD_DONE);
   EXPECT_TRUE(exists("c/src/a.txt"));
   EXPECT_TRUE(exists("c/src/b.txt")) << "untagged";
   EXPECT_FALSE(exists("c/src/c.txt"));
@@ -280,16 +279,16 @@ TEST_F(MoveErase, GroupEraseOfOneDirectory) {
   EXPECT_TRUE(a->tagged);
   EXPECT_FALSE(b->erased);
   EXPECT_EQ(tables.tagged_count, 2);
-  EXPECT_EQ(fileops.prompting, 1);
+  EXPECT_TRUE(request.prompting);
   std::string shown = waits();
   EXPECT_NE(shown.find("S - Yes, stop prompting"), std::string::npos) << shown;
 
   // Esc at a question stops the group; so does Y to the abort question.
   answer_esc();
-  EXPECT_EQ(erase_tagged_in_dir(a), -2);
+  EXPECT_EQ(erase_tagged_in_dir(req(a)), CMD_CANCELLED);
   headless_push_key(0x01, 0x1B);
   answer("Y");
-  EXPECT_EQ(erase_tagged_in_dir(a), -2);
+  EXPECT_EQ(erase_tagged_in_dir(req(a)), CMD_CANCELLED);
   EXPECT_NE(waits().find("Abort group erase?"), std::string::npos);
   EXPECT_TRUE(exists("c/src/a.txt"));
 }

@@ -170,7 +170,7 @@ TEST_F(TagKeys, PatternKeepsEarlierTagsAndReachesFilesOffTheScreen) {
   ASSERT_NE(g0, nullptr);
   ASSERT_EQ(slot_of_file(g0->file_no)->file_no == g0->file_no, false) << "G0.dat is on the screen";
   tables.file_cur = g0;
-  tag_entry();  // tagged off the screen: no mark drawn anywhere
+  tag_entry(tables.file_cur);  // tagged off the screen: no mark drawn anywhere
   EXPECT_EQ(tables.tagged_count, 1);
   EXPECT_TRUE(tags_agree());
   cursor_on_header("C:\\W\\MANY");

@@ -9,7 +9,6 @@
 #include "screen/screen.h"
 #include "screen/topline.h"
 #include "startup/command_line.h"
-#include "startup/startup.h"
 #include "submit/submit_line.h"
 #include "support/test_support.h"
 #include "tables/afn.h"
@@ -22,6 +21,7 @@
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
 #include "ui/ui_state.h"
+#include "startup/startup.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(ProgramState, ResetGivesBackTheStartValuesOfEveryFolder) {
   startup.unknown_terms = 2;
   tables.sorted_by = 3;
   std::strcpy(tables.dir_summary_format, "x");
-  tables.take_all = 1;
+  tables.opt_backup = 1;
   screen.files_per_row = 6;
   screen.layout_kind = 2;
   screen.heading_text[0] = 'H';
@@ -44,9 +44,9 @@ TEST(ProgramState, ResetGivesBackTheStartValuesOfEveryFolder) {
   screen.screen_image[kScreenBytes - 1] = 0x4E;
   screen.message_shown = 1;
   screen.message_left = 20;
-  nav.top_pos = pos_of(1, 8);
+  screen.top_pos = pos_of(1, 8);
   nav.group_active = 1;
-  submit.submit_pos = 88;
+  screen.submit_pos = 88;
   std::strcpy(submit.submit_cmd, "DIR");
   ui.edit_cursor = 5;
 
@@ -59,7 +59,7 @@ TEST(ProgramState, ResetGivesBackTheStartValuesOfEveryFolder) {
   EXPECT_EQ(tables.file_first, nullptr);
   EXPECT_EQ(tables.sorted_by, 0);
   EXPECT_STREQ(tables.dir_summary_format, " %-28s  %4d of %3d  Files    %7D Bytes");
-  EXPECT_EQ(tables.take_all, 0);
+  EXPECT_EQ(tables.opt_backup, 0);
   EXPECT_EQ(screen.files_per_row, 4);
   EXPECT_EQ(screen.layout_kind, -1);
   EXPECT_STREQ(screen.heading_text, "");
@@ -69,9 +69,9 @@ TEST(ProgramState, ResetGivesBackTheStartValuesOfEveryFolder) {
   EXPECT_EQ(screen.screen_image[kScreenBytes - 1], 0);
   EXPECT_EQ(screen.message_shown, 0);
   EXPECT_EQ(screen.message_left, kMessageCol);
-  EXPECT_EQ(nav.top_pos, 0);
+  EXPECT_EQ(screen.top_pos, 0);
   EXPECT_EQ(nav.group_active, 0);
-  EXPECT_EQ(submit.submit_pos, 80);
+  EXPECT_EQ(screen.submit_pos, 80);
   EXPECT_STREQ(submit.submit_cmd, " ");
   EXPECT_EQ(ui.edit_cursor, 0);
 }
@@ -81,7 +81,7 @@ TEST(ProgramState, ResetGivesBackTheStartValuesOfEveryFolder) {
 TEST(ProgramState, AllocatingTheTablesClearsOnlyTheirCounters) {
   reset_program_state();
   add_afn("*.TXT", 0);
-  tables.take_all = 1;
+  tables.opt_backup = 1;
   tables.last_file_no = 9;
   tables.tagged_kb = 12;
   tables.dir_summary_format[3] = '9';
@@ -90,7 +90,7 @@ TEST(ProgramState, AllocatingTheTablesClearsOnlyTheirCounters) {
   EXPECT_EQ(tables.tagged_kb, 0u);
   EXPECT_STREQ(tables.dir_summary_format, " %-28s  %4d of %3d  Files    %7D Bytes");
   EXPECT_EQ(tables.afn_count, 1);
-  EXPECT_EQ(tables.take_all, 1);
+  EXPECT_EQ(tables.opt_backup, 1);
 }
 
 }  // namespace

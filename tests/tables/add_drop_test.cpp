@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "fileops/command_result.h"
+#include "fileops/reading.h"
 #include "platform/host.h"
 #include "screen/layout.h"
 #include "support/bios_keys.h"
@@ -27,6 +28,17 @@ Names live_paths() {
   for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
     if (!(d->flags & DIR_DROPPED)) out.push_back(d->path);
   return out;
+}
+
+// A re-read of d as the commands ask for it.
+ReadRequest reread_of(DirEntry* d, bool this_dir_only = false, bool include_new = false,
+                      bool ask = false) {
+  ReadRequest request;
+  request.dir = d;
+  request.this_dir_only = this_dir_only;
+  request.include_new = include_new;
+  request.ask = ask;
+  return request;
 }
 
 // Keys typed once the program waits for them (popups discard type-ahead).
@@ -71,7 +83,7 @@ TEST_F(ScanTest, DropTakesTheDirectoryAndEverythingBeneathByPrefix) {
     }
     DirEntry* target = dir_at(c.dropped);
     ASSERT_NE(target, nullptr);
-    EXPECT_EQ(drop_directory(target, 0), 1) << c.what;
+    EXPECT_TRUE(drop_directory(target, false)) << c.what;
     EXPECT_EQ(live_paths(), c.left) << c.what;
     // The directory itself stays, emptied and unread.
     EXPECT_EQ(target->files_found, 0) << c.what;
@@ -92,9 +104,7 @@ TEST_F(ScanTest, DropTakesTheDirectoryAndEverythingBeneathByPrefix) {
 TEST_F(ScanTest, DropWithThisDirectoryOnlyKeepsTheDirectoriesBeneath) {
   start();
   for (const char* p : {"C:\\", "C:\\A", "C:\\A\\B"}) add_dir_record(p);
-  tables.this_dir_only = 1;
-  drop_directory(dir_at("C:\\A"), 0);
-  tables.this_dir_only = 0;
+  drop_directory(dir_at("C:\\A"), true);
   EXPECT_EQ(live_paths(), (Names{"C:\\", "C:\\A", "C:\\A\\B"}));
 }
 
@@ -105,11 +115,11 @@ TEST_F(ScanTest, DropAskedAndAnsweredNoChangesNothing) {
   add_file_record(a, "Keep", "txt");
   a->files_found = a->files_listed = 1;
   answer("n");
-  EXPECT_EQ(drop_directory(a, 1), 0);
+  EXPECT_FALSE(drop_asked(a, false, true));
   EXPECT_EQ(live_paths(), (Names{"C:\\A", "C:\\A\\B"}));
   EXPECT_EQ(names_of(a), Names{"Keep.txt"});
   answer("y");
-  EXPECT_EQ(drop_directory(a, 1), 1);
+  EXPECT_TRUE(drop_asked(a, false, true));
   EXPECT_EQ(live_paths(), Names{"C:\\A"});
 }
 
@@ -126,9 +136,7 @@ TEST_F(ScanTest, ReReadFollowsFilesMadeAndRemovedOnTheHost) {
 
   fs::remove(host("w/old.txt"));
   put("w/new.txt", std::string(3000, 'n'));
-  tables.this_dir_only = 1;
-  EXPECT_EQ(add_files(dir_at("C:\\W"), 0), CMD_DONE);
-  tables.this_dir_only = 0;
+  EXPECT_EQ(add_files(reread_of(dir_at("C:\\W"), true)), CMD_DONE);
 
   w = dir_at("C:\\W");
   EXPECT_EQ(w->dir_no, dir_no);
@@ -154,16 +162,14 @@ TEST_F(ScanTest, ReReadWithoutThisDirectoryOnlyFindsTheSubdirectoriesAgain) {
   ASSERT_EQ(live_paths(), (Names{"C:\\W", "C:\\W\\S"}));
   const int32_t old_sub = dir_at("C:\\W\\S")->dir_no;
 
-  EXPECT_EQ(add_files(dir_at("C:\\W"), 0), CMD_DONE);
+  EXPECT_EQ(add_files(reread_of(dir_at("C:\\W"))), CMD_DONE);
   EXPECT_EQ(live_paths(), (Names{"C:\\W", "C:\\W\\S"}));
   DirEntry* s = dir_at("C:\\W\\S");
   EXPECT_NE(s->dir_no, old_sub);
   EXPECT_EQ(s->files_found, -2);
   EXPECT_TRUE(names_of(s).empty());
 
-  tables.include_new = 1;
-  EXPECT_EQ(add_files(dir_at("C:\\W"), 0), CMD_DONE);
-  EXPECT_EQ(tables.include_new, 0);
+  EXPECT_EQ(add_files(reread_of(dir_at("C:\\W"), false, true)), CMD_DONE);
   EXPECT_EQ(names_of(dir_at("C:\\W\\S")), Names{"Deep.txt"});
 }
 
@@ -195,14 +201,13 @@ TEST_F(ScanTest, FilteredDirectoryAsksHowToReadIt) {
       answer(c.keys);
     else
       answer_key(kEsc);
-    EXPECT_EQ(add_files(dir_at("C:\\F"), 1), c.result) << c.keys;
+    EXPECT_EQ(add_files(reread_of(dir_at("C:\\F"), false, false, true)), c.result) << c.keys;
     EXPECT_EQ(headless_keys_left(), 0) << "the question was not asked";
     Names names = names_of(dir_at("C:\\F"));
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, c.listed) << c.keys;
     EXPECT_EQ(bool(dir_at("C:\\F")->flags & DIR_FILTERED), c.filtered_after) << c.keys;
     EXPECT_EQ(dir_at("C:\\F")->files_found, 2) << c.keys;
-    EXPECT_EQ(tables.take_all, 0);
   }
 }
 
@@ -217,7 +222,7 @@ TEST_F(ScanTest, FullTableRefusesTheReReadAndChangesNothing) {
   for (int16_t bits : {int16_t(1), int16_t(2)}) {
     tables.tables_full = bits;
     answer("\r");
-    EXPECT_EQ(add_files(dir_at("C:\\W"), 0), kAddRefused);
+    EXPECT_EQ(add_files(reread_of(dir_at("C:\\W"))), kAddRefused);
     EXPECT_EQ(headless_keys_left(), 0) << "no popup for bits " << bits;
     EXPECT_EQ(tables.file_count, files);
     EXPECT_EQ(tables.last_file_no, last);
@@ -240,7 +245,7 @@ TEST_F(ScanTest, DriveUnreadableAfterTheReReadStillLeavesSortedTables) {
   // space cannot be had.
   host_fault(HostCall::statvfs, EIO, 0);
   answer("\r");  // the drive's popup
-  const int result = add_files(dir_at("C:\\W"), 0);
+  const int result = add_files(reread_of(dir_at("C:\\W")));
   host_clear_faults();
   EXPECT_EQ(result, CMD_FAILED);
   EXPECT_EQ(headless_keys_left(), 0) << "the failure was not told";
@@ -264,9 +269,7 @@ TEST_F(ScanTest, ADirectoryGoneOrReplacedByAFileIsToldAndListedEmpty) {
     fs::remove_all(host("w/gone"));
     if (replaced) put("w/gone", "now a file");
     answer("\r");  // the popup that tells it
-    tables.this_dir_only = 1;
-    EXPECT_EQ(add_files(dir_at("C:\\W\\GONE"), 0), CMD_DONE) << replaced;
-    tables.this_dir_only = 0;
+    EXPECT_EQ(add_files(reread_of(dir_at("C:\\W\\GONE"), true)), CMD_DONE) << replaced;
     EXPECT_EQ(headless_keys_left(), 0) << "not told, replaced " << replaced;
     DirEntry* gone = dir_at("C:\\W\\GONE");
     ASSERT_NE(gone, nullptr);
@@ -291,8 +294,7 @@ TEST_F(ScanTest, IncludeOverUnreadableDirectoriesAndLinkLoopsEndsWithSoundTables
   sort_directories();
   // Every directory opened after the first two refuses to be read.
   host_fault(HostCall::opendir, EACCES, 2);
-  tables.include_new = 1;
-  const int result = add_files(dir_at("C:\\W"), 0);
+  const int result = add_files(reread_of(dir_at("C:\\W"), false, true));
   host_clear_faults();
   EXPECT_EQ(result, CMD_DONE);
   EXPECT_TRUE(dirs_in_order());
@@ -305,8 +307,7 @@ TEST_F(ScanTest, IncludeOverUnreadableDirectoriesAndLinkLoopsEndsWithSoundTables
   EXPECT_GT(empty, 0) << "no directory was refused";
 
   // Without the fault the loop is still not followed.
-  tables.include_new = 1;
-  EXPECT_EQ(add_files(dir_at("C:\\W"), 0), CMD_DONE);
+  EXPECT_EQ(add_files(reread_of(dir_at("C:\\W"), false, true)), CMD_DONE);
   EXPECT_TRUE(dirs_in_order());
   EXPECT_LT(tables.dir_count, 20);
   EXPECT_EQ(names_of(dir_at("C:\\W\\THREE")), Names{"C.txt"});
@@ -416,16 +417,14 @@ TEST_F(ScanTest, ManyAddAndDropCyclesNeverExhaustThePool) {
   for (int cycle = 0; cycle < 300; ++cycle) {
     answer("D\r");
     ASSERT_EQ(add_drive(), CMD_DONE) << cycle;
-    tables.include_new = 1;
-    ASSERT_EQ(add_files(tables.dir_cur, 0), CMD_DONE) << cycle;
+    ASSERT_EQ(add_files(reread_of(tables.dir_cur, false, true)), CMD_DONE) << cycle;
     ASSERT_EQ(live_paths(), (Names{"C:\\", "D:\\", "D:\\FOUR", "D:\\ONE", "D:\\ONE\\TWO",
                                    "D:\\ONE\\TWO\\THREE"}))
         << cycle;
     // An Include of a subtree and an Xclude of it give the same bytes back.
-    drop_directory(dir_at("D:\\ONE"), 0);
+    drop_directory(dir_at("D:\\ONE"), false);
     sort_directories();
-    tables.include_new = 1;
-    ASSERT_EQ(add_files(dir_at("D:\\ONE"), 0), CMD_DONE) << cycle;
+    ASSERT_EQ(add_files(reread_of(dir_at("D:\\ONE"), false, true)), CMD_DONE) << cycle;
     if (cycle == 0) settled = tables.pool_next;
     EXPECT_EQ(tables.pool_next, settled) << cycle;
   }

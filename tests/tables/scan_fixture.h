@@ -12,15 +12,16 @@
 #include <vector>
 
 #include "platform/headless.h"
-#include "startup/startup.h"
 #include "submit/submit_line.h"
 #include "support/table_records.h"
 #include "support/test_support.h"
 #include "tables/afn.h"
+#include "tables/drives.h"
 #include "tables/scan.h"
 #include "tables/tables.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
+#include "startup/startup.h"
 
 struct ScanTest : ::testing::Test {
   TempDir tmp;
@@ -35,7 +36,7 @@ struct ScanTest : ::testing::Test {
     allocate_tables();
     dos.cur_drive = 3;
     std::strcpy(dos.cur_drive_text, "C:");
-    ASSERT_EQ(read_drive_info(3), 0);
+    ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
   }
 
   std::string host(const std::string& rel) const { return tmp.sub(rel); }

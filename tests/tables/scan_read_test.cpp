@@ -1,8 +1,8 @@
 // Reading one directory: names, sizes, counters, the label, the afn and
 // backup filters, and directory terms.
 #include "tables/scan_fixture.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
+#include "startup/startup_state.h"
 
 #include <algorithm>
 
@@ -95,9 +95,9 @@ TEST_F(ScanTest, OneDirectoryOnlyAddsNoSubdirectories) {
   make_host_dir(host("b"));
   start();
   DirEntry* root = term("C:\\");
-  tables.this_dir_only = 1;
-  read_directory(root);
-  tables.this_dir_only = 0;
+  ReadRequest one_dir;
+  one_dir.this_dir_only = true;
+  read_directory(root, one_dir);
   EXPECT_EQ(sorted(names_of(root)), (Names{"A", "B"}));
   EXPECT_EQ(tables.dir_count, 1);
 }
@@ -140,18 +140,18 @@ TEST_F(ScanTest, AfnAndBackupFilters) {
     allocate_tables();
     std::memset(tables.afn_table, 0, sizeof tables.afn_table);
     tables.afn_count = 0;
-    ASSERT_EQ(read_drive_info(3), 0);
+    ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
     for (const char* a : c.afns) {
       char buf[16];
       std::strcpy(buf, a);
       ASSERT_EQ(add_directory_term(buf), 0) << a;
     }
-    startup.opt_backup = static_cast<int16_t>(c.backup);
+    tables.opt_backup = static_cast<int16_t>(c.backup);
     DirEntry* root = term("C:\\");
     ASSERT_NE(root, nullptr);
-    tables.take_all = static_cast<int16_t>(c.all);
-    read_directory(root);
-    tables.take_all = 0;
+    ReadRequest how;
+    how.take_all = c.all != 0;
+    read_directory(root, how);
     std::string what = std::to_string(c.afns.size()) + " afns, b=" + std::to_string(c.backup) +
                        ", all=" + std::to_string(c.all);
     EXPECT_EQ(sorted(names_of(root)), c.want) << what;
@@ -163,7 +163,7 @@ TEST_F(ScanTest, AfnAndBackupFilters) {
     DirEntry* sub = dir_at("C:\\SUB");
     ASSERT_NE(sub, nullptr) << what;
     EXPECT_EQ(bool(sub->flags & DIR_FILTERED), filtered) << what;
-    startup.opt_backup = 0;
+    tables.opt_backup = 0;
   }
   if (!attrs) GTEST_SKIP() << "host file system keeps no DOS attributes; /b cases not run";
 }

@@ -1,6 +1,7 @@
 // The walk down a tree, links back up the tree, names DOS could not hold,
 // and reading when a table fills.
 #include "tables/scan_fixture.h"
+#include "fileops/reading.h"
 
 #include <sys/stat.h>
 
@@ -97,9 +98,9 @@ TEST_F(ScanTest, LinksBackUpTheTreeAreNotFollowed) {
 
   // Read on request, a link shows what it points at.
   DirEntry* l1 = dir_at("C:\\TOP\\L1");
-  tables.this_dir_only = 1;
-  read_directory(l1);
-  tables.this_dir_only = 0;
+  ReadRequest one_dir;
+  one_dir.this_dir_only = true;
+  read_directory(l1, one_dir);
   EXPECT_EQ(sorted(names_of(l1)), (Names{"File.txt", "KID", "L1", "L2"}));
 }
 
@@ -206,6 +207,9 @@ TEST_F(ScanTest, DirectoryTableFillsWithOnePopup) {
   ASSERT_NE(term("C:\\"), nullptr);
   press_a_key();
   read_directory(tables.dir_first);
+  // The reading leaves the news to its caller, which tells it once.
+  EXPECT_NE(headless_keys_left(), 0) << "the reading itself showed a popup";
+  EXPECT_TRUE(tell_tables_filled());
   EXPECT_EQ(headless_keys_left(), 0) << "the popup was not shown";
   EXPECT_EQ(tables.tables_full, 1);
   EXPECT_EQ(tables.dir_count, 137);
@@ -227,6 +231,7 @@ TEST_F(ScanTest, DirectoryTableFillsWithOnePopup) {
 
   // The rest of the walk shows no second popup (no key is queued).
   walk_directories(tables.dir_first + 1);
+  EXPECT_FALSE(tell_tables_filled());
   EXPECT_EQ(tables.dir_count, 137);
   sort_directories();
   EXPECT_EQ(tables.tables_full, 0);
@@ -247,7 +252,9 @@ TEST_F(ScanTest, BothTablesFillingShowOnePopup) {
   // records are the terms); the file table has room for them and no more.
   tables.file_limit = tables.file_first + 137;
   press_a_key();
-  walk_directories(tables.dir_first);  // a second popup would find no key
+  walk_directories(tables.dir_first);
+  EXPECT_TRUE(tell_tables_filled());
+  EXPECT_FALSE(tell_tables_filled());  // a second popup would find no key
   EXPECT_EQ(headless_keys_left(), 0);
   EXPECT_EQ(tables.tables_full, 3);
   EXPECT_EQ(tables.file_count, 136);
@@ -264,6 +271,7 @@ TEST_F(ScanTest, FileTableFillsWithOnePopupAndKeepsWhatWasRead) {
   ASSERT_NE(term("C:\\"), nullptr);
   press_a_key();
   walk_directories(tables.dir_first);
+  EXPECT_TRUE(tell_tables_filled());
   EXPECT_EQ(headless_keys_left(), 0) << "the popup was not shown";
 
   EXPECT_EQ(tables.tables_full, 2);
@@ -289,6 +297,7 @@ TEST_F(ScanTest, FullFileTableMakesRoomFromADirectoryReadEarlier) {
   ASSERT_NE(big, nullptr);
   ASSERT_NE(term("C:\\"), nullptr);
   walk_directories(tables.dir_first);  // no key queued: no popup may come
+  EXPECT_FALSE(tell_tables_filled());
 
   EXPECT_EQ(tables.tables_full, 0);
   big = dir_at("C:\\BIG");

@@ -205,7 +205,7 @@ TEST(SortFiles, EachKeyAndEqualRecordsInReadingOrder) {
     LocalFileTable t(reversed);
     screen.sort_key = c.key;
     tables.sorted_by = -1;
-    EXPECT_EQ(sort_files(), 0);
+    EXPECT_TRUE(sort_files(screen.sort_key));
     EXPECT_EQ(t.order(), c.want) << "key " << c.key;
     EXPECT_EQ(tables.sorted_by, c.key);
     EXPECT_EQ(tables.file_count, 6);
@@ -219,7 +219,7 @@ TEST(SortFiles, OtherKeysAndTinyTablesChangeNothing) {
     LocalFileTable t(table);
     screen.sort_key = key;
     tables.sorted_by = -1;
-    EXPECT_EQ(sort_files(), 1);
+    EXPECT_FALSE(sort_files(screen.sort_key));
     EXPECT_EQ(t.order(), "Zed.1 Abe.2 ");
     EXPECT_EQ(tables.sorted_by, -1);
   }
@@ -227,7 +227,7 @@ TEST(SortFiles, OtherKeysAndTinyTablesChangeNothing) {
     std::vector<FileEntry> small(table.begin(), table.begin() + n);
     LocalFileTable t(small);
     screen.sort_key = 1;
-    EXPECT_EQ(sort_files(), 0);
+    EXPECT_TRUE(sort_files(screen.sort_key));
     EXPECT_EQ(tables.file_count, static_cast<int32_t>(n));
     EXPECT_EQ(t.order(), n ? "Zed.1 " : "");
   }

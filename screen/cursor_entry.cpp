@@ -1,5 +1,5 @@
 // The full path of the entry under the cursor.
-#include "fileops/cursor_entry.h"
+#include "screen/cursor_entry.h"
 
 #include "dos/dos_services.h"
 #include "screen/layout.h"
@@ -22,4 +22,9 @@ char* entry_path(char* buffer) {
   }
   buffer[i] = '\0';
   return buffer;
+}
+
+bool cursor_on_current_file() {
+  return screen.slot_cur && tables.file_cur < tables.file_end &&
+         tables.file_cur->file_no == screen.slot_cur->file_no;
 }
