@@ -13,10 +13,6 @@ namespace {
 
 constexpr size_t kPlace = kMaxPathLen + 1;
 
-// Where a removed directory's path points afterwards: an empty string that
-// is no part of the pool, so that it never names another directory.
-char removed_path[2];
-
 char* places() {
   return tables.pool_limit;
 }
@@ -49,7 +45,7 @@ void pool_remove(DirEntry* dir) {
   if (!in_strings(p)) return;
   size_t n = std::strlen(p) + 1;
   char* old_next = tables.pool_next;
-  dir->path = removed_path;
+  dir->path = tables.removed_path;
   for (int i = 0; i < table_sizes.dir_records; ++i) {
     char*& q = tables.dir_first[i].path;
     if (q > p && q < old_next) q -= n;

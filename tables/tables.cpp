@@ -11,7 +11,6 @@
 
 #include "dos/dos_services.h"
 #include "screen/layout.h"
-#include "startup/startup.h"
 #include "tables/tables_state.h"
 #include "screen/screen_state.h"
 #include "dos/dos_state.h"
@@ -26,26 +25,6 @@ size_t file_block_bytes(int32_t records) {
   return sizeof(FileEntry) * static_cast<size_t>(records) + kIoGap + kIoBufferBytes;
 }
 static_assert(std::is_trivially_copyable_v<FileEntry>, "the file table is plain data");
-
-// The blocks, allocated once for the run (again only when other sizes are
-// chosen); the table ends of the tables' state point into them.
-FileEntry* file_block = nullptr;
-TableSizes allocated{};
-ScreenSlot* slot_table = nullptr;
-DirEntry* dir_table = nullptr;
-DriveEntry* drive_block = nullptr;
-char* pool_block = nullptr;
-
-// Display anchors saved by remember_positions.
-struct Anchor {
-  int found;
-  int header;  // the cursor stood on a directory header: only path counts
-  char name[8];
-  char ext[3];
-  char path[kMaxPathLen + 1];
-};
-Anchor cursor_anchor;
-Anchor first_anchor;
 
 bool same_name(const char* a, const char* b, size_t n) {
   return std::strncmp(a, b, n) == 0;
@@ -103,46 +82,45 @@ void choose_table_sizes(bool large) {
 
 void allocate_tables() {
   const TableSizes& z = table_sizes;
-  if (file_block && (allocated.dir_records != z.dir_records ||
-                     allocated.file_records != z.file_records ||
-                     allocated.pool_bytes != z.pool_bytes)) {
+  TableBlocks& b = tables.blocks;
+  if (b.file && (b.sizes.dir_records != z.dir_records || b.sizes.file_records != z.file_records ||
+                 b.sizes.pool_bytes != z.pool_bytes)) {
     // Other sizes were chosen (a fresh start in the same process).
-    delete[] dir_table;
-    std::free(file_block);
-    delete[] pool_block;
-    dir_table = nullptr;
-    file_block = nullptr;
-    pool_block = nullptr;
+    delete[] b.dir;
+    std::free(b.file);
+    delete[] b.pool;
+    b.dir = nullptr;
+    b.file = nullptr;
+    b.pool = nullptr;
   }
-  if (file_block) {
+  if (b.file) {
     // Asked again (a fresh start in the same process): the same blocks,
     // cleared.
-    std::memset(static_cast<void*>(slot_table), 0, sizeof(ScreenSlot) * kSlotRecords);
-    std::memset(static_cast<void*>(drive_block), 0, sizeof(DriveEntry) * kDriveRecords);
-    std::memset(static_cast<void*>(dir_table), 0, sizeof(DirEntry) * z.dir_records);
-    std::memset(static_cast<void*>(file_block), 0, file_block_bytes(z.file_records));
-    std::memset(pool_block, 0, z.pool_bytes);
+    std::memset(static_cast<void*>(b.slots), 0, sizeof(ScreenSlot) * kSlotRecords);
+    std::memset(static_cast<void*>(b.drives), 0, sizeof(DriveEntry) * kDriveRecords);
+    std::memset(static_cast<void*>(b.dir), 0, sizeof(DirEntry) * z.dir_records);
+    std::memset(static_cast<void*>(b.file), 0, file_block_bytes(z.file_records));
+    std::memset(b.pool, 0, z.pool_bytes);
   } else {
-    if (!slot_table) slot_table = new (std::nothrow) ScreenSlot[kSlotRecords]();
-    if (!drive_block) drive_block = new (std::nothrow) DriveEntry[kDriveRecords]();
-    dir_table = new (std::nothrow) DirEntry[z.dir_records]();
+    if (!b.slots) b.slots = new (std::nothrow) ScreenSlot[kSlotRecords]();
+    if (!b.drives) b.drives = new (std::nothrow) DriveEntry[kDriveRecords]();
+    b.dir = new (std::nothrow) DirEntry[z.dir_records]();
     // Zeroed pages straight from the system: the file table's unused tail
     // costs no memory until records are written into it.
-    file_block = static_cast<FileEntry*>(std::calloc(1, file_block_bytes(z.file_records)));
-    pool_block = new (std::nothrow) char[z.pool_bytes]();
-    if (!slot_table || !drive_block || !dir_table || !file_block || !pool_block)
-      fatal("allocation failed");
-    allocated = z;
+    b.file = static_cast<FileEntry*>(std::calloc(1, file_block_bytes(z.file_records)));
+    b.pool = new (std::nothrow) char[z.pool_bytes]();
+    if (!b.slots || !b.drives || !b.dir || !b.file || !b.pool) fatal("allocation failed");
+    b.sizes = z;
     // The slots and drives may stay from an allocation of other sizes.
-    std::memset(static_cast<void*>(slot_table), 0, sizeof(ScreenSlot) * kSlotRecords);
-    std::memset(static_cast<void*>(drive_block), 0, sizeof(DriveEntry) * kDriveRecords);
+    std::memset(static_cast<void*>(b.slots), 0, sizeof(ScreenSlot) * kSlotRecords);
+    std::memset(static_cast<void*>(b.drives), 0, sizeof(DriveEntry) * kDriveRecords);
   }
-  tables.drive_table = drive_block;
-  tables.path_pool = pool_block;
-  screen.slot_first = screen.slot_last = screen.slot_cur = slot_table;
-  tables.dir_first = tables.dir_end = tables.dir_cur = dir_table;
-  tables.file_first = tables.file_end = tables.file_cur = file_block;
-  tables.file_limit = file_block + z.file_records;
+  tables.drive_table = b.drives;
+  tables.path_pool = b.pool;
+  screen.slot_first = screen.slot_last = screen.slot_cur = b.slots;
+  tables.dir_first = tables.dir_end = tables.dir_cur = b.dir;
+  tables.file_first = tables.file_end = tables.file_cur = b.file;
+  tables.file_limit = b.file + z.file_records;
   tables.io_buffer = reinterpret_cast<uint8_t*>(tables.file_limit) + kIoGap;
   tables.io_buffer_len = kIoBufferBytes - 2;
   dos.copy_buffer = tables.io_buffer;
@@ -151,8 +129,8 @@ void allocate_tables() {
   tables.pool_limit = tables.path_pool + z.pool_bytes - kDriveRecords * (kMaxPathLen + 1);
 
   reset_table_counters();
-  cursor_anchor = Anchor{};
-  first_anchor = Anchor{};
+  tables.cursor_anchor = Anchor{};
+  tables.first_anchor = Anchor{};
 }
 
 FileEntry* find_file(int32_t file_no) {
@@ -218,35 +196,35 @@ void update_path_width() {
 }
 
 void remember_positions() {
-  cursor_anchor = Anchor{};
-  first_anchor = Anchor{};
+  tables.cursor_anchor = Anchor{};
+  tables.first_anchor = Anchor{};
   // A cursor on a directory header holds a dir_no, not a file_no: keep the
   // directory's path instead.
   if (screen.cur_on_header) {
     DirEntry* d = dir_numbered(screen.cur_item_no);
     if (d) {
-      cursor_anchor.found = 1;
-      cursor_anchor.header = 1;
-      copy_path(cursor_anchor.path, d->path);
+      tables.cursor_anchor.found = 1;
+      tables.cursor_anchor.header = 1;
+      copy_path(tables.cursor_anchor.path, d->path);
     }
   }
   bool look_for_cursor = !screen.cur_on_header;
   for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) {
     if (f->erased) continue;
-    if (look_for_cursor && !cursor_anchor.found && f->file_no == screen.cur_item_no)
-      save_anchor(&cursor_anchor, f);
-    if (!first_anchor.found && f->file_no == screen.first_shown_no) save_anchor(&first_anchor, f);
-    if ((cursor_anchor.found || !look_for_cursor) && first_anchor.found) break;
+    if (look_for_cursor && !tables.cursor_anchor.found && f->file_no == screen.cur_item_no)
+      save_anchor(&tables.cursor_anchor, f);
+    if (!tables.first_anchor.found && f->file_no == screen.first_shown_no) save_anchor(&tables.first_anchor, f);
+    if ((tables.cursor_anchor.found || !look_for_cursor) && tables.first_anchor.found) break;
   }
 }
 
 FileEntry* restore_positions() {
-  int32_t first_no = find_anchor(&first_anchor);
-  int32_t cur_no = find_anchor(&cursor_anchor);
+  int32_t first_no = find_anchor(&tables.first_anchor);
+  int32_t cur_no = find_anchor(&tables.cursor_anchor);
   DirEntry* header = nullptr;
-  if (cursor_anchor.found && cursor_anchor.header) {
+  if (tables.cursor_anchor.found && tables.cursor_anchor.header) {
     for (DirEntry* d = tables.dir_first; d < tables.dir_end && !header; ++d)
-      if (!(d->flags & DIR_DROPPED) && d->path && std::strcmp(d->path, cursor_anchor.path) == 0)
+      if (!(d->flags & DIR_DROPPED) && d->path && std::strcmp(d->path, tables.cursor_anchor.path) == 0)
         header = d;
   }
   if (!first_no && !cur_no) {

@@ -3,6 +3,10 @@
 
 TablesState tables;
 
-void reset_tables_state() { tables = TablesState{}; }
+void reset_tables_state() {
+  const TableBlocks blocks = tables.blocks;
+  tables = TablesState{};
+  tables.blocks = blocks;
+}
 
 void reset_table_counters() { static_cast<TableCounters&>(tables) = TableCounters{}; }
