@@ -117,7 +117,7 @@ TargetOutcome ask_target(FileRequest* request) {
   if (others == 0) {
     int number = 0;
     // Numbers have two digits, three in the large tables.
-    const int most_digits = table_sizes.dir_records > kDirRecords ? 3 : 2;
+    const int most_digits = tables.sizes.dir_records > kDirRecords ? 3 : 2;
     if (digits <= most_digits)
       for (const char* d = text; *d; ++d) number = number * 10 + (*d - '0');
     if (number < 1 || number > tables.dir_end - tables.dir_first) {

@@ -187,7 +187,7 @@ AddDrive list_drive(int drive) {
   int32_t staying = 0;
   for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
     if (!(d->flags & DIR_DROPPED) && d->path && d->path[0] && d->path[0] != root[0]) ++staying;
-  if (staying + 1 > table_sizes.dir_records) return AddDrive::kTableFull;
+  if (staying + 1 > tables.sizes.dir_records) return AddDrive::kTableFull;
 
   for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) {
     if ((d->flags & DIR_DROPPED) || !d->path || d->path[0] != root[0]) continue;

@@ -46,7 +46,7 @@ void pool_remove(DirEntry* dir) {
   size_t n = std::strlen(p) + 1;
   char* old_next = tables.pool_next;
   dir->path = tables.removed_path;
-  for (int i = 0; i < table_sizes.dir_records; ++i) {
+  for (int i = 0; i < tables.sizes.dir_records; ++i) {
     char*& q = tables.dir_first[i].path;
     if (q > p && q < old_next) q -= n;
   }

@@ -181,7 +181,7 @@ int add_directory_term(char* term) {
   full[sizeof full - 1] = '\0';
   char drive_letter = dos_upper(full[0]);
   if (drive_letter < 'A' || drive_letter > 'Z' || full[1] != ':') return 1;
-  if (!tables.dir_first || !tables.dir_end || tables.dir_end >= tables.dir_first + table_sizes.dir_records) return 1;
+  if (!tables.dir_first || !tables.dir_end || tables.dir_end >= tables.dir_first + tables.sizes.dir_records) return 1;
 
   DirEntry* d = tables.dir_end;
   std::memset(static_cast<void*>(d), 0, sizeof *d);
@@ -341,8 +341,8 @@ void add_subdirectory(const char* parent, const char* name, const char* ext) {
   for (const DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
     if (d->path && !(d->flags & DIR_DROPPED) && std::strcmp(d->path, full) == 0) return;
 
-  if (tables.dir_count > table_sizes.reading_dir_limit ||
-      tables.dir_end >= tables.dir_first + table_sizes.dir_records) {
+  if (tables.dir_count > tables.sizes.reading_dir_limit ||
+      tables.dir_end >= tables.dir_first + tables.sizes.dir_records) {
     // The directory table is full: the record is not made, and the
     // directory being read (when it found no file yet) and the records
     // waiting behind it are marked as not read completely.

@@ -69,19 +69,17 @@ int32_t find_anchor(const Anchor* a) {
 
 }  // namespace
 
-TableSizes table_sizes{kDirRecords, kReadingDirLimit, kFileRecords, kPathPoolBytes};
-
 void choose_table_sizes(bool large) {
   if (large) {
-    table_sizes = {kLargeDirRecords, kLargeDirRecords - 4, kLargeFileRecords,
-                   pool_bytes_for(kLargeDirRecords)};
+    tables.sizes = {kLargeDirRecords, kLargeDirRecords - 4, kLargeFileRecords,
+                    pool_bytes_for(kLargeDirRecords)};
   } else {
-    table_sizes = {kDirRecords, kReadingDirLimit, kFileRecords, kPathPoolBytes};
+    tables.sizes = {kDirRecords, kReadingDirLimit, kFileRecords, kPathPoolBytes};
   }
 }
 
 void allocate_tables() {
-  const TableSizes& z = table_sizes;
+  const TableSizes& z = tables.sizes;
   TableBlocks& b = tables.blocks;
   if (b.file && (b.sizes.dir_records != z.dir_records || b.sizes.file_records != z.file_records ||
                  b.sizes.pool_bytes != z.pool_bytes)) {

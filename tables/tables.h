@@ -87,8 +87,7 @@ struct TableSizes {
   int32_t file_records;
   size_t pool_bytes;
 };
-extern TableSizes table_sizes;
-// Chooses the sizes the next allocate_tables takes.
+// Chooses the sizes the next allocate_tables takes (tables.sizes).
 void choose_table_sizes(bool large);
 
 void allocate_tables();

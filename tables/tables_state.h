@@ -81,6 +81,9 @@ struct TablesState : TableCounters {
   // the afns' matches).
   int16_t opt_backup = 0;
   int (*file_order)(const void*, const void*) = nullptr;  // the order sort_files sorts by
+  // The sizes the next allocate_tables takes (choose_table_sizes); a reset
+  // keeps them.
+  TableSizes sizes{kDirRecords, kReadingDirLimit, kFileRecords, kPathPoolBytes};
   TableBlocks blocks;
   Anchor cursor_anchor;  // the item under the cursor
   Anchor first_anchor;   // the entry at the top of the list
