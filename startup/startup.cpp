@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dos/fatal.h"
+#include "screen/list_place.h"
 #include "fileops/dir_command.h"
 #include "dos/dos_services.h"
 #include "nav/file_keys.h"

@@ -103,13 +103,10 @@ FileEntry* find_file(int32_t file_no);
 DirEntry* find_dir(int32_t dir_no);
 // The directory record numbered dir_no; nullptr when none is.
 DirEntry* dir_numbered(int32_t dir_no);
-DirEntry* select_dir(DirEntry* dir);
 int dir_of_file(FileEntry* file);
 uint64_t exact_size(const FileEntry* file);
 void set_size(FileEntry* file, uint64_t bytes);
 void update_path_width();
-void remember_positions();
-FileEntry* restore_positions();
 void compact_files();
 // Every record behind the end of the file table becomes zero again.
 void clear_free_records();

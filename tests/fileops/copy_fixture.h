@@ -11,6 +11,7 @@
 // Before any system header: <signal.h> defines si_ptr as a macro, which
 // would rewrite a field of the register image.
 #include "dos/dos_services.h"
+#include "screen/list_place.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>

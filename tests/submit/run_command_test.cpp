@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../startup/startup_fixture.h"
+#include "screen/list_place.h"
 #include "screen/screen.h"
 #include "submit/macro_expand.h"
 #include "submit/macro_file.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screen/layout.h"
+#include "screen/list_place.h"
 #include "support/test_support.h"
 #include "tables/table_fixture.h"
 #include "tables/tables.h"
