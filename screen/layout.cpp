@@ -28,7 +28,8 @@ constexpr int kContColumn = 70;
 // the header and at least one row of its entries fit above the prompt line.
 constexpr int kLastHeaderRow = 21;
 
-// Used when start-up has not handed the paint a slot table of its own.
+// The slot table (allocate_slots), also used when start-up has not handed
+// the paint one.
 ScreenSlot own_slots[kSlotRecords];
 
 // Entry columns of the current layout (files_per_row unless that value has
@@ -322,6 +323,11 @@ int compare_slot(const void* a, const void* b) {
   bool fb = sb->kind == SLOT_FIXED_KIND;
   if (fa != fb) return fa ? -1 : 1;
   return sa->pos < sb->pos ? -1 : (sa->pos > sb->pos ? 1 : 0);
+}
+
+void allocate_slots() {
+  std::memset(static_cast<void*>(own_slots), 0, sizeof own_slots);
+  screen.slot_first = screen.slot_last = screen.slot_cur = own_slots;
 }
 
 ScreenSlot* next_slot() {

@@ -39,6 +39,9 @@ enum class SlotOutcome : int {
 };
 using SlotHandler = SlotOutcome (*)(uint8_t key);
 
+// Records of the slot table.
+constexpr int kSlotRecords = 124;
+
 struct ScreenSlot {
   int16_t pos;
   int16_t kind;
@@ -58,6 +61,9 @@ ScreenSlot* slot_of_file(int32_t file_no);
 // The next record of the slot table to fill during a paint, cleared;
 // nullptr when the table is full.
 ScreenSlot* next_slot();
+// The slot table cleared, its ends at its start (once the tables are
+// allocated, before the first paint).
+void allocate_slots();
 // Header line text of a directory in the grouped list: its path, listed and
 // found file counts, byte total (and for a root the label and free space),
 // blank-filled to kHeaderTextLen characters.

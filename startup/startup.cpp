@@ -86,6 +86,7 @@ void start_program() {
   for (int i = 0; i < 6; ++i) large = large && dos_upper(table_word[i]) == word[i];
   choose_table_sizes(large);
   allocate_tables();
+  allocate_slots();
   install_critical_hook();
   screen.file_command_handler = file_key;
   screen.dir_command_handler = dir_command;

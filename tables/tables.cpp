@@ -10,9 +10,7 @@
 #include <type_traits>
 
 #include "dos/dos_services.h"
-#include "screen/layout.h"
 #include "tables/tables_state.h"
-#include "screen/screen_state.h"
 #include "dos/dos_state.h"
 
 namespace {
@@ -53,28 +51,24 @@ void allocate_tables() {
   if (b.file) {
     // Asked again (a fresh start in the same process): the same blocks,
     // cleared.
-    std::memset(static_cast<void*>(b.slots), 0, sizeof(ScreenSlot) * kSlotRecords);
     std::memset(static_cast<void*>(b.drives), 0, sizeof(DriveEntry) * kDriveRecords);
     std::memset(static_cast<void*>(b.dir), 0, sizeof(DirEntry) * z.dir_records);
     std::memset(static_cast<void*>(b.file), 0, file_block_bytes(z.file_records));
     std::memset(b.pool, 0, z.pool_bytes);
   } else {
-    if (!b.slots) b.slots = new (std::nothrow) ScreenSlot[kSlotRecords]();
     if (!b.drives) b.drives = new (std::nothrow) DriveEntry[kDriveRecords]();
     b.dir = new (std::nothrow) DirEntry[z.dir_records]();
     // Zeroed pages straight from the system: the file table's unused tail
     // costs no memory until records are written into it.
     b.file = static_cast<FileEntry*>(std::calloc(1, file_block_bytes(z.file_records)));
     b.pool = new (std::nothrow) char[z.pool_bytes]();
-    if (!b.slots || !b.drives || !b.dir || !b.file || !b.pool) fatal("allocation failed");
+    if (!b.drives || !b.dir || !b.file || !b.pool) fatal("allocation failed");
     b.sizes = z;
-    // The slots and drives may stay from an allocation of other sizes.
-    std::memset(static_cast<void*>(b.slots), 0, sizeof(ScreenSlot) * kSlotRecords);
+    // The drives may stay from an allocation of other sizes.
     std::memset(static_cast<void*>(b.drives), 0, sizeof(DriveEntry) * kDriveRecords);
   }
   tables.drive_table = b.drives;
   tables.path_pool = b.pool;
-  screen.slot_first = screen.slot_last = screen.slot_cur = b.slots;
   tables.dir_first = tables.dir_end = tables.dir_cur = b.dir;
   tables.file_first = tables.file_end = tables.file_cur = b.file;
   tables.file_limit = b.file + z.file_records;

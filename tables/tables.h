@@ -56,7 +56,6 @@ struct DriveEntry {
 
 constexpr int kDirRecords = 140;
 constexpr int kDriveRecords = 27;
-constexpr int kSlotRecords = 124;
 // Capacity of the file table on this machine (records).
 constexpr int kFileRecords = 20000;
 constexpr int kIoBufferBytes = 4100;

@@ -6,15 +6,12 @@
 #include "tables/afn.h"
 #include "tables/tables.h"
 
-struct ScreenSlot;
-
 // The blocks, allocated once for the run (again only when other sizes are
 // chosen); the table ends of the tables' state point into them. A reset of
 // the state keeps them.
 struct TableBlocks {
   FileEntry* file = nullptr;  // the file table with the I/O buffer behind it
   TableSizes sizes{};  // the sizes they were allocated with
-  ScreenSlot* slots = nullptr;
   DirEntry* dir = nullptr;
   DriveEntry* drives = nullptr;
   char* pool = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/drives_fixture.h"
+#include "screen/layout.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/host.h"
@@ -305,6 +306,7 @@ TEST(CopyBuffer, BorrowsTheFreeTailButKeepsAWholeZeroRecord) {
   };
   for (const Case& k : cases) {
     allocate_tables();
+    allocate_slots();
     tables.file_end = tables.file_limit - k.free_records;
     EXPECT_EQ(size_io_buffer(), k.extra) << k.free_records;
     EXPECT_EQ(dos.copy_buffer_len, 4096 + k.extra);

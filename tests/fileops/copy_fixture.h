@@ -75,6 +75,7 @@ struct CopyTest : ::testing::Test {
     ASSERT_EQ(start_headless_pc(drives, host("c")), 0);
     get_video_mode();
     allocate_tables();
+    allocate_slots();
     install_critical_hook();
     dos.cur_drive = 3;
     std::strcpy(dos.cur_drive_text, "C:");

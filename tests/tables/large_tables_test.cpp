@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "dos/dos_services.h"
+#include "screen/layout.h"
 #include "scan_fixture.h"
 #include "tables/sort.h"
 #include "tables/tables_state.h"
@@ -15,6 +16,7 @@ struct LargeTablesTest : ScanTest {
   void TearDown() override {
     choose_table_sizes(false);
     allocate_tables();
+    allocate_slots();
   }
   void make_dirs(int n) {
     for (int i = 0; i < n; ++i) {

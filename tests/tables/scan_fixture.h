@@ -4,6 +4,7 @@
 // Before any system header: <signal.h> defines si_ptr as a macro, which
 // would rewrite a field of the register image.
 #include "dos/dos_services.h"
+#include "screen/layout.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ struct ScanTest : ::testing::Test {
     reset_program_state();
     ASSERT_EQ(start_headless_pc(drives, tmp.path), 0);
     allocate_tables();
+    allocate_slots();
     dos.cur_drive = 3;
     std::strcpy(dos.cur_drive_text, "C:");
     ASSERT_EQ(read_drive_info(3), DriveRead::kRead);

@@ -1,6 +1,7 @@
 // Reading one directory: names, sizes, counters, the label, the afn and
 // backup filters, and directory terms.
 #include "tables/scan_fixture.h"
+#include "screen/layout.h"
 #include "startup/startup_state.h"
 #include "tables/tables_state.h"
 
@@ -138,6 +139,7 @@ TEST_F(ScanTest, AfnAndBackupFilters) {
   for (const Case& c : cases) {
     if (c.needs_attrs && !attrs) continue;
     allocate_tables();
+    allocate_slots();
     std::memset(tables.afn_table, 0, sizeof tables.afn_table);
     tables.afn_count = 0;
     ASSERT_EQ(read_drive_info(3), DriveRead::kRead);

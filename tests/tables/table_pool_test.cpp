@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/bios.h"
+#include "screen/layout.h"
 #include "platform/headless.h"
 #include "support/test_support.h"
 #include "tables/table_fixture.h"
@@ -27,6 +28,7 @@ TEST(PathPool, RemovingAPathFromAnywhereKeepsEveryOtherStringReadable) {
                                           "E:\\X\\Y\\Z"};
   for (size_t gone = 0; gone < paths.size(); ++gone) {
     allocate_tables();
+    allocate_slots();
     char macro[] = "dir /w";
     char* macro_text = pool_add(macro, 0);
     // One drive's current directory sits among the paths, one in its own
@@ -63,6 +65,7 @@ TEST(PathPool, RemovingAPathFromAnywhereKeepsEveryOtherStringReadable) {
 
 TEST(PathPool, ADrivesCurrentDirectoryIsReplacedInItsOwnPlace) {
   allocate_tables();
+  allocate_slots();
   char first[] = "C:\\A\\";
   char* at = pool_replace(nullptr, first, 1);
   tables.drive_table[3].cwd = at;
@@ -90,6 +93,7 @@ class PoolWithPc : public ::testing::Test {
     reset_program_state();
     ASSERT_EQ(start_headless_pc("C=" + root.path, root.path), 0);
     allocate_tables();
+    allocate_slots();
   }
 };
 

@@ -21,6 +21,7 @@ class TableRecords : public ::testing::Test {
   void SetUp() override {
     reset_program_state();
     allocate_tables();
+    allocate_slots();
   }
 };
 
@@ -139,6 +140,7 @@ TEST_F(TableRecords, MakeRoomDropsTheFirstDirectoryThatMaySpareItsEntries) {
   };
   for (const Case& c : cases) {
     allocate_tables();
+    allocate_slots();
     DirEntry* cand = put_dir("C:\\CAND", c.flags);
     DirEntry* keep = put_dir("C:\\KEEP", 0x01);
     for (int i = 0; i < c.files; ++i) put_file(cand, ("F" + std::to_string(i)).c_str(), "dat");
@@ -223,6 +225,7 @@ TEST_F(TableRecords, AnchorsFallBackWhenEntriesAreGone) {
   };
   for (const Case& c : cases) {
     allocate_tables();
+    allocate_slots();
     DirEntry* a = put_dir("C:\\A");
     DirEntry* b = put_dir("C:\\B");
     put_file(a, "Alpha", "txt");
