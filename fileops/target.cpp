@@ -12,6 +12,7 @@
 #include "tables/sort.h"
 #include "tables/tables.h"
 #include "tables/drives.h"
+#include "tables/scan.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "fileops/fileops_state.h"

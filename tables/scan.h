@@ -69,3 +69,10 @@ bool reading_filtered();
 // its own ancestors (a link back up the tree) is not followed: it is left as
 // a directory not read yet.
 void walk_directories(DirEntry* first, const ReadRequest& how = {});
+
+// Makes one directory and enters it in the tables as a subdirectory of its
+// parent: DOS_OK, or DOS's code (nothing entered).
+int make_one_directory(const char* path);
+// Makes a directory with its missing parents, each entered in the tables:
+// true when the path is there afterwards as far as DOS told.
+bool make_directory_path(const char* path);

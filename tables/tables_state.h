@@ -3,8 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tables/afn.h"
-#include "tables/tables.h"
+#include "tables/records.h"
 
 // The blocks, allocated once for the run (again only when other sizes are
 // chosen); the table ends of the tables' state point into them. A reset of
