@@ -88,6 +88,7 @@ void start_program() {
   allocate_tables();
   allocate_slots();
   install_critical_hook();
+  dos.end_teller = [](const char* message) { popup_message(message); };
   screen.file_command_handler = file_key;
   screen.dir_command_handler = dir_command;
 

@@ -6,7 +6,7 @@
 #include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "tables/tables.h"
-#include "ui/popup.h"
+#include "dos/fatal.h"
 #include "tables/tables_state.h"
 
 namespace {
@@ -31,8 +31,7 @@ char* pool_add(char* text, int normalise) {
   if (normalise) tidy_path(text);
   size_t n = std::strlen(text);
   if (tables.pool_next + n >= tables.pool_limit) {
-    popup_message("Path pool \n  EXHAUSTED");
-    dos_exit(1);
+    fatal_told("Path pool \n  EXHAUSTED");
   }
   char* at = tables.pool_next;
   std::memcpy(at, text, n + 1);

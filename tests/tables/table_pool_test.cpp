@@ -13,6 +13,8 @@
 #include "support/test_support.h"
 #include "tables/table_fixture.h"
 #include "tables/tables.h"
+#include "ui/popup.h"
+#include "dos/dos_state.h"
 #include "tables/tables_state.h"
 
 namespace {
@@ -94,6 +96,8 @@ class PoolWithPc : public ::testing::Test {
     ASSERT_EQ(start_headless_pc("C=" + root.path, root.path), 0);
     allocate_tables();
     allocate_slots();
+    // The program tells its end in a popup, as start-up sets it.
+    dos.end_teller = [](const char* message) { popup_message(message); };
   }
 };
 
