@@ -68,7 +68,6 @@ bool directory_exists(const char* path);
 // Makes one directory: DOS_OK, or DOS's code (DOS_EACCES when the name is
 // taken, DOS_ENOPATH when a parent is missing).
 int make_directory(const char* path);
-uint32_t size_io_buffer();
 void install_critical_hook();
 // Takes the hook out again (while the program's memory is given up to a
 // command, or at the end).

@@ -39,3 +39,7 @@ void drop_files(DirEntry* dir);
 // the entry's name); nullptr when the tables do not hold that directory.
 DirEntry* subdir_record(const FileEntry* entry);
 FileEntry* make_room();
+// The copy and view buffer (dos.copy_buffer): the I/O buffer behind the
+// file table, extended downwards over the table's free tail, one whole zero
+// record always kept behind the used part. The bytes it gained.
+uint32_t size_io_buffer();
