@@ -72,6 +72,7 @@ void allocate_tables() {
   tables.dir_first = tables.dir_end = tables.dir_cur = b.dir;
   tables.file_first = tables.file_end = tables.file_cur = b.file;
   tables.file_limit = b.file + z.file_records;
+  tables.file_zero_from = b.file;  // zeroed when it was made
   tables.io_buffer = reinterpret_cast<uint8_t*>(tables.file_limit) + kIoGap;
   tables.io_buffer_len = kIoBufferBytes - 2;
   dos.copy_buffer = tables.io_buffer;
@@ -161,9 +162,13 @@ void clear_free_records() {
   // Only records that hold something are written: the never-used part of
   // the table stays untouched and costs no memory.
   static const FileEntry zero{};
-  for (FileEntry* f = tables.file_end; f < tables.file_limit; ++f)
+  FileEntry* to = tables.file_limit;
+  if (tables.file_zero_from && tables.file_zero_from >= tables.file_end && tables.file_zero_from < to)
+    to = tables.file_zero_from;
+  for (FileEntry* f = tables.file_end; f < to; ++f)
     if (std::memcmp(static_cast<const void*>(f), &zero, sizeof zero) != 0)
       std::memset(static_cast<void*>(f), 0, sizeof *f);
+  tables.file_zero_from = tables.file_end;
 }
 
 void drop_files(DirEntry* dir) {
@@ -238,6 +243,9 @@ uint32_t size_io_buffer() {
   // behind the table's limit. Take 512 off while that would reach into the
   // record behind the used part: one whole zero record always stays there.
   while (extra != 0 && extra + sizeof(FileEntry) > spare + 2) extra -= 512;
+  // The buffer lies over the table's tail: what it leaves there is cleared
+  // by reading the whole free part again.
+  if (extra) tables.file_zero_from = nullptr;
   dos.copy_buffer = tables.io_buffer - extra;
   dos.copy_buffer_len = static_cast<uint32_t>(4096 + extra);
   tables.io_buffer_len = dos.copy_buffer_len;

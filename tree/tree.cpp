@@ -4,10 +4,9 @@
 
 #include <cstring>
 
+#include "screen/topline.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
-#include "screen/topline.h"
-#include "startup/startup.h"
 #include "tables/add_drop.h"
 #include "tables/afn.h"
 #include "tables/scan.h"
@@ -17,7 +16,6 @@
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
 #include "ui/ui_state.h"
 

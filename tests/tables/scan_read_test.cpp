@@ -2,8 +2,8 @@
 // backup filters, and directory terms.
 #include "tables/scan_fixture.h"
 #include "screen/layout.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
+#include "startup/startup_state.h"
 
 #include <algorithm>
 
