@@ -47,12 +47,8 @@ DriveRead read_drive(int drive, DriveInfo* out);
 bool drive_error_recorded();
 void clear_drive_error();
 const char* drive_error_name();
-// The popup that names the recorded drive error (its own file: the one
-// service that draws).
-int report_drive_error(int drive);
-// Reports a recorded drive error and forgets it; false when none was
-// recorded.
-bool tell_drive_error(int drive);
+// The text the recorded drive error is told with (out holds cap bytes).
+const char* drive_error_text(char* out, size_t cap);
 char* join_path(const char* dir, const char* name, const char* ext);
 void tidy_path(char* path);
 // Blanks, doubled backslashes and trailing blanks, periods and backslashes

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fileops/copy.h"
+#include "fileops/drive_error_report.h"
 #include "dos/dos_services.h"
 #include "fileops/name_check.h"
 #include "fileops/reading.h"

@@ -5,6 +5,7 @@
 
 #include "platform/dos.h"
 #include "dos/dos_services.h"
+#include "fileops/drive_error_report.h"
 #include "screen/layout.h"
 #include "submit/macro_file.h"
 #include "tables/scan.h"

@@ -121,7 +121,7 @@ const char* read_notice_text(const ReadReport& report, ReadNotice notice, char* 
     case ReadNotice::kDriveError:
       break;
   }
-  return sprnt(out, cap, "  %s\n\n Ready drive and retry.", drive_error_name());
+  return drive_error_text(out, cap);
 }
 
 ReadReport reread_directory(const ReadRequest& request) {

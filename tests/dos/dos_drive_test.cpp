@@ -13,6 +13,7 @@
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "support/test_support.h"
+#include "fileops/drive_error_report.h"
 #include "tables/drives.h"
 #include "tables/scan.h"
 #include "tables/tables.h"
