@@ -86,6 +86,32 @@ TEST_F(TableRecords, LookupsFallBackToTheFirstRecord) {
   EXPECT_EQ(tables.file_cur, tables.file_first);
 }
 
+TEST_F(TableRecords, TheDirectoryOfANumberIsThatRecordOrNothing) {
+  DirEntry* a = put_dir("C:\\A");
+  DirEntry* b = put_dir("C:\\B");
+  const int32_t gone = b->dir_no + 10;
+  struct Case {
+    int32_t dir_no;
+    DirEntry* cur;  // dir_cur while looking: the quick answer must be right too
+    DirEntry* want;
+  };
+  const Case cases[] = {
+      {a->dir_no, nullptr, a}, {b->dir_no, a, b},   {b->dir_no, b, b},
+      {gone, a, nullptr},      {0, nullptr, nullptr}, {0, a, nullptr},
+  };
+  for (const Case& c : cases) {
+    tables.dir_cur = c.cur ? c.cur : tables.dir_end;
+    EXPECT_EQ(dir_numbered(c.dir_no), c.want) << c.dir_no;
+    // find_dir answers the first record where there is nothing.
+    EXPECT_EQ(find_dir(c.dir_no), c.want ? c.want : tables.dir_first) << c.dir_no;
+  }
+  // A record taken off the end of the table is no longer found.
+  tables.dir_cur = tables.dir_end;
+  tables.dir_end = b;
+  EXPECT_EQ(dir_numbered(b->dir_no), nullptr);
+  tables.dir_end = b + 1;
+}
+
 TEST_F(TableRecords, DropThenCompactKeepsLiveEntriesInOrder) {
   DirEntry* a = put_dir("C:\\A");
   DirEntry* b = put_dir("C:\\B");
