@@ -123,7 +123,7 @@ void start_program() {
 
   if (tables.last_dir_no == 0) {
     strcpy(startup.current_dir_term, dos.cur_drive_text);
-    if (add_directory_term(startup.current_dir_term) == 0) screen.start_dir_no = tables.last_dir_no;
+    if (add_directory_term(startup.current_dir_term)) screen.start_dir_no = tables.last_dir_no;
   }
 
   read_disks();

@@ -199,7 +199,7 @@ AddDrive list_drive(int drive) {
 
   char term[4];
   std::memcpy(term, root, sizeof term);
-  if (add_directory_term(term) != 0) {
+  if (!add_directory_term(term)) {
     sort_directories();
     return AddDrive::kFailed;
   }

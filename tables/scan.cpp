@@ -153,8 +153,8 @@ void take_back(DirEntry* d, DirEntry* added_from) {
 
 }  // namespace
 
-int add_directory_term(char* term) {
-  if (!term) return 1;
+bool add_directory_term(char* term) {
+  if (!term) return false;
   bool path_mark = false, wildcard = false;
   for (char* p = term; *p; ++p) {
     if (*p == '\\') {
@@ -167,22 +167,22 @@ int add_directory_term(char* term) {
       *p = dos_upper(*p);
     }
   }
-  if (path_mark && wildcard) return 1;
+  if (path_mark && wildcard) return false;
   if (wildcard) {
     add_afn(term, 0);
-    return 0;
+    return true;
   }
   // A term longer than any DOS path cannot name a directory.
-  if (strnlen(term, 200) >= 200) return 1;
+  if (strnlen(term, 200) >= 200) return false;
 
   // resolve_target takes a path without a drive as one on the current drive.
   char full[512];
   full[0] = '\0';
-  if (resolve_target(term, full) != Resolved::kDirectory) return 1;
+  if (resolve_target(term, full) != Resolved::kDirectory) return false;
   full[sizeof full - 1] = '\0';
   char drive_letter = dos_upper(full[0]);
-  if (drive_letter < 'A' || drive_letter > 'Z' || full[1] != ':') return 1;
-  if (!tables.dir_first || !tables.dir_end || tables.dir_end >= tables.dir_first + tables.sizes.dir_records) return 1;
+  if (drive_letter < 'A' || drive_letter > 'Z' || full[1] != ':') return false;
+  if (!tables.dir_first || !tables.dir_end || tables.dir_end >= tables.dir_first + tables.sizes.dir_records) return false;
 
   DirEntry* d = tables.dir_end;
   std::memset(static_cast<void*>(d), 0, sizeof *d);
@@ -197,7 +197,7 @@ int add_directory_term(char* term) {
   tables.dir_end = d + 1;
   tables.dir_cur = tables.dir_end;
   count_drives();
-  return 0;
+  return true;
 }
 
 bool take_fill_notice() {

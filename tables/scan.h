@@ -33,10 +33,10 @@ struct ReadRequest {
 
 
 // A command-line term (upper-cased in place): a directory or an afn.
-// 0 = taken (a directory record was added, or the afn stored); nonzero =
-// not taken (wildcards together with a path, a missing directory, a drive
+// True when taken (a directory record was added, or the afn stored); false
+// when not (wildcards together with a path, a missing directory, a drive
 // that cannot be read, or no room left in the directory table).
-int add_directory_term(char* term);
+bool add_directory_term(char* term);
 
 // Reads one directory into the file table (entries appended at the end),
 // taking its entries as the request says (take_all, this_dir_only).

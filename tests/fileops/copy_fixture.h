@@ -137,7 +137,7 @@ struct CopyTest : ::testing::Test {
     std::strncpy(buf, path, sizeof buf - 1);
     buf[sizeof buf - 1] = '\0';
     DirEntry* before = tables.dir_end;
-    if (add_directory_term(buf) != 0 || tables.dir_end == before) return nullptr;
+    if (!add_directory_term(buf) || tables.dir_end == before) return nullptr;
     DirEntry* d = tables.dir_end - 1;
     ReadRequest one_dir;
     one_dir.this_dir_only = true;

@@ -80,7 +80,7 @@ struct RunCommand : HeadlessDriveC {
     screen.sort_key = 1;
     char term[16];
     snprintf(term, sizeof term, "%s", dir);
-    ASSERT_EQ(add_directory_term(term), 0);
+    ASSERT_TRUE(add_directory_term(term));
     sort_directories();
     for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) read_directory(d);
     sort_directories();

@@ -191,7 +191,7 @@ TEST_F(ScanTest, FilteredDirectoryAsksHowToReadIt) {
     put("f/b.doc", "b");
     start();
     char afn[] = "*.TXT";
-    ASSERT_EQ(add_directory_term(afn), 0);
+    ASSERT_TRUE(add_directory_term(afn));
     DirEntry* f = term("C:\\F");
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(f->flags & DIR_FILTERED);

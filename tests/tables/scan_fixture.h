@@ -56,7 +56,7 @@ struct ScanTest : ::testing::Test {
     std::strncpy(buf, text, sizeof buf - 1);
     buf[sizeof buf - 1] = '\0';
     DirEntry* before = tables.dir_end;
-    if (add_directory_term(buf) != 0) return nullptr;
+    if (!add_directory_term(buf)) return nullptr;
     return tables.dir_end > before ? tables.dir_end - 1 : nullptr;
   }
 

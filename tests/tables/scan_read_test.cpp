@@ -146,7 +146,7 @@ TEST_F(ScanTest, AfnAndBackupFilters) {
     for (const char* a : c.afns) {
       char buf[16];
       std::strcpy(buf, a);
-      ASSERT_EQ(add_directory_term(buf), 0) << a;
+      ASSERT_TRUE(add_directory_term(buf)) << a;
     }
     tables.opt_backup = static_cast<int16_t>(c.backup);
     DirEntry* root = term("C:\\");
@@ -215,7 +215,7 @@ TEST_F(ScanTest, DirectoryTerms) {
   // A term with wildcards and no path is an afn; directories named after it
   // are filtered. The term is upper-cased in place.
   char afn[] = "*.txt";
-  EXPECT_EQ(add_directory_term(afn), 0);
+  EXPECT_TRUE(add_directory_term(afn));
   EXPECT_STREQ(afn, "*.TXT");
   EXPECT_EQ(tables.afn_count, 1);
   EXPECT_EQ(afn_match("FILE.TXT", 0), 1);
