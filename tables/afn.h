@@ -9,6 +9,6 @@
 // command-line record (work 0).
 void add_afn(const char* text, int work);
 
-// 1 when the file name (NAME.EXT, the period may be missing) matches: with
-// work 0 any command-line afn, with work nonzero the work pattern. Else 0.
-int afn_match(const char* file_name, int work);
+// True when the file name (NAME.EXT, the period may be missing) matches:
+// with work 0 any command-line afn, with work nonzero the work pattern.
+bool afn_match(const char* file_name, int work);
