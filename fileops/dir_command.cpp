@@ -44,7 +44,7 @@ void add(DirEntry* dir) {
   request.dir = dir;
   request.this_dir_only = dir->files_found > 0;
   request.ask = reading_mode();
-  const int result = add_files(request);
+  const CommandResult result = add_files(request);
   // The list opens at the directory read, its header under the cursor.
   if (DirEntry* d = dir_numbered(dir_no)) {
     tables.dir_cur = select_dir(d);
@@ -63,7 +63,7 @@ void include(DirEntry* dir) {
   request.dir = dir;
   request.include_new = true;
   request.ask = reading_mode();
-  const int result = add_files(request);
+  const CommandResult result = add_files(request);
   sort_directories();
   tables.file_cur = restore_positions();
   tables.dir_cur = find_dir(tables.file_cur->dir_no);

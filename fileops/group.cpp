@@ -71,7 +71,7 @@ void paint_from_top(int32_t top_dir_no) {
 }
 
 // Re-reads one tagged directory for A or I; add_files' result.
-int reread(DirEntry* d, uint8_t letter) {
+CommandResult reread(DirEntry* d, uint8_t letter) {
   ReadRequest request;
   request.dir = d;
   if (letter == 'I')
@@ -163,8 +163,8 @@ CommandResult group_directories(uint8_t letter) {
       ++d;
       continue;
     }
-    const int read = reread(d, letter);
-    if (read == CMD_FAILED || read == kAddRefused) {
+    const CommandResult read = reread(d, letter);
+    if (read == CMD_FAILED || read == CMD_REFUSED) {
       result = CMD_FAILED;
       break;
     }

@@ -59,7 +59,7 @@ void sort_if_needed() {
 void choose_layout() {
   sort_if_needed();
   if (screen.by_dir == 0 && screen.files_per_row == 6) screen.files_per_row = 4;
-  if (screen.layout_kind >= 0 && screen.by_dir == screen.layout_by_dir && screen.files_per_row == screen.layout_per_row) return;
+  if (screen.layout_kind != kNoLayout && screen.by_dir == screen.layout_by_dir && screen.files_per_row == screen.layout_per_row) return;
   screen.layout_by_dir = screen.by_dir;
   screen.layout_per_row = screen.files_per_row;
   int16_t kind = LAYOUT_GROUPED_4;

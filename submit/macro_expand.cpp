@@ -166,10 +166,10 @@ uint8_t expand_macro(const char* alt_name, char* out, size_t cap) {
   }
   // A name, and at most one more word.
   char* name = next_token(call);
-  if (!name || strlen(name) > kMacroNameMax) return 0;
-  if (next_token(nullptr) && next_token(nullptr)) return 0;
+  if (!name || strlen(name) > kMacroNameMax) return kNoMacroCall;
+  if (next_token(nullptr) && next_token(nullptr)) return kNoMacroCall;
   const MacroRecord* m = find_macro(name, alt);
-  if (!m) return 0;
+  if (!m) return kNoMacroCall;
 
   char built[kCommandMax * 2 + 1];
   Expansion e = expansion_of(built, sizeof built);

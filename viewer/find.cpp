@@ -289,7 +289,7 @@ int64_t found(int64_t pos) {
 
 }  // namespace
 
-int enter_search_string() {
+bool enter_search_string() {
   ViewSearch& s = viewer.search;
   char entry[kSearchPlaces + 1];
   std::memset(entry, ' ', kSearchPlaces);
@@ -300,14 +300,14 @@ int enter_search_string() {
   const uint8_t key = popup_input(kSearchPrompt, entry);
   ui.search_entry_mode = 0;
   // Esc leaves the string as it was.
-  if (key == KEY_NONE) return 0;
+  if (key == KEY_NONE) return false;
   int len = static_cast<int>(strnlen(entry, kSearchPlaces));
   if (len > kSearchMax) len = kSearchMax;
   while (len > 1 && entry[len - 1] == ' ') --len;
   std::memset(s.text, 0, sizeof s.text);
   std::memcpy(s.text, entry, static_cast<size_t>(len));
   s.length = len;
-  return 1;
+  return true;
 }
 
 bool pattern_matches(const uint8_t* text, const char* pattern, int length) {
@@ -325,14 +325,14 @@ int64_t find_next_match(int64_t start) {
   const int len = s.length;
   if (len <= 0 || start < 0) {
     s.no_match = true;
-    return -1;
+    return kNoPos;
   }
   const int64_t span = len - 1;  // a match starting this near the data end runs past it
   int64_t pos = start;
   window_cover(pos, pos + 1);
   if (pos < w.offset || pos >= window_data_end()) {
     s.no_match = true;
-    return -1;
+    return kNoPos;
   }
   uint32_t counts[256];
   // The window as it stands first.
@@ -345,7 +345,7 @@ int64_t find_next_match(int64_t start) {
   }
   if (w.holds_end) {
     s.no_match = true;
-    return -1;
+    return kNoPos;
   }
   // Then the file from there, read a part at a time into the start of the
   // buffer, where it is scanned while still in the processor's cache. The
@@ -381,7 +381,7 @@ int64_t find_next_match(int64_t start) {
   }
   window_load(pos);
   s.no_match = true;
-  return -1;
+  return kNoPos;
 }
 
 void find_command(bool ask) {
@@ -427,7 +427,7 @@ uint8_t scan_command() {
   for (bool first_screen = true;; first_screen = false) {
     int filled = 0;
     const int64_t keep_match = s.match_pos;
-    s.match_pos = -1;  // scan rows are drawn without highlight
+    s.match_pos = kNoPos;  // scan rows are drawn without highlight
     while (filled < kScanRows && start >= 0) {
       const int64_t line = find_next_match(start);
       if (line < 0) break;
