@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nav/main_loop.h"
+#include "screen/list_place.h"
 #include "platform/headless.h"
 #include "support/bios_keys.h"
 #include "support/list_screen.h"
