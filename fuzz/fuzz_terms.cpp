@@ -15,13 +15,14 @@
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "startup/command_line.h"
-#include "startup/startup.h"
 #include "submit/submit_line.h"
 #include "tables/afn.h"
 #include "tables/tables.h"
 #include "screen/screen_state.h"
 #include "startup/startup_state.h"
 #include "tables/tables_state.h"
+#include "startup/startup.h"
+#include "submit/submit_state.h"
 
 namespace {
 
@@ -99,9 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (headless_keys_left() > 0) poll_key();
   headless_take_stdout();
 
-  if (startup.term_count < 1 || startup.term_count > kMaxTermEntries) abort();
-  for (int i = 0; i < startup.term_count; ++i)
-    if (!startup.terms[i]) abort();
+  if (submit.term_count < 1 || submit.term_count > kMaxTermEntries) abort();
+  for (int i = 0; i < submit.term_count; ++i)
+    if (!submit.terms[i]) abort();
   if (strlen(startup.opt_letters) > (size_t)kMaxOptionLetters) abort();
   if (screen.files_per_row != 2 && screen.files_per_row != 3 && screen.files_per_row != 4 && screen.files_per_row != 6) abort();
   if (screen.sort_key < 0 || screen.sort_key > 4) abort();

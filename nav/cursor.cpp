@@ -1,71 +1,26 @@
-// The highlight cursor over the slot table: drawing and removing the
-// highlight, the movements over the items on the screen, and the scrolling
-// operations that choose where the next paint starts.
+// The highlight cursor over the slot table: the movements over the items
+// on the screen, and the scrolling operations that choose where the next
+// paint starts.
 #include "nav/cursor.h"
 
+#include "screen/highlight.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
-#include "submit/submit_line.h"
 #include "tables/tables.h"
-#include "nav/nav_state.h"
 #include "screen/screen_state.h"
-#include "submit/submit_state.h"
 #include "tables/tables_state.h"
 
 namespace {
 
-// Positions outside this range are never given the cursor.
-constexpr int kLowestPos = pos_of(kTitleRow, 30);
-constexpr int kHighestPos = kScreenCells;
-// Positions 81 to 199 are the top area (the submit line on row 1).
-constexpr int kTopAreaFirst = pos_of(kSubmitRow, 1);
-constexpr int kTopAreaLast = pos_of(kHeadingRow, 39);
-constexpr int kListFrom = pos_of(kHeadingRow, 40);
-// Only items beyond this position are list items that get a highlight.
-constexpr int kHighlightFrom = pos_of(kHeadingRow, 78);
 // The step of Up and Down: wider than any column, narrower than a row.
 constexpr int kRowStep = 70;
-// Down stops on a slot of a kind above this: one that spans more cells than
-// any entry, the submit line.
-constexpr int16_t kWideSlotKind = 5;
-// A header row's cells (column 0 to 78), and the blanks after its path that
-// its highlight covers.
-constexpr int kHeaderRowCells = 79;
-constexpr int kHeaderBlanks = 4;
-constexpr uint8_t kNoItemAttr = 0x87;
-
+// Down stops on the submit line while it spans more cells than this, more
+// than any entry.
+constexpr int16_t kWideSlotCells = 5;
 int row_of(const ScreenSlot* s) { return row_of_pos(s->pos); }
 int col_of(const ScreenSlot* s) { return col_of_pos(s->pos); }
 bool is_header(const ScreenSlot* s) { return (s->flags & SLOT_HEADER) != 0; }
-
-// The first slot after the fixed rows, or slot_last.
-ScreenSlot* first_movable() {
-  ScreenSlot* s = screen.slot_first;
-  while (s < screen.slot_last && s->kind == SLOT_FIXED_KIND) ++s;
-  return s;
-}
-
-// The slot whose pos is exactly pos among the slots after the fixed rows,
-// or nullptr.
-ScreenSlot* slot_at(int pos) {
-  if (screen.slot_first == nullptr) return nullptr;
-  ScreenSlot* s = first_movable();
-  while (s < screen.slot_last && s->pos < pos) ++s;
-  if (s >= screen.slot_last || s->pos != pos) return nullptr;
-  return s;
-}
-
-// Write the item at pos, highlighted or normal, into the screen image and
-// onto the display (the tag-mark cell at pos stays as it is).
-void draw_item(int pos, int on) {
-  char text[80 + 1];  // one row at most
-  uint8_t attr = entry_look(pos, on, text, sizeof text);
-  int at = pos + 1;
-  put_text(text, at, attr, 0);
-  set_cursor(row_of_pos(at), col_of_pos(at));
-  write_at_cursor(text, attr);
-}
 
 void go_to(ScreenSlot* s) {
   screen.slot_cur = s;
@@ -77,7 +32,7 @@ bool slots_ready() { return screen.slot_first != nullptr && screen.slot_cur != n
 // The directory of the first header on the screen; failing that, the
 // directory of the first entry painted.
 DirEntry* first_dir_on_screen() {
-  for (ScreenSlot* s = first_movable(); s < screen.slot_last; ++s) {
+  for (ScreenSlot* s = first_movable_slot(); s < screen.slot_last; ++s) {
     if (s->kind == SLOT_ENTRY_KIND && is_header(s)) return find_dir(s->own_dir_no);
   }
   if (screen.first_shown_file != nullptr) return find_dir(screen.first_shown_file->dir_no);
@@ -87,86 +42,6 @@ DirEntry* first_dir_on_screen() {
 bool skipped_on_tab(const DirEntry* d) { return (d->flags & DIR_UNREAD) && d->files_found < 1; }
 
 }  // namespace
-
-uint8_t entry_look(int pos, int on, char* text, size_t cap) {
-  if (cap == 0) return kNoItemAttr;
-  ScreenSlot* s = slot_at(pos);
-  if (s == nullptr || s->kind != SLOT_ENTRY_KIND) {
-    text[0] = '\0';
-    if (cap > 1) {
-      text[0] = '?';
-      text[1] = '\0';
-    }
-    return kNoItemAttr;
-  }
-  bool header = is_header(s);
-  size_t n = 0;
-  if (header) {
-    // The path as the header row shows it, however long, then the blanks
-    // after it (one more with 6 per row), all copied from the row: the
-    // highlight never changes the text it covers.
-    int end = pos_of(row_of_pos(pos), kHeaderRowCells);
-    int cell = pos + 1;
-    while (cell < end && n + 1 < cap && screen.screen_image[cell * 2] != ' ')
-      text[n++] = static_cast<char>(screen.screen_image[cell++ * 2]);
-    int blanks = kHeaderBlanks + (screen.files_per_row == 6 ? 1 : 0);
-    for (; blanks > 0 && cell < end && n + 1 < cap; --blanks)
-      text[n++] = static_cast<char>(screen.screen_image[cell++ * 2]);
-  } else {
-    int width = screen.col_width < 39 ? screen.col_width : 39;
-    for (int i = 0; i < width - 1 && n + 1 < cap; ++i) {
-      int cell = pos + 1 + i;
-      if (cell >= kScreenCells) break;
-      text[n++] = static_cast<char>(screen.screen_image[cell * 2]);
-    }
-    // The last cell copied is the column separator; with 6 per row there
-    // is none at the end.
-    if (screen.files_per_row != 6 && n > 0) --n;
-  }
-  text[n] = '\0';
-  if (header) {
-    if (on) return screen.attr_dir_cursor;
-    return screen.video_mode == 7 ? screen.attr_underline : screen.attr_bar;
-  }
-  return on ? screen.attr_cursor : screen.attr_list;
-}
-
-void move_highlight(int pos) {
-  if (pos > kHighestPos || pos < kLowestPos) return;
-  if (pos != screen.cursor_pos && screen.cursor_pos > kHighlightFrom) draw_item(screen.cursor_pos, 0);
-  bool top_area = pos >= kTopAreaFirst && pos <= kTopAreaLast;
-  if (!top_area) {
-    if (screen.slot_cur == nullptr || screen.slot_cur->pos != pos) {
-      ScreenSlot* s = slot_at(pos);
-      if (s == nullptr || s->kind != SLOT_ENTRY_KIND) return;
-      screen.slot_cur = s;
-    }
-    pos = screen.slot_cur->pos;
-    if (screen.by_dir == 0) show_message(find_dir(screen.slot_cur->dir_no)->path);
-  }
-  set_cursor(row_of_pos(pos), col_of_pos(pos));
-  if (pos > kListFrom) {
-    nav.list_pos = static_cast<int16_t>(pos);
-  } else {
-    nav.top_pos = static_cast<int16_t>(pos);
-  }
-  screen.cursor_pos = static_cast<int16_t>(pos);
-  if (pos > kHighlightFrom) draw_item(pos, 1);
-  set_cursor(row_of_pos(pos), col_of_pos(pos));
-  if (screen.slot_cur != nullptr) show_prompt_line();
-  if (pos < kHighlightFrom) {
-    show_cursor();
-    return;
-  }
-  screen.cur_item_no = screen.slot_cur->file_no;
-  if (is_header(screen.slot_cur)) {
-    screen.cur_item_no = screen.slot_cur->own_dir_no;
-    screen.cur_on_header = 1;
-  } else {
-    screen.cur_on_header = 0;
-    tables.file_cur = find_file(screen.slot_cur->file_no);
-  }
-}
 
 void move_up() {
   if (!slots_ready()) return;
@@ -182,7 +57,7 @@ void move_down() {
   int limit = screen.slot_cur->pos + kRowStep;
   while (s->pos < limit && s + 1 < screen.slot_last) {
     ++s;
-    if (s->kind > kWideSlotKind) break;
+    if (s->kind == SLOT_SUBMIT_KIND && s->width > kWideSlotCells) break;
   }
   go_to(s);
 }
@@ -257,14 +132,14 @@ void row_end() {
 }
 
 void toggle_area() {
-  if (screen.cursor_pos == nav.top_pos) {
-    move_highlight(nav.list_pos);
+  if (screen.cursor_pos == screen.top_pos) {
+    move_highlight(screen.list_pos);
   } else {
-    move_highlight(nav.top_pos);
+    move_highlight(screen.top_pos);
   }
   if (screen.slot_first == nullptr) return;
   ScreenSlot* found = nullptr;
-  for (ScreenSlot* s = first_movable(); s < screen.slot_last && s->pos <= screen.cursor_pos; ++s) found = s;
+  for (ScreenSlot* s = first_movable_slot(); s < screen.slot_last && s->pos <= screen.cursor_pos; ++s) found = s;
   if (found == nullptr) return;
   screen.slot_cur = found;
   show_prompt_line();
@@ -273,7 +148,7 @@ void toggle_area() {
 void scroll_here() {
   // Only an item of the list can become the first on the screen.
   if (!slots_ready() || screen.slot_cur->kind != SLOT_ENTRY_KIND) return;
-  nav.list_pos = 0;
+  screen.list_pos = 0;
   if (screen.by_dir == 0) {
     tables.file_cur = find_file(screen.slot_cur->file_no);
   } else if (is_header(screen.slot_cur)) {
@@ -301,8 +176,8 @@ void page_down() {
 
 void page_up() {
   if (screen.first_shown_no == 0 || tables.file_first == nullptr) return;
-  int16_t kept_list_pos = nav.list_pos;
-  nav.list_pos = 0;
+  int16_t kept_list_pos = screen.list_pos;
+  screen.list_pos = 0;
   tables.file_cur = find_file(screen.first_shown_no);
   tables.dir_cur = find_dir(tables.file_cur->dir_no);
   long budget = 14L * screen.files_per_row;
@@ -331,7 +206,7 @@ void page_up() {
       from = tables.file_end;
     }
     if (first == nullptr) {
-      nav.list_pos = kept_list_pos;
+      screen.list_pos = kept_list_pos;
       return;
     }
   }
@@ -378,29 +253,18 @@ void prev_dir_to_top() {
 }
 
 void highlight_first_entry() {
-  nav.list_pos = 0;
+  screen.list_pos = 0;
   if (screen.slot_first == nullptr) return;
   for (ScreenSlot* s = screen.slot_first; s < screen.slot_last; ++s) {
     if (s->kind == SLOT_FIXED_KIND) continue;
-    if (nav.top_pos == 0) nav.top_pos = s->pos;
+    if (screen.top_pos == 0) screen.top_pos = s->pos;
     if (s->pos > pos_of(kHeadingRow, 0)) {
-      nav.list_pos = s->pos;
+      screen.list_pos = s->pos;
       screen.slot_cur = s;
       break;
     }
   }
-  screen.cursor_pos = nav.list_pos;
-  move_highlight(nav.list_pos);
+  screen.cursor_pos = screen.list_pos;
+  move_highlight(screen.list_pos);
 }
 
-void cursor_to_submit_line() {
-  if (screen.slot_first == nullptr) return;
-  for (ScreenSlot* s = screen.slot_first; s < screen.slot_last; ++s) {
-    if (s->pos == submit.submit_pos) {
-      screen.slot_cur = s;
-      break;
-    }
-  }
-  move_highlight(submit.submit_pos);
-  show_prompt_line();
-}

@@ -13,7 +13,7 @@
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
-#include "startup/startup.h"
+#include "screen/program_end.h"
 #include "submit/macro_file.h"
 #include "submit/submit_keys.h"
 #include "submit/submit_line.h"
@@ -27,15 +27,9 @@
 #include "viewer/viewer.h"
 #include "nav/nav_state.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
-
-const char alt_macro_keys[kAltMacroCount][4] = {
-    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "q", "w",
-    "e",  "r",  "t",  "y",  "u",  "i",  "o",  "p",  "a",  "s",   "d", "f",
-    "g",  "h",  "j",  "k",  "l",  "z",  "x",  "c",  "v",  "b",   "n", "m",
-};
+#include "submit/reread.h"
 
 namespace {
 
@@ -52,18 +46,22 @@ bool is_alt_key(uint8_t key) { return key >= KEY_ALT_F1 && key < KEY_ALT_F1 + kA
 // The submit line is edited in a field that ends at column 79 of row 1,
 // never longer than the line itself.
 int submit_field_length() {
-  int length = static_cast<int>(sizeof submit.submit_text);
-  int room = pos_of(kSubmitRow + 1, 0) - submit.submit_pos + 1;  // its cells and the NUL
+  int length = static_cast<int>(sizeof screen.submit_text);
+  int room = pos_of(kSubmitRow + 1, 0) - screen.submit_pos + 1;  // its cells and the NUL
   if (room < length) length = room;
   return length < 2 ? 2 : length;
 }
 
 uint8_t next_key() {
   if (on_submit_line()) {
-    uint8_t key = edit_line(submit.submit_text, submit_field_length(), submit.submit_pos, screen.attr_bar);
+    uint8_t key = edit_line(screen.submit_text, submit_field_length(), screen.submit_pos, screen.attr_bar);
+    // The first word becomes the command part, unless the line starts too
+    // far right to hold one or the key was handed back at once.
+    if (screen.submit_pos < pos_of(kSubmitRow, 40) && (key < KEY_F1 || key > KEY_F9))
+      take_command_part(screen.submit_text);
     if (key != KEY_NONE) return key;
     // Esc: the highlight goes back to the list.
-    move_highlight(nav.list_pos);
+    move_highlight(screen.list_pos);
   }
   return read_key();
 }
@@ -147,13 +145,6 @@ void dispatch(uint8_t key) {
 
 }  // namespace
 
-char* alt_macro_name(uint8_t key, char* out, size_t cap) {
-  if (cap == 0) return out;
-  out[0] = '\0';
-  if (is_alt_key(key)) sprnt(out, cap, "alt-%s", alt_macro_keys[key - KEY_ALT_F1]);
-  return out;
-}
-
 void main_loop_pass() {
   uint8_t key = next_key();
   if (screen.message_shown) {
@@ -171,7 +162,7 @@ void main_loop_pass() {
     return;
   }
   if (key == KEY_F2) {
-    if (startup.macro_status == 0) {
+    if (submit.macro_status == 0) {
       popup_message(kNoMacroFile);
     } else {
       view_file(submit.macro_path);
@@ -223,35 +214,4 @@ void function_key(uint8_t key) {
     default:
       break;
   }
-}
-
-void refresh_on_screen(bool quiet) {
-  if (screen.by_dir == 0) {
-    repaint(0);
-    return;
-  }
-  remember_positions();
-  // The directories whose headers are on the screen, in screen order.
-  constexpr int kMaxHeaders = 12;
-  int32_t shown[kMaxHeaders];
-  int count = 0;
-  for (ScreenSlot* s = screen.slot_first; s && s < screen.slot_last && count < kMaxHeaders; ++s)
-    if ((s->flags & SLOT_HEADER) && s->own_dir_no != 0) shown[count++] = s->own_dir_no;
-  for (int i = 0; i < count; ++i) {
-    DirEntry* d = find_dir(shown[i]);
-    if (d >= tables.dir_end || d->dir_no != shown[i]) continue;
-    // While a command line runs, floppies are left alone.
-    if (d->drive <= startup.floppy_count && quiet) continue;
-    ReadRequest request;
-    request.dir = d;
-    request.this_dir_only = true;
-    request.quiet = quiet;
-    // A full table refuses every re-read alike: told once is enough.
-    if (add_files(request) == CMD_REFUSED) break;
-  }
-  screen.cur_item_no = 0;
-  screen.first_shown_no = 0;
-  tables.file_cur = restore_positions();
-  tables.dir_cur = find_dir(tables.file_cur->dir_no);
-  repaint(1);
 }

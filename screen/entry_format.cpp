@@ -6,6 +6,7 @@
 #include "platform/dos.h"
 #include "tables/tables.h"
 #include "dos/sprnt.h"
+#include "screen/screen_state.h"
 #include "tables/tables_state.h"
 
 namespace {
@@ -30,8 +31,6 @@ const LayoutText kLayouts[LAYOUT_COUNT] = {
 const char* const kMonthNames[13] = {"???", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-uint16_t today_packed = 0;
-bool today_known = false;
 
 unsigned date_day(uint16_t date) { return date & 0x1F; }
 unsigned date_month(uint16_t date) { return (date >> 5) & 0x0F; }
@@ -117,13 +116,13 @@ void read_today() {
   dos_get_date(&year, &month, &day, &weekday);
   unsigned y = year < 1980 ? 0 : year - 1980u;
   if (y > 127) y = 127;
-  today_packed = static_cast<uint16_t>((y << 9) | ((month & 0x0Fu) << 5) | (day & 0x1Fu));
-  today_known = true;
+  screen.today_packed = static_cast<uint16_t>((y << 9) | ((month & 0x0Fu) << 5) | (day & 0x1Fu));
+  screen.today_known = true;
 }
 
 uint16_t today_date() {
-  if (!today_known) read_today();
-  return today_packed;
+  if (!screen.today_known) read_today();
+  return screen.today_packed;
 }
 
 namespace {

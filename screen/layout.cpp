@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "dos/dos_services.h"
-#include "nav/cursor.h"
 #include "platform/dos.h"
 #include "screen/entry_format.h"
+#include "screen/highlight.h"
 #include "screen/screen.h"
 #include "screen/tag_marks.h"
 #include "screen/topline.h"
@@ -33,14 +33,6 @@ int digits_of(uint64_t n) {
 // The grouped list starts a directory's header only up to this row, so that
 // the header and at least one row of its entries fit above the prompt line.
 constexpr int kLastHeaderRow = 21;
-
-// Used when start-up has not handed the paint a slot table of its own.
-ScreenSlot own_slots[kSlotRecords];
-
-// Entry columns of the current layout (files_per_row unless that value has
-// no layout of its own).
-int16_t entry_columns = 4;
-uint16_t paint_today = 0;
 
 const uint8_t kSeparator = 0xB3;
 
@@ -101,7 +93,7 @@ void choose_layout() {
     }
   }
   screen.layout_kind = kind;
-  entry_columns = columns;
+  screen.entry_columns = columns;
   screen.col_width = layout_col_width(kind);
   layout_heading(kind, screen.heading_text, sizeof screen.heading_text);
 }
@@ -109,7 +101,7 @@ void choose_layout() {
 // Paints the entries of one directory (grouped) or of the whole list
 // (merged, dir null) from file_cur on, column by column.
 void paint_entry_block(int32_t count, const DirEntry* dir) {
-  int32_t per = entry_columns;
+  int32_t per = screen.entry_columns;
   int32_t rows = count / per + (count % per != 0 ? 1 : 0);
   if (rows >= kPromptRow - screen.next_row) rows = kPromptRow - screen.next_row;
   if (rows <= 0) return;
@@ -123,7 +115,7 @@ void paint_entry_block(int32_t count, const DirEntry* dir) {
         tables.file_cur++;
         continue;
       }
-      format_entry(screen.layout_kind, f, paint_today, line);
+      format_entry(screen.layout_kind, f, screen.paint_today, line);
       if (per == 6) {
         if (c > 0) line[0] = static_cast<char>(kSeparator);
       } else if (c < per - 1) {
@@ -250,6 +242,44 @@ void paint_dir_index() {
   screen.next_row = static_cast<int16_t>(kFirstListRow + written);
 }
 
+// The title row, row 1 (the prompt and the submit line) and the heading row
+// of a paint, with their slots.
+void paint_top_rows() {
+  put_text("Quillbrook 1.4", pos_of(kTitleRow, 0), screen.attr_list, kScreenCols);
+  put_text("SORT:", pos_of(kTitleRow, 45), screen.attr_list, 0);
+  put_text(screen.dos_prompt, pos_of(kSubmitRow, 0), screen.attr_bar, kScreenCols);
+  if (ScreenSlot* s = next_slot()) {
+    s->pos = static_cast<int16_t>(pos_of(kTitleRow, 0));
+    s->kind = SLOT_FIXED_KIND;
+  }
+
+  uint16_t year = 1980;
+  uint8_t month = 1, day = 1, weekday = 0;
+  dos_get_date(&year, &month, &day, &weekday);
+  uint8_t hour = 0, minute = 0, second = 0, hundredths = 0;
+  dos_get_time(&hour, &minute, &second, &hundredths);
+  char text[16];
+  title_date_text(year, month, day, text);
+  put_text(text, pos_of(kTitleRow, 60), screen.attr_list, 0);
+  title_time_text(hour, minute, second, text);
+  put_text(text, pos_of(kTitleRow, 70), screen.attr_list, 0);
+
+  if (ScreenSlot* s = next_slot()) {
+    s->pos = screen.submit_pos;
+    s->kind = SLOT_SUBMIT_KIND;
+    s->width = submit_slot_width(screen.submit_pos);
+    s->help_table = help_submit;
+  }
+
+  put_text(screen.heading_text, pos_of(kHeadingRow, 0), screen.attr_bar, kScreenCols);
+  if (ScreenSlot* s = next_slot()) {
+    s->pos = static_cast<int16_t>(pos_of(kHeadingRow, 0));
+    s->kind = SLOT_FIXED_KIND;
+    s->flags = SLOT_HEADING;
+  }
+  screen.next_row = kFirstListRow;
+}
+
 void sort_slots() {
   size_t n = static_cast<size_t>(screen.slot_last - screen.slot_first);
   sort_table(screen.slot_first, n, sizeof(ScreenSlot), compare_slot);
@@ -262,7 +292,7 @@ void paint_screen() {
   screen.force_header = 1;
   screen.first_shown_no = 0;
   read_today();
-  paint_today = today_date();
+  screen.paint_today = today_date();
   paint_top_rows();
   screen.first_shown_file = nullptr;
   if (screen.by_dir == 1) {
@@ -314,7 +344,7 @@ ScreenSlot* cursor_slot() {
   }
   // Nothing listed: the cursor goes to the submit line.
   for (ScreenSlot* s = screen.slot_first; s < screen.slot_last; s++)
-    if (s->kind > SLOT_ENTRY_KIND) return s;  // the submit line
+    if (s->kind == SLOT_SUBMIT_KIND) return s;
   return nullptr;
 }
 
@@ -338,7 +368,7 @@ int compare_slot(const void* a, const void* b) {
 }
 
 ScreenSlot* next_slot() {
-  if (screen.slot_first == nullptr) screen.slot_first = own_slots;
+  if (screen.slot_first == nullptr) screen.slot_first = screen.own_slots;
   if (screen.slot_cur == nullptr || screen.slot_cur < screen.slot_first || screen.slot_cur >= screen.slot_first + kSlotRecords)
     return nullptr;
   ScreenSlot* s = screen.slot_cur++;
@@ -407,7 +437,7 @@ ScreenSlot* slot_of_file(int32_t file_no) {
 }
 
 void repaint(int keep_top) {
-  if (screen.slot_first == nullptr) screen.slot_first = own_slots;
+  if (screen.slot_first == nullptr) screen.slot_first = screen.own_slots;
   if (keep_top == 1) {
     screen.top_file = tables.file_cur;
     screen.top_dir = tables.dir_cur;

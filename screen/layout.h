@@ -4,51 +4,15 @@
 #include <cstdint>
 
 #include "screen/screen.h"
-#include "submit/submit_state.h"
+#include "screen/slots.h"
 
 struct FileEntry;
 struct DirEntry;
 
-// Slot kinds: a fixed row the cursor never reaches (title and heading rows)
-// and a list entry (file, subdirectory, directory header). The submit line's
-// kind is the number of cells it spans to the end of its row
-// (submit_slot_kind), above SLOT_ENTRY_KIND while it spans two cells or more.
-enum : int16_t {
-  SLOT_FIXED_KIND = 0,
-  SLOT_ENTRY_KIND = 1,
-};
-constexpr int16_t submit_slot_kind(int submit_pos) {
+// The cells the submit line spans from submit_pos to the end of its row.
+constexpr int16_t submit_slot_width(int submit_pos) {
   return static_cast<int16_t>(pos_of(kSubmitRow + 1, 0) - 1 - submit_pos);
 }
-
-// Slot flags.
-enum : uint8_t {
-  SLOT_HEADER = 0x02,
-  SLOT_FILE = 0x04,
-  SLOT_DIR = 0x08,
-  SLOT_HEADING = 0x10,
-  SLOT_ENTRY = 0x20,
-  SLOT_TAG_SHOWN = 0x80,
-};
-
-// What a slot's command handler tells the main loop after a key.
-enum class SlotOutcome : int {
-  stay = 0,        // the cursor stays where it is
-  next = 1,        // the cursor moves on down the column, as after Enter
-  cancelled = 0xFF,  // a prompt of the command was cancelled or refused
-};
-using SlotHandler = SlotOutcome (*)(uint8_t key);
-
-struct ScreenSlot {
-  int16_t pos;
-  int16_t kind;
-  SlotHandler handler;
-  const char* const* help_table;
-  int32_t file_no;
-  int32_t dir_no;
-  int32_t own_dir_no;
-  uint8_t flags;
-};
 
 void repaint(int keep_top);
 // ScreenSlot order: the fixed rows (kind 0) first, then by position.

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/bios.h"
-#include "screen/topline.h"
 #include "screen/screen_state.h"
 
 // (scan code, key code) pairs for keys whose BIOS character is 0; the first

@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-#include "screen/layout.h"
-#include "screen/screen.h"
-#include "screen/topline.h"
+#include "screen/cells.h"
+#include "screen/slots.h"
+#include "tables/tables.h"
 
 // Every value a fresh program starts with; the reset copies them in again.
 struct VideoState {
@@ -56,6 +56,11 @@ struct LayoutState {
   ScreenSlot* slot_last = nullptr;
   ScreenSlot* slot_cur = nullptr;
 
+  // The cursor's last position above the list and in the list, between
+  // which Tab moves it.
+  int16_t top_pos = 0;
+  int16_t list_pos = 0;
+
   // The cursor identity: the screen position of the highlight and the item
   // the slot under it stands for.
   int16_t cursor_pos = 0;
@@ -68,13 +73,31 @@ struct LayoutState {
   // (subdirectory entries and headers); null until the commands install them.
   SlotHandler file_command_handler = nullptr;
   SlotHandler dir_command_handler = nullptr;
+
+  // Used when start-up has not handed the paint a slot table of its own.
+  ScreenSlot own_slots[kSlotRecords] = {};
+  // Entry columns of the current layout (files_per_row unless that value
+  // has no layout of its own).
+  int16_t entry_columns = 4;
+  // Today's date in DOS packed form, as the short stamps of a paint compare
+  // with it; today_known is false until it is first read.
+  uint16_t today_packed = 0;
+  bool today_known = false;
+  uint16_t paint_today = 0;  // today's date as the paint under way shows it
 };
 
 // Every value a fresh program starts with; the reset copies them in again.
 struct ToplineState {
+  // Row 1: the DOS prompt and the submit line after it.
+  char dos_prompt[80] = "";  // "C:\DOS>"
+  int16_t submit_pos = 80;  // 80 + length of the prompt text
+  char submit_text[78] = "";  // the line as edited (77 characters)
   const char* const* prompt_shown = nullptr;  // table whose prompt line is on row 24
   const char* const* help_table_next = nullptr;
   int16_t message_shown = 0;
+  // The tick count when the program started, for the active time told at
+  // its end.
+  int32_t start_ticks = 0;
   // Leftmost column the last message reached (kMessageCol when it stayed in
   // the area).
   int message_left = kMessageCol;

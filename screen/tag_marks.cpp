@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "screen/layout.h"
+#include "screen/slots.h"
 #include "screen/screen.h"
 #include "tables/tables.h"
 #include "dos/sprnt.h"

@@ -1,16 +1,12 @@
-// The three top rows of a paint, the prompt line of row 24, the message area
-// of row 1 and the submit line.
+// The prompt line of row 24, the message area of row 1 and the submit line.
 #include "screen/topline.h"
 
 #include <cstring>
 
 #include "platform/dos.h"
-#include "screen/layout.h"
 #include "screen/screen.h"
-#include "submit/submit_line.h"
 #include "dos/sprnt.h"
 #include "screen/screen_state.h"
-#include "submit/submit_state.h"
 
 namespace {
 
@@ -49,41 +45,6 @@ void title_date_text(unsigned year, unsigned month, unsigned day, char out[9]) {
 
 void title_time_text(unsigned hour, unsigned minute, unsigned second, char out[9]) {
   sprnt(out, 9, "%2u:%02u:%02u", hour, minute, second);
-}
-
-void paint_top_rows() {
-  put_text("Quillbrook 1.4", pos_of(kTitleRow, 0), screen.attr_list, kScreenCols);
-  put_text("SORT:", pos_of(kTitleRow, 45), screen.attr_list, 0);
-  put_text(submit.dos_prompt, pos_of(kSubmitRow, 0), screen.attr_bar, kScreenCols);
-  if (ScreenSlot* s = next_slot()) {
-    s->pos = static_cast<int16_t>(pos_of(kTitleRow, 0));
-    s->kind = SLOT_FIXED_KIND;
-  }
-
-  uint16_t year = 1980;
-  uint8_t month = 1, day = 1, weekday = 0;
-  dos_get_date(&year, &month, &day, &weekday);
-  uint8_t hour = 0, minute = 0, second = 0, hundredths = 0;
-  dos_get_time(&hour, &minute, &second, &hundredths);
-  char text[16];
-  title_date_text(year, month, day, text);
-  put_text(text, pos_of(kTitleRow, 60), screen.attr_list, 0);
-  title_time_text(hour, minute, second, text);
-  put_text(text, pos_of(kTitleRow, 70), screen.attr_list, 0);
-
-  if (ScreenSlot* s = next_slot()) {
-    s->pos = submit.submit_pos;
-    s->kind = submit_slot_kind(submit.submit_pos);
-    s->help_table = help_submit;
-  }
-
-  put_text(screen.heading_text, pos_of(kHeadingRow, 0), screen.attr_bar, kScreenCols);
-  if (ScreenSlot* s = next_slot()) {
-    s->pos = static_cast<int16_t>(pos_of(kHeadingRow, 0));
-    s->kind = SLOT_FIXED_KIND;
-    s->flags = SLOT_HEADING;
-  }
-  screen.next_row = kFirstListRow;
 }
 
 void show_prompt_line() {
@@ -150,13 +111,13 @@ void show_message(const char* text) {
 
 void draw_submit_line() {
   char line[kScreenCols + 1];
-  size_t n = strnlen(submit.submit_text, sizeof submit.submit_text);
+  size_t n = strnlen(screen.submit_text, sizeof screen.submit_text);
   if (n > 77) n = 77;
-  memcpy(line, submit.submit_text, n);
+  memcpy(line, screen.submit_text, n);
   for (; n < 77; n++) line[n] = ' ';
   line[77] = '\0';
   // Nothing is written past column 79 of row 1.
-  int col = submit.submit_pos - pos_of(kSubmitRow, 0);
+  int col = screen.submit_pos - pos_of(kSubmitRow, 0);
   if (col < 0) col = 0;
   if (col > kScreenCols - 1) col = kScreenCols - 1;
   int room = kScreenCols - col;

@@ -3,15 +3,13 @@
 #pragma once
 #include <cstdint>
 
-// The message area of row 1 starts at this column; a long message reaches
-// further left, over the submit line.
-constexpr int kMessageCol = 48;
+#include "screen/cells.h"
+
 extern const char* const help_file[];
 extern const char* const help_subdir[];
 extern const char* const help_dir[];
 extern const char* const help_submit[];
 
-void paint_top_rows();
 void show_prompt_line();
 void show_message(const char* text);  // nullptr clears the area
 void draw_submit_line();

@@ -6,49 +6,41 @@
 #include "platform/dos.h"
 #include "dos/dos_services.h"
 #include "screen/layout.h"
-#include "startup/startup.h"
 #include "submit/macro_file.h"
 #include "tables/scan.h"
 #include "tables/tables_state.h"
 #include "dos/sprnt.h"
 #include "screen/screen_state.h"
 #include "startup/startup_state.h"
-
-// The tail as DOS hands it over is at most 127 characters; a longer host
-// command line is cut at the buffer's end.
-static char tail_words[256];
-static char* typed_terms[kMaxTermEntries];
-static int16_t typed_count = 0;  // entries used in typed_terms, entry 0 included
-static char program_name[] = "VELK";
-// The word cut at the tail's end, or nullptr.
-static const char* cut_term = nullptr;
+#include "submit/submit_state.h"
+#include "tables/tables_state.h"
 
 static bool is_separator(char c) { return c == ' ' || c == '\t'; }
 
 void split_command_tail(const char* tail, bool word_cut) {
   size_t n = 0;
   if (tail) {
-    while (tail[n] && n < sizeof tail_words - 1) ++n;
-    memcpy(tail_words, tail, n);
+    while (tail[n] && n < sizeof startup.tail_words - 1) ++n;
+    memcpy(startup.tail_words, tail, n);
   }
-  tail_words[n] = '\0';
+  startup.tail_words[n] = '\0';
 
-  typed_terms[0] = program_name;
-  typed_count = 1;
-  cut_term = nullptr;
-  char* p = tail_words;
+  startup.typed_terms[0] = startup.program_name;
+  startup.typed_count = 1;
+  startup.cut_term = nullptr;
+  char* p = startup.tail_words;
   while (*p) {
     while (is_separator(*p)) *p++ = '\0';
     if (!*p) break;
     char* word = p;
-    if (typed_count < kMaxTermEntries) typed_terms[typed_count++] = word;
+    if (startup.typed_count < kMaxTermEntries) startup.typed_terms[startup.typed_count++] = word;
     while (*p && !is_separator(*p)) ++p;
-    if (!*p && word_cut) cut_term = word;
+    if (!*p && word_cut) startup.cut_term = word;
   }
-  startup.typed_term_count = typed_count - 1;
+  startup.typed_term_count = startup.typed_count - 1;
 
-  for (int i = 0; i < kMaxTermEntries; ++i) startup.terms[i] = i < typed_count ? typed_terms[i] : nullptr;
-  startup.term_count = typed_count;
+  for (int i = 0; i < kMaxTermEntries; ++i) submit.terms[i] = i < startup.typed_count ? startup.typed_terms[i] : nullptr;
+  submit.term_count = startup.typed_count;
 }
 
 // The number a start-up line is asked for: all digits and not 0, since 0
@@ -65,17 +57,17 @@ static int startup_line_number(const char* term) {
 }
 
 int apply_startup_line() {
-  if (typed_count < 2) return 0;
-  if (typed_terms[1] == cut_term) return 0;  // a cut number is not the one typed
-  const int n = startup_line_number(typed_terms[1]);
+  if (startup.typed_count < 2) return 0;
+  if (startup.typed_terms[1] == startup.cut_term) return 0;  // a cut number is not the one typed
+  const int n = startup_line_number(startup.typed_terms[1]);
   if (n < 0 || !read_numbered_line(n)) return 0;
-  for (int i = 2; i < typed_count && startup.term_count < kMaxTermEntries; ++i)
-    startup.terms[startup.term_count++] = typed_terms[i];
-  for (int i = startup.term_count; i < kMaxTermEntries; ++i) startup.terms[i] = nullptr;
+  for (int i = 2; i < startup.typed_count && submit.term_count < kMaxTermEntries; ++i)
+    submit.terms[submit.term_count++] = startup.typed_terms[i];
+  for (int i = submit.term_count; i < kMaxTermEntries; ++i) submit.terms[i] = nullptr;
   return 1;
 }
 
-int usage_requested() { return startup.term_count == 2 && strcmp(startup.terms[1], "?") == 0; }
+int usage_requested() { return submit.term_count == 2 && strcmp(submit.terms[1], "?") == 0; }
 
 static void append_option_letters(const char* letters) {
   size_t used = strlen(startup.opt_letters);
@@ -90,9 +82,9 @@ static void report_unknown_term(const char* term) {
 }
 
 void take_terms() {
-  for (int i = 1; i < startup.term_count; ++i) {
-    char* term = startup.terms[i];
-    if (term == cut_term) {
+  for (int i = 1; i < submit.term_count; ++i) {
+    char* term = submit.terms[i];
+    if (term == startup.cut_term) {
       report_unknown_term(term);  // what is left of it is not what was typed
     } else if (term[0] == '/' || term[0] == '-') {
       append_option_letters(term + 1);

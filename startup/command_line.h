@@ -3,12 +3,13 @@
 #pragma once
 #include <cstdint>
 
-constexpr int kMaxTermEntries = 24;  // entry 0 and at most 23 terms
+#include "startup/startup_state.h"
+
 constexpr int kMaxOptionLetters = 15;
 
 // Splits the tail at blanks and tabs into terms (entry 0 is the program's
-// name); at most 23 terms are kept. The words live in a buffer of this
-// module for the whole run.
+// name); at most 23 terms are kept. The words live in the start-up record
+// for the whole run.
 // When word_cut is set, the tail's last word is what was left of a word cut
 // at the tail's end: it is counted as a term but never taken.
 void split_command_tail(const char* tail, bool word_cut = false);

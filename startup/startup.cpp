@@ -31,10 +31,7 @@
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
-
-// The current directory of the current drive as a directory term, when no
-// directory was named; add_directory_term upper-cases it in place.
-static char current_dir_term[3];
+#include "fileops/fileops_state.h"
 
 static void read_disks() {
   dos_write_text("\n\t Reading disk(s) ...");
@@ -66,11 +63,11 @@ static void count_records() {
 }
 
 void start_program() {
-  startup.os_major = (int16_t)(dos_version() & 0xFF);
-  if (startup.os_major < 2) fatal("Dos 2.x required");
+  submit.os_major = (int16_t)(dos_version() & 0xFF);
+  if (submit.os_major < 2) fatal("Dos 2.x required");
 
   const uint16_t equipment = bios_equipment_word();
-  if (equipment & 1) startup.floppy_count = (int16_t)(((equipment >> 6) & 3) + 1);
+  if (equipment & 1) submit.floppy_count = (int16_t)(((equipment >> 6) & 3) + 1);
 
   get_video_mode();
   set_palette();
@@ -90,15 +87,15 @@ void start_program() {
   screen.dir_command_handler = dir_command;
 
   strcpy(dos.cur_drive_text, " :");
-  startup.start_ticks = tick_count();
+  screen.start_ticks = tick_count();
   fileops.verify_default = verify_flag() ? 1 : 0;
   tables.pool_next = tables.path_pool;
 
   update_dos_prompt();
   clear_screen();
-  startup.macro_status = (int16_t)load_macros();
-  memset(submit.submit_text, ' ', 77);
-  submit.submit_text[77] = '\0';
+  submit.macro_status = (int16_t)load_macros();
+  memset(screen.submit_text, ' ', 77);
+  screen.submit_text[77] = '\0';
   set_cursor(5, 0);
   // What the layer made current when the start directory could not be used.
   dos_write_text(platform_start_note());
@@ -118,12 +115,12 @@ void start_program() {
 
   set_palette();
   if (startup.unknown_terms) popup_message("Unknown terms ignored");
-  if (startup.macro_status == 0) popup_message("Macro file not found ...");
+  if (submit.macro_status == 0) popup_message("Macro file not found ...");
   if (screen.sort_key == 0) screen.sort_key = 1;
 
   if (tables.last_dir_no == 0) {
-    strcpy(current_dir_term, dos.cur_drive_text);
-    if (add_directory_term(current_dir_term) == 0) screen.start_dir_no = tables.last_dir_no;
+    strcpy(startup.current_dir_term, dos.cur_drive_text);
+    if (add_directory_term(startup.current_dir_term) == 0) screen.start_dir_no = tables.last_dir_no;
   }
 
   read_disks();
@@ -134,7 +131,7 @@ void start_program() {
   tables.sorted_by = -1;
   tables.dir_cur = select_dir(tables.dir_first);
   repaint(1);
-  nav.top_pos = submit.submit_pos;
+  screen.top_pos = screen.submit_pos;
 
   if (no_terms) popup_message(build_welcome_text((char*)tables.io_buffer, kIoBufferBytes));
   main_loop();

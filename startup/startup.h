@@ -20,7 +20,6 @@ int default_files_per_row();
 void show_usage();
 // The welcome popup's text, built into buffer.
 char* build_welcome_text(char* buffer, size_t cap);
-[[noreturn]] void end_program();
 // The whole start-up; returns only into the main loop's caller in tests.
 int velk_main(int argc, char** argv);
 // The start-up sequence on a PC that is already up (drives mapped, a

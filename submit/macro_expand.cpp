@@ -14,6 +14,7 @@
 #include "dos/sprnt.h"
 #include "submit/submit_state.h"
 #include "ui/ui_state.h"
+#include "screen/screen_state.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ const char kEditPopup[] = "Edit the Submit line if needed,\n   Press F3, F4, or 
 const char kTooLongForLine[] = "Macro gives a command too long\n  for the Submit line";
 const char kTooLong[] = "Macro gives a command too long\n  for DOS: nothing run";
 
-constexpr size_t kLineChars = sizeof submit.submit_text - 1;
+constexpr size_t kLineChars = sizeof screen.submit_text - 1;
 
 bool is_white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
@@ -161,8 +162,8 @@ uint8_t expand_macro(const char* alt_name, char* out, size_t cap) {
   if (alt) {
     sprnt(call, sizeof call, "%s %s", alt_name, submit.submit_name);
   } else {
-    memcpy(call, submit.submit_text, sizeof submit.submit_text);
-    call[sizeof submit.submit_text - 1] = '\0';
+    memcpy(call, screen.submit_text, sizeof screen.submit_text);
+    call[sizeof screen.submit_text - 1] = '\0';
   }
   // A name, and at most one more word.
   char* name = next_token(call);

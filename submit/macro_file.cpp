@@ -14,13 +14,12 @@
 #include <cstring>
 
 #include "dos/dos_services.h"
-#include "startup/startup.h"
 #include "submit/environment.h"
 #include "submit/submit_line.h"
 #include "tables/tables.h"
 #include "dos/sprnt.h"
-#include "startup/startup_state.h"
 #include "submit/submit_state.h"
+#include "screen/screen_state.h"
 
 
 namespace {
@@ -193,9 +192,9 @@ int open_macro_file() {
   submit.macro_path[0] = '\0';
   char candidate[sizeof submit.macro_path];
   candidate[0] = '\0';
-  size_t n = strlen(submit.dos_prompt);
-  if (n && submit.dos_prompt[n - 1] == '>') --n;
-  append(candidate, sizeof candidate, submit.dos_prompt, n);
+  size_t n = strlen(screen.dos_prompt);
+  if (n && screen.dos_prompt[n - 1] == '>') --n;
+  append(candidate, sizeof candidate, screen.dos_prompt, n);
   append(candidate, sizeof candidate, "\\VELK.MAC", 9);
   squeeze_path(candidate);
   int handle = try_open(candidate);
@@ -227,8 +226,7 @@ int load_macros() {
   const int handle = open_macro_file();
   if (handle < 0) return 0;
 
-  static TextReader reader;
-  reader = text_reader(handle);
+  TextReader reader = text_reader(handle);
   char line[kMacroPiece + 1];
   int used = 0;
   bool full = false;
@@ -273,10 +271,10 @@ int read_numbered_line(int n) {
   const int handle = open_macro_file();
   if (handle < 0) return 0;
 
-  static TextReader reader;
-  reader = text_reader(handle);
+  TextReader reader = text_reader(handle);
   // The line's words serve as command-line terms for the whole run.
-  static char words[kNumberedPiece + 1];
+  char* const words = submit.numbered_words;
+  static_assert(sizeof submit.numbered_words >= kNumberedPiece + 1);
   char line[kNumberedPiece + 1];
   int found = 0;
   while (!found && read_piece(&reader, line, kNumberedPiece) > 0) {
@@ -288,12 +286,12 @@ int read_numbered_line(int n) {
     while (*w && count <= kMaxLineTerms) {
       w = skip_white(w);
       if (!*w || (count > 0 && *w == ';')) break;
-      startup.terms[count++] = w;
+      submit.terms[count++] = w;
       while (*w && !is_white(*w)) ++w;
       if (*w) *w++ = '\0';
     }
-    for (int i = count; i < (int)(sizeof startup.terms / sizeof startup.terms[0]); ++i) startup.terms[i] = nullptr;
-    startup.term_count = (int16_t)count;
+    for (int i = count; i < (int)(sizeof submit.terms / sizeof submit.terms[0]); ++i) submit.terms[i] = nullptr;
+    submit.term_count = (int16_t)count;
     found = 1;
   }
   if (!found) tell_if_cut(reader);

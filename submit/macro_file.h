@@ -4,12 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-struct MacroRecord {
-  char name[8];  // at most 7 characters; an empty name ends the table
-  char* text;    // in the path pool
-};
+#include "submit/submit_state.h"
 
-constexpr int kMacroRecords = 40;
 
 // Opens the macro file for reading and records its path; the handle, or -1
 // when no candidate opens.

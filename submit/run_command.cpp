@@ -7,12 +7,10 @@
 #include <cstring>
 
 #include "dos/dos_services.h"
-#include "nav/main_loop.h"
 #include "platform/bios.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "submit/environment.h"
-#include "submit/macro_expand.h"
 #include "submit/submit_line.h"
 #include "tables/add_drop.h"
 #include "tables/tables.h"
@@ -23,6 +21,8 @@
 #include "tables/tables_state.h"
 #include "ui/ui_state.h"
 #include "dos/dos_state.h"
+#include "screen/screen_state.h"
+#include "submit/reread.h"
 
 namespace {
 
@@ -67,10 +67,10 @@ void build_tail(const char* command, char* tail) {
     return;
   }
   // The submit line without its trailing blanks; the first place stays.
-  size_t n = strnlen(submit.submit_text, sizeof submit.submit_text - 1);
-  while (n > 1 && submit.submit_text[n - 1] == ' ') --n;
-  strncat(tail, submit.submit_text, n);
-  const char* p = submit.submit_text;
+  size_t n = strnlen(screen.submit_text, sizeof screen.submit_text - 1);
+  while (n > 1 && screen.submit_text[n - 1] == ' ') --n;
+  strncat(tail, screen.submit_text, n);
+  const char* p = screen.submit_text;
   while (*p == ' ') ++p;
   size_t k = 0;
   while (p[k] && p[k] != ' ' && k + 1 < sizeof submit.submit_cmd) ++k;
@@ -87,8 +87,8 @@ void build_tail(const char* command, char* tail) {
 // name, the prompt built again, and the directories on the screen read
 // again unless tags would be lost.
 void after_command() {
-  memset(submit.submit_text, ' ', sizeof submit.submit_text - 1);
-  submit.submit_text[sizeof submit.submit_text - 1] = '\0';
+  memset(screen.submit_text, ' ', sizeof screen.submit_text - 1);
+  screen.submit_text[sizeof screen.submit_text - 1] = '\0';
   submit.submit_name[0] = '\0';
   if (submit.submit_macro[0]) strcpy(submit.submit_cmd, submit.submit_macro);
   submit.submit_macro[0] = '\0';

@@ -4,13 +4,11 @@
 #pragma once
 #include <cstdint>
 
+#include "submit/submit_state.h"
+
 // DOS takes a command tail of 127 characters: "/c" and 125 of the command.
 constexpr int kTailMax = 127;
 constexpr int kCommandMax = kTailMax - 2;
-// COMSPEC's value is taken up to 72 characters; "command.com" may follow a
-// directory.
-constexpr int kComspecChars = 72;
-constexpr int kInterpreterBytes = kComspecChars + 1 + 11 + 1;
 
 // Result word of a command that did not start.
 constexpr uint16_t kNotStarted = 0xFFFF;

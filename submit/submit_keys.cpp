@@ -4,20 +4,23 @@
 #include <cstring>
 
 #include "screen/cursor_entry.h"
-#include "nav/cursor.h"
-#include "nav/main_loop.h"
+#include "screen/highlight.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
-#include "startup/startup.h"
 #include "submit/macro_expand.h"
 #include "submit/run_command.h"
 #include "submit/submit_line.h"
 #include "tables/tables.h"
-#include "nav/nav_state.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
+#include "dos/sprnt.h"
+
+const char alt_macro_keys[kAltMacroCount][4] = {
+    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "q", "w",
+    "e",  "r",  "t",  "y",  "u",  "i",  "o",  "p",  "a",  "s",   "d", "f",
+    "g",  "h",  "j",  "k",  "l",  "z",  "x",  "c",  "v",  "b",   "n", "m",
+};
 
 namespace {
 
@@ -35,7 +38,7 @@ ScreenSlot* entry_slot() {
   if (on_submit_line() && screen.slot_first) {
     s = nullptr;
     for (ScreenSlot* t = screen.slot_first; t < screen.slot_last; ++t)
-      if (t->pos == nav.list_pos) s = t;
+      if (t->pos == screen.list_pos) s = t;
   }
   if (!s || s->kind != SLOT_ENTRY_KIND || !(s->flags & (SLOT_FILE | SLOT_DIR | SLOT_HEADER))) return nullptr;
   return s;
@@ -77,6 +80,13 @@ void dos2_name(ScreenSlot* s, const char* path, char* out) {
 
 }  // namespace
 
+char* alt_macro_name(uint8_t key, char* out, size_t cap) {
+  if (cap == 0) return out;
+  out[0] = '\0';
+  if (key >= KEY_ALT_F1 && key < KEY_ALT_F1 + kAltMacroCount) sprnt(out, cap, "alt-%s", alt_macro_keys[key - KEY_ALT_F1]);
+  return out;
+}
+
 void fill_submit_part(uint8_t key) {
   ScreenSlot* s = entry_slot();
   if (!s) return;
@@ -84,7 +94,7 @@ void fill_submit_part(uint8_t key) {
   char path[kMaxPathLen + 1];
   const int32_t dir_no = path_of(s, path);
   if (key == KEY_F5) {
-    if (startup.os_major < 3) {
+    if (submit.os_major < 3) {
       dos2_name(s, path, submit.submit_cmd);
     } else {
       strcpy(submit.submit_cmd, path);

@@ -2,7 +2,17 @@
 // the entry under the cursor, Enter, F3 and F4 submit it, and an Alt key
 // runs its macro on the entry under the cursor.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+// Names of the Alt-key macros for the key codes 0xA0 to 0xC3, in key-code
+// order: f1 to f10, then the letters in keyboard order.
+constexpr int kAltMacroCount = 36;
+extern const char alt_macro_keys[kAltMacroCount][4];
+
+// The macro name of an Alt key ("alt-f1", "alt-q"); an empty text for a
+// code that is no Alt key. Returns out.
+char* alt_macro_name(uint8_t key, char* out, size_t cap);
 
 // F5 (the command part) or F6 (the file-name part) from the entry under the
 // cursor (on the submit line: the list entry it came from); the cursor then

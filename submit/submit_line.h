@@ -9,3 +9,6 @@
 // when the drive cannot be read.
 void update_dos_prompt();
 void build_submit_line();
+// The first word of the edited submit line (its first 39 places) becomes the
+// command part, or a single blank when there is none.
+void take_command_part(const char* text);

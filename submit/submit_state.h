@@ -3,17 +3,23 @@
 #pragma once
 #include <cstdint>
 
-#include "submit/macro_file.h"
-#include "submit/run_command.h"
+struct MacroRecord {
+  char name[8];  // at most 7 characters; an empty name ends the table
+  char* text;    // in the path pool
+};
+
+constexpr int kMacroRecords = 40;
+
+// COMSPEC's value is taken up to 72 characters; "command.com" may follow a
+// directory.
+constexpr int kComspecChars = 72;
+constexpr int kInterpreterBytes = kComspecChars + 1 + 11 + 1;
 
 // Every value a fresh program starts with; the reset copies them in again.
 struct SubmitState {
-  char dos_prompt[80] = "";  // "C:\DOS>"
-  int16_t submit_pos = 80;  // 80 + length of the prompt text
   char submit_cmd[81] = " ";  // command part
   char submit_name[81] = "";  // file-name part
   int32_t submit_name_dir_no = 0;  // the directory of the entry the file-name part names (0: none)
-  char submit_text[78] = "";  // the line as edited (77 characters)
   // The macro submitted from the submit line (its name), kept after it ran so
   // that the command part shows it again; empty when none.
   char submit_macro[8] = "";
@@ -24,6 +30,20 @@ struct SubmitState {
   char interpreter[kInterpreterBytes] = "";
   int16_t interpreter_state = 0;
   MacroRecord macro_table[kMacroRecords] = {};
+  // 1 when the macro file was found and read at start, else 0.
+  int16_t macro_status = 0;
+  // The command-line terms (entry 0 the program's name or a start-up
+  // line's number), nullptr after the last; a start-up line of the macro
+  // file replaces them.
+  char* terms[24] = {};
+  int16_t term_count = 0;
+  // The words of the start-up line the terms point into.
+  char numbered_words[100] = "";
+  // DOS's major version: under DOS 2 F5 gives a command by its name only.
+  int16_t os_major = 0;
+  // Floppy drives of the PC (A: and B:), left alone by a command line's
+  // re-read.
+  int16_t floppy_count = 0;
   char macro_path[176] = "";  // full path under which the macro file was found ("" when none)
 };
 extern SubmitState submit;

@@ -11,7 +11,6 @@
 
 #include "dos/dos_services.h"
 #include "screen/layout.h"
-#include "startup/startup.h"
 #include "tables/tables_state.h"
 #include "screen/screen_state.h"
 #include "dos/dos_state.h"

@@ -7,19 +7,16 @@
 
 #include <cstring>
 
+#include "screen/program_end.h"
 #include "screen/screen.h"
-#include "startup/startup.h"
-#include "submit/submit_line.h"
-#include "ui/popup.h"
+#include "ui/popup_box.h"
 #include "screen/screen_state.h"
-#include "submit/submit_state.h"
 #include "ui/ui_state.h"
 
 namespace {
 
 constexpr int kMostPlaces = 75;
 constexpr int kIndicatorPos = 56;  // column of "INS" on row 0
-constexpr int kCommandLook = 39;   // places of the submit line that hold the command word
 constexpr int kTidyLimit = 79;
 
 // The field of the edit in progress.
@@ -43,20 +40,6 @@ void draw_field(const EditField& f) {
 void draw_indicator(bool insert) {
   set_cursor(0, kIndicatorPos);
   write_at_cursor(insert ? "INS" : "   ", insert ? screen.attr_alert : screen.attr_list);
-}
-
-bool is_submit_line(int pos) { return pos >= pos_of(kSubmitRow, 0) && pos < pos_of(kSubmitRow, 40); }
-
-// The first word of the field becomes the submit line's command part, or a
-// single blank when there is none.
-void take_command_part(const EditField& f) {
-  int look = f.places < kCommandLook ? f.places : kCommandLook;
-  int i = 0;
-  while (i < look && f.text[i] == ' ') ++i;
-  size_t n = 0;
-  while (i < look && f.text[i] != ' ' && n + 1 < sizeof submit.submit_cmd) submit.submit_cmd[n++] = f.text[i++];
-  if (n == 0) submit.submit_cmd[n++] = ' ';
-  submit.submit_cmd[n] = '\0';
 }
 
 int last_place(const EditField& f) { return f.places > 0 ? f.places - 1 : 0; }
@@ -126,7 +109,6 @@ uint8_t edit_line(char* buffer, int length, int pos, uint8_t attr) {
 
     switch (key) {
       case KEY_ESC:
-        if (is_submit_line(pos)) take_command_part(f);
         return KEY_NONE;
       case KEY_INS:
         f.insert = !f.insert;
@@ -180,7 +162,6 @@ uint8_t edit_line(char* buffer, int length, int pos, uint8_t attr) {
     if (ended) break;
   }
   if (ui.edit_cursor > last_place(f)) ui.edit_cursor = static_cast<int16_t>(last_place(f));
-  if (is_submit_line(pos)) take_command_part(f);
   return key;
 }
 

@@ -18,7 +18,6 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "startup/command_line.h"
-#include "startup/startup.h"
 #include "submit/macro_expand.h"
 #include "submit/macro_file.h"
 #include "submit/run_command.h"
@@ -28,6 +27,9 @@
 #include "startup/startup_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
+#include "screen/screen_state.h"
+#include "submit/submit_keys.h"
+#include "startup/startup.h"
 
 namespace {
 
@@ -118,9 +120,9 @@ struct ExampleFile : CommandTest {
     // Typed as the first word of the submit line after F6; Enter at the
     // popup that offers the expansion for editing.
     const std::string line = std::string(name) + "  " + kFile;
-    memset(submit.submit_text, ' ', sizeof submit.submit_text - 1);
-    submit.submit_text[sizeof submit.submit_text - 1] = '\0';
-    memcpy(submit.submit_text, line.data(), line.size());
+    memset(screen.submit_text, ' ', sizeof screen.submit_text - 1);
+    screen.submit_text[sizeof screen.submit_text - 1] = '\0';
+    memcpy(screen.submit_text, line.data(), line.size());
     headless_push_pause();
     headless_push_key(kEnter.scan, kEnter.ch);
     *key = expand_macro(nullptr, nullptr, 0);
@@ -180,7 +182,7 @@ TEST_F(ExampleFile, EachNumberedLineGivesTermsVelkTakes) {
     start_pc();
     split_command_tail(std::to_string(n).c_str());
     ASSERT_EQ(apply_startup_line(), 1);
-    EXPECT_GT(startup.term_count, 1);
+    EXPECT_GT(submit.term_count, 1);
     take_terms();
     take_option_letters();
     EXPECT_EQ(startup.unknown_terms, 0);

@@ -34,7 +34,6 @@
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "screen/screen.h"
-#include "startup/startup.h"
 #include "support/table_records.h"
 #include "support/test_support.h"
 #include "tables/drives.h"
@@ -42,10 +41,11 @@
 #include "tables/tables.h"
 #include "fileops/fileops_state.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
+#include "startup/startup.h"
+#include "startup/startup_state.h"
 
 struct CopyTest : ::testing::Test {
   // The request the file commands are given, as a file letter builds it.
@@ -97,10 +97,10 @@ struct CopyTest : ::testing::Test {
     tables.sorted_by = -1;
     read_today();
     update_path_width();
-    std::strcpy(submit.dos_prompt, "C:\\>");
-    submit.submit_pos = 84;
-    std::memset(submit.submit_text, ' ', 77);
-    submit.submit_text[77] = '\0';
+    std::strcpy(screen.dos_prompt, "C:\\>");
+    screen.submit_pos = 84;
+    std::memset(screen.submit_text, ' ', 77);
+    screen.submit_text[77] = '\0';
     tables.dir_cur = select_dir(tables.dir_first);
     tables.file_cur = tables.file_first;
     repaint(1);

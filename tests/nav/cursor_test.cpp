@@ -141,7 +141,7 @@ TEST_F(CursorTest, EscJumpsToTheSubmitLineAndBack) {
   headless_push_key(0x52, 0);  // Ins: nothing
   main_loop_pass();
   expect_at(500, "Esc in the submit line: back to the list");
-  EXPECT_EQ(submit.submit_text[0], 'x');
+  EXPECT_EQ(screen.submit_text[0], 'x');
   EXPECT_EQ(headless_keys_left(), 0);
 }
 
@@ -221,8 +221,8 @@ TEST_F(CursorTest, FirstEntryAndSubmitLineOnRequest) {
   EXPECT_EQ(headless_attr(7, 40), screen.attr_list) << "the entry is drawn normal";
   highlight_first_entry();
   expect_at(320, "the first list item");
-  EXPECT_EQ(nav.list_pos, 320);
-  EXPECT_EQ(nav.top_pos, 88);
+  EXPECT_EQ(screen.list_pos, 320);
+  EXPECT_EQ(screen.top_pos, 88);
 }
 
 TEST_F(CursorTest, EntryLookOfEntriesHeadersAndEmptyPlaces) {

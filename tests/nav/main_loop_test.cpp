@@ -4,6 +4,7 @@
 
 #include "nav/form.h"
 #include "screen/screen_state.h"
+#include "submit/submit_keys.h"
 
 namespace {
 
@@ -48,6 +49,22 @@ TEST_F(LoopTest, F1ShowsTheHelpOfTheItemUnderTheCursor) {
   ASSERT_TRUE(pass_waits(kF1));
   EXPECT_TRUE(shows(help_submit[2])) << screen_now();
   EXPECT_FALSE(shows(help_dir[1]));
+}
+
+TEST_F(LoopTest, EditingTheSubmitLineMakesItsFirstWordTheCommandPart) {
+  press(kEsc);  // to the submit line
+  std::strcpy(submit.submit_cmd, "OLD");
+  for (char c : std::string("  DIR /W")) headless_push_key(0, static_cast<uint8_t>(c));
+  press(kUp);
+  EXPECT_STREQ(submit.submit_cmd, "DIR");
+
+  // A function key is handed back at once: the command part stays.
+  SetUp();
+  press(kEsc);
+  std::strcpy(submit.submit_cmd, "OLD");
+  headless_push_key(0, 'X');
+  ASSERT_TRUE(pass_waits(kF1));
+  EXPECT_STREQ(submit.submit_cmd, "OLD");
 }
 
 TEST_F(LoopTest, PromptLineIsRedrawnOnlyWhenTheKindOfItemChanges) {

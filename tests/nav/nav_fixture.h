@@ -12,16 +12,16 @@
 #include "nav/main_loop.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
-#include "startup/startup.h"
 #include "support/bios_keys.h"
 #include "support/list_screen.h"
 #include "support/table_records.h"
 #include "support/test_support.h"
 #include "nav/nav_state.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
+#include "startup/startup.h"
+#include "startup/startup_state.h"
 
 class NavTest : public ::testing::Test {
  protected:
@@ -30,9 +30,9 @@ class NavTest : public ::testing::Test {
     tables.drives_in_use = 1;
     tables.sorted_by = -1;
     screen.slot_cur = nullptr;
-    startup.start_ticks = tick_count();
-    memset(submit.submit_text, ' ', 77);
-    submit.submit_text[77] = '\0';
+    screen.start_ticks = tick_count();
+    memset(screen.submit_text, ' ', 77);
+    screen.submit_text[77] = '\0';
   }
 
   static DirEntry* add_dir(const char* path, int32_t files_found = 0, uint8_t flags = 0) {
@@ -61,7 +61,7 @@ class NavTest : public ::testing::Test {
   static void paint() {
     tables.dir_cur = select_dir(tables.dir_first);
     repaint(1);
-    nav.top_pos = submit.submit_pos;
+    screen.top_pos = screen.submit_pos;
   }
 
   static void press(BiosKey k) {

@@ -118,7 +118,7 @@ TEST_F(LayoutPaintTest, GroupedFourPerRowScreenAndSlotMap) {
   const SlotCase expected[] = {
       {0, 0, 0x00, nullptr, 0, nullptr},
       {160, 0, 0x10, nullptr, 0, nullptr},
-      {88, 71, 0x00, nullptr, 0, help_submit},
+      {88, SLOT_SUBMIT_KIND, 0x00, nullptr, 0, help_submit},
       {320, 1, 0x2A, nullptr, work->dir_no, help_dir},
       {401, 1, 0x24, "Alpha", 0, help_file},
       {420, 1, 0x24, "Echo", 0, help_file},
@@ -135,6 +135,8 @@ TEST_F(LayoutPaintTest, GroupedFourPerRowScreenAndSlotMap) {
       {820, 1, 0x24, "Util", 0, help_file},
   };
   ASSERT_EQ(screen.slot_last - screen.slot_first, static_cast<long>(std::size(expected)));
+  // The submit line spans its cells to the end of row 1.
+  EXPECT_EQ(screen.slot_first[2].width, 71);
   for (size_t i = 0; i < std::size(expected); i++) {
     const ScreenSlot& s = screen.slot_first[i];
     const SlotCase& e = expected[i];

@@ -25,8 +25,8 @@ static_assert(pos_of(kPromptRow, kScreenCols - 1) == kScreenCells - 1);
 static_assert(row_of_pos(pos_of(17, 33)) == 17 && col_of_pos(pos_of(17, 33)) == 33);
 static_assert(kScreenBytes == 4000);
 // The submit line's kind is the cells it spans to the end of row 1.
-static_assert(submit_slot_kind(pos_of(kSubmitRow, 8)) == 71);
-static_assert(submit_slot_kind(pos_of(kSubmitRow, 77)) == 2);
+static_assert(submit_slot_width(pos_of(kSubmitRow, 8)) == 71);
+static_assert(submit_slot_width(pos_of(kSubmitRow, 77)) == 2);
 
 class ScreenTest : public ::testing::Test {
  protected:

@@ -107,7 +107,7 @@ TEST_F(ToplineTest, MessageAreaShowsAndClears) {
 }
 
 TEST_F(ToplineTest, LongMessagesGiveBackTheSubmitLine) {
-  strcpy(submit.submit_text, "COPY              C:\\WORK\\PROJECTS\\REPORT.TXT ");
+  strcpy(screen.submit_text, "COPY              C:\\WORK\\PROJECTS\\REPORT.TXT ");
   draw_submit_line();
   const std::string before = row(1);
   // 33 characters fit: the text runs from column 43 to 75.
@@ -117,8 +117,8 @@ TEST_F(ToplineTest, LongMessagesGiveBackTheSubmitLine) {
   EXPECT_EQ(row(1).substr(0, 48), before.substr(0, 48));
   EXPECT_EQ(cells(1, 48, 29), std::string(29, ' '));
   // Over a long prompt the prompt text comes back too.
-  strcpy(submit.dos_prompt, "C:\\PROJECTS\\QUILLBROOK\\SCREEN\\TESTS\\DATA01>");
-  submit.submit_pos = static_cast<int16_t>(80 + strlen(submit.dos_prompt));
+  strcpy(screen.dos_prompt, "C:\\PROJECTS\\QUILLBROOK\\SCREEN\\TESTS\\DATA01>");
+  screen.submit_pos = static_cast<int16_t>(80 + strlen(screen.dos_prompt));
   repaint(0);
   const std::string long_prompt = row(1);
   show_message("C:\\WORK\\PROJECTS\\QUILLBROOK\\SCR33");
@@ -146,11 +146,11 @@ TEST_F(ToplineTest, SubmitLineNeverRunsPastColumn79) {
       {"C:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ>", std::string(60, 'Y'), 30, std::string(50, 'Y')},
   };
   for (const auto& c : cases) {
-    strcpy(submit.dos_prompt, c.prompt);
-    submit.submit_pos = static_cast<int16_t>(80 + strlen(c.prompt));
+    strcpy(screen.dos_prompt, c.prompt);
+    screen.submit_pos = static_cast<int16_t>(80 + strlen(c.prompt));
     repaint(0);
     const std::string row2 = row(2);
-    strcpy(submit.submit_text, c.text.c_str());
+    strcpy(screen.submit_text, c.text.c_str());
     draw_submit_line();
     EXPECT_EQ(row(1).substr(0, static_cast<size_t>(c.first_col)), c.prompt) << c.prompt;
     EXPECT_EQ(row(1).substr(static_cast<size_t>(c.first_col)), c.shown) << c.prompt;

@@ -16,7 +16,7 @@ namespace {
 
 std::vector<std::string> term_list() {
   std::vector<std::string> v;
-  for (int i = 0; i < startup.term_count; ++i) v.push_back(startup.terms[i]);
+  for (int i = 0; i < submit.term_count; ++i) v.push_back(submit.terms[i]);
   return v;
 }
 
@@ -71,11 +71,11 @@ TEST_F(CommandLine, TailSplitsAtBlanksAndTabsAndKeepsTwentyThreeTerms) {
   std::string tail;
   for (int i = 1; i <= 30; ++i) tail += "t" + std::to_string(i) + " ";
   split_command_tail(tail.c_str());
-  EXPECT_EQ(startup.term_count, 24);
-  EXPECT_STREQ(startup.terms[23], "t23");
+  EXPECT_EQ(submit.term_count, 24);
+  EXPECT_STREQ(submit.terms[23], "t23");
 
   split_command_tail("");
-  EXPECT_EQ(startup.term_count, 1);
+  EXPECT_EQ(submit.term_count, 1);
   EXPECT_EQ(startup.typed_term_count, 0);
 }
 
@@ -110,7 +110,7 @@ struct StartupLine : HeadlessDriveC {
                     "3 second line with the same number\n"
                     "5 a1 a2 a3 a4 a5 a6 a7 a8 a9 a10 a11 a12 a13 a14 a15 a16 a17 a18 a19 a20 a21\n"
                     "7x one\n");
-    strcpy(submit.dos_prompt, "C:\\>");
+    strcpy(screen.dos_prompt, "C:\\>");
   }
   std::vector<std::string> apply(const char* tail) {
     split_command_tail(tail);

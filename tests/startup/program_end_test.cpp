@@ -1,6 +1,7 @@
 // The program's end: typed-ahead keys, the prompt line, the elapsed time.
 #include <gtest/gtest.h>
 
+#include "screen/program_end.h"
 #include "screen/screen.h"
 #include "startup_fixture.h"
 #include "screen/screen_state.h"
@@ -13,7 +14,7 @@ struct ProgramEnd : HeadlessDriveC {
   // standard output.
   std::string end_after(int32_t ticks) {
     headless_set_clock(2024, 5, 6, 10, 0, 0);
-    startup.start_ticks = tick_count() - ticks;
+    screen.start_ticks = tick_count() - ticks;
     headless_take_stdout();
     try {
       end_program();

@@ -9,7 +9,6 @@
 #include "screen/screen.h"
 #include "screen/topline.h"
 #include "startup/command_line.h"
-#include "startup/startup.h"
 #include "submit/submit_line.h"
 #include "support/test_support.h"
 #include "tables/afn.h"
@@ -22,6 +21,7 @@
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
 #include "ui/ui_state.h"
+#include "startup/startup.h"
 
 namespace {
 
@@ -44,9 +44,9 @@ TEST(ProgramState, ResetGivesBackTheStartValuesOfEveryFolder) {
   screen.screen_image[kScreenBytes - 1] = 0x4E;
   screen.message_shown = 1;
   screen.message_left = 20;
-  nav.top_pos = pos_of(1, 8);
+  screen.top_pos = pos_of(1, 8);
   nav.group_active = 1;
-  submit.submit_pos = 88;
+  screen.submit_pos = 88;
   std::strcpy(submit.submit_cmd, "DIR");
   ui.edit_cursor = 5;
 
@@ -69,9 +69,9 @@ TEST(ProgramState, ResetGivesBackTheStartValuesOfEveryFolder) {
   EXPECT_EQ(screen.screen_image[kScreenBytes - 1], 0);
   EXPECT_EQ(screen.message_shown, 0);
   EXPECT_EQ(screen.message_left, kMessageCol);
-  EXPECT_EQ(nav.top_pos, 0);
+  EXPECT_EQ(screen.top_pos, 0);
   EXPECT_EQ(nav.group_active, 0);
-  EXPECT_EQ(submit.submit_pos, 80);
+  EXPECT_EQ(screen.submit_pos, 80);
   EXPECT_STREQ(submit.submit_cmd, " ");
   EXPECT_EQ(ui.edit_cursor, 0);
 }

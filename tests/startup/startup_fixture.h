@@ -10,12 +10,12 @@
 #include "platform/platform.h"
 #include "screen/layout.h"
 #include "startup/command_line.h"
-#include "startup/startup.h"
 #include "submit/submit_line.h"
 #include "support/test_support.h"
 #include "tables/afn.h"
 #include "tables/tables.h"
 #include "tables/tables_state.h"
+#include "startup/startup.h"
 
 struct HeadlessDriveC : ::testing::Test {
   TempDir root;

@@ -9,6 +9,7 @@
 #include "screen/screen_state.h"
 #include "startup/startup_state.h"
 #include "tables/tables_state.h"
+#include "submit/submit_state.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_F(StartUp, NoTermsListsTheCurrentDirectoryAndWelcomes) {
   EXPECT_EQ(run({}), -1);
   const std::string out = headless_take_stdout();
   EXPECT_NE(out.find("\r\n\t Reading disk(s) ...\r\n\t Sorting ..."), std::string::npos) << out;
-  EXPECT_EQ(startup.macro_status, 0);
+  EXPECT_EQ(submit.macro_status, 0);
   EXPECT_EQ(screen.sort_key, 1);
   EXPECT_EQ(screen.files_per_row, 4);
   EXPECT_EQ(tables.dir_count, 1);
@@ -75,7 +76,7 @@ TEST_F(StartUp, StartupLineActsAsTypedTermsAndShowsNoWelcome) {
   write_host_file(root.sub("a/b/x.bat"), "");
   write_host_file(root.sub("a/y.txt"), "");
   EXPECT_EQ(run({"3", "/6"}), -1);
-  EXPECT_EQ(startup.macro_status, 1);
+  EXPECT_EQ(submit.macro_status, 1);
   EXPECT_EQ(startup.opt_include, 1);
   EXPECT_EQ(screen.files_per_row, 6);
   EXPECT_EQ(tables.afn_count, 1);
@@ -147,7 +148,7 @@ TEST_F(StartUp, FloppiesFromTheEquipmentWordAndOptionMTakesMonochrome) {
     reset_program_state();
     ASSERT_EQ(start_headless_pc(drives, root.path), 0);
     EXPECT_EQ(run({"c:\\", "/m"}), -1) << drives;
-    EXPECT_EQ(startup.floppy_count, floppies) << drives;
+    EXPECT_EQ(submit.floppy_count, floppies) << drives;
     EXPECT_EQ(screen.attr_list, 0x07);
     EXPECT_EQ(screen.attr_cursor, 0x70);
   }

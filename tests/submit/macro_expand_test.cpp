@@ -15,6 +15,7 @@
 #include "ui/edit_line.h"
 #include "submit/submit_state.h"
 #include "ui/ui_state.h"
+#include "screen/screen_state.h"
 
 namespace {
 
@@ -115,8 +116,8 @@ struct MacroExpand : HeadlessDriveC {
     HeadlessDriveC::SetUp();
     tables_and_prompt();
     get_video_mode();
-    memset(submit.submit_text, ' ', 77);
-    submit.submit_text[77] = '\0';
+    memset(screen.submit_text, ' ', 77);
+    screen.submit_text[77] = '\0';
   }
   void macros(std::vector<std::pair<std::string, std::string>> list) {
     int i = 0;
@@ -129,8 +130,8 @@ struct MacroExpand : HeadlessDriveC {
     submit.macro_table[i].name[0] = '\0';
   }
   void line(const std::string& text) {
-    memset(submit.submit_text, ' ', 77);
-    memcpy(submit.submit_text, text.data(), text.size());
+    memset(screen.submit_text, ' ', 77);
+    memcpy(screen.submit_text, text.data(), text.size());
   }
   // A key the user presses once the program waits (a popup drops keys
   // typed ahead).
@@ -161,7 +162,7 @@ TEST_F(MacroExpand, FromTheSubmitLineTheExpansionIsOfferedForEditing) {
     EXPECT_EQ(expand_macro(nullptr, nullptr, 0), c.result);
     EXPECT_STREQ(submit.submit_cmd, "copy C:\\DOC\\A.txt A:\\DOC\\A.txt");
     EXPECT_STREQ(submit.submit_name, "");
-    EXPECT_EQ(std::string(submit.submit_text).substr(0, 32), "copy C:\\DOC\\A.txt A:\\DOC\\A.txt  ");
+    EXPECT_EQ(std::string(screen.submit_text).substr(0, 32), "copy C:\\DOC\\A.txt A:\\DOC\\A.txt  ");
     EXPECT_STREQ(submit.submit_macro, c.remembered);
     EXPECT_EQ(ui.edit_cursor, 30) << "the cursor after the text";
   }
@@ -187,9 +188,9 @@ TEST_F(MacroExpand, WhatIsNoMacroCallGivesZeroAndLeavesTheLine) {
   };
   for (const char* l : lines) {
     line(l);
-    const std::string before = submit.submit_text;
+    const std::string before = screen.submit_text;
     EXPECT_EQ(expand_macro(nullptr, nullptr, 0), 0) << l;
-    EXPECT_EQ(std::string(submit.submit_text), before) << l;
+    EXPECT_EQ(std::string(screen.submit_text), before) << l;
     EXPECT_STREQ(submit.submit_macro, "") << l;
   }
 }
@@ -243,13 +244,13 @@ TEST_F(MacroExpand, TextsTooLongOrEmptyAreRefusedWithAPopup) {
     strcpy(submit.submit_name, long_dir.c_str());
     line(c.key_name ? "" : "m");
     strcpy(submit.submit_cmd, "kept");
-    const std::string before = submit.submit_text;
+    const std::string before = screen.submit_text;
     answer(kSpace);
     char out[kCommandMax + 1] = "untouched";
     EXPECT_EQ(expand_macro(c.key_name, out, sizeof out), KEY_NONE) << c.text;
     EXPECT_STREQ(out, "untouched") << c.text;
     EXPECT_STREQ(submit.submit_cmd, "kept") << c.text;
-    EXPECT_EQ(std::string(submit.submit_text), before) << c.text;
+    EXPECT_EQ(std::string(screen.submit_text), before) << c.text;
     EXPECT_EQ(headless_keys_left(), 0) << "the popup waited for its key: " << c.text;
   }
   // What the popup says.

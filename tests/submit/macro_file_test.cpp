@@ -11,8 +11,8 @@
 #include "../startup/startup_fixture.h"
 #include "platform/host.h"
 #include "submit/macro_file.h"
-#include "startup/startup_state.h"
 #include "submit/submit_state.h"
+#include "startup/startup_state.h"
 
 namespace {
 
@@ -70,11 +70,11 @@ TEST_F(MacroFile, NumberedLineGivesItsTermsUpToTheComment) {
   write_host_file(root.sub("VELK.MAC"), "alt-q dir\n3 c:\\dos d:\\util /i ; test\n");
   tables_and_prompt();
   ASSERT_EQ(read_numbered_line(3), 1);
-  ASSERT_EQ(startup.term_count, 4);
-  EXPECT_STREQ(startup.terms[0], "3");
-  EXPECT_STREQ(startup.terms[1], "c:\\dos");
-  EXPECT_STREQ(startup.terms[2], "d:\\util");
-  EXPECT_STREQ(startup.terms[3], "/i");
+  ASSERT_EQ(submit.term_count, 4);
+  EXPECT_STREQ(submit.terms[0], "3");
+  EXPECT_STREQ(submit.terms[1], "c:\\dos");
+  EXPECT_STREQ(submit.terms[2], "d:\\util");
+  EXPECT_STREQ(submit.terms[3], "/i");
   EXPECT_EQ(read_numbered_line(4), 0);
 }
 
@@ -194,8 +194,8 @@ TEST_F(MacroFile, TheTailOfALongLineIsNoLineOfItsOwn) {
   tables_and_prompt();
   EXPECT_EQ(read_numbered_line(5), 0);
   ASSERT_EQ(read_numbered_line(1), 1);
-  EXPECT_EQ(startup.term_count, 3);
-  EXPECT_STREQ(startup.terms[1], "C:\\A");
+  EXPECT_EQ(submit.term_count, 3);
+  EXPECT_STREQ(submit.terms[1], "C:\\A");
 }
 
 TEST_F(MacroFile, BadFilesGiveWhatTheirLinesSayAndNoMore) {

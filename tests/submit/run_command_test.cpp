@@ -58,12 +58,12 @@ struct RunCommand : HeadlessDriveC {
     }
   }
   static void blank_line() {
-    memset(submit.submit_text, ' ', 77);
-    submit.submit_text[77] = '\0';
+    memset(screen.submit_text, ' ', 77);
+    screen.submit_text[77] = '\0';
   }
   static void line(const std::string& text) {
     blank_line();
-    memcpy(submit.submit_text, text.data(), text.size());
+    memcpy(screen.submit_text, text.data(), text.size());
   }
   std::string tails() { return read_host_file(root.sub("tails.log")); }
   static void answer(BiosKey k) {
@@ -119,7 +119,7 @@ TEST_F(RunCommand, TheInterpreterGetsSlashCAndTheCommandAsOneArgument) {
     EXPECT_EQ(run_command(KEY_ENTER, c.command), 0) << c.line;
     EXPECT_EQ(tails(), c.tail) << c.line;
     EXPECT_STREQ(submit.submit_cmd, c.command_part) << c.line;
-    EXPECT_EQ(std::string(submit.submit_text), std::string(77, ' ')) << "the line is emptied";
+    EXPECT_EQ(std::string(screen.submit_text), std::string(77, ' ')) << "the line is emptied";
     EXPECT_STREQ(submit.submit_name, "");
   }
   EXPECT_EQ(headless_take_stdout(), "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
@@ -130,7 +130,7 @@ TEST_F(RunCommand, OtherKeysRunNothing) {
   EXPECT_EQ(run_command(KEY_F5, nullptr), 0);
   EXPECT_EQ(run_command('D', "DIR"), 0);
   EXPECT_EQ(tails(), "");
-  EXPECT_EQ(submit.submit_text[0], 'D');
+  EXPECT_EQ(screen.submit_text[0], 'D');
 }
 
 TEST_F(RunCommand, ResultsOtherThanZeroAreToldInAPopup) {
@@ -209,7 +209,7 @@ TEST_F(RunCommand, ACommandTooLongForDosIsRefusedAndNothingRuns) {
   answer(kSpace);
   EXPECT_EQ(run_command(KEY_ENTER, (longest + "y").c_str()), kNotStarted);
   EXPECT_EQ(tails(), "");
-  EXPECT_EQ(submit.submit_text[0], 'k') << "the line stays for editing";
+  EXPECT_EQ(screen.submit_text[0], 'k') << "the line stays for editing";
   headless_push_pause();
   EXPECT_THROW(run_command(KEY_F3, (longest + "y").c_str()), KeysExhausted);
   EXPECT_TRUE(shows("Command too long")) << screen_text();

@@ -8,6 +8,7 @@
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
+#include "screen/screen_state.h"
 
 namespace {
 
@@ -15,16 +16,16 @@ using SubmitLine = HeadlessDriveC;
 
 TEST_F(SubmitLine, PromptOfTheCurrentDirectorySetsTheSubmitPosition) {
   tables_and_prompt();
-  EXPECT_STREQ(submit.dos_prompt, "C:\\>");
-  EXPECT_EQ(submit.submit_pos, 84);
+  EXPECT_STREQ(screen.dos_prompt, "C:\\>");
+  EXPECT_EQ(screen.submit_pos, 84);
   EXPECT_STREQ(dos.cur_drive_text, "C:");
   EXPECT_EQ(dos.cur_drive, 3);
 
   make_host_dir(root.sub("dos"));
   ASSERT_EQ(start_headless_pc("C=" + root.path, root.sub("dos")), 0);
   tables_and_prompt();
-  EXPECT_STREQ(submit.dos_prompt, "C:\\DOS>");
-  EXPECT_EQ(submit.submit_pos, 87);
+  EXPECT_STREQ(screen.dos_prompt, "C:\\DOS>");
+  EXPECT_EQ(screen.submit_pos, 87);
 }
 
 TEST_F(SubmitLine, TextIsBuiltFromBothPartsAndHeldToSeventySevenPlaces) {
@@ -33,15 +34,15 @@ TEST_F(SubmitLine, TextIsBuiltFromBothPartsAndHeldToSeventySevenPlaces) {
   strcpy(submit.submit_cmd, "copy");
   strcpy(submit.submit_name, "C:\\DOC\\A.TXT");
   build_submit_line();
-  EXPECT_EQ(std::string(submit.submit_text), ("copy              C:\\DOC\\A.TXT " + std::string(77, ' ')).substr(0, 77));
+  EXPECT_EQ(std::string(screen.submit_text), ("copy              C:\\DOC\\A.TXT " + std::string(77, ' ')).substr(0, 77));
   EXPECT_EQ(headless_row(1).substr(4, 30), "copy              C:\\DOC\\A.TXT");
 
   memset(submit.submit_cmd, 'c', 80);
   submit.submit_cmd[80] = '\0';
   strcpy(submit.submit_name, "C:\\X");
   build_submit_line();
-  EXPECT_EQ(strlen(submit.submit_text), 77u);
-  EXPECT_EQ(std::string(submit.submit_text), std::string(77, 'c'));
+  EXPECT_EQ(strlen(screen.submit_text), 77u);
+  EXPECT_EQ(std::string(screen.submit_text), std::string(77, 'c'));
 }
 
 TEST_F(SubmitLine, UnreadableCurrentDriveEndsTheProgram) {

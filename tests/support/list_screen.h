@@ -28,6 +28,6 @@ inline void start_list_pc(int year, int month, int day, int hour, int minute, in
   allocate_tables();
   read_today();
   screen.sort_key = 1;
-  std::strcpy(submit.dos_prompt, "C:\\WORK>");
-  submit.submit_pos = 88;
+  std::strcpy(screen.dos_prompt, "C:\\WORK>");
+  screen.submit_pos = 88;
 }

@@ -18,12 +18,12 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
 #include "tree/tree_state.h"
 #include "viewer/viewer_state.h"
 #include "ui/ui_state.h"
+#include "startup/startup_state.h"
 
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "velk-test-XXXXXX").string();

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/headless.h"
-#include "startup/startup.h"
 #include "submit/submit_line.h"
 #include "support/table_records.h"
 #include "support/test_support.h"
@@ -22,6 +21,7 @@
 #include "tables/tables.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
+#include "startup/startup.h"
 
 struct ScanTest : ::testing::Test {
   TempDir tmp;

@@ -1,8 +1,8 @@
 // Reading one directory: names, sizes, counters, the label, the afn and
 // backup filters, and directory terms.
 #include "tables/scan_fixture.h"
-#include "startup/startup_state.h"
 #include "tables/tables_state.h"
+#include "startup/startup_state.h"
 
 #include <algorithm>
 

@@ -143,7 +143,7 @@ TEST_F(EditLine, SearchEntryEnterFirstKeepsTheWholeText) {
   EXPECT_STREQ(buf, "X");
 }
 
-TEST_F(EditLine, SubmitLineHandsItsFirstWordToTheCommandPart) {
+TEST_F(EditLine, EditedSubmitLineGivesItsFirstWordToTheCommandPart) {
   struct Case {
     const char* field;
     Key end;
@@ -161,6 +161,8 @@ TEST_F(EditLine, SubmitLineHandsItsFirstWordToTheCommandPart) {
     ui.edit_cursor = 0;
     push(c.end);
     edit_line(buf, static_cast<int>(std::strlen(buf)) + 1, 80 + 7, 0x07);
+    EXPECT_STREQ(submit.submit_cmd, "OLD") << "the editor leaves the command part to its caller";
+    take_command_part(buf);
     EXPECT_STREQ(submit.submit_cmd, c.cmd);
   }
 
@@ -171,6 +173,7 @@ TEST_F(EditLine, SubmitLineHandsItsFirstWordToTheCommandPart) {
   buf[70] = '\0';
   push(kEnter);
   edit_line(buf, 71, 80 + 3, 0x07);
+  take_command_part(buf);
   EXPECT_STREQ(submit.submit_cmd, "ABCD");
 
   // A field elsewhere leaves the command part alone.

@@ -1,12 +1,12 @@
 // The one way out of a normal run (F10, Ctrl-C, the editor's termination
 // question): the last screen stays, the prompt line goes, and the time the
 // program was active is told when it was two minutes or more.
+#include "screen/program_end.h"
+
 #include "platform/dos.h"
 #include "screen/screen.h"
-#include "startup/startup.h"
 #include "dos/sprnt.h"
 #include "screen/screen_state.h"
-#include "startup/startup_state.h"
 
 // The tick count runs at about 18.2 a second; a minute is counted as 1098.
 constexpr int32_t kTicksPerMinute = 1098;
@@ -28,7 +28,7 @@ constexpr int32_t kTicksPerSecond = 18;
 
   // A run past midnight gives a negative time (the count restarts at 0):
   // nothing is shown then.
-  const int32_t elapsed = tick_count() - startup.start_ticks;
+  const int32_t elapsed = tick_count() - screen.start_ticks;
   const int32_t minutes = elapsed / kTicksPerMinute;
   const int32_t seconds = (elapsed % kTicksPerMinute) / kTicksPerSecond;
   if (minutes >= 2) {
