@@ -7,7 +7,7 @@
 #include "fileops/move_erase.h"
 #include "fileops/tags.h"
 #include "fileops/name_check.h"
-#include "nav/cursor.h"
+#include "screen/highlight.h"
 #include "screen/entry_format.h"
 #include "screen/layout.h"
 #include "screen/topline.h"
