@@ -37,11 +37,6 @@ FileEntry* first_entry_or_end(int32_t dir_no) {
   return tables.file_end;
 }
 
-DirEntry* dir_numbered(int32_t dir_no) {
-  DirEntry* d = find_dir(dir_no);
-  return (d < tables.dir_end && d->dir_no == dir_no) ? d : nullptr;
-}
-
 void add(DirEntry* dir) {
   const int32_t dir_no = dir->dir_no;
   ReadRequest request;

@@ -61,8 +61,8 @@ void paint_from_top(int32_t top_dir_no) {
   tables.sorted_by = -1;
   screen.layout_per_row = -1;
   screen.layout_by_dir = -1;
-  DirEntry* d = find_dir(top_dir_no);
-  screen.top_dir = (d < tables.dir_end && d->dir_no == top_dir_no) ? d : tables.dir_first;
+  DirEntry* d = dir_numbered(top_dir_no);
+  screen.top_dir = d ? d : tables.dir_first;
   screen.top_file = tables.file_first;
   // The cursor goes to the first entry of the list.
   screen.cur_item_no = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fileops/command_result.h"
+#include "screen/screen.h"
 #include "screen/topline.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"

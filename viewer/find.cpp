@@ -30,8 +30,6 @@ const char kSearchPrompt[] = "Enter string for scan or find:\n   a tilde ~ acts 
 const char kMoreText[] = "   [ more  perhaps,   press S to continue ]";
 const char kScanHex[] = "Scan inoperative in Hex display";
 
-uint8_t lower(uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c; }
-
 void no_matches() {
   char text[64];
   sprnt(text, sizeof text, "No matches for:%s,", viewer.search.text);
@@ -93,7 +91,7 @@ Anchors choose_anchors(const char* pattern, int length, const uint32_t counts[25
   uint32_t cost[kSearchPlaces] = {};
   uint8_t byte[kSearchPlaces] = {};
   for (int k = 0; k < length; ++k) {
-    byte[k] = lower(static_cast<uint8_t>(pattern[k]));
+    byte[k] = dos_lower(static_cast<uint8_t>(pattern[k]));
     const bool any = byte[k] == '~' && k != 0 && k != length - 1;
     cost[k] = any ? kNone : counts[byte[k]] + (fold_of(byte[k]) ? counts[byte[k] - 32] : 0);
   }
@@ -152,20 +150,20 @@ void second_by_sample(const uint8_t* buf, size_t n, const Sample& sm, const char
       if (start + static_cast<size_t>(length) > n) continue;
       ++firsts;
       for (int k = 0; k < length; ++k) {
-        const uint8_t c = lower(static_cast<uint8_t>(pattern[k]));
-        if (lower(buf[start + static_cast<size_t>(k)]) == c) ++joined[k];
+        const uint8_t c = dos_lower(static_cast<uint8_t>(pattern[k]));
+        if (dos_lower(buf[start + static_cast<size_t>(k)]) == c) ++joined[k];
       }
     }
   }
   if (firsts < 4) return;  // too few to tell
   int best = a->at2;
   for (int k = 0; k < length; ++k) {
-    const uint8_t c = lower(static_cast<uint8_t>(pattern[k]));
+    const uint8_t c = dos_lower(static_cast<uint8_t>(pattern[k]));
     if (k == a->at1 || (c == '~' && k != 0 && k != length - 1)) continue;
     if (joined[k] < joined[best]) best = k;
   }
   a->at2 = best;
-  a->want2 = lower(static_cast<uint8_t>(pattern[best]));
+  a->want2 = dos_lower(static_cast<uint8_t>(pattern[best]));
   a->fold2 = fold_of(a->want2);
 }
 
@@ -314,9 +312,9 @@ bool enter_search_string() {
 
 bool pattern_matches(const uint8_t* text, const char* pattern, int length) {
   for (int k = 0; k < length; ++k) {
-    const uint8_t p = lower(static_cast<uint8_t>(pattern[k]));
+    const uint8_t p = dos_lower(static_cast<uint8_t>(pattern[k]));
     if (p == '~' && k != 0 && k != length - 1) continue;
-    if (lower(text[k]) != p) return false;
+    if (dos_lower(text[k]) != p) return false;
   }
   return length > 0;
 }

@@ -60,6 +60,9 @@ struct TermState {
   // Input bytes not yet decoded.
   KeyInput input;
   long last_latency_us = 0;
+  // A look for keys without waiting that found none: until this time
+  // another such look answers "none" without asking the terminal again.
+  long long quiet_until_ns = 0;
   // Terminal settings of the shell and the program's own (raw) ones, and
   // what a signal handler writes to give the terminal back.
   struct termios shell_modes;
@@ -295,10 +298,18 @@ void terminal_gone() {
 
 void resume();
 
+// How long a look for keys that found none stands for the next ones: long
+// work that looks between small steps (a copy of many small files) asks
+// the terminal at most this often, and a key is still seen at once.
+constexpr long long kQuietNs = 1000000;
+
 int get_key(int timeout_ms, uint16_t* key) {
   if (tstate.phase == Phase::off) return 0;
   if (tstate.phase == Phase::suspended) resume();
   const long long start = now_ns();
+  if (timeout_ms == 0 && start < tstate.quiet_until_ns && tstate.input.len == 0 && !winch_flag &&
+      !stop_flag && !cont_flag)
+    return 0;
   const long long deadline = timeout_ms < 0 ? -1 : start + timeout_ms * kNsPerMs;
   bool polled_at_deadline = false;
   for (;;) {
@@ -328,7 +339,10 @@ int get_key(int timeout_ms, uint16_t* key) {
     }
     int poll_ms = -1;
     if (deadline >= 0 && now >= deadline) {
-      if (polled_at_deadline) return 0;
+      if (polled_at_deadline) {
+        if (timeout_ms == 0 && tstate.input.len == 0) tstate.quiet_until_ns = now + kQuietNs;
+        return 0;
+      }
       polled_at_deadline = true;
       poll_ms = 0;
     } else {
