@@ -1,4 +1,5 @@
 // Re-reading, dropping and adding drives as the user asks for them.
+#include "screen/screen.h"
 #include "fileops/reading.h"
 
 #include <cstring>

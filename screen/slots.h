@@ -23,8 +23,8 @@ enum : uint8_t {
 
 // What a slot's command handler tells the main loop after a key.
 enum class SlotOutcome : int {
-  stay = 0,        // the cursor stays where it is
-  next = 1,        // the cursor moves on down the column, as after Enter
+  stay = 0,          // the cursor stays where it is
+  next = 1,          // the cursor moves on down the column, as after Enter
   cancelled = 0xFF,  // a prompt of the command was cancelled or refused
 };
 using SlotHandler = SlotOutcome (*)(uint8_t key);

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "screen/topline.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
-#include "screen/topline.h"
 #include "tables/add_drop.h"
 #include "tables/afn.h"
 #include "tables/scan.h"

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "viewer/view_window.h"
 
 ViewerState viewer;
 
