@@ -234,8 +234,8 @@ void refresh_on_screen(bool quiet) {
   for (ScreenSlot* s = screen.slot_first; s && s < screen.slot_last && count < kMaxHeaders; ++s)
     if ((s->flags & SLOT_HEADER) && s->own_dir_no != 0) shown[count++] = s->own_dir_no;
   for (int i = 0; i < count; ++i) {
-    DirEntry* d = find_dir(shown[i]);
-    if (d >= tables.dir_end || d->dir_no != shown[i]) continue;
+    DirEntry* d = dir_numbered(shown[i]);
+    if (!d) continue;
     // While a command line runs, floppies are left alone.
     if (d->drive <= nav.floppy_count && quiet) continue;
     ReadRequest request;
@@ -243,7 +243,7 @@ void refresh_on_screen(bool quiet) {
     request.this_dir_only = true;
     request.quiet = quiet;
     // A full table refuses every re-read alike: told once is enough.
-    if (add_files(request) == kAddRefused) break;
+    if (add_files(request) == CMD_REFUSED) break;
   }
   screen.cur_item_no = 0;
   screen.first_shown_no = 0;

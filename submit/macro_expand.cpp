@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/dos.h"
 #include "screen/screen.h"
 #include "submit/macro_file.h"
 #include "submit/run_command.h"
@@ -26,12 +27,10 @@ constexpr size_t kLineChars = sizeof screen.submit_text - 1;
 
 bool is_white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool same_name(const char* a, const char* b, bool any_case) {
   if (!any_case) return strcmp(a, b) == 0;
   for (; *a && *b; ++a, ++b)
-    if (upper(*a) != upper(*b)) return false;
+    if (dos_upper(*a) != dos_upper(*b)) return false;
   return *a == *b;
 }
 
