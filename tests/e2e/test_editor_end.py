@@ -32,9 +32,9 @@ def ended_cleanly(run, what):
         check(a.read() == b.read(), what + ": the terminal is given back as it was")
 
 
-def submit_line(run, root):
-    write(os.path.join(root, "a.txt"), 10)
-    if not run.start(["C:\\"], root, root):
+def submit_line(run):
+    write(os.path.join(run.c, "a.txt"), 10)
+    if not run.start(["C:\\"]):
         return
     run.s.keys("Escape", "text:rem abc")
     run.wait(lambda r: "rem abc" in r[1], "the typed text on the submit line")
@@ -54,9 +54,9 @@ def submit_line(run, root):
     ended_cleanly(run, "Y on the submit line")
 
 
-def popup_field(run, root):
-    write(os.path.join(root, "a.txt"), 10)
-    if not run.start(["C:\\"], root, root):
+def popup_field(run):
+    write(os.path.join(run.c, "a.txt"), 10)
+    if not run.start(["C:\\"]):
         return
     run.s.keys("f")
     if run.wait(lambda r: any(FORM in x for x in r[3:24]), "Form asks for its settings") is None:
@@ -68,8 +68,7 @@ def popup_field(run, root):
 
 
 def main():
-    return velk_run.run_scenarios(__doc__, [("submit_line", submit_line),
-                                            ("popup_field", popup_field)])
+    return velk_run.run_scenarios(__doc__, [submit_line, popup_field])
 
 
 if __name__ == "__main__":
