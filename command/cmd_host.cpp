@@ -169,8 +169,7 @@ ProgramKind find_program(const char* word, char* dos_path, size_t dos_size,
   }
   // A host program, by its name in lower case: our own ones first.
   std::string name = word;
-  for (char& c : name)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : name) c = dos_lower(c);
   if (!cmd.own_dir.empty()) {
     for (const char* own : kOwnPrograms) {
       const char* own_dot = strchr(own, '.');

@@ -362,13 +362,6 @@ CopyOutcome copy_held(FileRequest* request) {
 
 }  // namespace
 
-FileRequest file_request(FileEntry* entry) {
-  FileRequest request;
-  request.entry = entry;
-  request.verify = fileops.verify_default != 0;
-  return request;
-}
-
 CopyOutcome copy_file(FileRequest* request) {
   if (request->entry->attr & DOS_ATTR_DIR) return CopyOutcome::failed;
   // One copy looks at its directories once, and again after its own changes

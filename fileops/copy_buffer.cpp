@@ -17,6 +17,9 @@ uint32_t size_io_buffer() {
   // record behind the used part: one whole zero record always stays there.
   while (extra != 0 && extra + sizeof(FileEntry) > spare + 2) extra -= 512;
   dos.copy_buffer = tables.io_buffer - extra;
+  // The buffer lies over the table's tail: what it leaves there is cleared
+  // by reading the whole free part again.
+  if (extra) tables.file_zero_from = nullptr;
   dos.copy_buffer_len = static_cast<uint32_t>(4096 + extra);
   tables.io_buffer_len = dos.copy_buffer_len;
   return static_cast<uint32_t>(extra);

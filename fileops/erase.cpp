@@ -87,7 +87,7 @@ EraseOutcome erase_file(FileRequest* request) {
 
   ScreenSlot* slot = shown_slot(file->file_no);
   untag_entry(file);
-  shift_totals(listed_dir_of(file->dir_no), file, 1);
+  shift_totals(dir_numbered(file->dir_no), file, 1);
   file->erased = 1;
   if (slot) {
     screen.slot_cur = slot;

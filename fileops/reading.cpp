@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fileops/command_result.h"
+#include "screen/screen.h"
 #include "screen/topline.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
@@ -44,12 +45,12 @@ bool tell_tables_filled() {
   return true;
 }
 
-int add_files(ReadRequest request) {
+CommandResult add_files(ReadRequest request) {
   DirEntry* dir = request.dir;
   if (!dir || (dir->flags & DIR_DROPPED)) return CMD_FAILED;
   if (tables.tables_full != 0) {
     popup_message(kTableFullText);
-    return kAddRefused;
+    return CMD_REFUSED;
   }
   request.take_all = false;
   if (!(dir->flags & DIR_FILTERED)) {
@@ -77,7 +78,7 @@ bool drop_asked(DirEntry* dir, bool this_dir_only, bool ask) {
   return true;
 }
 
-int add_drive() {
+CommandResult add_drive() {
   char answer[8];
   std::memset(answer, ' ', 7);
   answer[7] = '\0';

@@ -91,7 +91,6 @@ struct ShortStem {
   char ext[4];   // up to three of its last extension
   char key[11];  // the first six of base, '.', ext: names with one key share a stem
 };
-bool short_legal_char(unsigned char c);
 ShortStem short_stem(const char* host_name);
 // Four hexadecimal digits' worth of the whole host name.
 uint16_t short_hash(const char* host_name);

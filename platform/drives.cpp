@@ -16,9 +16,7 @@
 namespace {
 
 bool legal_dos_char(unsigned char c, bool wildcards) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  if (wildcards && (c == '*' || c == '?')) return true;
-  return c != 0 && strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+  return dos_name_char(c) || (wildcards && (c == '*' || c == '?'));
 }
 
 void say(const char* text) {

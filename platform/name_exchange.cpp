@@ -86,7 +86,7 @@ bool plain_short_name(const char* dos) {
   for (const char* p = dos; *p; ++p) {
     if (*p == '.') {
       ++dots;
-    } else if (!short_legal_char(static_cast<unsigned char>(*p)) || (*p >= 'a' && *p <= 'z')) {
+    } else if (!dos_name_char(static_cast<unsigned char>(*p)) || (*p >= 'a' && *p <= 'z')) {
       return false;
     }
   }
@@ -190,8 +190,7 @@ bool names_new_entry(const std::string& dir, const char* dos, const std::string&
       return false;
     }
     host->assign(dos);
-    for (char& c : *host)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : *host) c = dos_lower(c);
   }
   std::string twin;
   if (!names_case_twin(dir, *host, &twin, st, dir_st)) return false;

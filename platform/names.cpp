@@ -372,7 +372,7 @@ bool names_valid_83(const char* name) {
       dot = true;
       continue;
     }
-    if (!short_legal_char(static_cast<unsigned char>(*p))) return false;
+    if (!dos_name_char(static_cast<unsigned char>(*p))) return false;
     if (dot)
       ++ext;
     else

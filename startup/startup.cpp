@@ -67,7 +67,7 @@ void start_program() {
   if (submit.os_major < 2) fatal("Dos 2.x required");
 
   const uint16_t equipment = bios_equipment_word();
-  if (equipment & 1) submit.floppy_count = (int16_t)(((equipment >> 6) & 3) + 1);
+  if (equipment & 1) nav.floppy_count = (int16_t)(((equipment >> 6) & 3) + 1);
 
   get_video_mode();
   set_palette();
@@ -126,8 +126,8 @@ void start_program() {
   read_disks();
   count_records();
 
-  screen.layout_per_row = -1;
-  screen.layout_by_dir = -1;
+  screen.layout_per_row = kNoLayout;
+  screen.layout_by_dir = kNoLayout;
   tables.sorted_by = -1;
   tables.dir_cur = select_dir(tables.dir_first);
   repaint(1);

@@ -291,6 +291,7 @@ void take_entry(DirEntry* dir, const DosFindData& found, const ReadRequest& how)
 
   FileEntry* e = tables.file_cur;
   std::memset(static_cast<void*>(e), 0, sizeof *e);
+  if (tables.file_zero_from && tables.file_zero_from <= e) tables.file_zero_from = e + 1;
   ++tables.file_count;
   e->attr = found.attr;
   if (!is_dir) {

@@ -58,13 +58,6 @@ void copy_path(char* to, const char* from) {
   to[i] = '\0';
 }
 
-DirEntry* dir_with_no(int32_t dir_no) {
-  if (dir_no == 0) return nullptr;
-  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
-    if (d->dir_no == dir_no) return d;
-  return nullptr;
-}
-
 FileEntry* first_file_of(int32_t dir_no) {
   for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
     if (!f->erased && f->dir_no == dir_no) return f;
@@ -76,7 +69,7 @@ void save_anchor(Anchor* a, const FileEntry* f) {
   a->header = 0;
   std::memcpy(a->name, f->name, sizeof a->name);
   std::memcpy(a->ext, f->ext, sizeof a->ext);
-  DirEntry* d = dir_with_no(f->dir_no);
+  DirEntry* d = dir_numbered(f->dir_no);
   copy_path(a->path, d ? d->path : nullptr);
 }
 
@@ -149,6 +142,7 @@ void allocate_tables() {
   tables.dir_first = tables.dir_end = tables.dir_cur = dir_table;
   tables.file_first = tables.file_end = tables.file_cur = file_block;
   tables.file_limit = file_block + z.file_records;
+  tables.file_zero_from = file_block;  // zeroed when it was made
   tables.io_buffer = reinterpret_cast<uint8_t*>(tables.file_limit) + kIoGap;
   tables.io_buffer_len = kIoBufferBytes - 2;
   dos.copy_buffer = tables.io_buffer;
@@ -169,11 +163,18 @@ FileEntry* find_file(int32_t file_no) {
   return tables.file_first;
 }
 
-DirEntry* find_dir(int32_t dir_no) {
-  if (dir_no != 0 && tables.dir_cur && tables.dir_cur >= tables.dir_first && tables.dir_cur < tables.dir_end &&
+DirEntry* dir_numbered(int32_t dir_no) {
+  if (dir_no == 0) return nullptr;
+  if (tables.dir_cur && tables.dir_cur >= tables.dir_first && tables.dir_cur < tables.dir_end &&
       tables.dir_cur->dir_no == dir_no)
     return tables.dir_cur;
-  DirEntry* d = dir_with_no(dir_no);
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
+    if (d->dir_no == dir_no) return d;
+  return nullptr;
+}
+
+DirEntry* find_dir(int32_t dir_no) {
+  DirEntry* d = dir_numbered(dir_no);
   return d ? d : tables.dir_first;
 }
 
@@ -186,7 +187,7 @@ DirEntry* select_dir(DirEntry* dir) {
 }
 
 int dir_of_file(FileEntry* file) {
-  DirEntry* d = dir_with_no(file->dir_no);
+  DirEntry* d = dir_numbered(file->dir_no);
   if (d) tables.dir_cur = d;
   for (FileEntry* f = tables.file_first; f < file && f < tables.file_end; ++f)
     if (!f->erased && f->dir_no == file->dir_no) return 2;
@@ -222,7 +223,7 @@ void remember_positions() {
   // A cursor on a directory header holds a dir_no, not a file_no: keep the
   // directory's path instead.
   if (screen.cur_on_header) {
-    DirEntry* d = dir_with_no(screen.cur_item_no);
+    DirEntry* d = dir_numbered(screen.cur_item_no);
     if (d) {
       cursor_anchor.found = 1;
       cursor_anchor.header = 1;
@@ -291,9 +292,13 @@ void clear_free_records() {
   // Only records that hold something are written: the never-used part of
   // the table stays untouched and costs no memory.
   static const FileEntry zero{};
-  for (FileEntry* f = tables.file_end; f < tables.file_limit; ++f)
+  FileEntry* to = tables.file_limit;
+  if (tables.file_zero_from && tables.file_zero_from >= tables.file_end && tables.file_zero_from < to)
+    to = tables.file_zero_from;
+  for (FileEntry* f = tables.file_end; f < to; ++f)
     if (std::memcmp(static_cast<const void*>(f), &zero, sizeof zero) != 0)
       std::memset(static_cast<void*>(f), 0, sizeof *f);
+  tables.file_zero_from = tables.file_end;
 }
 
 void drop_files(DirEntry* dir) {
@@ -325,7 +330,7 @@ void drop_files(DirEntry* dir) {
 
 DirEntry* subdir_record(const FileEntry* entry) {
   if (!entry || !(entry->attr & DOS_ATTR_DIR)) return nullptr;
-  DirEntry* parent = dir_with_no(entry->dir_no);
+  DirEntry* parent = dir_numbered(entry->dir_no);
   if (!parent || !parent->path || (parent->flags & DIR_DROPPED)) return nullptr;
   const char* path = join_path(parent->path, entry->name, entry->ext);
   for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) {

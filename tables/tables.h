@@ -100,7 +100,10 @@ void pool_remove(DirEntry* dir);
 // with the same old_string; old_string nullptr takes a free place.
 char* pool_replace(char* old_string, char* text, int normalise);
 FileEntry* find_file(int32_t file_no);
+// The directory record numbered dir_no, or the first record when none is.
 DirEntry* find_dir(int32_t dir_no);
+// The directory record numbered dir_no; nullptr when none is.
+DirEntry* dir_numbered(int32_t dir_no);
 DirEntry* select_dir(DirEntry* dir);
 int dir_of_file(FileEntry* file);
 uint64_t exact_size(const FileEntry* file);

@@ -38,6 +38,10 @@ struct TablesState : TableCounters {
   FileEntry* file_end = nullptr;  // one past the last used record
   FileEntry* file_cur = nullptr;  // record under the cursor / next to write
   FileEntry* file_limit = nullptr;  // one past the last record
+  // From here to the limit every record is known to be all zero (nullptr:
+  // not known), so that clearing the free records need not read them: the
+  // never-used part of the table then stays untouched and costs no memory.
+  FileEntry* file_zero_from = nullptr;
   DirEntry* dir_first = nullptr;
   DirEntry* dir_end = nullptr;
   DirEntry* dir_cur = nullptr;

@@ -127,24 +127,15 @@ void open_directory(DirEntry* d) {
   d->flags |= DIR_VISIT_MARKS;
   const bool partly_read = d->files_found > 0 && d->files_listed == 0;
   if (not_read(d) || partly_read || reading_filtered()) read_chosen(d, partly_read || reading_filtered());
-  DirEntry* again = find_dir(dir_no);
-  if (again >= tables.dir_end || again->dir_no != dir_no) again = tables.dir_first;
-  tables.dir_cur = select_dir(again);
+  tables.dir_cur = select_dir(find_dir(dir_no));
   repaint(1);
 }
 
 }  // namespace
 
 char fit_kb(uint64_t* value, int width) {
-  static const char units[] = "KMGT";
-  uint64_t limit = 1;
-  for (int i = 0; i < width && i < 19; ++i) limit *= 10;
-  int u = 0;
-  while (*value >= limit && units[u + 1]) {
-    *value = (*value + 1023) / 1024;
-    ++u;
-  }
-  return units[u];
+  // Past 19 places every figure fits as it is.
+  return scale_to_unit(value, width < 19 ? width : 19, "KMGT");
 }
 
 int tree_connector(const char* path, char* out, int* starts) {

@@ -100,7 +100,7 @@ void toggle_linux_text() {
   const int64_t top = page_top();
   viewer.linux_text = !viewer.linux_text;
   ViewWindow& w = viewer.window;
-  w.sync_mark = -1;  // sync blocks are sized for the text's lines
+  w.sync_mark = kNoPos;  // sync blocks are sized for the text's lines
   const uint32_t size = window_size();
   if (2 * w.half + 5 < static_cast<int64_t>(size)) {
     window_attach(w.handle, dos.copy_buffer, size);

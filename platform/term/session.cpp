@@ -256,10 +256,18 @@ void terminal_gone() {
 
 void resume();
 
+// How long a look for keys that found none stands for the next ones: long
+// work that looks between small steps (a copy of many small files) asks
+// the terminal at most this often, and a key is still seen at once.
+constexpr long long kQuietNs = 1000000;
+
 int get_key(int timeout_ms, uint16_t* key) {
   if (term.phase == TermPhase::off) return 0;
   if (term.phase == TermPhase::suspended) resume();
   const long long start = now_ns();
+  if (timeout_ms == 0 && start < term.quiet_until_ns && term.input.len == 0 && !term.winch_flag &&
+      !term.stop_flag && !term.cont_flag)
+    return 0;
   const long long deadline = timeout_ms < 0 ? -1 : start + timeout_ms * kNsPerMs;
   bool polled_at_deadline = false;
   for (;;) {
@@ -289,7 +297,10 @@ int get_key(int timeout_ms, uint16_t* key) {
     }
     int poll_ms = -1;
     if (deadline >= 0 && now >= deadline) {
-      if (polled_at_deadline) return 0;
+      if (polled_at_deadline) {
+        if (timeout_ms == 0 && term.input.len == 0) term.quiet_until_ns = now + kQuietNs;
+        return 0;
+      }
       polled_at_deadline = true;
       poll_ms = 0;
     } else {

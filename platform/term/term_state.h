@@ -40,6 +40,9 @@ struct TermState {
   // Input bytes not yet decoded.
   KeyInput input;
   long last_latency_us = 0;
+  // A look for keys without waiting that found none: until this time
+  // another such look answers "none" without asking the terminal again.
+  long long quiet_until_ns = 0;
   // Terminal settings of the shell and the program's own (raw) ones, and
   // what a signal handler writes to give the terminal back.
   struct termios shell_modes;

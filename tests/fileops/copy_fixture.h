@@ -34,6 +34,7 @@
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "screen/screen.h"
+#include "startup/startup.h"
 #include "support/table_records.h"
 #include "support/test_support.h"
 #include "tables/drives.h"
@@ -41,11 +42,10 @@
 #include "tables/tables.h"
 #include "fileops/fileops_state.h"
 #include "screen/screen_state.h"
+#include "startup/startup_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
-#include "startup/startup.h"
-#include "startup/startup_state.h"
 
 struct CopyTest : ::testing::Test {
   // The request the file commands are given, as a file letter builds it.

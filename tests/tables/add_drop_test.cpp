@@ -222,7 +222,7 @@ TEST_F(ScanTest, FullTableRefusesTheReReadAndChangesNothing) {
   for (int16_t bits : {int16_t(1), int16_t(2)}) {
     tables.tables_full = bits;
     answer("\r");
-    EXPECT_EQ(add_files(reread_of(dir_at("C:\\W"))), kAddRefused);
+    EXPECT_EQ(add_files(reread_of(dir_at("C:\\W"))), CMD_REFUSED);
     EXPECT_EQ(headless_keys_left(), 0) << "no popup for bits " << bits;
     EXPECT_EQ(tables.file_count, files);
     EXPECT_EQ(tables.last_file_no, last);

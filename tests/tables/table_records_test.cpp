@@ -12,6 +12,8 @@
 #include "tables/tables.h"
 #include "screen/screen_state.h"
 #include "tables/tables_state.h"
+#include "dos/dos_services.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -118,6 +120,22 @@ TEST_F(TableRecords, DropThenCompactKeepsLiveEntriesInOrder) {
   // Everything behind the used part is zero again.
   const unsigned char* tail = reinterpret_cast<const unsigned char*>(tables.file_end);
   for (size_t i = 0; i < 4 * sizeof(FileEntry); ++i) ASSERT_EQ(tail[i], 0) << i;
+}
+
+// The copy/view buffer lies over the table's free tail: whatever it leaves
+// there is cleared with the free records, also once they were known clear.
+TEST_F(TableRecords, FreeRecordsAreClearAgainAfterTheCopyBufferLayOverThem) {
+  DirEntry* a = put_dir("C:\\A");
+  put_file(a, "A1", "");
+  put_file(a, "A2", "");
+  clear_free_records();
+  ASSERT_GT(size_io_buffer(), 0u);
+  std::memset(dos.copy_buffer, 0xAB, dos.copy_buffer_len);
+  clear_free_records();
+  EXPECT_EQ(name_of(tables.file_end - 1), "A2");
+  const unsigned char* from = reinterpret_cast<const unsigned char*>(tables.file_end);
+  const unsigned char* to = reinterpret_cast<const unsigned char*>(tables.file_limit);
+  for (const unsigned char* p = from; p < to; ++p) ASSERT_EQ(*p, 0) << (p - from);
 }
 
 TEST_F(TableRecords, MakeRoomDropsTheFirstDirectoryThatMaySpareItsEntries) {
