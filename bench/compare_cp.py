@@ -37,7 +37,10 @@ import sys
 import tempfile
 import time
 
-SOCKET = "velk-bench-cp-%d" % os.getpid()
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_pane import Server, vm_hwm_kb  # noqa: E402
+
+pane = Server("velk-bench-cp")
 # The copy/view buffer: 4096 bytes and the free tail of a 20,000-entry file
 # table of 40-byte records (tables/tables.h).
 BUFFER_MAX_KB = (4096 + 20000 * 40) // 1024 + 1
@@ -45,60 +48,6 @@ BUFFER_MAX_KB = (4096 + 20000 * 40) // 1024 + 1
 SLACK_KB = 64
 PROMPT_FILE = "Bkup Cpy Eras Form Group Jump Mov Renam Scroll Tag View"
 TARGET_PROMPT = "Enter target drive/directory"
-
-
-def tmux(*args, check=True):
-    return subprocess.run(["tmux", "-L", SOCKET, "-f", "/dev/null", *args], check=check,
-                          capture_output=True, text=True).stdout
-
-
-def screen():
-    return tmux("capture-pane", "-p", "-t", "b")
-
-
-def wait_for(test, timeout=120.0, step=0.002):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if test(screen()):
-            return time.monotonic()
-        time.sleep(step)
-    raise RuntimeError("the screen never showed what was waited for:\n" + screen())
-
-
-def keys(*k):
-    tmux("send-keys", "-t", "b", *k)
-
-
-def start(command, cwd):
-    tmux("kill-server", check=False)
-    for _ in range(50):
-        r = subprocess.run(["tmux", "-L", SOCKET, "-f", "/dev/null", "new-session", "-d",
-                            "-x", "80", "-y", "25", "-s", "b", "-c", cwd,
-                            "sh -c %s" % shlex.quote(command + "; sleep 600")],
-                           capture_output=True, text=True)
-        if r.returncode == 0:
-            return
-        time.sleep(0.05)
-    raise RuntimeError("tmux did not start: " + r.stderr)
-
-
-def velk_pid():
-    shell = int(tmux("display-message", "-p", "-t", "b", "#{pane_pid}").strip())
-    for _ in range(200):
-        out = subprocess.run(["pgrep", "-P", str(shell)], capture_output=True,
-                             text=True).stdout.split()
-        if out:
-            return int(out[0])
-        time.sleep(0.01)
-    return shell
-
-
-def peak_kb(pid):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return -1
 
 
 def make_source(path, size):
@@ -131,13 +80,13 @@ def wait_file(path, size, timeout=300.0):
 
 def velk_copy(target_text, target_host, size):
     """Seconds from Enter at the target prompt to the complete copy."""
-    keys("c")
-    wait_for(lambda s: TARGET_PROMPT in s)
-    keys("-l", target_text)
+    pane.keys("c")
+    pane.wait_for(lambda s: TARGET_PROMPT in s)
+    pane.type(target_text)
     t0 = time.monotonic()
-    keys("Enter")
+    pane.keys("Enter")
     t1 = wait_file(target_host, size)
-    wait_for(lambda s: "Copy done" in s)
+    pane.wait_for(lambda s: "Copy done" in s)
     return t1 - t0
 
 
@@ -207,19 +156,19 @@ def measure(a, velk, size, kind):
         small = os.path.join(c, "src", "a.dat")  # listed first: under the cursor at the start
         make_source(small, 8 << 20)
         drives = "C=%s,D=%s" % (c, d)
-        start("env VELK_DRIVES=%s %s 'C:\\SRC'" % (shlex.quote(drives), shlex.quote(velk)),
-              os.path.join(c, "src"))
-        wait_for(lambda s: "Macro file not found" in s)
-        keys("Space", "Right")
-        wait_for(lambda s: PROMPT_FILE in s)
-        pid = velk_pid()
-        list_peak = peak_kb(pid)
+        pane.start("env VELK_DRIVES=%s %s 'C:\\SRC'" % (shlex.quote(drives), shlex.quote(velk)),
+                   os.path.join(c, "src"))
+        pane.wait_for(lambda s: "Macro file not found" in s)
+        pane.keys("Space", "Right")
+        pane.wait_for(lambda s: PROMPT_FILE in s)
+        pid = pane.child_pid()
+        list_peak = vm_hwm_kb(pid)
         # To the other drive: a copy through the copy/view buffer (within a
         # drive the host's own copy uses no buffer of the program's).
         os.makedirs(os.path.join(d, "small"))
         velk_copy("D:\\SMALL", os.path.join(d, "small", "a.dat"), 8 << 20)
-        small_peak = peak_kb(pid)
-        keys("Right")
+        small_peak = vm_hwm_kb(pid)
+        pane.keys("Right")
         time.sleep(0.2)
 
         results = {}
@@ -236,21 +185,21 @@ def measure(a, velk, size, kind):
                 shutil.rmtree(vdir)
                 shutil.rmtree(cdir)
             results[place] = (statistics.median(vt), statistics.median(ct))
-        copy_peak = peak_kb(pid)
+        copy_peak = vm_hwm_kb(pid)
 
         # Esc during a copy: the abort question, answered N, the copy goes on.
         os.makedirs(os.path.join(c, "esc"))
-        keys("c")
-        wait_for(lambda s: TARGET_PROMPT in s)
-        keys("-l", "C:\\ESC/v")  # verify on: a longer copy to press Esc in
-        keys("Enter")
-        wait_for(lambda s: "Copying Big.dat" in s)
+        pane.keys("c")
+        pane.wait_for(lambda s: TARGET_PROMPT in s)
+        pane.type("C:\\ESC/v")  # verify on: a longer copy to press Esc in
+        pane.keys("Enter")
+        pane.wait_for(lambda s: "Copying Big.dat" in s)
         time.sleep(0.2)
         t0 = time.monotonic()
-        keys("Escape")
-        t1 = wait_for(lambda s: "Abort copy?" in s, step=0.001)
-        keys("N")
-        wait_for(lambda s: "Copy done" in s, timeout=600)
+        pane.keys("Escape")
+        t1 = pane.wait_for(lambda s: "Abort copy?" in s, step=0.001)
+        pane.keys("N")
+        pane.wait_for(lambda s: "Copy done" in s, timeout=600)
         esc_ms = (t1 - t0) * 1000
 
         mb = size / (1 << 20)
@@ -273,7 +222,7 @@ def measure(a, velk, size, kind):
         print("targets met" if ok else "TARGETS MISSED")
         return 0 if ok else 1
     finally:
-        tmux("kill-server", check=False)
+        pane.kill_server()
         shutil.rmtree(root, ignore_errors=True)
         shutil.rmtree(other, ignore_errors=True)
 

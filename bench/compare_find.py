@@ -24,7 +24,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from compare_less import HEADER, keys, start, tmux, velk_session, wait_for, warm  # noqa: E402
+from bench_pane import macro_file  # noqa: E402
+from compare_less import HEADER, pane, velk_session, warm  # noqa: E402
 
 ONE_GB = 1024 ** 3
 LINE = b"The quick brown fox jumps over the lazy dog; filler text for viewing %010d\n"
@@ -41,8 +42,7 @@ STRINGS = (
 
 def make_file(root):
     os.makedirs(root, exist_ok=True)
-    with open(os.path.join(root, "velk.mac"), "w") as f:
-        f.write("; no macros\n")
+    macro_file(root)
     path = os.path.join(root, "find.txt")
     if os.path.exists(path) and os.path.getsize(path) >= ONE_GB - 8192:
         return path
@@ -63,20 +63,20 @@ def make_file(root):
 def velk_find(velk, root, text, shown):
     """Seconds from Enter at the prompt to the match (or the popup)."""
     velk_session(velk, root, 1)
-    keys("v")
-    wait_for(lambda s: s.startswith(HEADER))
-    keys("f")
-    wait_for(lambda s: "Enter string for scan or find:" in s)
-    tmux("send-keys", "-t", "b", "-l", text)
+    pane.keys("v")
+    pane.wait_for(lambda s: s.startswith(HEADER))
+    pane.keys("f")
+    pane.wait_for(lambda s: "Enter string for scan or find:" in s)
+    pane.type(text)
     # Every key typed is on the screen before Enter: the time is the search's.
-    wait_for(lambda s: text.upper() in s.upper())
+    pane.wait_for(lambda s: text.upper() in s.upper())
     t0 = time.monotonic()
-    keys("Enter")
+    pane.keys("Enter")
     if shown:
-        t1 = wait_for(lambda s: shown in s and "Enter string" not in s)
+        t1 = pane.wait_for(lambda s: shown in s and "Enter string" not in s)
     else:
-        t1 = wait_for(lambda s: "No matches for:" in s)
-    keys("Escape")
+        t1 = pane.wait_for(lambda s: "No matches for:" in s)
+    pane.keys("Escape")
     return t1 - t0
 
 
@@ -115,7 +115,7 @@ def main():
         print("targets met" if ok else "targets NOT met")
         return 0 if ok else 1
     finally:
-        tmux("kill-server", check=False)
+        pane.kill_server()
         if not args.dir:
             shutil.rmtree(root, ignore_errors=True)
 

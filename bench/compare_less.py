@@ -19,7 +19,6 @@ no more than the list's peak plus the buffer.
 """
 import argparse
 import os
-import shlex
 import shutil
 import statistics
 import subprocess
@@ -27,7 +26,10 @@ import sys
 import tempfile
 import time
 
-SOCKET = "velk-bench-view-%d" % os.getpid()
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_pane import Server, ensure_peer, macro_file, memory_kb  # noqa: E402
+
+pane = Server("velk-bench-view", step=0.001)
 HEADER = " VELK 1.4  VIEW   Filename:"
 PROMPT_DIR = "Add Form Group Include Jump New Scroll Tag Xclude"
 PROMPT_FILE = "Bkup Cpy Eras Form Group Jump Mov Renam Scroll Tag View"
@@ -42,26 +44,9 @@ SPARSE_LAST = "the last line of the sparse file"
 BUFFER_MAX_KB = (4096 + 20000 * 40) // 1024 + 1
 
 
-def tmux(*args, check=True):
-    return subprocess.run(["tmux", "-L", SOCKET, "-f", "/dev/null", *args], check=check,
-                          capture_output=True, text=True).stdout
-
-
-def ensure_less():
-    if shutil.which("less"):
-        return shutil.which("less")
-    if os.geteuid() != 0:
-        sys.exit("less is not installed: apt-get install -y less")
-    subprocess.run(["apt-get", "update", "-qq"], check=True)
-    subprocess.run(["apt-get", "install", "-y", "-qq", "less"], check=True,
-                   env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
-    return shutil.which("less")
-
-
 def make_files(root):
     os.makedirs(root, exist_ok=True)
-    with open(os.path.join(root, "velk.mac"), "w") as f:
-        f.write("; no macros\n")
+    macro_file(root)
     sparse = os.path.join(root, "sparse.dat")
     tail = ("".join("sparse tail line %d\n" % i for i in range(1, 40)) + SPARSE_LAST + "\n").encode()
     with open(sparse, "wb") as f:
@@ -81,123 +66,62 @@ def make_files(root):
     return sparse, text
 
 
-def screen():
-    return tmux("capture-pane", "-p", "-t", "b")
-
-
-def wait_for(test, timeout=120.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        s = screen()
-        if test(s):
-            return time.monotonic()
-        time.sleep(0.001)
-    raise RuntimeError("the screen never showed what was waited for:\n" + screen())
-
-
-def keys(*k):
-    tmux("send-keys", "-t", "b", *k)
-
-
-def pane_pid():
-    return int(tmux("display-message", "-p", "-t", "b", "#{pane_pid}").strip())
-
-
-def program_pid(name):
-    shell = pane_pid()
-    for _ in range(200):
-        out = subprocess.run(["pgrep", "-P", str(shell), "-f", name], capture_output=True,
-                             text=True).stdout.split()
-        if out:
-            return int(out[0])
-        time.sleep(0.01)
-    return shell
-
-
-def memory_kb(pid):
-    """(VmHWM, RssAnon) of pid in KB: the peak resident set, which also
-    counts the pages of code and libraries first run by the viewer, and the
-    program's own data now resident."""
-    found = {}
-    try:
-        with open("/proc/%d/status" % pid) as f:
-            for line in f:
-                name = line.split(":")[0]
-                if name in ("VmHWM", "RssAnon"):
-                    found[name] = int(line.split()[1])
-    except OSError:
-        pass
-    return found.get("VmHWM", -1), found.get("RssAnon", -1)
-
-
-def start(command, cwd):
-    """Runs command in a fresh 80x25 pane (the server of the last one may
-    still be going away: the start is tried again)."""
-    tmux("kill-server", check=False)
-    for _ in range(50):
-        r = subprocess.run(["tmux", "-L", SOCKET, "-f", "/dev/null", "new-session", "-d",
-                            "-x", "80", "-y", "25", "-s", "b", "-c", cwd,
-                            "sh -c %s" % shlex.quote(command + "; sleep 600")],
-                           capture_output=True, text=True)
-        if r.returncode == 0:
-            return
-        time.sleep(0.05)
-    raise RuntimeError("tmux did not start: " + r.stderr)
-
-
 def velk_session(velk, root, which):
     """velk over root with the cursor on the file which (1 = first)."""
-    start("env VELK_DRIVES=C=%s %s 'C:\\'" % (root, velk), root)
-    wait_for(lambda s: PROMPT_DIR in s)
-    keys(*(["Right"] * which))
-    wait_for(lambda s: PROMPT_FILE in s)
-    return program_pid("velk")
+    pane.start("env VELK_DRIVES=C=%s %s 'C:\\'" % (root, velk), root)
+    pane.wait_for(lambda s: PROMPT_DIR in s)
+    pane.keys(*(["Right"] * which))
+    pane.wait_for(lambda s: PROMPT_FILE in s)
+    return pane.child_pid("velk")
 
 
 def velk_end(velk, root, which, last):
     """(open ms, End ms, peak KB at the list, peak KB after viewing)."""
     pid = velk_session(velk, root, which)
-    list_peak = memory_kb(pid)
+    # The peak resident set, which also counts the pages of code and
+    # libraries first run by the viewer, and the program's own data now
+    # resident.
+    list_peak = memory_kb(pid, "VmHWM", "RssAnon")
     t0 = time.monotonic()
-    keys("v")
-    t1 = wait_for(lambda s: s.startswith(HEADER))
+    pane.keys("v")
+    t1 = pane.wait_for(lambda s: s.startswith(HEADER))
     t2 = time.monotonic()
-    keys("End")
-    t3 = wait_for(lambda s: last in s)
-    view_peak = memory_kb(pid)
-    keys("Escape")
+    pane.keys("End")
+    t3 = pane.wait_for(lambda s: last in s)
+    view_peak = memory_kb(pid, "VmHWM", "RssAnon")
+    pane.keys("Escape")
     return (t1 - t0) * 1000, (t3 - t2) * 1000, list_peak, view_peak
 
 
 def less_end(less, path, last):
     """less -n +G: from its start to the last page painted, in ms."""
     t0 = time.monotonic()
-    start("%s -f -n +G %s" % (less, path), os.path.dirname(path))
-    t1 = wait_for(lambda s: last in s)
+    pane.start("%s -f -n +G %s" % (less, path), os.path.dirname(path))
+    t1 = pane.wait_for(lambda s: last in s)
     return (t1 - t0) * 1000
 
 
 def velk_find(velk, root, which):
     velk_session(velk, root, which)
-    keys("v")
-    wait_for(lambda s: s.startswith(HEADER))
-    keys("f")
-    wait_for(lambda s: "Enter string for scan or find:" in s)
-    tmux("send-keys", "-t", "b", "-l", NEEDLE[:22])
+    pane.keys("v")
+    pane.wait_for(lambda s: s.startswith(HEADER))
+    pane.keys("f")
+    pane.wait_for(lambda s: "Enter string for scan or find:" in s)
+    pane.type(NEEDLE[:22])
     t0 = time.monotonic()
-    keys("Enter")
-    t1 = wait_for(lambda s: NEEDLE in s and "Enter string" not in s)
-    keys("Escape")
+    pane.keys("Enter")
+    t1 = pane.wait_for(lambda s: NEEDLE in s and "Enter string" not in s)
+    pane.keys("Escape")
     return t1 - t0
 
 
 def less_find(less, path):
-    start("%s -f -n %s" % (less, path), os.path.dirname(path))
-    wait_for(lambda s: "The quick brown fox" in s)
-    tmux("send-keys", "-t", "b", "-l", "/" + NEEDLE[:22])
+    pane.start("%s -f -n %s" % (less, path), os.path.dirname(path))
+    pane.wait_for(lambda s: "The quick brown fox" in s)
+    pane.type("/" + NEEDLE[:22])
     t0 = time.monotonic()
-    keys("Enter")
-    t1 = wait_for(lambda s: NEEDLE in s.split("\n", 1)[0] or s.count(NEEDLE) >= 1 and
+    pane.keys("Enter")
+    t1 = pane.wait_for(lambda s: NEEDLE in s.split("\n", 1)[0] or s.count(NEEDLE) >= 1 and
                   "/" + NEEDLE[:22] not in s)
     return t1 - t0
 
@@ -224,7 +148,7 @@ def main():
     ap.add_argument("--dir", default=None, help="where to make the files (kept when given)")
     args = ap.parse_args()
     velk = os.path.abspath(args.velk)
-    less = ensure_less()
+    less = ensure_peer("less")
     root = args.dir or tempfile.mkdtemp(prefix="velk-bench-view-")
     try:
         sparse, text = make_files(root)
@@ -251,7 +175,7 @@ def main():
             finds["velk"].append(velk_find(velk, root, 2))
             finds["less"].append(less_find(less, text))
             finds["grep"].append(grep_find(text))
-        tmux("kill-server", check=False)
+        pane.kill_server()
 
         print("open and End, median of %d runs (ms, key to last page painted):" % args.runs)
         print("  %-14s %10s %10s %12s %14s" % ("file", "velk open", "velk End", "velk total",
@@ -277,7 +201,7 @@ def main():
         print("targets met" if ok else "targets NOT met")
         return 0 if ok else 1
     finally:
-        tmux("kill-server", check=False)
+        pane.kill_server()
         if not args.dir:
             shutil.rmtree(root, ignore_errors=True)
 

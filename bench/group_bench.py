@@ -24,8 +24,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from compare_nnn import sh_quote  # noqa: E402
-from tables_bench import Session, macro_file, median_ms, tmux  # noqa: E402
+from bench_pane import Server, Session, macro_file, median_ms, sh_quote  # noqa: E402
+
+pane = Server("velk-group-bench")
 
 ERASE_FILES = 10000
 COPY_FILES = 1000
@@ -79,7 +80,7 @@ def group_copy(s, root):
     tag_all(s, COPY_FILES)
     s.timed(["g"], lambda t: "Group menu:" in t)
     s.timed(["c"], lambda t: "Enter target drive/directory" in t)
-    tmux("send-keys", "-t", "b", "-l", "C:\\DST")
+    pane.type("C:\\DST")
     took = s.timed(["Enter"], lambda t: "Remove all tags?" in t, timeout=300)
     copied = len(os.listdir(dst))
     s.stop()
@@ -113,11 +114,11 @@ def main():
     work = tempfile.mkdtemp(prefix="velk-group-bench-")
     ok = True
     try:
-        tmux("new-session", "-d", "-s", "keep", "-x", "80", "-y", "25", "sleep 100000")
+        pane.keep()
         root = os.path.join(work, "c")
         os.makedirs(root)
         macro_file(root)
-        s = Session(velk, work)
+        s = Session(pane, velk, work)
         erases, rms, copies, cps = [], [], [], []
         for _ in range(args.runs):
             if args.only != "copy":
@@ -137,7 +138,7 @@ def main():
             print("%-28s %8.1f ms   %-5s %7.1f ms   %.2fx (target %gx): %s"
                   % (what, a, peer, b, a / b, limit, "ok" if good else "MISSED"))
     finally:
-        tmux("kill-server", check=False)
+        pane.kill_server()
         shutil.rmtree(work, ignore_errors=True)
     return 0 if ok else 1
 

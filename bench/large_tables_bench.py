@@ -23,28 +23,21 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from compare_nnn import sh_quote, wait_quiet  # noqa: E402
-from tables_bench import SOCKET, deep_tree, median_ms, tmux, wait_for  # noqa: E402
+from bench_pane import Server, deep_tree, median_ms, sh_quote, wait_quiet  # noqa: E402
+
+pane = Server("velk-large-bench")
 
 
 def start_ms(velk, root, large, out):
     """Milliseconds from Enter to the first paint of `velk /i C:\\`."""
-    if os.path.exists(out):
-        os.remove(out)
-    env = "VELK_TABLES=large " if large else ""
-    script = "read go; cd %s && exec env %sVELK_DRIVES=%s %s /i %s" % (
-        sh_quote(root), env, sh_quote("C=" + root), sh_quote(velk), sh_quote("C:\\"))
-    tmux("new-session", "-d", "-s", "b", "-x", "80", "-y", "25", "sh", "-c", script)
-    tmux("pipe-pane", "-o", "-t", "b", "cat >> %s" % sh_quote(out))
-    time.sleep(0.2)
-    t0 = time.monotonic()
-    tmux("send-keys", "-t", "b", "Enter")
-    t1 = wait_for(lambda s: " Files " in s, 300)
-    filled = "Tables filled" in tmux("capture-pane", "-p", "-t", "b")
+    env = {"VELK_TABLES": "large"} if large else {}
+    env["VELK_DRIVES"] = "C=" + root
+    pane.start_held([velk, "/i", "C:\\"], root, env, out)
+    t0 = pane.go()
+    t1 = pane.wait_for(lambda s: " Files " in s, 300)
+    filled = "Tables filled" in pane.screen()
     wait_quiet(out)
-    tmux("send-keys", "-t", "b", "F10", check=False)
-    time.sleep(0.2)
-    tmux("kill-session", "-t", "b", check=False)
+    pane.quit(["F10"], pause=0, after=0.2)
     if filled:
         raise RuntimeError("the tables filled: the tree is too large for them")
     return (t1 - t0) * 1000
@@ -65,7 +58,7 @@ def main():
     velk = os.path.abspath(args.velk)
     work = tempfile.mkdtemp(prefix="velk-large-bench-")
     try:
-        tmux("new-session", "-d", "-s", "keep", "-x", "80", "-y", "25", "sleep 100000")
+        pane.keep()
         small = os.path.join(work, "small")
         deep_tree(small, 137, 19800)
         big = os.path.join(work, "big")
@@ -91,7 +84,7 @@ def main():
               % (per_large / per_default, "ok" if good else "MISSED"))
         return 0 if good else 1
     finally:
-        tmux("kill-server", check=False)
+        pane.kill_server()
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -17,15 +17,16 @@ import shutil
 import statistics
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from compare_nnn import sh_quote, tmux, wait_for  # noqa: E402
+from bench_pane import Server, wait_for_bytes  # noqa: E402
 
 HEAD = "; start-up bench\nalt-q dir /w\nalt-w copy ^ a:\n"
 HUGE = 1 << 30
 FILES = 10
 MARKER = "F00000"
+
+pane = Server("velk-bench-mac")
 
 
 def make_drive(root, macro_size):
@@ -42,39 +43,14 @@ def make_drive(root, macro_size):
     return root
 
 
-def wait_for_bytes(path, marker, timeout=20.0):
-    """Polls the pane's output until marker is in it; returns the time it
-    arrived. Reading the captured bytes is much quicker than capturing the
-    pane, so the time is finer than a screen poll gives."""
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        try:
-            with open(path, "rb") as f:
-                if marker in f.read():
-                    return time.monotonic()
-        except OSError:
-            pass
-        time.sleep(0.0005)
-    raise RuntimeError("marker %r never arrived" % marker)
-
-
 def start_time(velk, drive, work):
     """Seconds from the start to the first paint of the list."""
     out = os.path.join(work, "pane.out")
-    if os.path.exists(out):
-        os.remove(out)
-    script = "read go; cd %s && exec env VELK_DRIVES=%s %s 'C:\\'" % (
-        sh_quote(drive), sh_quote("C=" + drive), sh_quote(velk))
-    tmux("new-session", "-d", "-s", "b", "-x", "80", "-y", "25", "sh", "-c", script)
-    tmux("pipe-pane", "-o", "-t", "b", "cat >> %s" % sh_quote(out))
-    time.sleep(0.2)
-    t0 = time.monotonic()
-    tmux("send-keys", "-t", "b", "Enter")
+    pane.start_held([velk, "C:\\"], drive, {"VELK_DRIVES": "C=" + drive}, out)
+    t0 = pane.go()
     t1 = wait_for_bytes(out, MARKER.encode())
-    wait_for(MARKER)
-    tmux("send-keys", "-t", "b", "F10", check=False)
-    time.sleep(0.2)
-    tmux("kill-session", "-t", "b", check=False)
+    pane.wait_for(lambda s: MARKER in s, 20)
+    pane.quit(["F10"], pause=0, after=0.2)
     return t1 - t0
 
 
@@ -86,7 +62,7 @@ def main():
     velk = os.path.abspath(args.velk)
     work = tempfile.mkdtemp(prefix="velk-bench-")
     try:
-        tmux("new-session", "-d", "-s", "keep", "-x", "80", "-y", "25", "sleep 100000")
+        pane.keep()
         drives = {"small": make_drive(os.path.join(work, "small"), len(HEAD)),
                   "1 GB": make_drive(os.path.join(work, "huge"), HUGE)}
         times = {name: [] for name in drives}
@@ -94,7 +70,7 @@ def main():
             for name, drive in drives.items():
                 times[name].append(start_time(velk, drive, work))
     finally:
-        tmux("kill-server", check=False)
+        pane.kill_server()
         shutil.rmtree(work, ignore_errors=True)
 
     for name, runs in times.items():

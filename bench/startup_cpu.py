@@ -18,15 +18,14 @@ import os
 import shlex
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from compare_nnn import ensure_nnn  # noqa: E402
+from bench_pane import Server, ensure_peer, macro_file  # noqa: E402
 
-SOCKET = "velk-bench-cpu-%d" % os.getpid()
+pane = Server("velk-bench-cpu")
 # Runs the shell text argv[1]; when it ends, writes its CPU milliseconds
 # (user and system) to argv[2].
 WRAPPER = """import os, sys
@@ -38,11 +37,6 @@ with open(sys.argv[2] + ".new", "w") as f:
     f.write("%f" % ((use.ru_utime + use.ru_stime) * 1000))
 os.rename(sys.argv[2] + ".new", sys.argv[2])
 """
-
-
-def tmux(*args):
-    return subprocess.run(["tmux", "-L", SOCKET, "-f", "/dev/null", *args],
-                          capture_output=True, text=True).stdout
 
 
 def wait(test, timeout=120.0):
@@ -58,30 +52,28 @@ def cpu_ms(command, cwd, ready, quit_keys, out):
     """CPU of command, started in a pane and ended once ready(screen)."""
     if os.path.exists(out):
         os.remove(out)
-    tmux("kill-server")
-    wrapped = "python3 -c %s %s %s; sleep 600" % (shlex.quote(WRAPPER), shlex.quote(command),
-                                                 shlex.quote(out))
-    tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", "b", "-c", cwd, wrapped)
+    wrapped = "python3 -c %s %s %s" % (shlex.quote(WRAPPER), shlex.quote(command),
+                                       shlex.quote(out))
+    pane.start(wrapped, cwd)
     try:
-        if not wait(lambda: ready(tmux("capture-pane", "-p", "-t", "b"))):
-            raise RuntimeError("no first screen:\n" + tmux("capture-pane", "-p", "-t", "b"))
+        if not wait(lambda: ready(pane.screen())):
+            raise RuntimeError("no first screen:\n" + pane.screen())
         for k in quit_keys:
-            tmux("send-keys", "-t", "b", k)
+            pane.keys(k)
             if wait(lambda: os.path.exists(out), 5):
                 break
         if not wait(lambda: os.path.exists(out), 30):
-            raise RuntimeError("the program did not end:\n" + tmux("capture-pane", "-p", "-t", "b"))
+            raise RuntimeError("the program did not end:\n" + pane.screen())
         with open(out) as f:
             return float(f.read())
     finally:
-        tmux("kill-server")
+        pane.kill_server()
 
 
 def make_dir(root, count):
     d = os.path.join(root, "d%d" % count)
     os.makedirs(d)
-    with open(os.path.join(d, "velk.mac"), "w") as f:
-        f.write("; no macros\n")
+    macro_file(d)
     for i in range(count):
         with open(os.path.join(d, "file%06d.txt" % i), "w") as f:
             f.write("x")
@@ -95,7 +87,7 @@ def main():
     ap.add_argument("--sizes", default="1000,10000,100000")
     args = ap.parse_args()
     velk = os.path.abspath(args.velk)
-    nnn = ensure_nnn()
+    nnn = ensure_peer("nnn")
     root = tempfile.mkdtemp(prefix="velk-bench-cpu-")
     out = os.path.join(root, "cpu")
     ok = True
@@ -121,7 +113,7 @@ def main():
         print("targets met" if ok else "targets NOT met")
         return 0 if ok else 1
     finally:
-        tmux("kill-server")
+        pane.kill_server()
         shutil.rmtree(root, ignore_errors=True)
 
 

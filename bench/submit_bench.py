@@ -22,15 +22,16 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from compare_nnn import sh_quote  # noqa: E402
-from tables_bench import Session, flat_tree, median_ms, tmux  # noqa: E402
+from bench_pane import Server, Session, flat_tree, median_ms  # noqa: E402
+
+pane = Server("velk-submit-bench")
 
 
 class CommandSession(Session):
     """A session whose program sees COMSPEC, or none when it is None."""
 
-    def __init__(self, velk, work, comspec):
-        super().__init__(velk, work)
+    def __init__(self, server, velk, work, comspec):
+        super().__init__(server, velk, work)
         self.comspec = comspec
 
     def start(self, args, drives, cwd, marker):
@@ -58,7 +59,7 @@ def main():
     work = tempfile.mkdtemp(prefix="velk-submit-bench-")
     ok = True
     try:
-        tmux("new-session", "-d", "-s", "keep", "-x", "80", "-y", "25", "sleep 100000")
+        pane.keep()
         flat = os.path.join(work, "flat")
         flat_tree(flat, 10000)
         tools = os.path.join(work, "tools")
@@ -68,19 +69,19 @@ def main():
             f.write("#!/bin/sh\nexit 0\n")
         os.chmod(stand_in, stat.S_IRWXU)
         drives = "C=%s,D=%s" % (flat, tools)
-        s = CommandSession(velk, work, comspec)
+        s = CommandSession(pane, velk, work, comspec)
 
         starts, runs = [], []
         for _ in range(args.runs):
             starts.append(s.start(["C:\\"], drives, flat, "F00000"))
             # Esc alone (a key straight after it would make an Alt key).
-            tmux("send-keys", "-t", "b", "Escape")
+            pane.keys("Escape")
             time.sleep(0.2)
             s.timed(["REM"], lambda t: t.split("\n")[1].startswith("C:\\>REM"))
             runs.append(s.timed(["Enter"], lambda t: "F00000" in t
                                 and not t.split("\n")[1].startswith("C:\\>REM")
                                 and "ERRORLEVEL" not in t and "failed" not in t))
-            screen = tmux("capture-pane", "-p", "-t", "b")
+            screen = pane.screen()
             if "ERRORLEVEL" in screen or "Call of program failed" in screen:
                 print("the command did not run cleanly:\n" + screen)
                 ok = False
@@ -94,7 +95,7 @@ def main():
         print("10000 files  REM and re-read no slower than start-up: %s"
               % ("ok" if good else "MISSED"))
     finally:
-        tmux("kill-server", check=False)
+        pane.kill_server()
         shutil.rmtree(work, ignore_errors=True)
     return 0 if ok else 1
 

@@ -29,104 +29,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from compare_nnn import sh_quote, wait_quiet  # noqa: E402
+from bench_pane import Server, Session, deep_tree, flat_tree, median_ms, sh_quote  # noqa: E402
 
-SOCKET = "velk-tables-bench-%d" % os.getpid()
-
-
-def tmux(*args, check=True):
-    return subprocess.run(["tmux", "-L", SOCKET, *args], check=check,
-                          capture_output=True, text=True).stdout
-
-
-def screen():
-    return tmux("capture-pane", "-p", "-t", "b")
-
-
-def wait_for(test, timeout=60.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if test(screen()):
-            return time.monotonic()
-        time.sleep(0.002)
-    raise RuntimeError("never appeared:\n" + screen())
-
-
-def macro_file(d):
-    # A macro file, so that the program starts without its notice.
-    with open(os.path.join(d, "velk.mac"), "w") as f:
-        f.write("; no macros\n")
-
-
-def flat_tree(root, count):
-    os.makedirs(root)
-    macro_file(root)
-    for i in range(count):
-        with open(os.path.join(root, "f%05d.txt" % i), "w") as f:
-            f.write("x" * (i % 300))
-
-
-def deep_tree(root, dirs, files):
-    """dirs directories (the root among them), files files spread evenly."""
-    os.makedirs(root)
-    macro_file(root)
-    paths = [root]
-    for i in range(dirs - 1):
-        # Two levels: 12 groups of subdirectories under the root.
-        parent = root if i < 12 else paths[1 + (i % 12)]
-        p = os.path.join(parent, "d%03d" % i)
-        os.makedirs(p)
-        paths.append(p)
-    for i in range(files - 1):  # the macro file is one of them
-        with open(os.path.join(paths[i % dirs], "f%05d.txt" % i), "w") as f:
-            f.write("y" * (i % 200))
-
-
-class Session:
-    """velk in a pane whose output is captured; start() returns the time to
-    the first paint (the marker on the screen)."""
-
-    def __init__(self, velk, work):
-        self.velk = velk
-        self.out = os.path.join(work, "pane.out")
-
-    def start(self, args, drives, cwd, marker):
-        if os.path.exists(self.out):
-            os.remove(self.out)
-        script = "read go; cd %s && exec env VELK_DRIVES=%s %s %s" % (
-            sh_quote(cwd), sh_quote(drives), sh_quote(self.velk),
-            " ".join(sh_quote(a) for a in args))
-        tmux("new-session", "-d", "-s", "b", "-x", "80", "-y", "25", "sh", "-c", script)
-        tmux("pipe-pane", "-o", "-t", "b", "cat >> %s" % sh_quote(self.out))
-        time.sleep(0.2)
-        t0 = time.monotonic()
-        tmux("send-keys", "-t", "b", "Enter")
-        t1 = wait_for(lambda s: marker in s)
-        wait_quiet(self.out)
-        return t1 - t0
-
-    def timed(self, keys, test, timeout=60.0):
-        """Sends keys; the time until test(screen) holds."""
-        t0 = time.monotonic()
-        for k in keys:
-            tmux("send-keys", "-t", "b", k)
-        t1 = wait_for(test, timeout)
-        wait_quiet(self.out)
-        return t1 - t0
-
-    def bytes_for(self, key):
-        before = wait_quiet(self.out)
-        tmux("send-keys", "-t", "b", key)
-        return wait_quiet(self.out) - before
-
-    def stop(self):
-        tmux("send-keys", "-t", "b", "F10", check=False)
-        time.sleep(0.2)
-        tmux("kill-session", "-t", "b", check=False)
-
-
-def median_ms(values):
-    return statistics.median(values) * 1000
+pane = Server("velk-tables-bench")
 
 
 def main():
@@ -138,12 +43,12 @@ def main():
     work = tempfile.mkdtemp(prefix="velk-tables-bench-")
     ok = True
     try:
-        tmux("new-session", "-d", "-s", "keep", "-x", "80", "-y", "25", "sleep 100000")
+        pane.keep()
         flat = os.path.join(work, "flat")
         flat_tree(flat, 10000)
         deep = os.path.join(work, "deep")
         deep_tree(deep, 137, 19800)
-        s = Session(velk, work)
+        s = Session(pane, velk, work)
 
         starts, f8s, f7s, adds = [], [], [], []
         for _ in range(args.runs):
@@ -186,7 +91,7 @@ def main():
         print("tree of 137 directories  bytes per PgDn: %s (median %d)"
               % (" ".join(str(b) for b in pages), statistics.median(pages)))
     finally:
-        tmux("kill-server", check=False)
+        pane.kill_server()
         shutil.rmtree(work, ignore_errors=True)
     return 0 if ok else 1
 

@@ -261,3 +261,17 @@ char* sprnt_args(char* tgt, size_t cap, const char* fmt, const SprntArg* args, i
   ArgSource src{args, args ? count : 0, 0};
   return build(tgt, cap, fmt, src);
 }
+
+char scale_to_unit(uint64_t* figure, int digits, const char* units) {
+  auto digits_of = [](uint64_t n) {
+    int d = 1;
+    for (; n >= 10; n /= 10) ++d;
+    return d;
+  };
+  int unit = 0;
+  while (units[unit] != '\0' && units[unit + 1] != '\0' && digits_of(*figure) > digits) {
+    *figure = *figure / 1024 + (*figure % 1024 != 0 ? 1 : 0);
+    ++unit;
+  }
+  return units[unit];
+}

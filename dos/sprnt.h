@@ -171,3 +171,8 @@ char* sprnt(char* tgt, size_t cap, SprntFormat<std::type_identity_t<Args>...> fm
   const SprntArg array[sizeof...(Args) + 1] = {sprnt_detail::arg_of(args)..., {nullptr, 0}};
   return sprnt_args(tgt, cap, fmt.text, array, static_cast<int>(sizeof...(Args)));
 }
+
+// Scales a figure up by 1024 at a time, rounded up, while it has more than
+// `digits` decimal digits and `units` names a larger unit: the letter of the
+// unit it ends in (units[0] when it was not scaled).
+char scale_to_unit(uint64_t* figure, int digits, const char* units);

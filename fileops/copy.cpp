@@ -4,6 +4,7 @@
 // transfer (and its verify) succeeded; every failure removes only that new
 // file, and so does the layer when the program is ended during the copy.
 #include "fileops/copy.h"
+#include "fileops/drive_error_report.h"
 
 #include <cstring>
 
@@ -361,13 +362,6 @@ CopyOutcome copy_held(FileRequest* request) {
 }
 
 }  // namespace
-
-FileRequest file_request(FileEntry* entry) {
-  FileRequest request;
-  request.entry = entry;
-  request.verify = fileops.verify_default != 0;
-  return request;
-}
 
 CopyOutcome copy_file(FileRequest* request) {
   if (request->entry->attr & DOS_ATTR_DIR) return CopyOutcome::failed;

@@ -1,6 +1,7 @@
 // Directory letters: re-reading (Add, Add-1), taking a subtree in (Include),
 // dropping a directory and all beneath it (Xclude) and adding a drive (New).
 #include "fileops/dir_command.h"
+#include "screen/list_place.h"
 
 #include "fileops/command_result.h"
 #include "fileops/reading.h"
@@ -37,18 +38,13 @@ FileEntry* first_entry_or_end(int32_t dir_no) {
   return tables.file_end;
 }
 
-DirEntry* dir_numbered(int32_t dir_no) {
-  DirEntry* d = find_dir(dir_no);
-  return (d < tables.dir_end && d->dir_no == dir_no) ? d : nullptr;
-}
-
 void add(DirEntry* dir) {
   const int32_t dir_no = dir->dir_no;
   ReadRequest request;
   request.dir = dir;
   request.this_dir_only = dir->files_found > 0;
   request.ask = reading_mode();
-  const int result = add_files(request);
+  const CommandResult result = add_files(request);
   // The list opens at the directory read, its header under the cursor.
   if (DirEntry* d = dir_numbered(dir_no)) {
     tables.dir_cur = select_dir(d);
@@ -67,7 +63,7 @@ void include(DirEntry* dir) {
   request.dir = dir;
   request.include_new = true;
   request.ask = reading_mode();
-  const int result = add_files(request);
+  const CommandResult result = add_files(request);
   sort_directories();
   tables.file_cur = restore_positions();
   tables.dir_cur = find_dir(tables.file_cur->dir_no);

@@ -56,8 +56,6 @@ void move_first_shown(const FileEntry* erased) {
 
 EraseOutcome erase_file(FileRequest* request) {
   FileEntry* const file = request->entry;
-  // The list paints on from the file acted on: file_cur follows it.
-  tables.file_cur = file;
   if (file->attr & DOS_ATTR_DIR) return EraseOutcome::skipped;
   const DirEntry* own = find_dir(file->dir_no);
   char source[kFullNameBytes];
@@ -87,7 +85,7 @@ EraseOutcome erase_file(FileRequest* request) {
 
   ScreenSlot* slot = shown_slot(file->file_no);
   untag_entry(file);
-  shift_totals(listed_dir_of(file->dir_no), file, 1);
+  shift_totals(dir_numbered(file->dir_no), file, 1);
   file->erased = 1;
   if (slot) {
     screen.slot_cur = slot;

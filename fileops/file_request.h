@@ -6,9 +6,6 @@
 
 #include "tables/tables.h"
 
-struct DirEntry;
-struct FileEntry;
-
 // The directory Copy, Backup and Move put files in, as the target prompt
 // chose it.
 struct FileTarget {

@@ -61,8 +61,8 @@ void paint_from_top(int32_t top_dir_no) {
   tables.sorted_by = -1;
   screen.layout_per_row = -1;
   screen.layout_by_dir = -1;
-  DirEntry* d = find_dir(top_dir_no);
-  screen.top_dir = (d < tables.dir_end && d->dir_no == top_dir_no) ? d : tables.dir_first;
+  DirEntry* d = dir_numbered(top_dir_no);
+  screen.top_dir = d ? d : tables.dir_first;
   screen.top_file = tables.file_first;
   // The cursor goes to the first entry of the list.
   screen.cur_item_no = 0;
@@ -71,7 +71,7 @@ void paint_from_top(int32_t top_dir_no) {
 }
 
 // Re-reads one tagged directory for A or I; add_files' result.
-int reread(DirEntry* d, uint8_t letter) {
+CommandResult reread(DirEntry* d, uint8_t letter) {
   ReadRequest request;
   request.dir = d;
   if (letter == 'I')
@@ -163,8 +163,8 @@ CommandResult group_directories(uint8_t letter) {
       ++d;
       continue;
     }
-    const int read = reread(d, letter);
-    if (read == CMD_FAILED || read == kAddRefused) {
+    const CommandResult read = reread(d, letter);
+    if (read == CMD_FAILED || read == CMD_REFUSED) {
       result = CMD_FAILED;
       break;
     }

@@ -35,6 +35,3 @@ void set_entry_name(FileEntry* entry, const char* text, int no_redraw);
 // Moves one file's size out of (remove = 1) or into (remove = 0) a
 // directory's counts and its drive's free space.
 void shift_totals(DirEntry* dir, FileEntry* file, int remove);
-// The directory record whose dir_no is dir_no; nullptr when the tables do
-// not hold it (never the first record in its place).
-DirEntry* listed_dir_of(int32_t dir_no);

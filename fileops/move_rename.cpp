@@ -7,7 +7,7 @@
 #include "fileops/move_erase.h"
 #include "fileops/tags.h"
 #include "fileops/name_check.h"
-#include "nav/cursor.h"
+#include "screen/highlight.h"
 #include "screen/entry_format.h"
 #include "screen/layout.h"
 #include "screen/topline.h"
@@ -36,10 +36,8 @@ struct RenameNames {
   char target[kFullNameBytes];
 };
 
-// The file's full name as source. The list paints on from the file acted
-// on: file_cur follows it.
-void take_source(FileEntry* file, RenameNames* names) {
-  tables.file_cur = file;
+// The file's full name as source.
+void take_source(const FileEntry* file, RenameNames* names) {
   const DirEntry* own = find_dir(file->dir_no);
   copy_text(names->source, sizeof names->source, join_path(own->path, file->name, file->ext));
 }
@@ -90,11 +88,6 @@ void redraw_cursor_entry(const FileEntry* entry) {
 
 }  // namespace
 
-DirEntry* listed_dir_of(int32_t dir_no) {
-  DirEntry* d = find_dir(dir_no);
-  return (d && d < tables.dir_end && d->dir_no == dir_no && dir_no != 0) ? d : nullptr;
-}
-
 void shift_totals(DirEntry* dir, FileEntry* file, int remove) {
   if (!dir) return;
   const int64_t size = static_cast<int64_t>(exact_size(file));
@@ -132,7 +125,7 @@ void move_file(const FileRequest& request) {
   const int drive = dos_upper(names.source[0]) - 'A' + 1;
   const bool known_drive = drive >= 1 && drive < kDriveRecords;
   const uint64_t free_before = known_drive ? tables.drive_table[drive].free_bytes : 0;
-  shift_totals(listed_dir_of(file->dir_no), file, 1);
+  shift_totals(dir_numbered(file->dir_no), file, 1);
   if (target.dir_no != 0) shift_totals(target.dir, file, 0);
   if (known_drive) tables.drive_table[drive].free_bytes = free_before;
   if (target.dir_no == 0) {
@@ -173,7 +166,7 @@ void set_entry_name(FileEntry* entry, const char* text, int no_redraw) {
   size_t ext_at = 0;
   for (size_t i = 1; i < 12 && work[i] != '\0'; ++i) {
     char c = work[i];
-    if (c >= 'A' && c <= 'Z') work[i] = static_cast<char>(c - 'A' + 'a');
+    work[i] = dos_lower(c);
     if (c == '.') {
       work[i] = '\0';
       ext_at = i + 1;

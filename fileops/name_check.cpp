@@ -7,13 +7,7 @@
 
 namespace {
 
-// The characters besides letters and digits that DOS takes in a name.
-constexpr char kNameMarks[] = "!#$%&'()-@^_`{}~";
-
-bool name_char(char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return c != '\0' && std::strchr(kNameMarks, c) != nullptr;
-}
+bool name_char(char c) { return dos_name_char(static_cast<unsigned char>(c)); }
 
 // The base name (before any period), upper-cased, against the devices.
 bool device_name(const char* base, size_t len) {

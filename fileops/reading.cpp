@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "fileops/command_result.h"
+#include "fileops/drive_error_report.h"
+#include "screen/screen.h"
 #include "screen/topline.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
@@ -44,12 +46,12 @@ bool tell_tables_filled() {
   return true;
 }
 
-int add_files(ReadRequest request) {
+CommandResult add_files(ReadRequest request) {
   DirEntry* dir = request.dir;
   if (!dir || (dir->flags & DIR_DROPPED)) return CMD_FAILED;
   if (tables.tables_full != 0) {
     popup_message(kTableFullText);
-    return kAddRefused;
+    return CMD_REFUSED;
   }
   request.take_all = false;
   if (!(dir->flags & DIR_FILTERED)) {
@@ -69,6 +71,14 @@ int add_files(ReadRequest request) {
   return report.outcome == ReadOutcome::kDone ? CMD_DONE : CMD_FAILED;
 }
 
+void reread_asked(DirEntry* dir, bool ask) {
+  ReadRequest request;
+  request.dir = dir;
+  request.this_dir_only = dir->files_found > 0;
+  request.ask = ask;
+  add_files(request);
+}
+
 bool drop_asked(DirEntry* dir, bool this_dir_only, bool ask) {
   if (!dir || (dir->flags & DIR_DROPPED)) return false;
   if (ask && popup_choice(kDropQuestion, "YN") != 'Y') return false;
@@ -77,7 +87,7 @@ bool drop_asked(DirEntry* dir, bool this_dir_only, bool ask) {
   return true;
 }
 
-int add_drive() {
+CommandResult add_drive() {
   char answer[8];
   std::memset(answer, ' ', 7);
   answer[7] = '\0';

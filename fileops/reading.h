@@ -2,18 +2,20 @@
 // refusal of a full table, the filter question, "Reading disk" and what
 // the reading met.
 #pragma once
+#include "fileops/command_result.h"
 #include "tables/add_drop.h"
-
-// add_files refused to start because a table is full (its popup told the
-// user); neither done, failed nor cancelled.
-constexpr int kAddRefused = 1;
 
 // Re-reads request.dir (see reread_directory). With request.ask set, a
 // filtered directory asks whether to take all its files. CMD_DONE;
 // CMD_CANCELLED after Esc at the question; CMD_FAILED when the drive cannot
-// be read afterwards (the tables are sorted all the same); kAddRefused when
-// a table was full.
-int add_files(ReadRequest request);
+// be read afterwards (the tables are sorted all the same); CMD_REFUSED
+// when a table was full.
+CommandResult add_files(ReadRequest request);
+
+// Re-reads dir alone (and what is beneath it when it was never read), as
+// Add and the tree's choice do; with ask set, a filtered directory asks
+// whether to take all its files. The tree's reader.
+void reread_asked(DirEntry* dir, bool ask);
 
 // Tells the user, one popup each, what a re-read met.
 void tell_read_report(const ReadReport& report);
@@ -30,7 +32,7 @@ bool drop_asked(DirEntry* dir, bool this_dir_only, bool ask);
 // yet (dir_cur), after dropping every directory of that drive. CMD_DONE;
 // CMD_CANCELLED after Esc or an empty answer; CMD_FAILED when the answer
 // names no drive that can be read or the directory table has no room.
-int add_drive();
+CommandResult add_drive();
 
 // The next paint makes the screen's layout anew.
 void layout_anew();

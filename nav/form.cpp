@@ -54,7 +54,7 @@ void apply(char c) {
 void format_dialog() {
   // Five blanks: the field offers four places.
   char entry[6] = "     ";
-  if (popup_input(kFormText, entry) == 0xFF) return;
+  if (popup_input(kFormText, entry) == KEY_NONE) return;
   for (size_t i = 0; i < sizeof(entry) && entry[i] != '\0'; ++i) apply(entry[i]);
   repaint(0);
 }

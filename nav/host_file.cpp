@@ -10,6 +10,7 @@
 #include "tables/tables.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
+#include "nav/nav_state.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void attr_text(uint8_t attr, char out[6]) {
 
 bool host_file_lines(const char* dos_path, char store[kHostFileLines][kHostFileWidth + 1],
                      const char* lines[kHostFileLines + 1]) {
-  static DosHostInfo info;
+  DosHostInfo& info = nav.host_info;
   if (dos_host_info(dos_path, &info) != DOS_OK) return false;
   int n = 0;
   auto add = [&](const char* text) {
@@ -69,9 +70,8 @@ bool host_file_lines(const char* dos_path, char store[kHostFileLines][kHostFileW
   char line[kHostFileWidth + 1];
   add(sprnt(line, sizeof line, " Host file of %s", dos_path));
   // The path, cut into lines; of a path too long for them, its end.
-  static char path[sizeof info.host];
-  shown_text(info.host, path, sizeof path);
-  const char* p = path;
+  shown_text(info.host, nav.host_path, sizeof nav.host_path);
+  const char* p = nav.host_path;
   size_t len = std::strlen(p);
   const size_t room = static_cast<size_t>(kTextColumns) * kPathLines;
   bool cut = len > room;
@@ -110,9 +110,8 @@ void show_host_file() {
   char path[kMaxPathLen + 1];
   entry_path(path);
   if (!path[0]) return;
-  static char store[kHostFileLines][kHostFileWidth + 1];
   const char* lines[kHostFileLines + 1];
-  if (!host_file_lines(path, store, lines)) {
+  if (!host_file_lines(path, nav.host_lines, lines)) {
     char text[kMaxPathLen + 32];
     popup_message(sprnt(text, sizeof text, " %s\n File not found", path));
     return;

@@ -3,6 +3,7 @@
 // the same everywhere, moves the cursor, and hands every other key to the
 // command handler of the item under the cursor.
 #include "nav/main_loop.h"
+#include "screen/list_place.h"
 
 #include "fileops/group.h"
 #include "fileops/reading.h"
@@ -29,7 +30,6 @@
 #include "screen/screen_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
-#include "submit/reread.h"
 
 namespace {
 
@@ -40,6 +40,10 @@ bool on_submit_line() {
   return screen.slot_cur != nullptr && screen.slot_cur->pos >= pos_of(kSubmitRow, 1) &&
          screen.slot_cur->pos < pos_of(kSubmitRow + 1, 0);
 }
+
+// Enter above this position (the submit line, the top rows) is the
+// function key's; on the list it moves down the column.
+constexpr int kEnterMovesFrom = pos_of(kHeadingRow, 60);
 
 bool is_alt_key(uint8_t key) { return key >= KEY_ALT_F1 && key < KEY_ALT_F1 + kAltMacroCount; }
 
@@ -84,7 +88,7 @@ void dispatch(uint8_t key) {
       format_dialog();
       break;
     case 'J':
-      jump();
+      jump(reread_asked);
       break;
     case KEY_INS:
       break;
@@ -112,7 +116,7 @@ void dispatch(uint8_t key) {
       move_down();
       break;
     case KEY_ENTER:
-      if (screen.cursor_pos < 220) {
+      if (screen.cursor_pos < kEnterMovesFrom) {
         function_key(KEY_ENTER);
       } else {
         next_in_column();
@@ -153,7 +157,7 @@ void main_loop_pass() {
   }
   key = dos_upper(key);
   if (is_alt_key(key)) {
-    run_alt_macro(key);
+    if (run_alt_macro(key) == RunEnd::reread) refresh_on_screen(true);
     return;
   }
   if (key == 0) return;
@@ -190,7 +194,9 @@ void main_loop() {
 void function_key(uint8_t key) {
   // On the submit line a macro named by its first word comes first;
   // Enter, F3 and F4 act only there, where they submit it.
-  if (submit_line_key(key)) return;
+  const SubmitKeyOutcome submitted = submit_line_key(key);
+  if (submitted == SubmitKeyOutcome::reread) refresh_on_screen(true);
+  if (submitted != SubmitKeyOutcome::not_taken) return;
   if (key == KEY_ENTER || key == KEY_F3 || key == KEY_F4) return;
   switch (key) {
     case KEY_F1: {
@@ -214,4 +220,35 @@ void function_key(uint8_t key) {
     default:
       break;
   }
+}
+
+void refresh_on_screen(bool quiet) {
+  if (screen.by_dir == 0) {
+    repaint(0);
+    return;
+  }
+  remember_positions();
+  // The directories whose headers are on the screen, in screen order.
+  constexpr int kMaxHeaders = 12;
+  int32_t shown[kMaxHeaders];
+  int count = 0;
+  for (ScreenSlot* s = screen.slot_first; s && s < screen.slot_last && count < kMaxHeaders; ++s)
+    if ((s->flags & SLOT_HEADER) && s->own_dir_no != 0) shown[count++] = s->own_dir_no;
+  for (int i = 0; i < count; ++i) {
+    DirEntry* d = dir_numbered(shown[i]);
+    if (!d) continue;
+    // While a command line runs, floppies are left alone.
+    if (d->drive <= nav.floppy_count && quiet) continue;
+    ReadRequest request;
+    request.dir = d;
+    request.this_dir_only = true;
+    request.quiet = quiet;
+    // A full table refuses every re-read alike: told once is enough.
+    if (add_files(request) == CMD_REFUSED) break;
+  }
+  screen.cur_item_no = 0;
+  screen.first_shown_no = 0;
+  tables.file_cur = restore_positions();
+  tables.dir_cur = find_dir(tables.file_cur->dir_no);
+  repaint(1);
 }

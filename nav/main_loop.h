@@ -10,3 +10,8 @@
 void main_loop_pass();
 // The action of F1 and F3 to F8; also Enter on the submit line.
 void function_key(uint8_t key);
+// F8: re-reads every directory whose header is on the screen and paints the
+// list again, the cursor on the same item (found by name) as before. Quiet
+// (while a command line runs): no "Reading disk" message, and floppies are
+// left alone.
+void refresh_on_screen(bool quiet = false);

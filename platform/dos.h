@@ -69,6 +69,20 @@ constexpr char dos_upper(char c) {
 constexpr uint8_t dos_upper(uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c;
 }
+// A character DOS takes in a file name: a letter, a digit or one of the
+// marks !#$%&'()-@^_`{}~.
+namespace dos_detail {
+struct NameChars {
+  bool is[256] = {};
+  constexpr NameChars() {
+    for (int c = 'A'; c <= 'Z'; ++c) is[c] = is[c - 'A' + 'a'] = true;
+    for (int c = '0'; c <= '9'; ++c) is[c] = true;
+    for (const char* p = "!#$%&'()-@^_`{}~"; *p; ++p) is[static_cast<unsigned char>(*p)] = true;
+  }
+};
+inline constexpr NameChars kNameChars;
+}  // namespace dos_detail
+constexpr bool dos_name_char(unsigned char c) { return dos_detail::kNameChars.is[c]; }
 // The letters A-Z in lower case; every other byte is its own.
 constexpr char dos_lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;

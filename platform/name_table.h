@@ -43,12 +43,12 @@ struct DirNames {
   struct timespec mtime = {};
   bool settled = false;
   // The directory's time as the last look at it found it (a lookup's own
-  // stat of it or a reading), the clock then, and the lookups it was made
-  // for (g_look_epoch). A change made through DOS takes the directory's
-  // new time as its own only when this look, made for the same lookups
-  // and since the last change of ours, found the table's time: a host
-  // change before the look then shows in it, one after the change in the
-  // new time.
+  // stat of it or a reading), the clock then, and the round of lookups it
+  // was made in (the platform record's look_epoch). A change made through
+  // DOS takes the directory's new time as its own only when this look,
+  // made in the same round and since the last change of ours, found the
+  // table's time: a host change before the look then shows in it, one
+  // after the change in the new time.
   struct timespec looked_mtime = {};
   struct timespec looked_at = {};
   uint32_t looked_epoch = 0;
@@ -69,13 +69,6 @@ struct DirNames {
   std::unordered_multimap<uint32_t, uint32_t> by_fold;
   bool fold_built = false;
 };
-
-// Every directory's table by its host path, and the last table id given.
-extern std::unordered_map<std::string, DirNames> g_tables;
-extern uint32_t g_table_ids;
-// Counts the lookups' rounds: each path resolved, or while the directory
-// stats are held, each holding (a look counts for its own round only).
-extern uint32_t g_look_epoch;
 
 uint32_t hash_of(const char* s, bool fold);
 const char* host_of(const DirNames& t, uint32_t rec);

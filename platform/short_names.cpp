@@ -15,19 +15,6 @@
 
 namespace {
 
-// The characters of 8.3 names: letters, digits and these marks.
-struct LegalChars {
-  bool is[256] = {};
-  constexpr LegalChars() {
-    for (int c = 'A'; c <= 'Z'; ++c) is[c] = is[c - 'A' + 'a'] = true;
-    for (int c = '0'; c <= '9'; ++c) is[c] = true;
-    for (const char* p = "!#$%&'()-@^_`{}~"; *p; ++p) is[static_cast<unsigned char>(*p)] = true;
-  }
-};
-constexpr LegalChars kLegal;
-
-bool legal_char(unsigned char c) { return kLegal.is[c]; }
-
 // Characters of a host name part for a generated name: letters upper-cased,
 // blanks and periods dropped, other illegal characters (a multi-byte UTF-8
 // character counting as one) turned into '_'. out has room for max and a NUL.
@@ -37,7 +24,7 @@ void legal_part(const char* begin, const char* end, size_t max, char* out) {
     unsigned char c = static_cast<unsigned char>(*p);
     if (c == ' ' || c == '.') continue;
     if ((c & 0xC0) == 0x80) continue;  // continuation byte of a character already counted
-    out[n++] = legal_char(c) ? dos_upper(static_cast<char>(c)) : '_';
+    out[n++] = dos_name_char(c) ? dos_upper(static_cast<char>(c)) : '_';
   }
   out[n] = 0;
 }
@@ -68,7 +55,6 @@ void with_number(const ShortStem& s, const char* front, size_t front_len, long n
 
 }  // namespace
 
-bool short_legal_char(unsigned char c) { return legal_char(c); }
 
 ShortStem short_stem(const char* host) {
   const char* s = host;

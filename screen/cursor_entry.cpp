@@ -2,7 +2,7 @@
 #include "screen/cursor_entry.h"
 
 #include "dos/dos_services.h"
-#include "screen/layout.h"
+#include "screen/slots.h"
 #include "tables/tables.h"
 #include "screen/screen_state.h"
 #include "tables/tables_state.h"

@@ -143,18 +143,14 @@ void fit_count(uint64_t value, int width, const char* units, char* out, size_t c
   if (cap == 0) return;
   char digits[24];
   u64_text(value, digits);
-  if (static_cast<int>(strlen(digits)) > width && width >= 2) {
+  if (static_cast<int>(strlen(digits)) > width && width >= 2 && units[0] != '\0') {
     // Scale until the figure and its unit letter fit.
-    for (const char* u = units; *u != '\0'; u++) {
-      value = value / 1024 + (value % 1024 != 0 ? 1 : 0);
-      u64_text(value, digits);
-      size_t n = strlen(digits);
-      if (static_cast<int>(n) + 1 <= width || u[1] == '\0') {
-        digits[n] = *u;
-        digits[n + 1] = '\0';
-        break;
-      }
-    }
+    value = value / 1024 + (value % 1024 != 0 ? 1 : 0);
+    const char unit = scale_to_unit(&value, width - 1, units);
+    u64_text(value, digits);
+    size_t n = strlen(digits);
+    digits[n] = unit;
+    digits[n + 1] = '\0';
   }
   // Right-justify in the field.
   size_t n = strlen(digits);
@@ -182,9 +178,7 @@ void dir_number_text(int32_t dir_no, char out[6]) {
   }
   sprnt(out, 6, " %3.3d>", place);
   if (tables.drives_in_use > 1 && found->path != nullptr) {
-    char c = found->path[0];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    out[0] = c;
+    out[0] = dos_lower(found->path[0]);
   }
 }
 

@@ -24,12 +24,6 @@ namespace {
 // The column where a header's "<cont>" goes.
 constexpr int kContColumn = 70;
 
-int digits_of(uint64_t n) {
-  int d = 1;
-  for (; n >= 10; n /= 10) ++d;
-  return d;
-}
-
 // The grouped list starts a directory's header only up to this row, so that
 // the header and at least one row of its entries fit above the prompt line.
 constexpr int kLastHeaderRow = 21;
@@ -41,13 +35,6 @@ bool is_subdir(const FileEntry* f) { return (f->attr & DOS_ATTR_DIR) != 0; }
 int32_t dir_no_of_path(const char* path) {
   const DirEntry* d = dir_of_path(path);
   return d != nullptr ? d->dir_no : 0;
-}
-
-// The directory record numbered dir_no; nullptr when none is (find_dir
-// gives the first record then).
-const DirEntry* listed_dir(int32_t dir_no) {
-  const DirEntry* d = find_dir(dir_no);
-  return d != nullptr && d < tables.dir_end && d->dir_no == dir_no ? d : nullptr;
 }
 
 // Sorts the file table when the sort key changed, keeping the place the
@@ -72,7 +59,7 @@ void sort_if_needed() {
 void choose_layout() {
   sort_if_needed();
   if (screen.by_dir == 0 && screen.files_per_row == 6) screen.files_per_row = 4;
-  if (screen.layout_kind >= 0 && screen.by_dir == screen.layout_by_dir && screen.files_per_row == screen.layout_per_row) return;
+  if (screen.layout_kind != kNoLayout && screen.by_dir == screen.layout_by_dir && screen.files_per_row == screen.layout_per_row) return;
   screen.layout_by_dir = screen.by_dir;
   screen.layout_per_row = screen.files_per_row;
   int16_t kind = LAYOUT_GROUPED_4;
@@ -134,7 +121,7 @@ void paint_entry_block(int32_t count, const DirEntry* dir) {
           s->handler = screen.dir_command_handler;
           s->help_table = help_subdir;
           s->flags = SLOT_ENTRY | SLOT_DIR;
-          const DirEntry* parent = dir != nullptr ? dir : listed_dir(f->dir_no);
+          const DirEntry* parent = dir != nullptr ? dir : dir_numbered(f->dir_no);
           if (parent != nullptr)
             s->own_dir_no = dir_no_of_path(join_path(parent->path, f->name, f->ext));
         } else {
@@ -367,6 +354,11 @@ int compare_slot(const void* a, const void* b) {
   return sa->pos < sb->pos ? -1 : (sa->pos > sb->pos ? 1 : 0);
 }
 
+void allocate_slots() {
+  std::memset(static_cast<void*>(screen.own_slots), 0, sizeof screen.own_slots);
+  screen.slot_first = screen.slot_last = screen.slot_cur = screen.own_slots;
+}
+
 ScreenSlot* next_slot() {
   if (screen.slot_first == nullptr) screen.slot_first = screen.own_slots;
   if (screen.slot_cur == nullptr || screen.slot_cur < screen.slot_first || screen.slot_cur >= screen.slot_first + kSlotRecords)
@@ -400,12 +392,8 @@ void dir_header_text(const DirEntry* d, char out[kHeaderTextBytes]) {
     int room = kContColumn - used - static_cast<int>(sizeof "K  free" - 1);
     if (room < 3) room = 3;
     uint64_t figure = free_kb;
-    int unit = 0;
-    while (kUnits[unit + 1] != '\0' && digits_of(figure) > room) {
-      figure = figure / 1024 + (figure % 1024 != 0 ? 1 : 0);
-      ++unit;
-    }
-    sprnt(out + used, static_cast<size_t>(kHeaderTextBytes - used), "%D%c  free", figure, kUnits[unit]);
+    const char unit = scale_to_unit(&figure, room, kUnits);
+    sprnt(out + used, static_cast<size_t>(kHeaderTextBytes - used), "%D%c  free", figure, unit);
   } else {
     // The path field is as wide as the longest path in the tables plus 4;
     // the width kept in the shared summary format says how wide that is.
@@ -461,7 +449,7 @@ void repaint(int keep_top) {
   draw_submit_line();
   if (tables.tagged_count > 0) show_tag_line();
   if (screen.by_dir == 0 && s != nullptr && s->kind == SLOT_ENTRY_KIND) {
-    const DirEntry* d = listed_dir(s->dir_no);
+    const DirEntry* d = dir_numbered(s->dir_no);
     if (d != nullptr && d->path != nullptr) show_message(d->path);
   }
 }

@@ -31,6 +31,10 @@ struct VideoState {
   uint8_t screen_image[kScreenBytes] = {};
 };
 
+// layout_kind, layout_per_row and layout_by_dir before the first layout is
+// chosen (and after start-up asks for a new one).
+constexpr int16_t kNoLayout = -1;
+
 // Every value a fresh program starts with; the reset copies them in again.
 struct LayoutState {
   // Display settings.
@@ -40,8 +44,8 @@ struct LayoutState {
   int16_t show_index = 0;
 
   // Layout and paint state.
-  int16_t layout_per_row = -1;  // files_per_row the layout was made for (-1 = none)
-  int16_t layout_by_dir = -1;  // by_dir the layout was made for (-1 = none)
+  int16_t layout_per_row = kNoLayout;  // files_per_row the layout was made for
+  int16_t layout_by_dir = kNoLayout;  // by_dir the layout was made for
   int16_t col_width = 19;
   FileEntry* top_file = nullptr;
   DirEntry* top_dir = nullptr;
@@ -67,7 +71,7 @@ struct LayoutState {
   int32_t cur_item_no = 0;  // file_no of the slot, or on a header its own dir_no
   int16_t cur_on_header = 0;  // 1 when the highlight is on a directory header
 
-  int16_t layout_kind = -1;  // LAYOUT_... of screen/entry_format.h (-1 = none yet)
+  int16_t layout_kind = kNoLayout;  // LAYOUT_... of screen/entry_format.h
   char heading_text[81] = "";  // row 2 of the current layout
   // Command handlers given to the slots of plain files and of directories
   // (subdirectory entries and headers); null until the commands install them.

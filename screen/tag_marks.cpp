@@ -20,19 +20,15 @@ constexpr uint8_t kSeparator = 0xB3;
 // digits) may have taken; given back to the image when the line is shorter.
 constexpr int kTagLineSpare = 6;
 // Five places for the total's figure.
-constexpr uint64_t kMaxFigure = 99999;
+constexpr int kFigurePlaces = 5;
 
 }  // namespace
 
 char* tag_line_text(int32_t count, uint64_t kb, char* out, size_t cap) {
   static const char kUnits[] = "KMGTPE";
   uint64_t figure = kb;
-  int unit = 0;
-  while (figure > kMaxFigure && kUnits[unit + 1] != '\0') {
-    figure = figure / 1024 + (figure % 1024 != 0 ? 1 : 0);
-    ++unit;
-  }
-  sprnt(out, cap, " %3D tagged,%5D%c bytes ", count, figure, kUnits[unit]);
+  const char unit = scale_to_unit(&figure, kFigurePlaces, kUnits);
+  sprnt(out, cap, " %3D tagged,%5D%c bytes ", count, figure, unit);
   return out;
 }
 

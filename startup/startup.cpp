@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dos/fatal.h"
+#include "screen/list_place.h"
 #include "fileops/dir_command.h"
 #include "dos/dos_services.h"
 #include "nav/file_keys.h"
@@ -67,7 +68,7 @@ void start_program() {
   if (submit.os_major < 2) fatal("Dos 2.x required");
 
   const uint16_t equipment = bios_equipment_word();
-  if (equipment & 1) submit.floppy_count = (int16_t)(((equipment >> 6) & 3) + 1);
+  if (equipment & 1) nav.floppy_count = (int16_t)(((equipment >> 6) & 3) + 1);
 
   get_video_mode();
   set_palette();
@@ -82,7 +83,9 @@ void start_program() {
   for (int i = 0; i < 6; ++i) large = large && dos_upper(table_word[i]) == word[i];
   choose_table_sizes(large);
   allocate_tables();
+  allocate_slots();
   install_critical_hook();
+  dos.end_teller = [](const char* message) { popup_message(message); };
   screen.file_command_handler = file_key;
   screen.dir_command_handler = dir_command;
 
@@ -120,14 +123,14 @@ void start_program() {
 
   if (tables.last_dir_no == 0) {
     strcpy(startup.current_dir_term, dos.cur_drive_text);
-    if (add_directory_term(startup.current_dir_term) == 0) screen.start_dir_no = tables.last_dir_no;
+    if (add_directory_term(startup.current_dir_term)) screen.start_dir_no = tables.last_dir_no;
   }
 
   read_disks();
   count_records();
 
-  screen.layout_per_row = -1;
-  screen.layout_by_dir = -1;
+  screen.layout_per_row = kNoLayout;
+  screen.layout_by_dir = kNoLayout;
   tables.sorted_by = -1;
   tables.dir_cur = select_dir(tables.dir_first);
   repaint(1);

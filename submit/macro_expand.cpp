@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/dos.h"
 #include "screen/screen.h"
 #include "submit/macro_file.h"
 #include "submit/run_command.h"
@@ -26,12 +27,10 @@ constexpr size_t kLineChars = sizeof screen.submit_text - 1;
 
 bool is_white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool same_name(const char* a, const char* b, bool any_case) {
   if (!any_case) return strcmp(a, b) == 0;
   for (; *a && *b; ++a, ++b)
-    if (upper(*a) != upper(*b)) return false;
+    if (dos_upper(*a) != dos_upper(*b)) return false;
   return *a == *b;
 }
 
@@ -167,10 +166,10 @@ uint8_t expand_macro(const char* alt_name, char* out, size_t cap) {
   }
   // A name, and at most one more word.
   char* name = next_token(call);
-  if (!name || strlen(name) > kMacroNameMax) return 0;
-  if (next_token(nullptr) && next_token(nullptr)) return 0;
+  if (!name || strlen(name) > kMacroNameMax) return kNoMacroCall;
+  if (next_token(nullptr) && next_token(nullptr)) return kNoMacroCall;
   const MacroRecord* m = find_macro(name, alt);
-  if (!m) return 0;
+  if (!m) return kNoMacroCall;
 
   char built[kCommandMax * 2 + 1];
   Expansion e = expansion_of(built, sizeof built);

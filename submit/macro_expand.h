@@ -40,6 +40,7 @@ const MacroRecord* find_macro(const char* name, bool any_case);
 // bytes); the result is Enter, or F3 or F4 for a text ending in ^3 or ^4.
 // nullptr: the call is the submit line; the expanded command becomes its
 // command part and the result is the key the user pressed in the edit
-// popup. 0 when the text is no macro call; KEY_NONE when the expansion was
+// popup. kNoMacroCall when the text is no macro call; KEY_NONE when the expansion was
 // refused (said in a popup) and nothing is to run.
+constexpr uint8_t kNoMacroCall = 0;
 uint8_t expand_macro(const char* alt_name, char* out, size_t cap);

@@ -22,7 +22,6 @@
 #include "ui/ui_state.h"
 #include "dos/dos_state.h"
 #include "screen/screen_state.h"
-#include "submit/reread.h"
 
 namespace {
 
@@ -84,9 +83,10 @@ void build_tail(const char* command, char* tail) {
 
 // What is left after a command that came back: the line and the file-name
 // part empty, the command part the command's first word or the macro's
-// name, the prompt built again, and the directories on the screen read
-// again unless tags would be lost.
-void after_command() {
+// name, the prompt built again, and the list painted again when tags would
+// be lost by reading the directories on the screen again, which is left to
+// the caller otherwise.
+RunEnd after_command() {
   memset(screen.submit_text, ' ', sizeof screen.submit_text - 1);
   screen.submit_text[sizeof screen.submit_text - 1] = '\0';
   submit.submit_name[0] = '\0';
@@ -95,25 +95,23 @@ void after_command() {
   ui.edit_cursor = 0;
   submit.submit_name_dir_no = 0;
   update_dos_prompt();
-  if (tables.tagged_count == 0) {
-    refresh_on_screen(true);  // up to the main loop: F8's re-read
-  } else {
-    repaint(0);
-  }
+  if (tables.tagged_count == 0) return RunEnd::reread;
+  repaint(0);
+  return RunEnd::done;
 }
 
 }  // namespace
 
 int find_interpreter() {
-  if (submit.interpreter_state != 0) return submit.interpreter_state > 0;
+  if (submit.interpreter_state != INTERPRETER_NOT_LOOKED) return submit.interpreter_state == INTERPRETER_FOUND;
   char value[256];
-  submit.interpreter_state = 1;
+  submit.interpreter_state = INTERPRETER_FOUND;
   if (!find_env("COMSPEC", value, sizeof value)) {
     strcpy(submit.interpreter, kDefaultInterpreter);
     return 1;
   }
   if (strlen(value) > static_cast<size_t>(kComspecChars) || value[0] == '\0') {
-    submit.interpreter_state = -1;
+    submit.interpreter_state = INTERPRETER_UNUSABLE;
     submit.interpreter[0] = '\0';
     return 0;
   }
@@ -126,7 +124,8 @@ int find_interpreter() {
   return 1;
 }
 
-uint16_t run_command(uint8_t key, const char* command) {
+uint16_t run_command(uint8_t key, const char* command, RunEnd* end) {
+  if (end) *end = RunEnd::done;
   if (key != KEY_ENTER && key != KEY_F3 && key != KEY_F4) return 0;
   if (command && strlen(command) > static_cast<size_t>(kCommandMax)) {
     popup_message(kTooLong);
@@ -157,6 +156,7 @@ uint16_t run_command(uint8_t key, const char* command) {
     dos_write_text(kPressAnyKey);
     if (dos_read_key_raw() == 0) dos_read_key_raw();  // an extended key's second byte
   }
-  after_command();
+  const RunEnd left = after_command();
+  if (end) *end = left;
   return result;
 }

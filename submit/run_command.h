@@ -16,9 +16,14 @@ constexpr uint16_t kNotStarted = 0xFFFF;
 // Looks the interpreter up (first call only); 1 when there is a path to run.
 int find_interpreter();
 
+// What a run leaves to its caller: nothing, or the directories on the
+// screen to be read again quietly (F8's re-read; nothing was tagged).
+enum class RunEnd { done, reread };
+
 // Runs the command (nullptr: the submit line) with the key: Enter runs it
 // and comes back, F4 pauses before coming back, F3 ends the program with
 // its exit code (does not return). Any other key runs nothing and gives 0.
 // The result is DOS's word for the finished command (exit code in the low
-// byte, kind of ending in the high byte), or kNotStarted.
-uint16_t run_command(uint8_t key, const char* command);
+// byte, kind of ending in the high byte), or kNotStarted; *end (when given)
+// says what is left to do.
+uint16_t run_command(uint8_t key, const char* command, RunEnd* end = nullptr);

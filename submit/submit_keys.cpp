@@ -108,24 +108,24 @@ void fill_submit_part(uint8_t key) {
   build_submit_line();
 }
 
-int submit_line_key(uint8_t key) {
-  if (key == KEY_F1 || !on_submit_line()) return 0;
+SubmitKeyOutcome submit_line_key(uint8_t key) {
+  if (key == KEY_F1 || !on_submit_line()) return SubmitKeyOutcome::not_taken;
+  RunEnd end = RunEnd::done;
   const uint8_t got = expand_macro(nullptr, nullptr, 0);
   if (is_run_key(got)) {
-    run_command(got, nullptr);
-    return 1;
+    run_command(got, nullptr, &end);
+  } else if (got == kNoMacroCall) {
+    if (!is_run_key(key)) return SubmitKeyOutcome::not_taken;
+    submit.submit_macro[0] = '\0';
+    run_command(key, nullptr, &end);
   }
-  if (got != 0) return 1;
-  if (!is_run_key(key)) return 0;
-  submit.submit_macro[0] = '\0';
-  run_command(key, nullptr);
-  return 1;
+  return end == RunEnd::reread ? SubmitKeyOutcome::reread : SubmitKeyOutcome::taken;
 }
 
-void run_alt_macro(uint8_t key) {
+RunEnd run_alt_macro(uint8_t key) {
   char name[16];
   alt_macro_name(key, name, sizeof name);
-  if (!name[0]) return;
+  if (!name[0]) return RunEnd::done;
   FileEntry* const kept = tables.file_cur;
   submit.submit_name[0] = '\0';
   submit.submit_name_dir_no = 0;
@@ -140,8 +140,10 @@ void run_alt_macro(uint8_t key) {
   const uint8_t got = expand_macro(name, command, sizeof command);
   if (is_run_key(got)) {
     submit.submit_macro[0] = '\0';
-    run_command(got, command);
-    return;  // the tables were read again: file_cur is the re-read's
+    RunEnd end = RunEnd::done;
+    run_command(got, command, &end);
+    return end;  // a re-read that follows sets file_cur anew
   }
   tables.file_cur = kept;
+  return RunEnd::done;
 }

@@ -15,6 +15,13 @@ constexpr int kMacroRecords = 40;
 constexpr int kComspecChars = 72;
 constexpr int kInterpreterBytes = kComspecChars + 1 + 11 + 1;
 
+// What is known of the interpreter (interpreter_state).
+enum : int16_t {
+  INTERPRETER_UNUSABLE = -1,   // COMSPEC names nothing that can be run
+  INTERPRETER_NOT_LOOKED = 0,  // not looked up yet
+  INTERPRETER_FOUND = 1,
+};
+
 // Every value a fresh program starts with; the reset copies them in again.
 struct SubmitState {
   char submit_cmd[81] = " ";  // command part
@@ -26,9 +33,9 @@ struct SubmitState {
   // Where next_token goes on.
   char* token_next = nullptr;
   // The interpreter's DOS path, found on the first run; interpreter_state is
-  // 0 until then, 1 when found, -1 when COMSPEC cannot be used.
+  // INTERPRETER_NOT_LOOKED until then.
   char interpreter[kInterpreterBytes] = "";
-  int16_t interpreter_state = 0;
+  int16_t interpreter_state = INTERPRETER_NOT_LOOKED;
   MacroRecord macro_table[kMacroRecords] = {};
   // 1 when the macro file was found and read at start, else 0.
   int16_t macro_status = 0;
@@ -41,9 +48,6 @@ struct SubmitState {
   char numbered_words[100] = "";
   // DOS's major version: under DOS 2 F5 gives a command by its name only.
   int16_t os_major = 0;
-  // Floppy drives of the PC (A: and B:), left alone by a command line's
-  // re-read.
-  int16_t floppy_count = 0;
   char macro_path[176] = "";  // full path under which the macro file was found ("" when none)
 };
 extern SubmitState submit;

@@ -30,8 +30,6 @@ const char kSearchPrompt[] = "Enter string for scan or find:\n   a tilde ~ acts 
 const char kMoreText[] = "   [ more  perhaps,   press S to continue ]";
 const char kScanHex[] = "Scan inoperative in Hex display";
 
-uint8_t lower(uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c; }
-
 void no_matches() {
   char text[64];
   sprnt(text, sizeof text, "No matches for:%s,", viewer.search.text);
@@ -93,7 +91,7 @@ Anchors choose_anchors(const char* pattern, int length, const uint32_t counts[25
   uint32_t cost[kSearchPlaces] = {};
   uint8_t byte[kSearchPlaces] = {};
   for (int k = 0; k < length; ++k) {
-    byte[k] = lower(static_cast<uint8_t>(pattern[k]));
+    byte[k] = dos_lower(static_cast<uint8_t>(pattern[k]));
     const bool any = byte[k] == '~' && k != 0 && k != length - 1;
     cost[k] = any ? kNone : counts[byte[k]] + (fold_of(byte[k]) ? counts[byte[k] - 32] : 0);
   }
@@ -152,20 +150,20 @@ void second_by_sample(const uint8_t* buf, size_t n, const Sample& sm, const char
       if (start + static_cast<size_t>(length) > n) continue;
       ++firsts;
       for (int k = 0; k < length; ++k) {
-        const uint8_t c = lower(static_cast<uint8_t>(pattern[k]));
-        if (lower(buf[start + static_cast<size_t>(k)]) == c) ++joined[k];
+        const uint8_t c = dos_lower(static_cast<uint8_t>(pattern[k]));
+        if (dos_lower(buf[start + static_cast<size_t>(k)]) == c) ++joined[k];
       }
     }
   }
   if (firsts < 4) return;  // too few to tell
   int best = a->at2;
   for (int k = 0; k < length; ++k) {
-    const uint8_t c = lower(static_cast<uint8_t>(pattern[k]));
+    const uint8_t c = dos_lower(static_cast<uint8_t>(pattern[k]));
     if (k == a->at1 || (c == '~' && k != 0 && k != length - 1)) continue;
     if (joined[k] < joined[best]) best = k;
   }
   a->at2 = best;
-  a->want2 = lower(static_cast<uint8_t>(pattern[best]));
+  a->want2 = dos_lower(static_cast<uint8_t>(pattern[best]));
   a->fold2 = fold_of(a->want2);
 }
 
@@ -291,7 +289,7 @@ int64_t found(int64_t pos) {
 
 }  // namespace
 
-int enter_search_string() {
+bool enter_search_string() {
   ViewSearch& s = viewer.search;
   char entry[kSearchPlaces + 1];
   std::memset(entry, ' ', kSearchPlaces);
@@ -302,21 +300,21 @@ int enter_search_string() {
   const uint8_t key = popup_input(kSearchPrompt, entry);
   ui.search_entry_mode = 0;
   // Esc leaves the string as it was.
-  if (key == KEY_NONE) return 0;
+  if (key == KEY_NONE) return false;
   int len = static_cast<int>(strnlen(entry, kSearchPlaces));
   if (len > kSearchMax) len = kSearchMax;
   while (len > 1 && entry[len - 1] == ' ') --len;
   std::memset(s.text, 0, sizeof s.text);
   std::memcpy(s.text, entry, static_cast<size_t>(len));
   s.length = len;
-  return 1;
+  return true;
 }
 
 bool pattern_matches(const uint8_t* text, const char* pattern, int length) {
   for (int k = 0; k < length; ++k) {
-    const uint8_t p = lower(static_cast<uint8_t>(pattern[k]));
+    const uint8_t p = dos_lower(static_cast<uint8_t>(pattern[k]));
     if (p == '~' && k != 0 && k != length - 1) continue;
-    if (lower(text[k]) != p) return false;
+    if (dos_lower(text[k]) != p) return false;
   }
   return length > 0;
 }
@@ -327,14 +325,14 @@ int64_t find_next_match(int64_t start) {
   const int len = s.length;
   if (len <= 0 || start < 0) {
     s.no_match = true;
-    return -1;
+    return kNoPos;
   }
   const int64_t span = len - 1;  // a match starting this near the data end runs past it
   int64_t pos = start;
   window_cover(pos, pos + 1);
   if (pos < w.offset || pos >= window_data_end()) {
     s.no_match = true;
-    return -1;
+    return kNoPos;
   }
   uint32_t counts[256];
   // The window as it stands first.
@@ -347,7 +345,7 @@ int64_t find_next_match(int64_t start) {
   }
   if (w.holds_end) {
     s.no_match = true;
-    return -1;
+    return kNoPos;
   }
   // Then the file from there, read a part at a time into the start of the
   // buffer, where it is scanned while still in the processor's cache. The
@@ -383,7 +381,7 @@ int64_t find_next_match(int64_t start) {
   }
   window_load(pos);
   s.no_match = true;
-  return -1;
+  return kNoPos;
 }
 
 void find_command(bool ask) {
@@ -429,7 +427,7 @@ uint8_t scan_command() {
   for (bool first_screen = true;; first_screen = false) {
     int filled = 0;
     const int64_t keep_match = s.match_pos;
-    s.match_pos = -1;  // scan rows are drawn without highlight
+    s.match_pos = kNoPos;  // scan rows are drawn without highlight
     while (filled < kScanRows && start >= 0) {
       const int64_t line = find_next_match(start);
       if (line < 0) break;

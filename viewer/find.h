@@ -3,14 +3,14 @@
 #pragma once
 #include <cstdint>
 
-// Asks for the search string: 1 when there is one to search, 0 after Esc
-// (the string is then as it was).
-int enter_search_string();
+// Asks for the search string: true when there is one to search, false
+// after Esc (the string is then as it was).
+bool enter_search_string();
 // The pattern test at text (which holds at least length bytes): the first
 // and last pattern characters match only themselves, letters in either
 // case; a tilde between them matches any byte. pattern is upper case.
 bool pattern_matches(const uint8_t* text, const char* pattern, int length);
-// The first match at or after start: the display line that holds it, or -1
+// The first match at or after start: the display line that holds it, or kNoPos
 // (no match up to the file's end, or Esc pressed during the search; the
 // no-match flag is then set). Records the match for the page.
 int64_t find_next_match(int64_t start);

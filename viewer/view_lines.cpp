@@ -76,7 +76,7 @@ int64_t line_at(int64_t pos, bool hex, char out[kViewCols], int16_t* col_of) {
   window_cover(pos, pos + reach);
   if (pos < w.offset || pos >= window_data_end()) {
     format_hex_line(nullptr, 0, out);
-    return -1;
+    return kNoPos;
   }
   int64_t avail = window_data_end() - pos;
   int64_t next;
@@ -97,7 +97,7 @@ int64_t line_at(int64_t pos, bool hex, char out[kViewCols], int16_t* col_of) {
                                   : format_text_line(s, n, out, col_of));
   }
   window_cover(next, next + 1);
-  if (window_past_end(next)) return -1;
+  if (window_past_end(next)) return kNoPos;
   return next;
 }
 

@@ -23,8 +23,8 @@ int64_t sync_block(int64_t half);
 int64_t first_line_pos(bool hex);
 // Formats the display line at pos into out (80 characters; col_of as for
 // format_text_line, relative to pos). Returns the next line's position, or
-// -1 when the file ends before it. A pos at or past the file's end gives
-// blanks and -1.
+// kNoPos when the file ends before it. A pos at or past the file's end gives
+// blanks and kNoPos.
 int64_t line_at(int64_t pos, bool hex, char out[kViewCols], int16_t* col_of = nullptr);
 // The position n display lines before pos (not before the first line);
 // *moved receives the number of lines actually moved.

@@ -50,7 +50,7 @@ void highlight(int row, int64_t pos, const int16_t* col_of) {
 
 int64_t draw_row(int row, int64_t pos) {
   char line[kViewCols];
-  int64_t next = -1;
+  int64_t next = kNoPos;
   if (pos >= 0) {
     next = line_at(pos, viewer.page.hex, line);
   } else {
@@ -67,7 +67,7 @@ void draw_page(int64_t top) {
   // A position at or past the file's end (a file that shrank) is no line.
   if (pos >= 0) {
     window_cover(pos, pos + 1);
-    if (window_past_end(pos)) pos = -1;
+    if (window_past_end(pos)) pos = kNoPos;
   }
   for (int row = 1; row <= kPageRows; ++row) {
     pg.row_pos[row] = pos;
@@ -96,5 +96,5 @@ int64_t page_top() {
 
 int64_t line_after(int64_t pos) {
   char line[kViewCols];
-  return pos < 0 ? -1 : line_at(pos, viewer.page.hex, line);
+  return pos < 0 ? kNoPos : line_at(pos, viewer.page.hex, line);
 }

@@ -7,9 +7,9 @@
 // row's line starts. A match marked by Find is highlighted.
 void draw_page(int64_t top);
 // Draws the display line at pos on one row without highlight; the next
-// line's position, or -1.
+// line's position, or kNoPos.
 int64_t draw_row(int row, int64_t pos);
 // The first line of the page shown, or of the file when no page is shown.
 int64_t page_top();
-// The line after the display line at pos, or -1.
+// The line after the display line at pos, or kNoPos.
 int64_t line_after(int64_t pos);

@@ -33,7 +33,7 @@ void window_attach(int handle, uint8_t* buf, uint32_t size) {
   viewer.window.handle = handle;
   viewer.window.buf = buf;
   viewer.window.half = (static_cast<int64_t>(size) - kMarkRoom) / 2;
-  viewer.window.sync_mark = -1;
+  viewer.window.sync_mark = kNoPos;
   viewer.window.at_start = true;
 }
 
@@ -42,7 +42,7 @@ long window_load(int64_t offset) {
   if (offset < 0) offset = 0;
   offset -= offset % w.half;
   w.offset = offset;
-  w.sync_mark = -1;
+  w.sync_mark = kNoPos;
   long n = read_at(offset, w.buf, 2 * w.half);
   w.length = n < 0 ? 0 : n;
   // The bytes after the data are cleared before the marks are set.

@@ -100,7 +100,7 @@ void toggle_linux_text() {
   const int64_t top = page_top();
   viewer.linux_text = !viewer.linux_text;
   ViewWindow& w = viewer.window;
-  w.sync_mark = -1;  // sync blocks are sized for the text's lines
+  w.sync_mark = kNoPos;  // sync blocks are sized for the text's lines
   const uint32_t size = window_size();
   if (2 * w.half + 5 < static_cast<int64_t>(size)) {
     window_attach(w.handle, dos.copy_buffer, size);
@@ -200,7 +200,12 @@ bool view_key(uint8_t key, uint8_t* pending) {
 namespace {
 
 // A drive error met by a read is told once, and the viewing goes on.
-void tell_page_drive_error() { tell_drive_error(viewer.page.path[0] - 'A' + 1); }
+void tell_page_drive_error() {
+  if (!drive_error_recorded()) return;
+  char text[80];
+  popup_message(drive_error_text(text, sizeof text));
+  clear_drive_error();
+}
 
 void view_loop() {
   uint8_t pending = 0;

@@ -8,10 +8,10 @@ ViewerState viewer;
 
 void reset_view_page() {
   std::memset(&viewer.page, 0, sizeof viewer.page);
-  for (int64_t& p : viewer.page.row_pos) p = -1;
-  viewer.page.next_pos = -1;
-  viewer.search.last_match_line = -1;
-  viewer.search.match_pos = -1;
+  for (int64_t& p : viewer.page.row_pos) p = kNoPos;
+  viewer.page.next_pos = kNoPos;
+  viewer.search.last_match_line = kNoPos;
+  viewer.search.match_pos = kNoPos;
   viewer.search.match_window = 0;
   viewer.search.find_in_progress = false;
   viewer.search.scan_in_progress = false;
@@ -23,7 +23,7 @@ void reset_viewer_state() {
   std::memset(viewer.search.text, 0, sizeof viewer.search.text);
   viewer.search.length = 0;
   viewer.window = ViewWindow{};
-  viewer.window.sync_mark = -1;
+  viewer.window.sync_mark = kNoPos;
   viewer.buffer_cap = 0;
   viewer.linux_text = false;
 }

@@ -8,21 +8,24 @@
 constexpr int kPageRows = 24;       // rows 1 to 24 show the file
 constexpr int kSearchPlaces = 24;   // the search string's buffer, without its NUL
 constexpr int kSearchMax = 22;      // the longest search string
+// No position in the file: a blank row, no line after, no match, no sync
+// point asked about.
+constexpr int64_t kNoPos = -1;
 
 struct ViewPage {
   char path[kMaxPathLen + 1];
   bool hex;                        // hexadecimal display
   bool shown;                      // rows 1 to 24 hold a page of the file (not scan rows)
-  int64_t row_pos[kPageRows + 1];  // start of the line on each row (-1: blank); [0] unused
-  int64_t next_pos;                // the line after row 24 (-1: none)
+  int64_t row_pos[kPageRows + 1];  // start of the line on each row (kNoPos: blank); [0] unused
+  int64_t next_pos;                // the line after row 24 (kNoPos: none)
   int end_row;                     // the row of the file's last line when the page ends above row 24
 };
 
 struct ViewSearch {
   char text[kSearchPlaces + 1];  // upper case, without trailing blanks
   int length;
-  int64_t last_match_line;  // the display line of the last match (-1: none yet)
-  int64_t match_pos;        // the matched text to highlight (-1: none)
+  int64_t last_match_line;  // the display line of the last match (kNoPos: none yet)
+  int64_t match_pos;        // the matched text to highlight (kNoPos: none)
   int64_t match_window;     // the window's offset at the last match
   bool find_in_progress;
   bool scan_in_progress;
@@ -38,7 +41,7 @@ struct ViewWindow {
   int64_t length;     // valid bytes from buf[0] (the data end is offset + length)
   bool at_start;      // the window begins at offset 0
   bool holds_end;     // the last read came short: the file ends at the data end
-  int64_t sync_mark;  // the last sync point asked about (-1: none)
+  int64_t sync_mark;  // the last sync point asked about (kNoPos: none)
   bool sync_answer;   // its answer
 };
 

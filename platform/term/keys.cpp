@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/dos.h"
 #include "platform/pc_state.h"
 
 namespace {
@@ -47,7 +48,7 @@ uint16_t pc_pair(int id, int mods) {
 // Alt with a character key.
 uint16_t alt_pair(unsigned char c) {
   static const char kRows[] = "qwertyuiop\0\0\0\0asdfghjkl\0\0\0\0\0zxcvbnm";
-  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+  c = dos_lower(c);
   for (int i = 0; i < static_cast<int>(sizeof kRows) - 1; ++i)
     if (kRows[i] && kRows[i] == c) return static_cast<uint16_t>((0x10 + i) << 8);
   if (c >= '1' && c <= '9') return static_cast<uint16_t>((0x78 + c - '1') << 8);

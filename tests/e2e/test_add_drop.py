@@ -13,10 +13,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_pane  # noqa: E402
 from tmux_pane import check  # noqa: E402
+from velk_run import row_with, run_scenarios, write  # noqa: E402
 
-CLOCK = "2026-03-04 05:06:07"
 SEP = "\u2502"
 TABLES_FILLED = "Tables filled,"
 TABLE_FULL = ["File table is full", "  Exclude a subdirectory", "  and retry"]
@@ -32,51 +31,14 @@ def root_header_start(path, listed, found, size):
     return " %-6s %4d of %3d Files %8d Bytes,  Label: " % (path, listed, found, size)
 
 
-def write(path, size):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(b"x" * size)
-
-
-def dump(s):
-    return "\n".join(s.rows())
-
-
-def row_with(rows, text):
-    for i, r in enumerate(rows):
-        if text in r:
-            return i
-    return -1
-
-
-class Run:
-    def __init__(self, velk, tmp):
-        self.velk = velk
-        self.tmp = tmp
-        self.s = tmux_pane.Pane(tmp, key_pause=0.15)
-
-    def start(self, args, drives, cwd):
-        """Starts velk and closes the notice about the missing macro file."""
-        self.s.start(tmux_pane.velk_command(self.velk, args, drives, CLOCK), cwd)
-        if self.s.wait_text("Macro file not found") is None:
-            check(False, "the program comes up", dump(self.s))
-            return False
-        self.s.keys("Space")
-        return True
-
-    def wait(self, test, what, timeout=10.0):
-        rows = self.s.wait_for(test, timeout)
-        check(rows is not None, what, dump(self.s))
-        return rows
-
-
-def add_and_add_one(run, root):
+def add_and_add_one(run):
     """Add on a header after host changes; Add-1 on a subdirectory entry."""
+    root = run.c
     work = os.path.join(root, "work")
     write(os.path.join(work, "a.txt"), 100)
     write(os.path.join(work, "b.txt"), 200)
     write(os.path.join(work, "sub", "s.txt"), 1500)
-    if not run.start(["C:\\WORK"], "C=" + root, work):
+    if not run.start(["C:\\WORK"], root, work):
         return
     s = run.s
     width = len("C:\\WORK\\SUB") + 4
@@ -102,14 +64,15 @@ def add_and_add_one(run, root):
               rows[24])
 
 
-def include_xclude_f8(run, root):
+def include_xclude_f8(run):
     """Include of a subtree, Xclude with N and with Y, F8 after host changes."""
+    root = run.c
     work = os.path.join(root, "work")
     write(os.path.join(work, "w.txt"), 10)
     write(os.path.join(work, "sub", "s.txt"), 20)
     write(os.path.join(work, "sub", "deep", "d.txt"), 30)
     write(os.path.join(work, "sub", "deep", "e.txt"), 40)
-    if not run.start(["C:\\WORK"], "C=" + root, work):
+    if not run.start(["C:\\WORK"], root, work):
         return
     s = run.s
     narrow = len("C:\\WORK\\SUB") + 4
@@ -120,7 +83,7 @@ def include_xclude_f8(run, root):
     rows = run.wait(lambda r: "Include completed" in r[1]
                     and header("C:\\WORK\\SUB\\DEEP", 2, 2, 70, width) in r, "Include")
     if rows:
-        check(header("C:\\WORK", 1, 1, 10, width) in rows, "Include: the top directory", dump(s))
+        check(header("C:\\WORK", 1, 1, 10, width) in rows, "Include: the top directory", run.dump())
         check(header("C:\\WORK\\SUB", 1, 1, 20, width) in rows, "Include: the subdirectory")
 
     # F8: files change on the host in two directories on the screen.
@@ -146,9 +109,9 @@ def include_xclude_f8(run, root):
         rows = run.wait(lambda r: "Xclude completed" in r[1], "Xclude N: the message")
         if rows:
             check(rows[4] == header("C:\\WORK\\SUB", 1, 1, 20, width), "Xclude N: the neighbour",
-                  dump(s))
+                  run.dump())
             check(header("C:\\WORK\\SUB\\DEEP", 3, 3, 1070, width) in rows, "Xclude N: kept",
-                  dump(s))
+                  run.dump())
     # Y on C:\WORK\SUB drops its files and everything beneath it; the list
     # opens at the directory before it.
     s.keys("x")
@@ -160,16 +123,17 @@ def include_xclude_f8(run, root):
             check(rows[4] == header("C:\\WORK", 2, 2, 23, narrow), "Xclude Y: the neighbour",
                   rows[4])
             check(not any("S       .txt" in x or "D       .txt" in x for x in rows),
-                  "Xclude Y: the dropped files are gone", dump(s))
+                  "Xclude Y: the dropped files are gone", run.dump())
 
 
-def filtered(run, root):
+def filtered(run):
     """The "Add files for" question with A and C on a filtered directory."""
+    root = run.c
     work = os.path.join(root, "work")
     write(os.path.join(work, "a.txt"), 100)
     write(os.path.join(work, "b.doc"), 200)
     write(os.path.join(work, "c.txt"), 300)
-    if not run.start(["C:\\WORK", "*.TXT"], "C=" + root, work):
+    if not run.start(["C:\\WORK", "*.TXT"], root, work):
         return
     s = run.s
     width = len("C:\\WORK") + 4
@@ -179,8 +143,8 @@ def filtered(run, root):
     rows = run.wait(lambda r: any("Add files for C:\\WORK" in x for x in r), "Add files for")
     if rows:
         check(any(x.rstrip().endswith("A - all files  \u2502") or "   A - all files" in x
-                  for x in rows), "the A line", dump(s))
-        check(any("   C - as per command line afn's" in x for x in rows), "the C line", dump(s))
+                  for x in rows), "the A line", run.dump())
+        check(any("   C - as per command line afn's" in x for x in rows), "the C line", run.dump())
     s.keys("c")
     rows = run.wait(lambda r: "Add completed" in r[1], "C reads through the filter")
     if rows:
@@ -204,13 +168,14 @@ def filtered(run, root):
                     "Add without the question")
 
 
-def new_drive(run, root, other):
+def new_drive(run):
     """New with a second drive, with a letter naming no drive, with a digit."""
+    root, other = run.c, run.d
     work = os.path.join(root, "work")
     write(os.path.join(work, "a.txt"), 10)
     write(os.path.join(other, "d1.txt"), 2048)
     write(os.path.join(other, "d2.txt"), 1)
-    if not run.start(["C:\\WORK"], "C=%s,D=%s" % (root, other), work):
+    if not run.start(["C:\\WORK"], cwd=work, drives="C=%s,D=%s" % (root, other)):
         return
     s = run.s
     if run.wait(lambda r: r[4].startswith(" C:\\WORK"), "first list") is None:
@@ -237,15 +202,16 @@ def new_drive(run, root, other):
                   "New: the drive's files", rows[i + 1])
 
 
-def table_full(run, root):
+def table_full(run):
     """The table-full popups during a re-read: the file table fills while the
     directory is read again, then Add is refused."""
+    root = run.c
     big = os.path.join(root, "big")
     os.makedirs(big)
     for i in range(20005):
         open(os.path.join(big, "f%05d.t" % i), "wb").close()
     s = run.s
-    s.start(tmux_pane.velk_command(run.velk, ["C:\\BIG"], "C=" + root, CLOCK), big)
+    run.launch(["C:\\BIG"], "C=" + root, big)
     run.wait(lambda r: any("Macro file not found" in x for x in r), "macro notice")
     s.keys("Space")
     # Start-up reading fills the table first.
@@ -269,15 +235,16 @@ def table_full(run, root):
         check("Add completed" not in rows[1], "refused: no completion message", rows[1])
 
 
-def start_directory_gone(run, root):
+def start_directory_gone(run):
     """The directory velk was started in is removed from outside: F8 names
     that directory alone (its drive's root is fine), and a command from the
     submit line says the directory is gone instead of that the call failed."""
+    root = run.c
     sub = os.path.join(root, "sub")
     write(os.path.join(sub, "a.txt"), 3)
     write(os.path.join(root, "root.txt"), 2)
     s = run.s
-    if not run.start(["C:\\", "C:\\SUB"], "C=" + root, sub):
+    if not run.start(["C:\\", "C:\\SUB"], root, sub):
         return
     if run.wait(lambda r: row_with(r, " C:\\SUB ") >= 0, "the list") is None:
         return
@@ -289,7 +256,7 @@ def start_directory_gone(run, root):
         return
     named = [rows[i - 1].strip(" \u2502") for i, x in enumerate(rows)
              if "is no longer a directory" in x]
-    check(named == ["C:\\SUB"], "F8: the popup names the directory that went", dump(s))
+    check(named == ["C:\\SUB"], "F8: the popup names the directory that went", run.dump())
     s.keys("Space")
     rows = run.wait(lambda r: not any("is no longer a directory" in x for x in r),
                     "F8: no second popup")
@@ -300,23 +267,14 @@ def start_directory_gone(run, root):
     if rows:
         text = " ".join(x.strip(" \u2502") for x in rows)
         check("C:\\SUB is no longer a directory" in text and "Call of program" not in text,
-              "the command's popup names the directory", dump(s))
+              "the command's popup names the directory", run.dump())
         s.keys("Space")
 
 
 def main():
-    velk = tmux_pane.program_argument(__doc__)
-    if velk is None:
-        return 2 if len(sys.argv) != 2 else 1
-    scenarios = [
-        ("add", lambda run: add_and_add_one(run, os.path.join(run.tmp, "c"))),
-        ("include", lambda run: include_xclude_f8(run, os.path.join(run.tmp, "c"))),
-        ("filtered", lambda run: filtered(run, os.path.join(run.tmp, "c"))),
-        ("new", lambda run: new_drive(run, os.path.join(run.tmp, "c"), os.path.join(run.tmp, "d"))),
-        ("full", lambda run: table_full(run, os.path.join(run.tmp, "c"))),
-        ("gone", lambda run: start_directory_gone(run, os.path.join(run.tmp, "c"))),
-    ]
-    return tmux_pane.run_scenarios(scenarios, lambda work: Run(velk, work), "velk-adddrop-e2e-")
+    scenarios = [("add", add_and_add_one), ("include", include_xclude_f8), ("filtered", filtered),
+                 ("new", new_drive), ("full", table_full), ("gone", start_directory_gone)]
+    return run_scenarios(__doc__, scenarios, key_pause=0.15)
 
 
 if __name__ == "__main__":

@@ -20,40 +20,29 @@ import termios
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmux_pane  # noqa: E402
-from test_submit import PAUSE, Run, run_parts, write  # noqa: E402
+from test_submit import PAUSE, run_with_stand_in  # noqa: E402
 from tmux_pane import check  # noqa: E402
+from velk_run import write  # noqa: E402
 
 OWN = {"COMSPEC": None}
-HEADING = "  Filename"
 PROMPT = "C:\\WORK>"
 MORE = "-- More --"
 
 
-def new_run(velk, tmp):
-    """A Run with C:\\WORK made and a macro file there (no notice at start)."""
-    run = Run(velk, tmp)
+def new_work(run):
+    """C:\\WORK made with a macro file there (no notice at start)."""
     work = os.path.join(run.root, "work")
     write(os.path.join(work, "VELK.MAC"), "nil ^N\n")
-    return run, work
+    return work
 
 
 def dos_lines(*lines):
     return "".join(l + "\r\n" for l in lines)
 
 
-def back_in_list(run):
-    return run.wait(lambda r: r[2].startswith(HEADING) and r[1].strip() == PROMPT
-                    and not any("ERRORLEVEL" in x or "failed" in x for x in r),
-                    "back in the list after the command", 15)
-
-
-def submit(run, text, key="Enter"):
-    run.s.keys("Escape", "text:" + text, key)
-
-
 def output_rows(run, text):
     """Runs text with F4; the screen while the pause line shows."""
-    submit(run, text, "F4")
+    run.submit(text, "F4")
     return run.wait(lambda r: any(PAUSE in x for x in r), "%s: the pause line" % text)
 
 
@@ -61,17 +50,17 @@ def starts(rows, text):
     return any(r.startswith(text) for r in rows)
 
 
-def ladder_and_nul(velk, tmp):
+def ladder_and_nul(run):
     """A program's exit code read by IF ERRORLEVEL after internal commands;
     IF EXIST SUB\\NUL for a directory and for a name that is none."""
-    run, work = new_run(velk, tmp)
+    work = new_work(run)
     write(os.path.join(work, "err2.com"), "#!/bin/sh\nexit 2\n")
     os.chmod(os.path.join(work, "err2.com"), stat.S_IRWXU)
     write(os.path.join(work, "ladder.bat"),
           dos_lines("@echo off", "err2", "if errorlevel 3 echo three", "if errorlevel 2 echo two",
                     "echo x", "set v=1", "if errorlevel 2 echo still-2"))
     os.makedirs(os.path.join(work, "sub"))
-    if not run.start(["C:\\WORK"], cwd=work, env=OWN):
+    if not run.start_list(["C:\\WORK"], cwd=work, env=OWN):
         return
     rows = output_rows(run, "LADDER")
     if rows:
@@ -79,7 +68,7 @@ def ladder_and_nul(velk, tmp):
               "the ladder reads ERRORLEVEL 2 past ECHO and SET", run.dump())
         check(not starts(rows, "three"), "ERRORLEVEL 3 does not hold", run.dump())
     run.s.keys("Space")
-    back_in_list(run)
+    run.back_in_list(PROMPT, clean=True)
 
     for text, shown in (("IF EXIST SUB\\NUL ECHO sub-is-a-dir", True),
                         ("IF EXIST NOSUCH\\NUL ECHO nosuch-is-a-dir", False)):
@@ -89,20 +78,20 @@ def ladder_and_nul(velk, tmp):
             check(starts(rows, word) == shown, "%s: %s" % (text, "shown" if shown else "not shown"),
                   run.dump())
         run.s.keys("Space")
-        back_in_list(run)
+        run.back_in_list(PROMPT, clean=True)
     check(run.s.exit_code(0.2) is None, "velk is still running")
 
 
-def filters(velk, tmp):
+def filters(run):
     """DIR | FIND "TXT" shows the .TXT lines only; TYPE BIG.TXT | MORE stops
     after each screenful until a key; DEL's question takes Y and Enter."""
-    run, work = new_run(velk, tmp)
+    work = new_work(run)
     for name in ("a.txt", "b.txt", "notes.doc"):
         write(os.path.join(work, name), "n\r\n")
     write(os.path.join(work, "big.txt"), dos_lines(*["line %02d" % i for i in range(1, 61)]))
     for name in ("j1.tmp", "j2.tmp"):
         write(os.path.join(work, "junk", name), "j")
-    if not run.start(["C:\\WORK"], cwd=work, env=OWN):
+    if not run.start_list(["C:\\WORK"], cwd=work, env=OWN):
         return
     s = run.s
 
@@ -113,10 +102,10 @@ def filters(velk, tmp):
         check(not any("Volume in drive" in r or "NOTES    DOC" in r or "File(s)" in r
                       for r in rows), "FIND leaves out the other lines", run.dump())
     s.keys("Space")
-    back_in_list(run)
+    run.back_in_list(PROMPT, clean=True)
 
     # MORE: 24 lines and its prompt on the last row, the next 24 after a key.
-    submit(run, "TYPE BIG.TXT | MORE")
+    run.submit("TYPE BIG.TXT | MORE")
     for last in (24, 48):
         rows = run.wait(lambda r: r[24].startswith(MORE) and r[23].startswith("line %02d" % last),
                         "MORE stops after line %d" % last)
@@ -125,24 +114,24 @@ def filters(velk, tmp):
             check(not any(r.startswith("line %02d" % (last + 1)) for r in rows),
                   "nothing shown past line %d before the key" % last, run.dump())
         s.keys("Space")
-    back_in_list(run)
+    run.back_in_list(PROMPT, clean=True)
 
     # DEL's question is read as a line: Y, then Enter.
-    submit(run, "DEL JUNK\\*.*")
+    run.submit("DEL JUNK\\*.*")
     rows = run.wait(lambda r: any("Are you sure (Y/N)?" in x for x in r), "DEL asks")
     s.keys("text:y", "Enter")
-    back_in_list(run)
+    run.back_in_list(PROMPT, clean=True)
     left = os.listdir(os.path.join(work, "junk"))
     check(left == [], "Y and Enter erased the files", left)
 
 
-def echo_off_at_the_prompt(velk, tmp):
+def echo_off_at_the_prompt(run):
     """command.com at its own prompt: ECHO OFF hides the prompt, ECHO ON
     brings it back."""
-    interp = os.path.join(os.path.dirname(velk), "command.com")
-    root = os.path.join(tmp, "prompt")
+    interp = os.path.join(os.path.dirname(run.velk), "command.com")
+    root = os.path.join(run.tmp, "prompt")
     os.makedirs(root)
-    pane = tmux_pane.Pane(tmp)
+    pane = tmux_pane.Pane(run.tmp)
     try:
         pane.start("env VELK_DRIVES=%s %s" % (shlex.quote("C=" + root), shlex.quote(interp)), root)
         check(pane.wait_text("C>") is not None, "the prompt shows", "\n".join(pane.rows()))
@@ -191,13 +180,13 @@ def comm_of(pid):
         return ""
 
 
-def more_ended_by_ctrl_c(velk, tmp):
+def more_ended_by_ctrl_c(run):
     """Ctrl-C while MORE waits for its key ends it and gives the terminal
     back in the modes it had: after EXIT the shell finds them as they were."""
-    interp = os.path.join(os.path.dirname(velk), "command.com")
-    root = os.path.join(tmp, "more")
+    interp = os.path.join(os.path.dirname(run.velk), "command.com")
+    root = os.path.join(run.tmp, "more")
     write(os.path.join(root, "big.txt"), dos_lines(*["line %02d" % i for i in range(1, 61)]))
-    pane = tmux_pane.Pane(tmp)
+    pane = tmux_pane.Pane(run.tmp)
     try:
         pane.start("env VELK_DRIVES=%s %s" % (shlex.quote("C=" + root), shlex.quote(interp)), root)
         check(pane.wait_text("C>") is not None, "the prompt shows", "\n".join(pane.rows()))
@@ -230,8 +219,8 @@ def more_ended_by_ctrl_c(velk, tmp):
 
 
 def main():
-    return run_parts(__doc__, (ladder_and_nul, filters, echo_off_at_the_prompt,
-                               more_ended_by_ctrl_c), "velk-batch-")
+    return run_with_stand_in(__doc__, (ladder_and_nul, filters, echo_off_at_the_prompt,
+                               more_ended_by_ctrl_c))
 
 
 if __name__ == "__main__":

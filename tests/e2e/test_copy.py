@@ -9,29 +9,14 @@ Every tree is written by this script; the expected files, times and
 attributes follow from what it wrote, never from the program's output.
 """
 import os
-import shlex
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_pane  # noqa: E402
 from tmux_pane import check, wait_until  # noqa: E402
+from velk_run import read, run_scenarios, write  # noqa: E402
 
 EARLY = 1600000000  # even seconds: DOS times keep 2-second steps
 LATE = 1700000000
-TARGET_PROMPT = "Enter target drive/directory"
-
-
-def write(path, data, mtime=None):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
-    if mtime is not None:
-        os.utime(path, (mtime, mtime))
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def dos_attr(path):
@@ -52,91 +37,6 @@ def strays(directory):
     return [n for n in os.listdir(directory) if n.startswith("~velk")]
 
 
-def dump(pane):
-    return "\n".join(pane.rows())
-
-
-class Run:
-    def __init__(self, velk, tmp):
-        self.velk = velk
-        self.tmp = tmp
-        self.c = os.path.join(tmp, "c")
-        self.d = os.path.join(tmp, "d")
-        self.s = tmux_pane.Pane(tmp, key_pause=0.12)
-
-    def start(self, args, cwd=None, faults=None, escdelay=None):
-        """velk with args over C: and D:, the macro file notice closed and
-        the cursor on the first file (the first directory's first entry).
-        faults: a fault plan for the host layer (VELK_HOST_FAULTS); escdelay:
-        ESCDELAY in ms (0: a lone Esc is a key as soon as it is read)."""
-        drives = "C=%s,D=%s" % (self.c, self.d)
-        command = tmux_pane.velk_command(self.velk, args, drives)
-        if faults:
-            command = "env VELK_HOST_FAULTS=%s %s" % (shlex.quote(faults), command)
-        if escdelay is not None:
-            command = "env ESCDELAY=%d %s" % (escdelay, command)
-        self.s.start(command, cwd or self.c)
-        if self.s.wait_text("Macro file not found") is None:
-            check(False, "the program comes up", dump(self.s))
-            return False
-        self.s.keys("Space", "Right")
-        return self.wait(lambda r: r[24].startswith(" Bkup Cpy"), "cursor on a file") is not None
-
-    def wait(self, test, what, timeout=10.0):
-        rows = self.s.wait_for(test, timeout)
-        check(rows is not None, what, dump(self.s))
-        return rows
-
-    def shows(self, text, what, timeout=10.0):
-        return self.wait(lambda r: any(text in x for x in r), what, timeout)
-
-    def gone(self, text, what):
-        return self.wait(lambda r: not any(text in x for x in r), what)
-
-    def command(self, letter, typed):
-        """A letter that asks for a target or a name, answered with typed."""
-        self.s.keys(letter)
-        prompt = TARGET_PROMPT if letter in "cmb" else "Enter new name:"
-        if self.shows(prompt, "%s asks" % letter) is None:
-            return False
-        # A text that fills the field ends the entry by itself.
-        field = 33 if letter in "cmb" else 13
-        self.s.keys("text:" + typed)
-        if len(typed) < field:
-            self.s.keys("Enter")
-        return True
-
-    def highlighted(self):
-        """The text of the list entry under the highlight: the entry cells
-        not drawn in the attribute of the column lines, which the highlight
-        never covers."""
-        rows, grid = self.s.rows(), self.s.attrs()
-        entry_rows = [r for r in range(3, 24) if rows[r].startswith("  ") and rows[r].strip()]
-        normal = [grid[r][c] for r in entry_rows for c in range(80) if rows[r][c] == "\u2502"]
-        if not normal:
-            return ""
-        for r in entry_rows:
-            cols = [c for c in range(80) if grid[r][c] != normal[0] and rows[r][c] != "\u2502"]
-            if cols:
-                return rows[r][cols[0]:cols[-1] + 1].strip()
-        return ""
-
-    def cursor_to(self, entry):
-        """Moves the highlight until it stands on entry ("B       .txt"):
-        right first, then back to the left."""
-        for key in ["Right"] * 8 + ["Left"] * 16:
-            if entry in self.highlighted():
-                return True
-            self.s.keys(key)
-        check(False, "cursor on " + entry, dump(self.s))
-        return False
-
-    def close_popup(self, text):
-        """A popup that waits for a key: seen, then closed."""
-        if self.shows(text, "popup: %r" % text):
-            self.s.keys("Space")
-            self.gone(text, "popup closed: %r" % text)
-
 def same_file_data(a, b, what):
     check(read(a) == read(b), what + ": the bytes")
     check(int(os.stat(a).st_mtime) == int(os.stat(b).st_mtime), what + ": the time")
@@ -155,7 +55,7 @@ def copy_targets(run):
     for sub in ("typed", "znum"):
         os.makedirs(os.path.join(c, sub))
     os.makedirs(d, exist_ok=True)
-    if not run.start(["C:\\WORK", "C:\\ZNUM"], os.path.join(c, "work")):
+    if not run.start_on_file(["C:\\WORK", "C:\\ZNUM"], os.path.join(c, "work")):
         return
     steps = [
         ("C:\\TYPED", os.path.join(c, "typed", "a.txt")),
@@ -207,7 +107,7 @@ def target_not_ready(run):
     nothing either."""
     c, d = run.c, run.d
     write(os.path.join(c, "src", "one.txt"), b"one\r\n")
-    if not run.start(["C:\\SRC", "D:\\"], os.path.join(c, "src")):
+    if not run.start_on_file(["C:\\SRC", "D:\\"], os.path.join(c, "src")):
         return
     gone = d + ".away"
     os.rename(d, gone)
@@ -216,7 +116,7 @@ def target_not_ready(run):
             rows = run.shows("Copy failed, drive not ready.", "copy to a drive not ready")
             if rows:
                 check(any(" Please retry." in r for r in rows), "the popup asks to retry",
-                      dump(run.s))
+                      run.dump())
                 run.close_popup("Copy failed, drive not ready.")
         check(not os.path.exists(d), "nothing made where the drive was")
         check(os.listdir(gone) == [], "nothing written to the drive's folder")
@@ -232,15 +132,16 @@ def failures_say_what_failed(run):
     no "Copying" behind in the message area."""
     c, d = run.c, run.d
     write(os.path.join(c, "src", "big.bin"), b"b" * (1 << 20))
-    if not run.start(["C:\\SRC"], os.path.join(c, "src"), "mkdir=EROFS;write@65536=ENOSPC"):
+    if not run.start_on_file(["C:\\SRC"], os.path.join(c, "src"),
+                             faults="mkdir=EROFS;write@65536=ENOSPC"):
         return
     if run.command("c", "D:\\NEWDIR") and run.shows("doesn't exist,", "make D:\\NEWDIR?"):
         run.s.keys("Y")
         rows = run.shows("Make directory failed", "making the directory fails")
         if rows:
             check(any("Write Protected" in r for r in rows), "the popup says the drive is "
-                  "write-protected", dump(run.s))
-            check(not any("Name in use" in r for r in rows), "no name in use", dump(run.s))
+                  "write-protected", run.dump())
+            check(not any("Name in use" in r for r in rows), "no name in use", run.dump())
             run.close_popup("Make directory failed")
         check(not os.path.exists(os.path.join(d, "newdir")), "no directory made")
     if run.command("c", "D:\\"):
@@ -268,7 +169,7 @@ def overwrite_wordings(run):
     ]
     for name, data, mtime, _, _, _ in cases:
         write(os.path.join(c, name, "a.txt"), data, mtime)
-    if not run.start(["C:\\WORK"], os.path.join(c, "work")):
+    if not run.start_on_file(["C:\\WORK"], os.path.join(c, "work")):
         return
     for name, data, _, words, key, replaced in cases:
         target = os.path.join(c, name, "a.txt")
@@ -277,7 +178,7 @@ def overwrite_wordings(run):
         rows = run.shows("Overwrite C:\\%s\\A.txt" % name.upper(), "question for " + name)
         if rows is None:
             continue
-        check(any(("with  " + words) in r for r in rows), "wording for " + name, dump(run.s))
+        check(any(("with  " + words) in r for r in rows), "wording for " + name, run.dump())
         run.s.keys(key)
         if replaced:
             run.shows("Copy done", "%s: copied after %s" % (name, key))
@@ -300,7 +201,7 @@ def backup_and_too_large(run):
     free = st.f_bavail * st.f_frsize
     os.truncate(big, free + (1 << 32))  # sparse, more than the drive holds
     os.makedirs(d, exist_ok=True)
-    if not run.start(["/2", "C:\\WORK"], os.path.join(c, "work")):
+    if not run.start_on_file(["/2", "C:\\WORK"], os.path.join(c, "work")):
         return
     rows = run.shows("A       .txt", "the list")
     if rows is None:
@@ -312,7 +213,7 @@ def backup_and_too_large(run):
         check(dos_attr(os.path.join(d, "a.txt")) & 0x20, "backup: the copy needs backing up")
         check(read(os.path.join(d, "a.txt")) == b"backup me", "backup: the bytes")
         rows = run.s.rows()
-        check(entry_row in rows, "backup: the list keeps the attribute letters", dump(run.s))
+        check(entry_row in rows, "backup: the list keeps the attribute letters", run.dump())
     run.cursor_to("Big     .dat")
     if run.command("c", "D:\\"):
         run.close_popup("Big.dat not copied,")
@@ -335,7 +236,7 @@ def move_cases(run):
     write(os.path.join(c, "taken", "b.txt"), b"taken")
     os.makedirs(os.path.join(c, "znum"))
     os.makedirs(os.path.join(c, "unlisted"))
-    if not run.start(["C:\\WORK", "C:\\ZNUM"], os.path.join(c, "work")):
+    if not run.start_on_file(["C:\\WORK", "C:\\ZNUM"], os.path.join(c, "work")):
         return
     if run.command("m", "2") and run.shows("Move done", "move to a number"):
         check(os.path.exists(os.path.join(c, "znum", "a.txt")), "moved on disk")
@@ -343,7 +244,7 @@ def move_cases(run):
     run.s.keys("F7", "F7")  # paint again
     rows = run.wait(lambda r: header_counts(r, "C:\\ZNUM") == "1 of 1", "ZNUM counts the file")
     if rows:
-        check(header_counts(rows, "C:\\WORK") == "2 of 2", "WORK lost it", dump(run.s))
+        check(header_counts(rows, "C:\\WORK") == "2 of 2", "WORK lost it", run.dump())
     if not run.cursor_to("B       .txt"):
         return
     if run.command("m", "C:\\TAKEN"):
@@ -359,7 +260,7 @@ def move_cases(run):
     rows = run.wait(lambda r: header_counts(r, "C:\\WORK") == "1 of 1", "WORK lists one file")
     if rows:
         check(not any("B       .txt" in r for r in rows), "the moved file is no longer listed")
-        check(header_counts(rows, "C:\\ZNUM") == "1 of 1", "ZNUM unchanged", dump(run.s))
+        check(header_counts(rows, "C:\\ZNUM") == "1 of 1", "ZNUM unchanged", run.dump())
 
 
 def root_header(rows):
@@ -375,12 +276,9 @@ def move_keeps_free_space(run):
     c = run.c
     write(os.path.join(c, "mv", "big.dat"), b"\0" * (1 << 20))
     os.makedirs(os.path.join(c, "else", "deep"))
-    drives = "C=%s,D=%s" % (c, run.d)
-    run.s.start(tmux_pane.velk_command(run.velk, ["C:\\", "C:\\MV"], drives), c)
-    if run.s.wait_text("Macro file not found") is None:
-        check(False, "the program comes up", dump(run.s))
+    run.launch(["C:\\", "C:\\MV"], "C=%s,D=%s" % (c, run.d), c, clock=None)
+    if not run.comes_up():
         return
-    run.s.keys("Space")
     before = run.wait(lambda r: root_header(r) is not None and "free" in root_header(r),
                       "the root header with the free space")
     if not before or not run.cursor_to("Big     .dat"):
@@ -390,7 +288,7 @@ def move_keeps_free_space(run):
     run.s.keys("F7", "F7")
     # The file leaves the list with the move itself: the screen is read once
     # the program has taken both F7 (the list drawn again) and waits.
-    check(run.s.wait_reading(), "F7 F7 read", dump(run.s))
+    check(run.s.wait_reading(), "F7 F7 read", run.dump())
     # MV, left without files, counts as not read and is no longer shown.
     rows = run.wait(lambda r: not any("Big     .dat" in x for x in r), "the moved file leaves")
     if rows:
@@ -404,7 +302,7 @@ def rename_cases(run):
     c = run.c
     write(os.path.join(c, "work", "a.txt"), b"rename me", EARLY)
     write(os.path.join(c, "work", "b.txt"), b"b")
-    if not run.start(["C:\\WORK"], os.path.join(c, "work")):
+    if not run.start_on_file(["C:\\WORK"], os.path.join(c, "work")):
         return
     if run.command("r", "NEW.TXT"):
         run.shows("New     .txt", "renamed in place")
@@ -430,7 +328,7 @@ def erase_cases(run):
         write(os.path.join(c, "work", n + ".txt"), n.encode())
     ro = os.path.join(c, "work", "c.txt")
     os.chmod(ro, 0o444)
-    if not run.start(["C:\\WORK"], os.path.join(c, "work")):
+    if not run.start_on_file(["C:\\WORK"], os.path.join(c, "work")):
         return
     for key in ("N", "Escape"):
         run.s.keys("e")
@@ -462,7 +360,7 @@ def erase_cases(run):
         run.close_popup("Erase failed for:")
         check(os.path.exists(ro), "the read-only file stays")
         rows = run.s.rows()
-        check(any("C       .txt" in r for r in rows), "its entry stays", dump(run.s))
+        check(any("C       .txt" in r for r in rows), "its entry stays", run.dump())
 
 
 def read_only_in_the_value(run):
@@ -479,7 +377,7 @@ def read_only_in_the_value(run):
         os.chmod(path, 0o644)
         os.setxattr(path, "user.DOSATTRIB", b"0x21")
     os.makedirs(d, exist_ok=True)
-    if not run.start(["C:\\WORK"], work):
+    if not run.start_on_file(["C:\\WORK"], work):
         return
     run.cursor_to("Keep    .txt")
     run.s.keys("e")
@@ -514,7 +412,7 @@ def permissions(run):
     root = os.geteuid() == 0
     if root:
         os.chown(target, 1000, 1000)
-    if not run.start(["C:\\WORK"], work):
+    if not run.start_on_file(["C:\\WORK"], work):
         return
     run.cursor_to("Secret  .txt")
     if run.command("c", "D:\\") and run.shows("Overwrite", "overwrite question"):
@@ -544,7 +442,8 @@ def held_copy(run, src, target, what):
     the path of the file that lets the copy go once it is held, or None."""
     go = os.path.join(run.c, "..", "go-" + what)
     faults = "write@%d=hold:%s" % (HELD_AFTER, go)
-    if not run.start(["C:\\WORK"], os.path.join(run.c, "work"), faults=faults, escdelay=0):
+    if not run.start_on_file(["C:\\WORK"], os.path.join(run.c, "work"), faults=faults,
+                             escdelay=0):
         return None
     if not run.command("c", "C:\\T/v") or not run.shows("Overwrite", "%s: overwrite question" % what):
         return None
@@ -602,15 +501,15 @@ def host_copy_cases(run):
     write(src, data, EARLY)
     target = os.path.join(c, "t", "big.dat")
     os.makedirs(os.path.dirname(target))
-    if run.start(["C:\\WORK"], os.path.join(c, "work")) and run.command("c", "C:\\T"):
+    if run.start_on_file(["C:\\WORK"], os.path.join(c, "work")) and run.command("c", "C:\\T"):
         if run.shows("Copy done", "the host's copy is done", 60):
             same_file_data(src, target, "the host's copy")
             check(not strays(os.path.dirname(target)), "the host's copy: nothing beside it")
     os.remove(target)
     write(target, b"the old file")
     go = os.path.join(run.tmp, "go")
-    if run.start(["C:\\WORK"], os.path.join(c, "work"), faults="copy_range@1=hold:" + go,
-                 escdelay=0):
+    if run.start_on_file(["C:\\WORK"], os.path.join(c, "work"), faults="copy_range@1=hold:" + go,
+                         escdelay=0):
         if run.command("c", "C:\\T") and run.shows("Overwrite", "overwrite question"):
             run.s.keys("Y")
             if run.shows("Copying Big.dat", "copying"):
@@ -622,7 +521,7 @@ def host_copy_cases(run):
                     run.close_popup("Big.dat not copied, user cancelled")
     check(read(target) == b"the old file", "cancelled: the old file stays")
     check(not strays(os.path.dirname(target)), "cancelled: nothing beside it")
-    if run.start(["C:\\WORK"], os.path.join(c, "work"), faults="copy_range=EXDEV"):
+    if run.start_on_file(["C:\\WORK"], os.path.join(c, "work"), faults="copy_range=EXDEV"):
         if run.command("c", "C:\\T") and run.shows("Overwrite", "overwrite question again"):
             run.s.keys("Y")
             if run.shows("Copy done", "the copy through memory is done", 60):
@@ -631,9 +530,6 @@ def host_copy_cases(run):
 
 
 def main():
-    velk = tmux_pane.program_argument(__doc__, tools=("tmux",))
-    if velk is None:
-        return 1
     scenarios = [
         ("targets", copy_targets),
         ("overwrite", overwrite_wordings),
@@ -652,7 +548,7 @@ def main():
     # The umask the permission checks count on; tmux servers started here
     # and velk in them inherit it.
     os.umask(0o022)
-    return tmux_pane.run_scenarios(scenarios, lambda work: Run(velk, work), "velk-copy-e2e-")
+    return run_scenarios(__doc__, scenarios, tools=("tmux",))
 
 
 if __name__ == "__main__":

@@ -11,41 +11,11 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_pane  # noqa: E402
 from tmux_pane import check  # noqa: E402
+from velk_run import run_scenarios  # noqa: E402
 
 SIZE = 24 << 20
 FIGURE = re.compile(r"Copying Big\.bin  (\d+)%")
-
-
-class Run:
-    def __init__(self, velk, work):
-        self.velk = velk
-        self.c = os.path.join(work, "c")
-        self.d = os.path.join(work, "d")
-        self.s = tmux_pane.Pane(work, key_pause=0.12)
-
-    def dump(self):
-        return "\n".join(self.s.rows())
-
-    def start(self, faults):
-        command = tmux_pane.velk_command(self.velk, ["C:\\"], "C=%s,D=%s" % (self.c, self.d))
-        self.s.start("env VELK_HOST_FAULTS=%s %s" % (faults, command), self.c)
-        if self.s.wait_text("Macro file not found", 20) is None:
-            check(False, "the program comes up", self.dump())
-            return False
-        self.s.keys("Space", "Down")
-        rows = self.s.wait_for(lambda r: r[24].startswith(" Bkup Cpy"), 20)
-        check(rows is not None, "cursor on the file", self.dump())
-        return rows is not None
-
-    def copy_to(self, target):
-        self.s.keys("c")
-        if self.s.wait_text("Enter target drive/directory", 20) is None:
-            check(False, "Copy asks for the target", self.dump())
-            return False
-        self.s.keys("text:" + target, "Enter")
-        return True
 
 
 def slowed_copy(run):
@@ -55,7 +25,9 @@ def slowed_copy(run):
     src = os.path.join(run.c, "big.bin")
     with open(src, "wb") as f:
         f.write(data)
-    if not run.start("write=delay:150") or not run.copy_to("D:"):
+    if not run.start_on_file(["C:\\"], key="Down", timeout=20, faults="write=delay:150"):
+        return
+    if not run.command("c", "D:", 20):
         return
     seen = []
     done = run.s.wait_for(lambda r: (seen.extend(int(m) for m in FIGURE.findall(r[1]))
@@ -75,12 +47,7 @@ def slowed_copy(run):
 
 
 def main():
-    velk = tmux_pane.program_argument(__doc__, tools=("tmux",))
-    if velk is None:
-        return 1
-    scenarios = [("slowed", slowed_copy)]
-    return tmux_pane.run_scenarios(scenarios, lambda work: Run(velk, work),
-                                   "velk-progress-e2e-")
+    return run_scenarios(__doc__, [("slowed", slowed_copy)], tools=("tmux",))
 
 
 if __name__ == "__main__":

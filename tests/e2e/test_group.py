@@ -15,72 +15,38 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_copy import dos_attr  # noqa: E402
 from tmux_pane import check, wait_until  # noqa: E402
-from velk_run import Run as BaseRun  # noqa: E402
-from velk_run import run_scenarios  # noqa: E402
-from velk_run import tag_line  # noqa: E402
+from velk_run import read, run_scenarios, tag_line, write  # noqa: E402
 
 MENU = "Group menu:"
 TARGET = "Enter target drive/directory"
 REMOVE = "Remove all tags?"
 
 
-def content(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def put(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
-
-
 def listing(d):
     return sorted(os.listdir(d)) if os.path.isdir(d) else []
 
 
-class Run(BaseRun):
-    def shows(self, text, what, timeout=10.0):
-        return self.wait(lambda r: any(text in x for x in r), what, timeout)
+def tag_header(run, pattern):
+    """T on the header under the cursor with pattern."""
+    run.s.keys("t")
+    if run.shows("Tag files for this directory", "the pattern prompt") is None:
+        return False
+    run.s.keys("text:" + pattern, "Enter")
+    return run.gone("Tag files for this directory", "the pattern taken") is not None
 
-    def gone(self, text, what, timeout=10.0):
-        return self.wait(lambda r: not any(text in x for x in r), what, timeout)
 
-    def tagged(self, count):
-        return self.wait(lambda r: ("%4d tagged," % count) in r[2], "%d tagged" % count)
-
-    def untagged(self, what):
-        return self.wait(lambda r: "tagged," not in r[2], what)
-
-    def tag_header(self, pattern):
-        """T on the header under the cursor with pattern."""
-        self.s.keys("t")
-        if self.shows("Tag files for this directory", "the pattern prompt") is None:
-            return False
-        self.s.keys("text:" + pattern, "Enter")
-        return self.gone("Tag files for this directory", "the pattern taken") is not None
-
-    def group(self, letter, target=None):
-        """G, the menu's letter and, for C, M and B, the target."""
-        self.s.keys("g")
-        if self.shows(MENU, "the Group menu") is None:
-            return False
-        self.s.keys(letter)
-        if target is None:
-            return True
-        if self.shows(TARGET, "the target prompt") is None:
-            return False
-        self.s.keys("text:" + target, "Enter")
+def group(run, letter, target=None):
+    """G, the menu's letter and, for C, M and B, the target."""
+    run.s.keys("g")
+    if run.shows(MENU, "the Group menu") is None:
+        return False
+    run.s.keys(letter)
+    if target is None:
         return True
-
-    def answer(self, question, key, what):
-        """Waits for question and for the program to wait for its answer,
-        then types key."""
-        if self.shows(question, what) is None:
-            return False
-        check(self.s.wait_reading(), what + ": the program waits for the answer", self.dump())
-        self.s.keys(key)
-        return True
+    if run.shows(TARGET, "the target prompt") is None:
+        return False
+    run.s.keys("text:" + target, "Enter")
+    return True
 
 
 def two_dirs(root):
@@ -88,18 +54,18 @@ def two_dirs(root):
     for name, data in (("one/a.txt", b"a" * 100), ("one/b.txt", b"b" * 200),
                        ("one/keep.txt", b"k"), ("two/c.txt", b"c" * 300),
                        ("two/d.txt", b"d" * 400)):
-        put(os.path.join(root, name), data)
+        write(os.path.join(root, name), data)
 
 
 def tag_four(run):
     """?.TXT on ONE (A, B), then A on TWO (C, D): four tagged."""
-    if not run.tag_header("?.TXT") or run.tagged(2) is None:
+    if not tag_header(run, "?.TXT") or run.tagged(2) is None:
         return False
     # Down to the first row of ONE, Down again to the header of TWO.
     run.s.keys("Down", "Down")
     if run.wait(lambda r: r[24].startswith(" Add Form Group"), "on the header of TWO") is None:
         return False
-    return run.tag_header("A") and run.tagged(4) is not None
+    return tag_header(run, "A") and run.tagged(4) is not None
 
 
 def start_two(run, root):
@@ -107,12 +73,13 @@ def start_two(run, root):
     return run.start(["C:\\ONE", "C:\\TWO"], root, root) and tag_four(run)
 
 
-def group_copy(run, root):
+def group_copy(run):
     """Copy with existing targets answered S, Remove all tags? answered Y."""
+    root = run.c
     dst = os.path.join(root, "dst")
-    put(os.path.join(dst, "b.txt"), b"old b")
-    put(os.path.join(dst, "d.txt"), b"old d")
-    if not start_two(run, root) or not run.group("c", "C:\\DST"):
+    write(os.path.join(dst, "b.txt"), b"old b")
+    write(os.path.join(dst, "d.txt"), b"old d")
+    if not start_two(run, root) or not group(run, "c", "C:\\DST"):
         return
     # B exists: S overwrites it and D without another question.
     if not run.answer("Overwrite", "s", "the overwrite question for B"):
@@ -126,17 +93,18 @@ def group_copy(run, root):
     check(listing(dst) == ["a.txt", "b.txt", "c.txt", "d.txt"], "copied", str(listing(dst)))
     for name in ("a", "b", "c", "d"):
         src = os.path.join(root, "one" if name in "ab" else "two", name + ".txt")
-        check(content(os.path.join(dst, name + ".txt")) == content(src), "copy of " + name)
+        check(read(os.path.join(dst, name + ".txt")) == read(src), "copy of " + name)
 
 
-def copy_with_a_failure(run, root):
+def copy_with_a_failure(run):
     """A tagged file removed on the host before the copy: its failure is
     told and the other files are copied."""
+    root = run.c
     os.makedirs(os.path.join(root, "dst"))
     if not start_two(run, root):
         return
     os.remove(os.path.join(root, "two", "c.txt"))
-    if not run.group("c", "C:\\DST"):
+    if not group(run, "c", "C:\\DST"):
         return
     rows = run.shows("open failure from copy", "the missing file is told")
     if rows:
@@ -148,8 +116,9 @@ def copy_with_a_failure(run, root):
           str(listing(os.path.join(root, "dst"))))
 
 
-def keep_tags_on_esc(run, root):
+def keep_tags_on_esc(run):
     """Esc at the menu, at the target prompt, and N to Remove all tags?."""
+    root = run.c
     if not start_two(run, root):
         return
     run.s.keys("g")
@@ -157,13 +126,13 @@ def keep_tags_on_esc(run, root):
     run.s.keys("Escape")
     run.gone(MENU, "Esc closes the menu")
     run.tagged(4)
-    run.group("c")
+    group(run, "c")
     run.shows(TARGET, "the target prompt")
     run.s.keys("Escape")
     run.gone(TARGET, "Esc closes the target prompt")
     run.tagged(4)
     os.makedirs(os.path.join(root, "dst"))
-    if run.group("b", "C:\\DST") and run.answer(REMOVE, "n", "Remove all tags? after the backup"):
+    if group(run, "b", "C:\\DST") and run.answer(REMOVE, "n", "Remove all tags? after the backup"):
         run.tagged(4)
     check(listing(os.path.join(root, "dst")) == ["a.txt", "b.txt", "c.txt", "d.txt"], "backed up")
     for name in ("a", "b"):
@@ -172,18 +141,19 @@ def keep_tags_on_esc(run, root):
     check(dos_attr(os.path.join(root, "one", "keep.txt")) & 0x20 == 0x20,
           "an untagged file keeps its archive bit")
     # Group U: every tag goes without a question.
-    run.group("u")
+    group(run, "u")
     run.untagged("Group untag")
     check(not any(REMOVE in r for r in run.s.rows()), "untag asks nothing")
 
 
-def group_move(run, root):
+def group_move(run):
     """Move of files from two directories; a subdirectory refused."""
+    root = run.c
     os.makedirs(os.path.join(root, "dst"))
-    put(os.path.join(root, "one", "sub", "s.txt"), b"s")
+    write(os.path.join(root, "one", "sub", "s.txt"), b"s")
     if not start_two(run, root):
         return
-    if not run.group("m", "C:\\DST") or not run.answer(REMOVE, "y", "Remove all tags? after move"):
+    if not group(run, "m", "C:\\DST") or not run.answer(REMOVE, "y", "Remove all tags? after move"):
         return
     run.untagged("the tags removed")
     check(listing(os.path.join(root, "dst")) == ["a.txt", "b.txt", "c.txt", "d.txt"], "moved")
@@ -195,7 +165,7 @@ def group_move(run, root):
     run.shows("Add completed", "ONE read again")
     run.s.keys("Right", "Right", "t")
     run.tagged(1)
-    if run.group("m", "C:\\TWO"):
+    if group(run, "m", "C:\\TWO"):
         rows = run.shows("Rename failed for:", "the directory move is refused")
         if rows:
             check(any("C:\\TWO\\SUB" in r for r in rows), "the refusal names the target", run.dump())
@@ -204,10 +174,11 @@ def group_move(run, root):
     check(listing(os.path.join(root, "one", "sub")) == ["s.txt"], "the subdirectory stays")
 
 
-def group_erase(run, root):
+def group_erase(run):
     """Y, N again when the walk reaches it, S for the next directory; no
     question about the tags afterwards."""
-    if not start_two(run, root) or not run.group("e"):
+    root = run.c
+    if not start_two(run, root) or not group(run, "e"):
         return
     for key, name in (("y", "A.txt"), ("n", "B.txt"), ("n", "B.txt"), ("s", "C.txt")):
         if not run.answer("\\" + name, key, "erase question for " + name):
@@ -220,11 +191,12 @@ def group_erase(run, root):
     check(listing(os.path.join(root, "two")) == [], "S erased C and D")
 
 
-def erase_count_line(run, root):
+def erase_count_line(run):
     """The tagged-count line follows every file a group erase takes: it is
     checked while the next question waits, and after Esc ends the walk with
     the tags kept."""
-    if not start_two(run, root) or not run.group("e"):
+    root = run.c
+    if not start_two(run, root) or not group(run, "e"):
         return
     # (file erased, the question that follows, tags left): A, B and C are
     # 1K each.
@@ -250,14 +222,15 @@ def erase_count_line(run, root):
     check(listing(os.path.join(root, "two")) == ["c.txt", "d.txt"], "TWO kept")
 
 
-def erase_refused_and_esc(run, root):
+def erase_refused_and_esc(run):
     """A read-only file is refused and the others go; Esc at a question
     stops the erase and asks about the tags."""
+    root = run.c
     two_dirs(root)
     os.chmod(os.path.join(root, "one", "b.txt"), 0o444)
     if not run.start(["C:\\ONE", "C:\\TWO"], root, root) or not tag_four(run):
         return
-    run.group("e")
+    group(run, "e")
     run.answer("\\A.txt", "s", "the first question")
     run.answer("Erase failed for:", "Space", "the read-only file is refused")
     # The walk reaches B again with TWO's files after it: Esc stops it.
@@ -271,7 +244,7 @@ def erase_refused_and_esc(run, root):
 def many(root, name, count):
     d = os.path.join(root, name)
     for i in range(count):
-        put(os.path.join(d, "f%04d.txt" % i), b"m" * 10)
+        write(os.path.join(d, "f%04d.txt" % i), b"m" * 10)
     return d
 
 
@@ -298,7 +271,7 @@ def start_held(run, root, name, count, call):
     faults = "%s@%d=hold:%s" % (call, HELD_AT, go)
     if not run.start(["C:\\" + name.upper()], root, root, escdelay=0, faults=faults):
         return None
-    if not run.tag_header("A") or run.tagged(count) is None:
+    if not tag_header(run, "A") or run.tagged(count) is None:
         return None
     return go
 
@@ -319,7 +292,7 @@ def abort_copy(run, root, answer):
     shutil.rmtree(dst, ignore_errors=True)
     os.makedirs(dst)
     go = start_held(run, root, "many", COPIES, "rename")
-    if go is None or not run.group("c", "C:\\DST"):
+    if go is None or not group(run, "c", "C:\\DST"):
         return
     # Held with HELD_AT copies in place and the next one written beside
     # its target: the walk has looked for a key before that file.
@@ -346,7 +319,7 @@ def abort_erase(run, root):
     walk; the count line follows the tags the erase left."""
     go = start_held(run, root, "big", ERASES, "unlink")
     d = os.path.join(root, "big")
-    if go is None or not run.group("e"):
+    if go is None or not group(run, "e"):
         return
     if not run.answer("\\F0000.txt", "s", "the first erase question"):
         return
@@ -362,28 +335,30 @@ def abort_erase(run, root):
     run.tagged(left)
 
 
-def abort_between_files(run, root):
+def abort_between_files(run):
     """Esc between files: "Abort group erase?" and "Abort group copy?"."""
+    root = run.c
     abort_copy(run, root, "n")
     abort_copy(run, root, "y")
     abort_erase(run, root)
 
 
-def host_twin_during_copy(run, root):
+def host_twin_during_copy(run):
     """A host program makes a case twin of a later file's name in the
     target while a copy is held between its bytes and its putting in
     place: the copy of that file asks before replacing it, and N keeps the
     host's file as it was."""
+    root = run.c
     dst = os.path.join(root, "dst")
     shutil.rmtree(dst, ignore_errors=True)
     os.makedirs(dst)
     go = start_held(run, root, "many", COPIES, "utime")
-    if go is None or not run.group("c", "C:\\DST"):
+    if go is None or not group(run, "c", "C:\\DST"):
         return
     check(wait_until(lambda: len(listing(dst)) == HELD_AT + 1 and len(temps(dst)) == 1, 30),
           "the copy held before file %d is put in place" % (HELD_AT + 1), run.dump())
     twin = os.path.join(dst, "F0030.TXT")
-    put(twin, b"the host's own")
+    write(twin, b"the host's own")
     # A time of its own, whatever the clock's step: the change shows.
     os.utime(dst, (1600000000, 1600000000))
     with open(go, "w"):
@@ -393,7 +368,7 @@ def host_twin_during_copy(run, root):
     rows = run.shows(REMOVE, "Remove all tags? after the copy", 60)
     if rows is None:
         return
-    check(content(twin) == b"the host's own", "the host's file kept")
+    check(read(twin) == b"the host's own", "the host's file kept")
     names = listing(dst)
     check(len(names) == COPIES and "f0030.txt" not in names and temps(dst) == [],
           "every other file copied, nothing beside the twin", str(names))
@@ -401,35 +376,36 @@ def host_twin_during_copy(run, root):
     run.tagged(COPIES)
 
 
-def group_directories(run, root):
+def group_directories(run):
     """Add-1, Include and Xclude on tagged subdirectories; the plain file
     keeps its tag."""
-    put(os.path.join(root, "w", "a.txt"), b"a")
-    put(os.path.join(root, "w", "s1", "x.txt"), b"x")
-    put(os.path.join(root, "w", "s2", "y.txt"), b"y")
+    root = run.c
+    write(os.path.join(root, "w", "a.txt"), b"a")
+    write(os.path.join(root, "w", "s1", "x.txt"), b"x")
+    write(os.path.join(root, "w", "s2", "y.txt"), b"y")
     if not run.start(["/i", "C:\\W"], root, root):
         return
     # C:\W: A.txt, \S1, \S2 in row 5.
     run.s.keys("Right", "t", "Right", "t", "Right", "t")
     if run.tagged(3) is None:
         return
-    put(os.path.join(root, "w", "s1", "new.txt"), b"n")
-    put(os.path.join(root, "w", "s2", "deep", "z.txt"), b"z")
-    run.group("a")
+    write(os.path.join(root, "w", "s1", "new.txt"), b"n")
+    write(os.path.join(root, "w", "s2", "deep", "z.txt"), b"z")
+    group(run, "a")
     rows = run.shows("Action completed", "Group add")
     if rows:
         check(any("New     .txt" in r for r in rows), "S1 read again", run.dump())
         run.tagged(1)
     run.s.keys("Right", "Right", "t", "Right", "t")
     run.tagged(3)
-    run.group("i")
+    group(run, "i")
     rows = run.shows("Action completed", "Group include")
     if rows:
         check(any("C:\\W\\S2\\DEEP" in r for r in rows), "the new subtree is in", run.dump())
         run.tagged(1)
     run.s.keys("Right", "Right", "t")
     run.tagged(2)
-    run.group("x")
+    group(run, "x")
     rows = run.shows("Action completed", "Group xclude")
     if rows:
         check(not any("C:\\W\\S1 " in r for r in rows), "S1 dropped", run.dump())
@@ -441,7 +417,7 @@ def main():
                  ("erase", group_erase), ("count", erase_count_line), ("refused", erase_refused_and_esc),
                  ("abort", abort_between_files), ("twin", host_twin_during_copy),
                  ("dirs", group_directories)]
-    return run_scenarios(__doc__, scenarios, Run)
+    return run_scenarios(__doc__, scenarios)
 
 
 if __name__ == "__main__":

@@ -12,10 +12,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_pane  # noqa: E402
 from tmux_pane import check  # noqa: E402
+from velk_run import run_scenarios  # noqa: E402
 
-CLOCK = "2026-03-04 05:06:07"
 SUBDIRS = 989  # with the root: 990 directories, numbered 1 (C:\) to 990
 FILLED = "Tables filled,"
 
@@ -34,57 +33,41 @@ def number_of(i):
     return i + 2
 
 
-class Run:
-    def __init__(self, velk, tmp):
-        self.velk = velk
-        self.root = os.path.join(tmp, "c")
-        self.s = tmux_pane.Pane(tmp, key_pause=0.12)
+def open_number(run, n, path):
+    """J, the number typed, Enter: the list opens at path."""
+    run.s.keys("j")
+    if run.wait(lambda r: "Enter directory #:" in r[0], "the tree", 20) is None:
+        return None
+    run.s.keys("text:%d" % n, "Enter")
+    return run.wait(lambda r: r[4].startswith(" %s " % path), "%d opens %s" % (n, path), 20)
 
-    def dump(self):
-        return "\n".join(self.s.rows())
 
-    def wait(self, test, what, timeout=20.0):
-        rows = self.s.wait_for(test, timeout)
-        check(rows is not None, what, self.dump())
-        return rows
+def tree_page_with(run, text, presses):
+    """The tree, paged down until a row begins with text."""
+    run.s.keys("j")
+    if run.wait(lambda r: "Enter directory #:" in r[0], "the tree", 20) is None:
+        return None
+    for _ in range(presses):
+        rows = run.s.rows()
+        if any(r.startswith(text) for r in rows):
+            return rows
+        before = rows
+        run.s.keys("PageDown")
+        run.s.wait_for(lambda r, b=before: r != b, 5)
+    rows = run.s.rows()
+    return rows if any(r.startswith(text) for r in rows) else None
 
-    def start(self, large):
-        command = tmux_pane.velk_command(self.velk, ["C:\\", "/i"], "C=" + self.root, CLOCK)
-        if large:
-            command = "env VELK_TABLES=large " + command
-        self.s.start(command, self.root)
-        if self.wait(lambda r: any("Macro file not found" in x for x in r), "comes up") is None:
-            return False
-        self.s.keys("Space")
-        return True
 
-    def open_number(self, n, path):
-        """J, the number typed, Enter: the list opens at path."""
-        self.s.keys("j")
-        if self.wait(lambda r: "Enter directory #:" in r[0], "the tree") is None:
-            return None
-        self.s.keys("text:%d" % n, "Enter")
-        return self.wait(lambda r: r[4].startswith(" %s " % path), "%d opens %s" % (n, path))
-
-    def tree_page_with(self, text, presses):
-        """The tree, paged down until a row begins with text."""
-        self.s.keys("j")
-        if self.wait(lambda r: "Enter directory #:" in r[0], "the tree") is None:
-            return None
-        for _ in range(presses):
-            rows = self.s.rows()
-            if any(r.startswith(text) for r in rows):
-                return rows
-            before = rows
-            self.s.keys("PageDown")
-            self.s.wait_for(lambda r, b=before: r != b, 5)
-        rows = self.s.rows()
-        return rows if any(r.startswith(text) for r in rows) else None
+def start(run, large):
+    """velk /i over the tree, with the large tables or the default ones;
+    the notice about the missing macro file closed."""
+    run.launch(["C:\\", "/i"], env={"VELK_TABLES": "large"} if large else None)
+    return run.comes_up(20)
 
 
 def large(run):
     make_tree(run.root)
-    if not run.start(True):
+    if not start(run, True):
         return
     rows = run.wait(lambda r: r[4].startswith(" C:\\ "), "the list of C:\\", 60)
     if rows is None:
@@ -92,34 +75,34 @@ def large(run):
     check(not any(FILLED in r for r in rows), "990 directories fit", run.dump())
 
     # The tree numbers every directory: the last page shows 990.
-    rows = run.tree_page_with("990> ", 60)
+    rows = tree_page_with(run, "990> ", 60)
     check(rows is not None, "the tree's last number is 990", run.dump())
     if rows:
         check(not any(r.startswith("991> ") for r in rows), "nothing after 990")
         check(any(r.startswith("989> ") for r in rows), "989 stands above it")
     run.s.keys("Escape")
-    run.wait(lambda r: "Enter directory #:" not in r[0], "Esc leaves the tree")
+    run.wait(lambda r: "Enter directory #:" not in r[0], "Esc leaves the tree", 20)
 
     # Three-digit numbers open their directories.
     for i in (SUBDIRS - 1, 500, 98):
-        run.open_number(number_of(i), "C:\\D%03d" % i)
+        open_number(run, number_of(i), "C:\\D%03d" % i)
 
     # The index shows numbers of three digits.
     run.s.keys("F7")
     piece = "<100> C:\\D%03d," % 98
-    run.wait(lambda r: any(piece in x for x in r), "the index shows " + piece)
+    run.wait(lambda r: any(piece in x for x in r), "the index shows " + piece, 20)
     run.s.keys("F7")
 
     # Copy to a directory number of three digits.
-    if run.open_number(number_of(0), "C:\\D000") is None:
+    if open_number(run, number_of(0), "C:\\D000") is None:
         return
     run.s.keys("Down")
-    if run.wait(lambda r: r[24].startswith(" Bkup Cpy"), "cursor on D000's file") is None:
+    if run.wait(lambda r: r[24].startswith(" Bkup Cpy"), "cursor on D000's file", 20) is None:
         return
     run.s.keys("c")
-    if run.wait(lambda r: any("Enter target drive/directory" in x for x in r), "Copy asks"):
+    if run.wait(lambda r: any("Enter target drive/directory" in x for x in r), "Copy asks", 20):
         run.s.keys("text:%d" % number_of(SUBDIRS - 1), "Enter")
-        run.wait(lambda r: "Copy done" in r[1], "Copy to directory 990")
+        run.wait(lambda r: "Copy done" in r[1], "Copy to directory 990", 20)
         target = os.path.join(run.root, "d%03d" % (SUBDIRS - 1), "src.txt")
         check(os.path.exists(target), "the copy is in D988")
         if os.path.exists(target):
@@ -129,32 +112,27 @@ def large(run):
 
 def default(run):
     make_tree(run.root)
-    if not run.start(False):
+    if not start(run, False):
         return
     run.wait(lambda r: any(FILLED in x for x in r), "the default tables fill", 60)
     run.s.keys("Space")
-    if run.wait(lambda r: r[4].startswith(" C:\\ "), "the list of C:\\") is None:
+    if run.wait(lambda r: r[4].startswith(" C:\\ "), "the list of C:\\", 20) is None:
         return
-    rows = run.tree_page_with("137> ", 15)
+    rows = tree_page_with(run, "137> ", 15)
     check(rows is not None, "the tree reaches 137", run.dump())
     if rows:
         check(not any(r.startswith("138> ") for r in rows), "and no further", run.dump())
     run.s.keys("Escape")
     # The target prompt takes two digits only, as on DOS.
-    run.open_number(number_of(0), "C:\\D000")
+    open_number(run, number_of(0), "C:\\D000")
     run.s.keys("Down", "c")
-    if run.wait(lambda r: any("Enter target drive/directory" in x for x in r), "Copy asks"):
+    if run.wait(lambda r: any("Enter target drive/directory" in x for x in r), "Copy asks", 20):
         run.s.keys("text:100", "Enter")
-        run.wait(lambda r: "Directory unknown" in r[1], "three digits are unknown")
+        run.wait(lambda r: "Directory unknown" in r[1], "three digits are unknown", 20)
 
 
 def main():
-    velk = tmux_pane.program_argument(__doc__)
-    if velk is None:
-        return 1
-    scenarios = [("large", large), ("default", default)]
-    return tmux_pane.run_scenarios(scenarios, lambda work: Run(velk, work),
-                                   "velk-large-e2e-")
+    return run_scenarios(__doc__, [("large", large), ("default", default)])
 
 
 if __name__ == "__main__":

@@ -40,7 +40,8 @@ def page_is(run, want, what):
     return run.wait(lambda r: r[1:25] == padded, what)
 
 
-def u_key(run, root):
+def u_key(run):
+    root = run.c
     with open(os.path.join(root, "linux.txt"), "wb") as f:
         f.write(TEXT.encode())
     if not run.start(["C:\\"], root, root):

@@ -16,9 +16,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_pane  # noqa: E402
-from test_copy import Run as CopyRun, dump, read, write  # noqa: E402
 from tmux_pane import check  # noqa: E402
+from velk_run import read, run_scenarios, write  # noqa: E402
 
 EDIT_POPUP = "Edit the Submit line if needed,"
 
@@ -44,33 +43,6 @@ def cell(short):
     return "%-8s.%s" % (base, ext.lower()) if ext else base
 
 
-class Run(CopyRun):
-    def start_list(self, args, cwd):
-        """velk with args over C: and D: when a macro file is there (no
-        notice to close); the cursor on the first file."""
-        drives = "C=%s,D=%s" % (self.c, self.d)
-        self.s.start(tmux_pane.velk_command(self.velk, args, drives), cwd)
-        if self.wait(lambda r: r[2].startswith("  Filename"), "the list comes up") is None:
-            return False
-        self.s.keys("Right")
-        return self.wait(lambda r: r[24].startswith(" Bkup Cpy"), "cursor on a file") is not None
-
-    def back_in_list(self, prompt):
-        return self.wait(lambda r: r[2].startswith("  Filename") and r[1].strip() == prompt,
-                         "back in the list after the command", 15)
-
-    def wait_host(self, test, what, timeout=10.0):
-        """Polls the disk until test() holds."""
-        import time
-        end = time.time() + timeout
-        while time.time() < end:
-            if test():
-                return True
-            time.sleep(0.05)
-        check(False, what, dump(self.s))
-        return False
-
-
 def erase_then_del_through_f6(run):
     """E on one of four names of a stem, then del built with F6 on another:
     exactly the file under the cursor goes."""
@@ -78,7 +50,7 @@ def erase_then_del_through_f6(run):
     hosts = ["longname_%s.txt" % x for x in "abcd"]
     for h in hosts:
         write(os.path.join(work, h), h.encode())
-    if not run.start(["C:\\WORK"], work):
+    if not run.start_on_file(["C:\\WORK"], work):
         return
     names = {h: shared(h, "LO", "TXT") for h in hosts}
     run.cursor_to(cell(names["longname_a.txt"]))
@@ -102,7 +74,7 @@ def erase_then_del_through_f6(run):
         check(os.path.exists(os.path.join(work, h)), h + " stays")
     rows = run.s.rows()
     check(not any(cell(target) in r for r in rows), "its entry is gone after the re-read",
-          dump(run.s))
+          run.dump())
     # One more erased: longname_d.txt is the last of its stem, and a reading
     # afresh would give it another name; del still reaches it alone.
     run.cursor_to(cell(names["longname_b.txt"]))
@@ -126,7 +98,8 @@ def macro_after_a_file_made_outside(run):
     pics = os.path.join(run.c, "pics")
     write(os.path.join(pics, "Photo 2.jpg"), b"two")
     write(os.path.join(pics, "VELK.MAC"), b"gone    del ^                   ; delete a file\n")
-    if not run.start_list(["C:\\PICS"], pics):
+    drives = "C=%s,D=%s" % (run.c, run.d)
+    if not run.start_list(["C:\\PICS"], drives, pics, clock=None) or not run.to_file():
         return
     run.cursor_to(cell("PHOTO2~1.JPG"))
     write(os.path.join(pics, "photo 20.jpg"), b"twenty")
@@ -151,7 +124,7 @@ def case_twin_copy_asks(run):
     os.makedirs(run.d, exist_ok=True)
     write(os.path.join(run.d, "readme.txt"), b"lower")
     write(os.path.join(run.d, "README.TXT"), b"upper")
-    if not run.start(["C:\\WORK"], work):
+    if not run.start_on_file(["C:\\WORK"], work):
         return
     run.cursor_to(cell("README.TXT"))
     for answer in ("N", "Y"):
@@ -177,7 +150,7 @@ def copies_and_moves_keep_host_names(run):
         write(os.path.join(doc, h), h.encode())
     os.makedirs(os.path.join(run.c, "other"))
     os.makedirs(run.d, exist_ok=True)
-    if not run.start(["C:\\DOC"], doc):
+    if not run.start_on_file(["C:\\DOC"], doc):
         return
     run.s.keys("Home")
     if run.wait(lambda r: r[24].startswith(" Add Form Group"), "on the header") is None:
@@ -217,7 +190,7 @@ def f9_shows_the_host_file(run):
     key closes it."""
     doc = os.path.join(run.c, "doc")
     write(os.path.join(doc, "README.Debian.gz"), b"z" * 1234)
-    if not run.start(["C:\\DOC"], doc):
+    if not run.start_on_file(["C:\\DOC"], doc):
         return
     run.cursor_to(cell("README~1.GZ"))
     run.s.keys("F9")
@@ -225,10 +198,10 @@ def f9_shows_the_host_file(run):
     rows = run.shows(host, "F9 shows the host path")
     if rows is None:
         return
-    check(any("Size:        1234 bytes" in r for r in rows), "the size in bytes", dump(run.s))
-    check(any("Attributes:  ....A" in r for r in rows), "the DOS attributes", dump(run.s))
+    check(any("Size:        1234 bytes" in r for r in rows), "the size in bytes", run.dump())
+    check(any("Attributes:  ....A" in r for r in rows), "the DOS attributes", run.dump())
     check(any("host file of c:\\doc\\readme~1.gz" in r.lower() for r in rows), "the DOS name",
-          dump(run.s))
+          run.dump())
     run.s.keys("x")
     run.gone(host, "any key closes the popup")
     check(os.path.exists(host), "F9 changes nothing")
@@ -244,43 +217,27 @@ def links_out_of_the_drive(run):
     os.symlink("/", os.path.join(a, "root"))
     os.symlink(os.path.join(run.tmp, "outside"), os.path.join(a, "away"))
     os.symlink("sub", os.path.join(a, "near"))
-    if not run.start(["/i", "C:\\A"], a):
+    if not run.start_on_file(["/i", "C:\\A"], a):
         return
     rows = run.wait(lambda r: any(x.startswith(" C:\\A\\NEAR ") for x in r),
                     "the link inside the drive is read")
     if rows is None:
         return
     for name in ("ROOT", "AWAY"):
-        check(not any(("C:\\A\\" + name) in x for x in rows), name + " is not read", dump(run.s))
+        check(not any(("C:\\A\\" + name) in x for x in rows), name + " is not read", run.dump())
     check(any("Root    " in x and "<D>" not in x.split("Root    ")[1][:6] for x in rows),
-          "the link to / is listed as a file", dump(run.s))
+          "the link to / is listed as a file", run.dump())
     run.cursor_to("Away    ")
     run.s.keys("v")
     run.shows("Cannot open:", "V refuses to read through the link")
     check(not any("secret" in x for x in run.s.rows()), "V does not read through it",
-          dump(run.s))
+          run.dump())
 
 
 def main():
-    velk = tmux_pane.program_argument(__doc__)
-    if velk is None:
-        return 1
-    import shutil
-    import tempfile
-    only = os.environ.get("VELK_E2E_ONLY")
-    for scenario in (erase_then_del_through_f6, macro_after_a_file_made_outside,
-                     case_twin_copy_asks, copies_and_moves_keep_host_names,
-                     f9_shows_the_host_file, links_out_of_the_drive):
-        if only and only != scenario.__name__:
-            continue
-        tmp = tempfile.mkdtemp(prefix="velk-e2e-names-")
-        run = Run(velk, tmp)
-        try:
-            scenario(run)
-        finally:
-            run.s.close()
-            shutil.rmtree(tmp, ignore_errors=True)
-    return tmux_pane.verdict()
+    return run_scenarios(__doc__, (erase_then_del_through_f6, macro_after_a_file_made_outside,
+                                   case_twin_copy_asks, copies_and_moves_keep_host_names,
+                                   f9_shows_the_host_file, links_out_of_the_drive))
 
 
 if __name__ == "__main__":

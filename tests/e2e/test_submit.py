@@ -13,18 +13,13 @@ places from the column after the prompt); nothing is taken from the
 program's own output.
 """
 import os
-import shlex
-import shutil
 import stat
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_pane  # noqa: E402
 from tmux_pane import check  # noqa: E402
+from velk_run import run_scenarios, write  # noqa: E402
 
-CLOCK = "2026-03-04 05:06:07"
 EDIT_POPUP = "Edit the Submit line if needed,"
 PAUSE = "....  press any key to return to VELK  ..."
 
@@ -40,86 +35,37 @@ exit 0
 """
 
 
-def write(path, data=b"x"):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data if isinstance(data, bytes) else data.encode())
-
-
 def line_text(cmd, name):
     """The submit line built from its two parts, held to 77 places."""
     return ("%-15s   %s " % (cmd, name))[:77]
 
 
-class Run:
-    """One tree under a drive C: with the stand-in interpreter in C:\\BIN."""
-
-    def __init__(self, velk, tmp):
-        self.velk = velk
-        self.tmp = tmp
-        self.root = os.path.join(tmp, "c%d" % len(os.listdir(tmp)))
-        os.makedirs(self.root)
-        rec = os.path.join(self.root, "bin", "rec.sh")
-        write(rec, INTERPRETER)
-        os.chmod(rec, stat.S_IRWXU)
-        self.log = os.path.join(self.root, "bin", "tails.log")
-        self.s = tmux_pane.Pane(tmp, key_pause=0.15)
-
-    def start(self, args, cwd=None, env=None, ready=None, redirect=None):
-        """velk with args in cwd (default the root); env adds variables
-        (COMSPEC defaults to the stand-in). Waits for ready (a text) or for
-        the list's header row. COMSPEC None leaves it unset: velk's own
-        interpreter runs the commands."""
-        env = dict(env or {})
-        env.setdefault("COMSPEC", "C:\\BIN\\REC.SH")
-        env.setdefault("PATH", os.environ.get("PATH", ""))
-        command = " ".join(["env"] + ["-u " + k for k, v in env.items() if v is None]
-                           + ["%s=%s" % (k, shlex.quote(v)) for k, v in env.items() if v is not None])
-        command += " " + tmux_pane.velk_command(self.velk, args, "C=" + self.root, CLOCK)
-        if redirect:
-            command += " > " + shlex.quote(redirect)
-        self.s.start(command, cwd or self.root)
-        rows = self.s.wait_for(lambda r: (ready in "".join(r)) if ready else
-                               r[2].startswith("  Filename"))
-        check(rows is not None, "velk comes up (%s)" % " ".join(args), self.dump())
-        return rows is not None
-
-    def dump(self):
-        return "\n".join(self.s.rows())
-
-    def tails(self):
-        try:
-            with open(self.log) as f:
-                return f.read().splitlines()
-        except OSError:
-            return []
-
-    def wait_tails(self, n, timeout=10.0):
-        end = time.time() + timeout * tmux_pane.WAIT_SCALE
-        while time.time() < end and len(self.tails()) < n:
-            time.sleep(0.05)
-        return self.tails()
-
-    def wait(self, test, what, timeout=10.0):
-        rows = self.s.wait_for(test, timeout)
-        check(rows is not None, what, self.dump())
-        return rows
-
-    def row1(self):
-        return self.s.rows()[1]
+def stand_in(run):
+    """The stand-in interpreter in C:\\BIN, the COMSPEC of every start
+    unless the start's env names another or none."""
+    rec = os.path.join(run.root, "bin", "rec.sh")
+    write(rec, INTERPRETER)
+    os.chmod(rec, stat.S_IRWXU)
+    run.log = os.path.join(run.root, "bin", "tails.log")
+    run.env = {"COMSPEC": "C:\\BIN\\REC.SH", "PATH": os.environ.get("PATH", "")}
 
 
-def f5_f6_and_layout(velk, tmp):
+def run_with_stand_in(doc, parts):
+    """Runs each part(run) through the shared runner, the stand-in
+    interpreter in place."""
+    return run_scenarios(doc, parts, key_pause=0.15, setup=stand_in)
+
+
+def f5_f6_and_layout(run):
     """F5 under DOS 3.30 and 2.11, F6 on a file and on a header, the line's
     layout and its cut at 77 places."""
-    run = Run(velk, tmp)
     write(os.path.join(run.root, "util", "Sort.exe"))
     write(os.path.join(run.root, "util", "README"))
     write(os.path.join(run.root, "VELK.MAC"), "x y\n")
     # The file table keeps the names as the list shows them (Readme).
     for version, readme, sort in (("3.30", "C:\\UTIL\\Readme", "C:\\UTIL\\Sort.exe"),
                                   ("2.11", "Readme", "Sort.exe")):
-        if not run.start(["C:\\UTIL"], env={"VELK_DOS_VERSION": version}):
+        if not run.start_list(["C:\\UTIL"], env={"VELK_DOS_VERSION": version}):
             return
         s = run.s
         # The list: README, then Sort.exe; the cursor starts on the header.
@@ -142,7 +88,7 @@ def f5_f6_and_layout(velk, tmp):
     deep = ["AAAAAAAA", "BBBBBBBB", "CCCCCCCC", "DDDDDDDD", "EEEEEEEE"]
     write(os.path.join(run.root, *[d.lower() for d in deep], "longname.txt"))
     path = "C:\\" + "\\".join(deep)
-    if not run.start([path]):
+    if not run.start_list([path]):
         return
     s = run.s
     # F6 straight after F5 takes the entry the cursor came from.
@@ -155,15 +101,14 @@ def f5_f6_and_layout(velk, tmp):
         check(rows[2].startswith("  Filename"), "row 2 stays the heading", rows[2])
 
 
-def macros_from_the_submit_line(velk, tmp):
+def macros_from_the_submit_line(run):
     """A macro typed on the submit line: the edit popup, the ^ codes, letters
     out of order, the case rule, and what the command part shows after."""
-    run = Run(velk, tmp)
     write(os.path.join(run.root, "doc", "A.txt"))
     write(os.path.join(run.root, "doc", "VELK.MAC"),
           "bk copy ^ A:^P^NE ; back up\n"
           "codes [^D][^P][^N][^E][^NE][^DPNE][^DP][^ND][^EN][^PD]\n")
-    if not run.start(["C:\\DOC"], cwd=os.path.join(run.root, "doc")):
+    if not run.start_list(["C:\\DOC"], cwd=os.path.join(run.root, "doc")):
         return
     s = run.s
     s.keys("Down", "F6", "Home", "text:bk", "Enter")
@@ -198,10 +143,9 @@ def macros_from_the_submit_line(velk, tmp):
     check(tails[2:] == ["1|/cBK"], "BK runs as a command", tails)
 
 
-def alt_keys_and_the_path(velk, tmp):
+def alt_keys_and_the_path(run):
     """Alt keys in any case, ^3 and ^4, VELK.MAC along the PATH, a long
     line's tail, a long text kept whole."""
-    run = Run(velk, tmp)
     write(os.path.join(run.root, "doc", "A.txt"))
     long_text = "rem " + "y" * 120
     comment = "; " + "c" * 137 + "alt-z mk canary.txt"
@@ -214,7 +158,7 @@ def alt_keys_and_the_path(velk, tmp):
           "alt-e exit 7^3\n")
     env = {"PATH": os.path.join(run.root, "nothing") + ":" + os.path.join(run.root, "tools")
            + ":" + os.environ.get("PATH", "")}
-    if not run.start(["C:\\DOC"], cwd=os.path.join(run.root, "doc"), env=env):
+    if not run.start_list(["C:\\DOC"], cwd=os.path.join(run.root, "doc"), env=env):
         return
     s = run.s
     s.keys("Down", "M-b")
@@ -246,18 +190,17 @@ def alt_keys_and_the_path(velk, tmp):
         check(a.read() == b.read(), "the terminal is given back as it was")
 
 
-def macro_file_reading(velk, tmp):
+def macro_file_reading(run):
     """41 macros, a name of 8 characters on standard output, numbered
     start-up lines with terms after the number."""
-    run = Run(velk, tmp)
     write(os.path.join(run.root, "doc", "A.txt"))
     write(os.path.join(run.root, "util", "U.txt"))
     macros = "".join("m%d rem %d\n" % (i, i) for i in range(1, 40))
     write(os.path.join(run.root, "VELK.MAC"),
           "longname rem x\n" + macros + "alt-b rem fortieth\nalt-q rem beyond\n"
           "3 C:\\DOC ; the rest is a comment C:\\UTIL\n")
-    out = os.path.join(tmp, "stdout.txt")
-    if not run.start(["3", "C:\\UTIL"], redirect=out):
+    out = os.path.join(run.tmp, "stdout.txt")
+    if not run.start_list(["3", "C:\\UTIL"], redirect=out):
         return
     rows = run.s.rows()
     check(any(r.startswith(" C:\\DOC ") for r in rows) and any(r.startswith(" C:\\UTIL ")
@@ -277,14 +220,13 @@ def macro_file_reading(velk, tmp):
     run.wait(lambda r: r[2].startswith("  Filename"), "back in the list")
 
 
-def running(velk, tmp):
+def running(run):
     """Enter makes a file (seen after the re-read), ERRORLEVEL 1, a program
     that cannot start, F4's pause, keys typed meanwhile, blanks, F3."""
-    run = Run(velk, tmp)
     work = os.path.join(run.root, "work")
     write(os.path.join(work, "A.txt"))
     write(os.path.join(work, "VELK.MAC"), "x rem\n")
-    if not run.start(["C:\\WORK"], cwd=work):
+    if not run.start_list(["C:\\WORK"], cwd=work):
         return
     s = run.s
     s.keys("Escape", "text:mk new.txt", "Enter")
@@ -331,7 +273,7 @@ def running(velk, tmp):
         check(a.read() == b.read(), "F3 gives the terminal back as it was")
 
     # An interpreter that cannot start.
-    if not run.start(["C:\\WORK"], cwd=work, env={"COMSPEC": "C:\\BIN\\NONE.COM"}):
+    if not run.start_list(["C:\\WORK"], cwd=work, env={"COMSPEC": "C:\\BIN\\NONE.COM"}):
         return
     run.s.keys("Escape", "text:rem", "Enter")
     run.wait(lambda r: any("Call of program failed" in x for x in r), "a program that cannot start")
@@ -341,16 +283,15 @@ def running(velk, tmp):
     check(code == 255, "F3 without an interpreter ends with 255", "code %r" % code)
 
 
-def injection(velk, tmp):
+def injection(run):
     """Host names that hold shell characters reach the command only as DOS
     paths, as one argument: no canary file appears."""
-    run = Run(velk, tmp)
     work = os.path.join(run.root, "work")
     names = ["a;touch canary;.txt", "$(touch canary)", "`touch canary`", "b&touch canary"]
     for n in names:
         write(os.path.join(work, n))
     write(os.path.join(work, "VELK.MAC"), "alt-b rem ^\nrm rem ^NE ^\n")
-    if not run.start(["C:\\WORK"], cwd=work):
+    if not run.start_list(["C:\\WORK"], cwd=work):
         return
     s = run.s
     count = 0
@@ -374,31 +315,10 @@ def injection(velk, tmp):
         check("canary" not in files, "no canary file", root)
 
 
-def run_parts(doc, parts, prefix):
-    """Runs each part(velk, tmp) over one work directory; VELK_E2E_ONLY=name
-    runs one. The script's exit code."""
-    velk = tmux_pane.program_argument(doc)
-    if velk is None:
-        return 1
-    tmp = tempfile.mkdtemp(prefix=prefix)
-    only = os.environ.get("VELK_E2E_ONLY")
-    try:
-        for part in parts:
-            if not only or only == part.__name__:
-                try:
-                    part(velk, tmp)
-                finally:
-                    # Every pane the part started, with its server and velk.
-                    tmux_pane.close_all()
-    finally:
-        shutil.rmtree(tmp, ignore_errors=True)
-    return tmux_pane.verdict()
-
-
 def main():
-    return run_parts(__doc__, (f5_f6_and_layout, macros_from_the_submit_line,
-                               alt_keys_and_the_path, macro_file_reading, running, injection),
-                     "velk-submit-")
+    return run_with_stand_in(__doc__, (f5_f6_and_layout, macros_from_the_submit_line,
+                                        alt_keys_and_the_path, macro_file_reading, running,
+                                        injection))
 
 
 if __name__ == "__main__":

@@ -16,17 +16,12 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_submit import EDIT_POPUP, PAUSE, Run, run_parts, write  # noqa: E402
+from test_submit import EDIT_POPUP, PAUSE, run_with_stand_in  # noqa: E402
 from tmux_pane import check, wait_until  # noqa: E402
-from velk_run import MARK  # noqa: E402
+from velk_run import MARK, read, write  # noqa: E402
 
 OWN = {"COMSPEC": None}
 HEADING = "  Filename"
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def host_names(directory):
@@ -37,37 +32,24 @@ def listed(rows, cell):
     return any(cell in r for r in rows[5:23])
 
 
-def line_empty(run, prompt):
-    """The list is back and the submit line emptied: the command is over."""
-    return run.wait(lambda r: r[2].startswith(HEADING) and r[1].strip() == prompt
-                    and not any("ERRORLEVEL" in x or "failed" in x for x in r),
-                    "back in the list after the command", 15)
-
-
-def submit(run, text, key="Enter"):
-    """Types text on a fresh submit line and runs it with key."""
-    run.s.keys("Escape", "text:" + text, key)
-
-
-def running(velk, tmp):
+def running(run):
     """Enter making a file, REM, ERRORLEVEL 1, a name that is no program,
     F4's pause, tags kept, keys typed meanwhile, F3; Alt macros with ^4 and
     ^3."""
-    run = Run(velk, tmp)
     work = os.path.join(run.root, "work")
     write(os.path.join(work, "a.txt"), "alpha\r\n")
     write(os.path.join(work, "three.com"), "#!/bin/sh\nexit 3\n")
     os.chmod(os.path.join(work, "three.com"), stat.S_IRWXU)
     write(os.path.join(work, "VELK.MAC"), "alt-f type ^NE^4\nalt-e false^3\n")
-    if not run.start(["C:\\WORK"], cwd=work, env=OWN):
+    if not run.start_list(["C:\\WORK"], cwd=work, env=OWN):
         return
     s = run.s
     # A tag on A.txt, then a command: the file is made, the list is not
     # read again and the tag stays.
     s.keys("Down", "t")
     run.wait(lambda r: r[5][1] == MARK, "A.txt tagged")
-    submit(run, "COPY A.TXT TAGGED.TXT")
-    rows = line_empty(run, "C:\\WORK>")
+    run.submit("COPY A.TXT TAGGED.TXT")
+    rows = run.back_in_list("C:\\WORK>", clean=True)
     check([n for n in host_names(work) if n.lower() == "tagged.txt"] != [],
           "the command ran while a file was tagged", host_names(work))
     if rows:
@@ -77,8 +59,8 @@ def running(velk, tmp):
     run.wait(lambda r: r[5][1] != MARK, "A.txt untagged")
 
     # Nothing tagged: the new file is listed after the re-read.
-    submit(run, "COPY A.TXT MADE.TXT")
-    rows = line_empty(run, "C:\\WORK>")
+    run.submit("COPY A.TXT MADE.TXT")
+    rows = run.back_in_list("C:\\WORK>", clean=True)
     made = [n for n in host_names(work) if n.lower() == "made.txt"]
     check(len(made) == 1 and read(os.path.join(work, made[0])) == b"alpha\r\n",
           "COPY made the file", host_names(work))
@@ -86,65 +68,65 @@ def running(velk, tmp):
           run.dump())
 
     # REM runs nothing, but its redirection is acted on: an empty file.
-    submit(run, "REM > CANARY.TXT")
-    line_empty(run, "C:\\WORK>")
+    run.submit("REM > CANARY.TXT")
+    run.back_in_list("C:\\WORK>", clean=True)
     made = [n for n in host_names(work) if n.lower() == "canary.txt"]
     check(len(made) == 1 and read(os.path.join(work, made[0])) == b"",
           "REM's redirection made an empty file", host_names(work))
 
     # A program ending with 1, and a name that is no program.
     for text in ("false", "NOSUCHPROG"):
-        submit(run, text)
+        run.submit(text)
         rows = run.wait(lambda r: any("an ERRORLEVEL of 1" in x for x in r),
                         "%s: the ERRORLEVEL popup" % text)
         if rows:
             check(any("Called program returned" in x for x in rows), "its first line", run.dump())
         s.keys("Space")
-        line_empty(run, "C:\\WORK>")
+        run.back_in_list("C:\\WORK>", clean=True)
 
     # F4: the command's output stays until a key.
-    submit(run, "ECHO said by the command", "F4")
+    run.submit("ECHO said by the command", "F4")
     rows = run.wait(lambda r: any(PAUSE in x for x in r), "F4's pause line")
     if rows:
         check(any(x.startswith("said by the command") for x in rows), "the output stays",
               run.dump())
     s.keys("Space")
-    line_empty(run, "C:\\WORK>")
+    run.back_in_list("C:\\WORK>", clean=True)
 
     # Keys typed while the command runs: F10 would end velk, J show the tree.
     # The command runs until the test makes the file go; the keys are in
     # the terminal (its echo shows them) before it ends.
-    go = os.path.join(tmp, "go")
+    go = os.path.join(run.tmp, "go")
     write(os.path.join(work, "waitgo.com"),
           "#!/bin/sh\n: > %s.started\nwhile [ ! -e %s ]; do sleep 0.05; done\n" % (go, go))
     os.chmod(os.path.join(work, "waitgo.com"), stat.S_IRWXU)
-    submit(run, "waitgo")
+    run.submit("waitgo")
     check(wait_until(lambda: os.path.exists(go + ".started"), 30), "the command runs", run.dump())
     s.keys("F10", "j")
     run.wait(lambda r: any("[21~j" in x for x in r), "the keys typed during the command")
     write(go, "")
-    rows = line_empty(run, "C:\\WORK>")
+    rows = run.back_in_list("C:\\WORK>", clean=True)
     check(rows is not None and rows[2].startswith(HEADING),
           "J typed during the command was thrown away", run.dump())
     check(s.exit_code(0) is None, "F10 typed during the command was thrown away")
 
     # F3: velk ends with the command's exit code, the terminal as it was
     # (and a J or F10 taken after the command above would have come first).
-    submit(run, "three", "F3")
+    run.submit("three", "F3")
     code = s.exit_code()
     check(code == 3, "F3 ends velk with the command's exit code", "code %r" % code)
     with open(s.stty_before) as a, open(s.stty_after) as b:
         check(a.read() == b.read(), "F3 gives the terminal back as it was")
 
     # Alt macros: ^4 pauses after TYPE, ^3 ends velk with false's 1.
-    if not run.start(["C:\\WORK"], cwd=work, env=OWN):
+    if not run.start_list(["C:\\WORK"], cwd=work, env=OWN):
         return
     s.keys("Down", "M-f")
     rows = run.wait(lambda r: any(PAUSE in x for x in r), "^4: the pause line")
     if rows:
         check(any(x.startswith("alpha ") for x in rows), "^4: TYPE showed A.txt", run.dump())
     s.keys("Space")
-    line_empty(run, "C:\\WORK>")
+    run.back_in_list("C:\\WORK>", clean=True)
     s.keys("M-e")
     code = s.exit_code()
     check(code == 1, "^3 ends velk with the command's exit code", "code %r" % code)
@@ -158,12 +140,11 @@ SHELL_NAMES = ["a;touch canary;.txt", "$(touch canary)", "`touch canary`", "b&to
                "i'touch canary'", "j k l.txt"]
 
 
-def injection(velk, tmp):
+def injection(run):
     """Files whose host names hold shell characters, put on the submit line
     with F6 (wc), F5 (TYPE), an Alt macro (cat), a macro typed on the line
     (COPY) and then erased with DEL: each command acts on that file alone,
     and no canary file appears."""
-    run = Run(velk, tmp)
     work = os.path.join(run.root, "work")
     out = os.path.join(run.root, "out")
     os.makedirs(out)
@@ -173,7 +154,7 @@ def injection(velk, tmp):
         write(os.path.join(work, name), texts[name])
     write(os.path.join(run.root, "VELK.MAC"),
           "alt-c cat ^ >C:\\OUT\\CAT.TXT\nalt-d del ^\ncp copy ^ C:\\OUT\n")
-    if not run.start(["C:\\WORK"], env=OWN):
+    if not run.start_list(["C:\\WORK"], env=OWN):
         return
     s = run.s
     prompt = "C:\\>"
@@ -184,7 +165,7 @@ def injection(velk, tmp):
         end = time.time() + 10
         while time.time() < end and not os.path.exists(path):
             time.sleep(0.05)
-        line_empty(run, prompt)
+        run.back_in_list(prompt, clean=True)
         there = host_names(out)
         check(there == [name], "the command left %s alone in C:\\OUT" % name, there)
         data = b""
@@ -227,7 +208,7 @@ def injection(velk, tmp):
         end = time.time() + 10
         while time.time() < end and not host_names(out):
             time.sleep(0.05)
-        line_empty(run, prompt)
+        run.back_in_list(prompt, clean=True)
         copies = host_names(out)
         check(len(copies) == 1 and read(os.path.join(out, copies[0])) == texts[name],
               "COPY through a macro on %r" % name, copies)
@@ -249,7 +230,7 @@ def injection(velk, tmp):
         end = time.time() + 10
         while time.time() < end and gone in host_names(work):
             time.sleep(0.05)
-        line_empty(run, prompt)
+        run.back_in_list(prompt, clean=True)
         left.discard(gone)
         check(sorted(host_names(work)) == sorted(left), "DEL (%s) erased %r alone" % (how, gone),
               host_names(work))
@@ -259,15 +240,14 @@ def injection(velk, tmp):
     check(host_names(out) == [], "nothing else in C:\\OUT", host_names(out))
 
 
-def bad_input(velk, tmp):
+def bad_input(run):
     """COMSPEC naming a missing program or a directory (with and without the
     interpreter in it), an empty line, one of blanks, empty expansions."""
-    run = Run(velk, tmp)
     work = os.path.join(run.root, "work")
     tools = os.path.join(run.root, "tools")
     write(os.path.join(work, "a.txt"), "alpha\r\n")
     write(os.path.join(work, "VELK.MAC"), "nil ^N\nalt-n ^E\n")
-    own = os.path.join(os.path.dirname(velk), "command.com")
+    own = os.path.join(os.path.dirname(run.velk), "command.com")
     os.makedirs(tools)
     shutil.copy2(own, os.path.join(tools, "command.com"))
     s = run.s
@@ -275,18 +255,18 @@ def bad_input(velk, tmp):
 
     # No program to start: the popup, and F3 ends with 255.
     for comspec in ("C:\\NONE.COM", "C:\\WORK", "C:\\NOWHERE\\", "C:\\BIN\\"):
-        if not run.start(["C:\\WORK"], cwd=work, env={"COMSPEC": comspec}):
+        if not run.start_list(["C:\\WORK"], cwd=work, env={"COMSPEC": comspec}):
             return
-        submit(run, "COPY A.TXT NEVER.TXT")
+        run.submit("COPY A.TXT NEVER.TXT")
         rows = run.wait(lambda r: any("Call of program failed" in x for x in r),
                         "COMSPEC=%s: the call fails" % comspec)
         if rows:
             check(any("see VELK.DOC" in x for x in rows), "its second line", run.dump())
         s.keys("Space")
-        line_empty(run, prompt)
+        run.back_in_list(prompt, clean=True)
         check(not any(n.lower() == "never.txt" for n in host_names(work)),
               "COMSPEC=%s: nothing ran" % comspec, host_names(work))
-        submit(run, "COPY A.TXT NEVER.TXT", "F3")
+        run.submit("COPY A.TXT NEVER.TXT", "F3")
         code = s.exit_code()
         check(code == 255, "COMSPEC=%s: F3 ends with 255" % comspec, "code %r" % code)
         with open(s.stty_before) as a, open(s.stty_after) as b:
@@ -294,22 +274,22 @@ def bad_input(velk, tmp):
 
     # A directory holding the interpreter, with and without its backslash.
     for i, comspec in enumerate(("C:\\TOOLS", "C:\\TOOLS\\")):
-        if not run.start(["C:\\WORK"], cwd=work, env={"COMSPEC": comspec}):
+        if not run.start_list(["C:\\WORK"], cwd=work, env={"COMSPEC": comspec}):
             return
-        submit(run, "COPY A.TXT VIA%d.TXT" % i)
-        line_empty(run, prompt)
+        run.submit("COPY A.TXT VIA%d.TXT" % i)
+        run.back_in_list(prompt, clean=True)
         check(any(n.lower() == "via%d.txt" % i for n in host_names(work)),
               "COMSPEC=%s runs command.com there" % comspec, run.dump())
 
     # COMSPEC unset from here on. An empty line and one of blanks run the
     # interpreter with nothing to do; the re-read shows a file made
     # meanwhile.
-    if not run.start(["C:\\WORK"], cwd=work, env=OWN):
+    if not run.start_list(["C:\\WORK"], cwd=work, env=OWN):
         return
     for i, typed in enumerate(("", "      ")):
         write(os.path.join(work, "new%d.txt" % i), "n")
         s.keys("Escape", *(["text:" + typed] if typed else []), "Enter")
-        rows = line_empty(run, prompt)
+        rows = run.back_in_list(prompt, clean=True)
         check(rows is not None and listed(rows, "New%d    .txt" % i),
               "a line of %d blanks runs and the list is read again" % len(typed), run.dump())
 
@@ -331,7 +311,7 @@ def bad_input(velk, tmp):
 
 
 def main():
-    return run_parts(__doc__, (running, injection, bad_input), "velk-interp-")
+    return run_with_stand_in(__doc__, (running, injection, bad_input))
 
 
 if __name__ == "__main__":

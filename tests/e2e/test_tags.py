@@ -51,8 +51,9 @@ def to_entry(run, name, at):
     return target
 
 
-def letters_on_entries(run, root):
+def letters_on_entries(run):
     """T, U and Space on files and subdirectory entries; Space on a header."""
+    root = run.c
     work = small_tree(root)
     if not run.start(["/i", "C:\\WORK"], root, work):
         return
@@ -108,9 +109,10 @@ def letters_on_entries(run, root):
     check(rows[24].startswith(" Add Form Group"), "Space on a header: the cursor stays")
 
 
-def by_pattern(run, root):
+def by_pattern(run):
     """T on a header with A and with *.TXT, files off the screen too; the
     next paint draws their marks; bad patterns tag nothing."""
+    root = run.c
     many = os.path.join(root, "many")
     for i in range(110):
         write(os.path.join(many, "f%03d.txt" % i), 2048)
@@ -168,9 +170,10 @@ def by_pattern(run, root):
                     check(r[c] == " ", "the subdirectory entry stays untagged", r)
 
 
-def six_per_row(run, root):
+def six_per_row(run):
     """Untagged marks beyond column 10 of the 6-per-row layout are the thin
     line between the columns."""
+    root = run.c
     work = small_tree(root)
     if not run.start(["/6", "C:\\WORK"], root, work):
         return
@@ -192,8 +195,9 @@ def six_per_row(run, root):
         check(rows[5][second] == LINE, "beyond column 10: the column line again", rows[5])
 
 
-def hundred_megabytes(run, root):
+def hundred_megabytes(run):
     """100 files of 1 MB: the count line shows the true total."""
+    root = run.c
     big = os.path.join(root, "big")
     for i in range(100):
         write(os.path.join(big, "m%03d.bin" % i), 1 << 20, sparse=True)

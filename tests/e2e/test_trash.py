@@ -11,16 +11,19 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_pane  # noqa: E402
 from tmux_pane import check  # noqa: E402
-
-CLOCK = "2026-03-04 05:06:07"
+from velk_run import run_scenarios  # noqa: E402
 
 
 def trash_env(data):
     env = dict(os.environ)
     env["XDG_DATA_HOME"] = data
     return env
+
+
+def data_of(run):
+    """The test's own data directory, which holds its trash."""
+    return os.path.join(run.tmp, "data")
 
 
 def listed(data):
@@ -34,83 +37,62 @@ def restore(data, path):
                           capture_output=True, text=True, cwd=os.path.dirname(path))
 
 
-class Run:
-    def __init__(self, velk, work):
-        self.velk = velk
-        self.c = os.path.join(work, "c")
-        self.data = os.path.join(work, "data")
-        self.s = tmux_pane.Pane(work, key_pause=0.12)
-
-    def dump(self):
-        return "\n".join(self.s.rows())
-
-    def wait(self, test, what, timeout=20.0):
-        rows = self.s.wait_for(test, timeout)
-        check(rows is not None, what, self.dump())
-        return rows
-
-
 def erase_key(run):
     """E on a file, answered Y: "Erase done", the file in the trash, listed
     and restored."""
+    share = data_of(run)
     data = os.urandom(5000) + b"\r\nend"
     path = os.path.join(run.c, "Report 2026.dat")
     with open(path, "wb") as f:
         f.write(data)
-    command = tmux_pane.velk_command(run.velk, ["C:\\"], "C=" + run.c, CLOCK)
-    run.s.start("env VELK_TRASH=1 XDG_DATA_HOME=%s %s" % (run.data, command), run.c)
-    if run.wait(lambda r: any("Macro file not found" in x for x in r), "comes up") is None:
-        return
-    run.s.keys("Space", "Down")
-    if run.wait(lambda r: r[24].startswith(" Bkup Cpy"), "cursor on the file") is None:
+    run.launch(["C:\\"], env={"VELK_TRASH": "1", "XDG_DATA_HOME": share})
+    if not run.comes_up(20) or not run.to_file("Down", 20):
         return
     run.s.keys("e")
-    if run.wait(lambda r: any("Erase:" in x for x in r), "the erase question") is None:
+    if run.wait(lambda r: any("Erase:" in x for x in r), "the erase question", 20) is None:
         return
     run.s.keys("y")
-    run.wait(lambda r: "Erase done" in r[1], "Erase done")
+    run.wait(lambda r: "Erase done" in r[1], "Erase done", 20)
     check(not os.path.exists(path), "the file left its directory")
-    check(path in listed(run.data), "trash-list shows it", listed(run.data))
-    r = restore(run.data, path)
+    check(path in listed(share), "trash-list shows it", listed(share))
+    r = restore(share, path)
     check(os.path.exists(path), "trash-restore puts it back", r.stdout + r.stderr)
     if os.path.exists(path):
         with open(path, "rb") as f:
             check(f.read() == data, "byte for byte")
-    check(path not in listed(run.data), "and it is no longer in the trash")
+    check(path not in listed(share), "and it is no longer in the trash")
 
 
 def del_command(run):
     """DEL of two files by a wildcard in command.com: both in the trash."""
+    share = data_of(run)
     command_com = os.path.join(os.path.dirname(run.velk), "command.com")
     names = ["a.txt", "b.txt"]
     for n in names:
         with open(os.path.join(run.c, n), "wb") as f:
             f.write(n.encode() * 100)
-    env = trash_env(run.data)
+    env = trash_env(share)
     env.update(VELK_TRASH="1", VELK_DRIVES="C=" + run.c)
     r = subprocess.run([command_com, "/c", "del c:\\*.txt"], env=env, capture_output=True,
                        text=True, cwd=run.c, timeout=60)
     check(r.returncode == 0, "DEL succeeds", r.stdout + r.stderr)
-    text = listed(run.data)
+    text = listed(share)
     for n in names:
         p = os.path.join(run.c, n)
         check(not os.path.exists(p), "DEL: %s left its directory" % n)
         check(p in text, "DEL: trash-list shows " + n, text)
-    restore(run.data, os.path.join(run.c, "b.txt"))
+    restore(share, os.path.join(run.c, "b.txt"))
     with open(os.path.join(run.c, "b.txt"), "rb") as f:
         check(f.read() == b"b.txt" * 100, "DEL: b.txt restored byte for byte")
 
 
 def main():
-    velk = tmux_pane.program_argument(__doc__)
-    if velk is None:
-        return 1
     if subprocess.run(["sh", "-c", "command -v trash-list trash-restore"],
                       capture_output=True).returncode != 0:
         print("SKIP: trash-cli (trash-list, trash-restore) is not installed")
         return 77
     scenarios = [("erase", erase_key), ("del", del_command)]
-    return tmux_pane.run_scenarios(scenarios, lambda work: Run(velk, work), "velk-trash-e2e-")
+    return run_scenarios(__doc__, scenarios)
 
 
 if __name__ == "__main__":

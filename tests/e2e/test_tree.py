@@ -15,22 +15,11 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_pane  # noqa: E402
 from tmux_pane import check  # noqa: E402
+from velk_run import run_scenarios, write  # noqa: E402
 
-CLOCK = "2026-03-04 05:06:07"
 LINE = "\u2500"    # 0xC4
 CORNER = "\u2514"  # 0xC0
-
-
-def write(path, size):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(b"x" * size)
-
-
-def dump(s):
-    return "\n".join(s.rows())
 
 
 def put(row, col, text):
@@ -57,30 +46,11 @@ def header(path, listed, found, size, width):
     return (" %-*s  %4d of %3d  Files    %7d Bytes" % (width, path, listed, found, size)).ljust(80)
 
 
-class Run:
-    def __init__(self, velk, tmp):
-        self.velk = velk
-        self.tmp = tmp
-        self.s = tmux_pane.Pane(tmp, key_pause=0.15)
-
-    def start(self, args, drives, cwd):
-        self.s.start(tmux_pane.velk_command(self.velk, args, drives, CLOCK), cwd)
-        if self.s.wait_text("Macro file not found") is None:
-            check(False, "the program comes up", dump(self.s))
-            return False
-        self.s.keys("Space")
-        return True
-
-    def wait(self, test, what, timeout=10.0):
-        rows = self.s.wait_for(test, timeout)
-        check(rows is not None, what, dump(self.s))
-        return rows
-
-
-def one_drive(run, root):
+def one_drive(run):
     """The first page with one drive, "?" for directories never read,
     opening one, Esc back to the unchanged list, a number beyond the table,
     PgDn and PgUp."""
+    root = run.c
     work = os.path.join(root, "work")
     write(os.path.join(work, "w.txt"), 100)
     write(os.path.join(work, "a", "a1.txt"), 3000)
@@ -88,7 +58,7 @@ def one_drive(run, root):
     os.makedirs(os.path.join(work, "b"))
     for i in range(28):
         os.makedirs(os.path.join(work, "d%02d" % i))
-    if not run.start(["C:\\WORK"], "C=" + root, work):
+    if not run.start(["C:\\WORK"], root, work):
         return
     s = run.s
     before = run.wait(lambda r: r[4].startswith(" C:\\WORK "), "first list")
@@ -163,14 +133,15 @@ def one_drive(run, root):
     rows = run.wait(lambda r: r[4].startswith(" C:\\WORK\\D27 "), "99 opens the last directory")
 
 
-def two_drives(run, root, other):
+def two_drives(run):
     """With two drives the first page has two drive lines, a blank row and
     the tree from row 5; the second drive's root shares nothing with the
     row above and shows its whole connector."""
+    root, other = run.c, run.d
     work = os.path.join(root, "work")
     write(os.path.join(work, "w.txt"), 10)
     write(os.path.join(other, "o.txt"), 2048)
-    if not run.start(["C:\\WORK", "D:\\"], "C=%s,D=%s" % (root, other), work):
+    if not run.start(["C:\\WORK", "D:\\"], cwd=work, drives="C=%s,D=%s" % (root, other)):
         return
     s = run.s
     if run.wait(lambda r: r[4].startswith(" C:\\WORK "), "first list") is None:
@@ -194,15 +165,16 @@ def two_drives(run, root, other):
               "   got: %r\nwanted: %r" % (rows[r], text))
 
 
-def halted(run, root):
+def halted(run):
     """A directory whose reading stopped at a full table shows " ?? " in
     place of its found count and nothing after it."""
+    root = run.c
     big = os.path.join(root, "big")
     os.makedirs(big)
     for i in range(20005):
         open(os.path.join(big, "f%05d.t" % i), "wb").close()
     s = run.s
-    s.start(tmux_pane.velk_command(run.velk, ["C:\\BIG"], "C=" + root, CLOCK), big)
+    run.launch(["C:\\BIG"], "C=" + root, big)
     run.wait(lambda r: any("Macro file not found" in x for x in r), "macro notice")
     s.keys("Space")
     run.wait(lambda r: any("Tables filled," in x for x in r), "start-up fills", 60)
@@ -219,13 +191,14 @@ def halted(run, root):
               "halted: the mark and nothing after it", rows[4])
 
 
-def merged(run, root):
+def merged(run):
     """Jump by letters in the merged list sorted by name, and J doing nothing
     when it is sorted otherwise."""
+    root = run.c
     work = os.path.join(root, "work")
     for name in ("alpha.txt", "beta.txt", "readme", "rebus.c", "zeta.txt"):
         write(os.path.join(work, name), 10)
-    if not run.start(["C:\\WORK"], "C=" + root, work):
+    if not run.start(["C:\\WORK"], root, work):
         return
     s = run.s
     if run.wait(lambda r: r[4].startswith(" C:\\WORK "), "first list") is None:
@@ -251,20 +224,12 @@ def merged(run, root):
     run.wait(lambda r: "SORT: Ext" in r[0], "sorted by extension")
     s.keys("j")
     rows = s.wait_for(lambda r: any("Jump: Enter file name" in x for x in r), 1.5)
-    check(rows is None, "J does nothing when not sorted by name", dump(s))
+    check(rows is None, "J does nothing when not sorted by name", run.dump())
 
 
 def main():
-    velk = tmux_pane.program_argument(__doc__)
-    if velk is None:
-        return 2 if len(sys.argv) != 2 else 1
-    scenarios = [
-        ("one", lambda run: one_drive(run, os.path.join(run.tmp, "c"))),
-        ("two", lambda run: two_drives(run, os.path.join(run.tmp, "c"), os.path.join(run.tmp, "d"))),
-        ("halted", lambda run: halted(run, os.path.join(run.tmp, "c"))),
-        ("merged", lambda run: merged(run, os.path.join(run.tmp, "c"))),
-    ]
-    return tmux_pane.run_scenarios(scenarios, lambda work: Run(velk, work), "velk-tree-e2e-")
+    scenarios = [("one", one_drive), ("two", two_drives), ("halted", halted), ("merged", merged)]
+    return run_scenarios(__doc__, scenarios, key_pause=0.15)
 
 
 if __name__ == "__main__":

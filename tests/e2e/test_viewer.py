@@ -10,14 +10,11 @@ formatter of this script's own; nothing is taken from the program's
 output.
 """
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_pane  # noqa: E402
-from tmux_pane import check, glyph, verdict  # noqa: E402
+from tmux_pane import check, glyph  # noqa: E402
+from velk_run import run_scenarios  # noqa: E402
 
 ROWS = 24  # rows 1 to 24 show the file
 HEADER = " VELK 1.4  VIEW   Filename:"
@@ -148,37 +145,34 @@ def hex_bytes():
 # --------------------------------------------------------------------------
 # The runs
 
-class Run:
-    def __init__(self, velk, drive):
-        self.velk, self.drive = velk, drive
-        self.tm = tmux_pane.Pane(os.path.join(drive, ".."))
+def start(run, args, drive=None):
+    """velk over drive C: (default the run's own), the notice about the
+    missing macro file closed when it comes; True once the directory
+    prompt shows."""
+    drive = drive or run.c
+    return run.start_to_prompt(args, PROMPT_DIR, "C=" + drive, drive, clock=None)
 
-    def start(self, args, cwd=None):
-        cmd = tmux_pane.velk_command(self.velk, args, "C=" + self.drive)
-        self.tm.start(cmd, cwd or self.drive)
-        rows = self.tm.wait_for(lambda r: PROMPT_DIR in r[24] or "Press any key" in "".join(r))
-        if rows and "Macro file not found" in "".join(rows):
-            self.tm.keys("Space")
-        return self.tm.wait_for(lambda r: PROMPT_DIR in r[24]) is not None
 
-    def to_file(self, n):
-        """From the first directory header to its n-th entry."""
-        self.tm.keys(*(["Right"] * n))
+def right(run, n):
+    """From the first directory header to its n-th entry."""
+    run.s.keys(*(["Right"] * n))
 
-    def view(self, what):
-        self.tm.keys("v")
-        rows = self.tm.wait_for(lambda r: r[0].startswith(HEADER))
-        check(rows is not None, what + ": the viewer's header row")
-        return rows
 
-    def page_is(self, want, what, timeout=3.0):
-        rows = self.tm.wait_for(lambda r: r[1:25] == want, timeout)
-        if rows is None:
-            got = self.tm.rows()
-            detail = "\n".join("%2d want %r\n   got  %r" % (i + 1, w, g)
-                               for i, (w, g) in enumerate(zip(want, got[1:25])) if w != g)
-            check(False, what, detail)
-        return rows
+def view(run, what):
+    run.s.keys("v")
+    rows = run.s.wait_for(lambda r: r[0].startswith(HEADER))
+    check(rows is not None, what + ": the viewer's header row")
+    return rows
+
+
+def page_is(run, want, what, timeout=3.0):
+    rows = run.s.wait_for(lambda r: r[1:25] == want, timeout)
+    if rows is None:
+        got = run.s.rows()
+        detail = "\n".join("%2d want %r\n   got  %r" % (i + 1, w, g)
+                           for i, (w, g) in enumerate(zip(want, got[1:25])) if w != g)
+        check(False, what, detail)
+    return rows
 
 
 def header_checks(run, rows, path):
@@ -189,19 +183,20 @@ def header_checks(run, rows, path):
 
 def paging(run, name, data, keys):
     page = Page(display_lines(data))
-    run.page_is(page.rows(), name + ": first page")
+    page_is(run, page.rows(), name + ": first page")
     for k in keys:
-        run.tm.keys(k)
+        run.s.keys(k)
         page.key(k)
-        run.page_is(page.rows(), "%s: after %s (line %d on row 1)" % (name, k, page.top + 1))
+        page_is(run, page.rows(), "%s: after %s (line %d on row 1)" % (name, k, page.top + 1))
 
 
-def main_run(velk, drive):
-    run = Run(velk, drive)
-    if not run.start(["C:\\", "C:\\MANY"]):
-        check(False, "the list did not come up", run.tm.screen())
+def main_run(run):
+    drive = run.c
+    make_tree(drive)
+    if not start(run, ["C:\\", "C:\\MANY"]):
+        check(False, "the list did not come up", run.s.screen())
         return
-    tm = run.tm
+    tm = run.s
     list_before = tm.rows()
 
     # V on the directory header does nothing.
@@ -209,8 +204,8 @@ def main_run(velk, drive):
     check(tm.wait_for(lambda r: r == list_before, 2) is not None, "V on a header does nothing")
 
     # 1: the ASCII file, its first page.
-    run.to_file(1)
-    rows = run.view("ASCII file")
+    right(run, 1)
+    rows = view(run, "ASCII file")
     if rows:
         header_checks(run, rows, "C:\\A.txt")
         paging(run, "ASCII file", ascii_mix(), [])
@@ -229,7 +224,7 @@ def main_run(velk, drive):
 
     # 2: the 60-line file.
     tm.keys("Right")
-    if run.view("60 lines"):
+    if view(run, "60 lines"):
         paging(run, "60 lines", sixty(),
                ["PageDown", "PageDown", "PageDown", "Down", "PageUp", "Up", "Home", "Down",
                 "Down", "Up", "End", "PageUp", "End", "Up", "Home"])
@@ -238,7 +233,7 @@ def main_run(velk, drive):
     # 3: several windows long (the file table is nearly full, so the
     # window is small): forward and back across window halves.
     tm.keys("Right")
-    if run.view("several windows"):
+    if view(run, "several windows"):
         paging(run, "several windows", windows_file(),
                ["PageDown"] * 14 + ["PageUp"] * 9 + ["Down"] * 3 + ["PageDown"] * 6
                + ["Up"] * 4 + ["End"] + ["PageUp"] * 7 + ["PageDown"] * 3 + ["Home"])
@@ -247,12 +242,12 @@ def main_run(velk, drive):
 
     # 4: hexadecimal rows, the NUL at the start shown.
     tm.keys("Right")
-    if run.view("hex"):
+    if view(run, "hex"):
         tm.keys("h")
         data = hex_bytes()
         want = [hex_row(data[i:i + 16]) for i in range(0, len(data), 16)]
         want += [" " * 80] * (ROWS - len(want))
-        run.page_is(want, "hexadecimal rows, the last one only the file's bytes")
+        page_is(run, want, "hexadecimal rows, the last one only the file's bytes")
         tm.keys("s")
         check(tm.wait_text("Scan inoperative in Hex display") is not None,
               "Scan in hexadecimal display is refused")
@@ -261,10 +256,10 @@ def main_run(velk, drive):
 
     # 5: an empty file.
     tm.keys("Right")
-    if run.view("empty file"):
-        run.page_is([" " * 80] * ROWS, "an empty file shows an empty page")
+    if view(run, "empty file"):
+        page_is(run, [" " * 80] * ROWS, "an empty file shows an empty page")
         tm.keys("h")
-        run.page_is([" " * 80] * ROWS, "an empty file shows no hexadecimal row")
+        page_is(run, [" " * 80] * ROWS, "an empty file shows no hexadecimal row")
     tm.keys("Escape")
 
     # 6: a FIFO; 7: a file removed after the list was read.
@@ -282,15 +277,15 @@ def main_run(velk, drive):
 
     # 8: a 10 GB sparse file, paged at its end.
     tm.keys("Right")
-    if run.view("10 GB sparse"):
+    if view(run, "10 GB sparse"):
         tm.keys("End")
         tail = sparse_tail()
         lines = [shown(format_line(tail, p)[0]) for p in tail_starts(tail)]
         want = lines[-12:] + [" " * 80] * 12
-        run.page_is(want, "End on a 10 GB sparse file")
+        page_is(run, want, "End on a 10 GB sparse file")
         tm.keys("PageUp")
         page = lines[-34:-10]
-        run.page_is(page, "PgUp at the end of a 10 GB file")
+        page_is(run, page, "PgUp at the end of a 10 GB file")
     tm.keys("Escape")
 
     # The subdirectory entry FSUB takes no V.
@@ -312,7 +307,7 @@ def main_run(velk, drive):
 
 
 def find_and_scan(run):
-    tm = run.tm
+    tm = run.s
     data = windows_file()
     lines = display_lines(data)
     tm.keys("f")
@@ -322,7 +317,7 @@ def find_and_scan(run):
     tm.keys("text:line 02500", "Enter")
     at = 2499
     want = lines[at - 1:at - 1 + ROWS]
-    run.page_is(want, "Find: the match on row 2")
+    page_is(run, want, "Find: the match on row 2")
     row2 = tm.attrs()[2]
     check(row2[7] != row2[6] and row2[7] == row2[16] and row2[17] != row2[16],
           "Find: the matched characters are highlighted")
@@ -331,9 +326,9 @@ def find_and_scan(run):
     tm.keys("f")
     tm.wait_text("Enter string for scan or find:", 3)
     tm.keys("text:of the", "Enter")
-    run.page_is(lines[at:at + ROWS], "F again: the match after the last one")
+    page_is(run, lines[at:at + ROWS], "F again: the match after the last one")
     tm.keys("a")
-    run.page_is(lines[at + 1:at + 1 + ROWS], "Find next: the next line with a match")
+    page_is(run, lines[at + 1:at + 1 + ROWS], "Find next: the next line with a match")
     # A string that is nowhere.
     tm.keys("f")
     tm.wait_text("Enter string for scan or find:", 3)
@@ -343,36 +338,37 @@ def find_and_scan(run):
     tm.keys("Space")
     tm.keys("Down")
     # Back at the last match (line 2502) on row 3, then one line down.
-    run.page_is(lines[at + 1:at + 1 + ROWS], "the next key brings the page back to the last match")
+    page_is(run, lines[at + 1:at + 1 + ROWS],
+            "the next key brings the page back to the last match")
     # Scan: 23 lines and the continuation row.
     tm.keys("Home", "s")
     tm.wait_text("Enter string for scan or find:", 3)
     tm.keys("Home", "text:line 039", "Enter")
     want = lines[3899:3922] + [MORE.ljust(80)]
-    run.page_is(want, "Scan: 23 matching lines and the more row")
+    page_is(run, want, "Scan: 23 matching lines and the more row")
     tm.keys("s")
-    run.page_is(lines[3922:3945] + [MORE.ljust(80)], "Scan: S shows the next 23")
+    page_is(run, lines[3922:3945] + [MORE.ljust(80)], "Scan: S shows the next 23")
     # Any other key is a viewer command again.
     tm.keys("Home")
-    run.page_is(lines[:ROWS], "Home after a scan screen: the first page")
+    page_is(run, lines[:ROWS], "Home after a scan screen: the first page")
 
 
-def scan_last_line_run(velk, drive):
+def scan_last_line_run(run):
     """A scan whose 23rd match is on the file's last line: S goes on without
     asking for the string and says there are no more matches over the rows
     it showed."""
+    drive = run.c
     folder = os.path.join(drive, "scan23")
     os.makedirs(folder)
     with open(os.path.join(folder, "x.txt"), "wb") as f:
         f.write(b"x\n" * 23)
-    run = Run(velk, drive)
     try:
-        if not run.start(["C:\\SCAN23"]):
-            check(False, "the list for the scan did not come up", run.tm.screen())
+        if not start(run, ["C:\\SCAN23"]):
+            check(False, "the list for the scan did not come up", run.s.screen())
             return
-        tm = run.tm
-        run.to_file(1)
-        if not run.view("23 lines"):
+        tm = run.s
+        right(run, 1)
+        if not view(run, "23 lines"):
             return
         tm.keys("s")
         if tm.wait_text("Enter string for scan or find:", 3) is None:
@@ -380,7 +376,7 @@ def scan_last_line_run(velk, drive):
             return
         tm.keys("text:x", "Enter")
         want = ["x".ljust(80)] * 23 + [MORE.ljust(80)]
-        if run.page_is(want, "Scan to the last line: 23 rows and the more row") is None:
+        if page_is(run, want, "Scan to the last line: 23 rows and the more row") is None:
             return
         tm.keys("s")
         got = tm.wait_text("No matches for:X,", 5)
@@ -390,7 +386,7 @@ def scan_last_line_run(velk, drive):
         check(got is not None and got[1].startswith("x "),
               "the popup stands over the previous rows", tm.screen())
     finally:
-        run.tm.close()
+        run.s.close()
 
 
 def sparse_tail():
@@ -408,47 +404,48 @@ def tail_starts(tail):
     return starts
 
 
-def macro_run(velk, drive):
-    run = Run(velk, drive)
+def macro_run(run):
+    drive = run.c
+    make_tree(drive)
     macro = b"; the macro file\r\nls dir /w\r\n"
     with open(os.path.join(drive, "VELK.MAC"), "wb") as f:
         f.write(macro)
     try:
-        if not run.start(["C:\\FSUB"]):
-            check(False, "the list with a macro file did not come up", run.tm.screen())
+        if not start(run, ["C:\\FSUB"]):
+            check(False, "the list with a macro file did not come up", run.s.screen())
             return
-        before = run.tm.rows()
-        run.tm.keys("F2")
-        rows = run.tm.wait_for(lambda r: r[0].startswith(HEADER), 5)
+        before = run.s.rows()
+        run.s.keys("F2")
+        rows = run.s.wait_for(lambda r: r[0].startswith(HEADER), 5)
         check(rows is not None and "VELK.MAC" in rows[0], "F2: the macro file in the viewer")
-        run.page_is(Page(display_lines(macro)).rows(), "F2: the macro file's lines")
-        run.tm.keys("Escape")
-        check(run.tm.wait_for(lambda r: r[1:24] == before[1:24], 5) is not None,
+        page_is(run, Page(display_lines(macro)).rows(), "F2: the macro file's lines")
+        run.s.keys("Escape")
+        check(run.s.wait_for(lambda r: r[1:24] == before[1:24], 5) is not None,
               "F2 then Esc: the list again")
     finally:
         os.remove(os.path.join(drive, "VELK.MAC"))
-        run.tm.close()
+        run.s.close()
 
 
-def operator_cancel_run(velk, drive):
+def operator_cancel_run(run):
     """Ctrl-C in the viewer ends the program: a cleared screen, "Operator
     cancel" and exit code 1."""
-    run = Run(velk, drive)
+    make_tree(run.c)
     try:
-        if not run.start(["C:\\"]):
-            check(False, "the list for Ctrl-C did not come up", run.tm.screen())
+        if not start(run, ["C:\\"]):
+            check(False, "the list for Ctrl-C did not come up", run.s.screen())
             return
-        run.to_file(1)
-        if run.view("Ctrl-C"):
-            run.tm.keys("C-c")
-            check(run.tm.exit_code() == 1, "Ctrl-C in the viewer: exit code 1")
-            rows = run.tm.rows()
+        right(run, 1)
+        if view(run, "Ctrl-C"):
+            run.s.keys("C-c")
+            check(run.s.exit_code() == 1, "Ctrl-C in the viewer: exit code 1")
+            rows = run.s.rows()
             check(any("Operator cancel" in r for r in rows), "Ctrl-C: Operator cancel shown",
-                  run.tm.screen())
+                  run.s.screen())
             check(not any(r.startswith(HEADER) or PROMPT_FILE in r for r in rows),
-                  "Ctrl-C: the screen cleared first", run.tm.screen())
+                  "Ctrl-C: the screen cleared first", run.s.screen())
     finally:
-        run.tm.close()
+        run.s.close()
 
 
 FOX = b"The quick brown fox jumps over the lazy dog; filler text for viewing %010d\n"
@@ -462,21 +459,20 @@ def fox_file():
     return b"".join(lines)
 
 
-def find_run(velk, root):
+def find_run(run):
     """Find over several windows: a string whose rarest byte in the text
     is a digit, one found nowhere, and A after the last match."""
-    drive = os.path.join(root, "fox")
+    drive = os.path.join(run.tmp, "fox")
     os.makedirs(drive)
     with open(os.path.join(drive, "fox.txt"), "wb") as f:
         f.write(fox_file())
-    run = Run(velk, drive)
     try:
-        if not run.start(["C:\\"]):
-            check(False, "the list for Find did not come up", run.tm.screen())
+        if not start(run, ["C:\\"], drive):
+            check(False, "the list for Find did not come up", run.s.screen())
             return
-        tm = run.tm
-        run.to_file(1)
-        if not run.view("Find over several windows"):
+        tm = run.s
+        right(run, 1)
+        if not view(run, "Find over several windows"):
             return
         lines = display_lines(fox_file())
         for typed, at in (("for viewing 0000099999", 30000), ("fOR VIEWING 0000099", 30000)):
@@ -485,8 +481,8 @@ def find_run(velk, root):
                 check(False, "F asks for the string")
                 return
             tm.keys("Home", "text:" + typed, "Enter")
-            run.page_is(lines[at - 1:at - 1 + ROWS], "Find '%s': line %d on row 2" % (typed, at + 1),
-                        timeout=10)
+            page_is(run, lines[at - 1:at - 1 + ROWS],
+                    "Find '%s': line %d on row 2" % (typed, at + 1), timeout=10)
         tm.keys("a")
         check(tm.wait_text("No matches for:FOR VIEWING 0000099,", 10) is not None,
               "A after the only match: No matches for:")
@@ -497,9 +493,9 @@ def find_run(velk, root):
         check(tm.wait_text("No matches for:QUICK BROWN FOX JUMPZ,", 10) is not None,
               "a string found nowhere in the file: No matches for:")
         tm.keys("Space", "Home")
-        run.page_is(lines[:ROWS], "Home after the failed search: the first page")
+        page_is(run, lines[:ROWS], "Home after the failed search: the first page")
     finally:
-        run.tm.close()
+        run.s.close()
 
 
 def make_tree(drive):
@@ -526,26 +522,8 @@ def make_tree(drive):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: test_viewer.py path/to/velk")
-        return 2
-    if shutil.which("tmux") is None:
-        print("FAIL tmux is needed")
-        return 1
-    velk = os.path.abspath(sys.argv[1])
-    root = tempfile.mkdtemp(prefix="velk-view-")
-    try:
-        drive = os.path.join(root, "c")
-        os.makedirs(drive)
-        make_tree(drive)
-        main_run(velk, drive)
-        macro_run(velk, drive)
-        operator_cancel_run(velk, drive)
-        scan_last_line_run(velk, drive)
-        find_run(velk, root)
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    return verdict()
+    return run_scenarios(__doc__, (main_run, macro_run, operator_cancel_run, scan_last_line_run,
+                                   find_run), tools=("tmux",))
 
 
 if __name__ == "__main__":

@@ -55,9 +55,10 @@ def start_on_file(run, root):
     return run.wait(lambda r: r[24].startswith(FILE_PROMPT), "cursor on a file")
 
 
-def keys_while_small(run, root):
+def keys_while_small(run):
     """E and Down pressed while the window is 60x20 do nothing: after it is
     large again no question is open and the cursor stands where it stood."""
+    root = run.c
     rows = start_on_file(run, root)
     if not rows:
         return
@@ -87,9 +88,10 @@ def keys_while_small(run, root):
         run.s.keys("n")
 
 
-def ending_keys_while_small(run, root):
+def ending_keys_while_small(run):
     """F10 and Ctrl-C still end the program while the notice is shown, each
     with exit code 0 as from the list."""
+    root = run.c
     for key in ("F10", "C-c"):
         if not start_on_file(run, root):
             return
@@ -120,9 +122,10 @@ def drawn(run):
     return run.s.capture(attrs=True)
 
 
-def reports_are_no_keys(run, root):
+def reports_are_no_keys(run):
     """Each report leaves the screen as it was: no Move target prompt from
     an M, no other letter command, no Esc."""
+    root = run.c
     if not start_on_file(run, root):
         return
     before = drawn(run)

@@ -16,22 +16,12 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_submit import PAUSE, Run, run_parts, write  # noqa: E402
+from test_submit import PAUSE, run_with_stand_in  # noqa: E402
 import tmux_pane  # noqa: E402
 from tmux_pane import check  # noqa: E402
+from velk_run import read, write  # noqa: E402
 
 OWN = {"COMSPEC": None}
-HEADING = "  Filename"
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def back_in_list(run, prompt):
-    return run.wait(lambda r: r[2].startswith(HEADING) and r[1].strip() == prompt,
-                    "back in the list after the command", 15)
 
 
 class Prompt:
@@ -98,18 +88,17 @@ def run_f4(run, text, said, errorlevel, prompt, absent=None):
         check(errorlevel or not any("ERRORLEVEL" in x for x in rows),
               text + ": no error level reported", run.dump())
     run.s.keys("Space")
-    back_in_list(run, prompt)
+    run.back_in_list(prompt)
 
 
-def devices(velk, tmp):
+def devices(run):
     """COPY and redirections naming NUL, CON, PRN, LPTn, AUX, COMn with
     and without an extension: the devices, and no host file made."""
-    run = Run(velk, tmp)
     work = os.path.join(run.root, "work")
     write(os.path.join(work, "a.txt"), "alpha line\r\n")
     write(os.path.join(work, "sub", "keep.txt"), "k")
     write(os.path.join(work, "VELK.MAC"), "alt-f type ^NE^4\n")
-    if not run.start(["C:\\WORK"], cwd=work, env=OWN):
+    if not run.start_list(["C:\\WORK"], cwd=work, env=OWN):
         return
     # From velk's submit line, F4 keeping the output on the screen.
     for text, said, absent in (
@@ -120,7 +109,7 @@ def devices(velk, tmp):
         run_f4(run, text, said, 0, "C:\\WORK>", absent)
     run.s.close()
     # At the interpreter's prompt, where a refusal's message stays in view.
-    prompt = Prompt(velk, tmp, run.root, work)
+    prompt = Prompt(run.velk, run.tmp, run.root, work)
     if prompt.up:
         for line, said, fails, absent in (
                 ("ECHO x > PRN", "No printer on PRN", True, None),
@@ -138,7 +127,7 @@ def devices(velk, tmp):
     check(read(os.path.join(work, "a.txt")) == b"alpha line\r\n", "the source is untouched")
 
 
-def full_disk(velk, tmp):
+def full_disk(run):
     """A 1 MiB file system holding LOG.TXT ("old log") and a 600 KiB
     filler; 588,895 bytes of numbers written into LOG.TXT by TYPE, by a
     host program (sort), appended with >>, and copied: each says the disk
@@ -146,7 +135,6 @@ def full_disk(velk, tmp):
     if os.geteuid() != 0:
         print("full_disk: needs root to mount a small tmpfs; the fault-plan tests cover it")
         return
-    run = Run(velk, tmp)
     work = os.path.join(run.root, "work")
     small = os.path.join(work, "small")
     os.makedirs(small)
@@ -162,7 +150,7 @@ def full_disk(velk, tmp):
         write(os.path.join(small, "log.txt"), "old log\r\n")
         write(os.path.join(small, "filler"), b"f" * (600 * 1024))
         write(os.path.join(work, "VELK.MAC"), "alt-f type ^NE^4\n")
-        prompt = Prompt(velk, tmp, run.root, work)
+        prompt = Prompt(run.velk, run.tmp, run.root, work)
         run.s = prompt.s
         if not prompt.up:
             return
@@ -183,7 +171,7 @@ def full_disk(velk, tmp):
 
 
 def main():
-    return run_parts(__doc__, (devices, full_disk), "velk-write-")
+    return run_with_stand_in(__doc__, (devices, full_disk))
 
 
 if __name__ == "__main__":

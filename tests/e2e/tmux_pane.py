@@ -135,27 +135,6 @@ def verdict():
     return 0
 
 
-def run_scenarios(scenarios, start_run, prefix):
-    """Runs each (name, function) of scenarios on a fresh work directory
-    holding empty drive directories c and d; start_run(work) gives what the
-    function is called with, and has a pane .s that is closed afterwards.
-    VELK_E2E_ONLY=name runs one. The script's exit code."""
-    only = os.environ.get("VELK_E2E_ONLY")
-    for name, scenario in scenarios:
-        if only and name != only:
-            continue
-        work = tempfile.mkdtemp(prefix=prefix)
-        os.makedirs(os.path.join(work, "c"))
-        os.makedirs(os.path.join(work, "d"))
-        run = start_run(work)
-        try:
-            scenario(run)
-        finally:
-            run.s.close()
-            shutil.rmtree(work, ignore_errors=True)
-    return verdict()
-
-
 def wait_until(test, timeout=10.0):
     """Whether test() holds within timeout seconds, asked again and again
     (for a state of the file system that the program makes)."""

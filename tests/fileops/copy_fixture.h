@@ -11,6 +11,7 @@
 // Before any system header: <signal.h> defines si_ptr as a macro, which
 // would rewrite a field of the register image.
 #include "dos/dos_services.h"
+#include "screen/list_place.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "screen/screen.h"
+#include "startup/startup.h"
 #include "support/table_records.h"
 #include "support/test_support.h"
 #include "tables/drives.h"
@@ -41,11 +43,10 @@
 #include "tables/tables.h"
 #include "fileops/fileops_state.h"
 #include "screen/screen_state.h"
+#include "startup/startup_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
-#include "startup/startup.h"
-#include "startup/startup_state.h"
 
 struct CopyTest : ::testing::Test {
   // The request the file commands are given, as a file letter builds it.
@@ -74,6 +75,7 @@ struct CopyTest : ::testing::Test {
     ASSERT_EQ(start_headless_pc(drives, host("c")), 0);
     get_video_mode();
     allocate_tables();
+    allocate_slots();
     install_critical_hook();
     dos.cur_drive = 3;
     std::strcpy(dos.cur_drive_text, "C:");
@@ -135,7 +137,7 @@ struct CopyTest : ::testing::Test {
     std::strncpy(buf, path, sizeof buf - 1);
     buf[sizeof buf - 1] = '\0';
     DirEntry* before = tables.dir_end;
-    if (add_directory_term(buf) != 0 || tables.dir_end == before) return nullptr;
+    if (!add_directory_term(buf) || tables.dir_end == before) return nullptr;
     DirEntry* d = tables.dir_end - 1;
     ReadRequest one_dir;
     one_dir.this_dir_only = true;

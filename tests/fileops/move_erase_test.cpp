@@ -312,3 +312,30 @@ TEST_F(MoveErase, ShiftTotalsMovesCountsAndFreeSpace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A request of a Group action words the questions for a group: the abort
+// question of a running copy, and the S answer of the erase question.
+TEST_F(MoveErase, OnlyAGroupRequestWordsItsQuestionsForAGroup) {
+  for (bool group : {false, true}) {
+    start();
+    paint();
+    request.group = group;
+    target_listed(dst);
+    headless_push_key(0x01, 0x1B);  // Esc while the copy runs
+    answer("N");
+    EXPECT_EQ(copy_file(req(entry(src, "A.txt"))), CopyOutcome::copied) << group;
+    const std::string asked = waits();
+    EXPECT_NE(asked.find(group ? "Abort group copy?" : "Abort copy?"), std::string::npos) << asked;
+    EXPECT_EQ(read_host_file(host("c/dst/a.txt")), std::string(100, 'a')) << group;
+
+    answer("N");
+    EXPECT_EQ(erase_file(req(entry(src, "B.txt"))), EraseOutcome::declined) << group;
+    EXPECT_EQ(waits().find("S - Yes, stop prompting") != std::string::npos, group);
+    EXPECT_TRUE(exists("c/src/b.txt")) << group;
+    unlink(host("c/dst/a.txt").c_str());
+  }
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "startup/startup_state.h"
 #include "tables/tables_state.h"
 #include "submit/submit_state.h"
+#include "nav/nav_state.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST_F(StartUp, FloppiesFromTheEquipmentWordAndOptionMTakesMonochrome) {
     reset_program_state();
     ASSERT_EQ(start_headless_pc(drives, root.path), 0);
     EXPECT_EQ(run({"c:\\", "/m"}), -1) << drives;
-    EXPECT_EQ(submit.floppy_count, floppies) << drives;
+    EXPECT_EQ(nav.floppy_count, floppies) << drives;
     EXPECT_EQ(screen.attr_list, 0x07);
     EXPECT_EQ(screen.attr_cursor, 0x70);
   }

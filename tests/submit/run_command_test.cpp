@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../startup/startup_fixture.h"
+#include "screen/list_place.h"
 #include "screen/screen.h"
 #include "submit/macro_expand.h"
 #include "submit/macro_file.h"
@@ -23,6 +24,8 @@
 #include "screen/screen_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
+#include "nav/main_loop.h"
+#include "screen/highlight.h"
 
 namespace {
 
@@ -79,7 +82,7 @@ struct RunCommand : HeadlessDriveC {
     screen.sort_key = 1;
     char term[16];
     snprintf(term, sizeof term, "%s", dir);
-    ASSERT_EQ(add_directory_term(term), 0);
+    ASSERT_TRUE(add_directory_term(term));
     sort_directories();
     for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) read_directory(d);
     sort_directories();
@@ -240,11 +243,19 @@ TEST_F(RunCommand, F4ShowsTheErrorLevelBeforeThePause) {
   EXPECT_NE(headless_take_stdout().find("press any key to return to VELK"), std::string::npos);
 }
 
+// The line is run with Enter on the submit line, as the main loop does it:
+// the re-read after the command is the main loop's.
 TEST_F(RunCommand, TheDirectoriesAreReadAgainUnlessSomethingIsTagged) {
   write_host_file(root.sub("old.txt"), "x");
   list_dir();
   ASSERT_TRUE(listed("OLD"));
-  EXPECT_EQ(run_command(KEY_ENTER, "mk new1.txt"), 0);
+  RunEnd end = RunEnd::done;
+  EXPECT_EQ(run_command(KEY_ENTER, "rem", &end), 0);
+  EXPECT_EQ(end, RunEnd::reread) << "nothing tagged: the directories are to be read again";
+  line("mk new1.txt");
+  cursor_to_submit_line();
+  function_key(KEY_ENTER);
+  EXPECT_NE(tails().find("/cmk new1.txt|1"), std::string::npos) << tails();
   EXPECT_TRUE(listed("NEW1")) << screen_text();
   EXPECT_NE(screen_text().find("New1    .txt"), std::string::npos) << screen_text();
 
@@ -255,8 +266,13 @@ TEST_F(RunCommand, TheDirectoriesAreReadAgainUnlessSomethingIsTagged) {
   ASSERT_NE(old, nullptr);
   old->tagged = 1;
   tables.tagged_count = 1;
-  EXPECT_EQ(run_command(KEY_ENTER, "mk new2.txt"), 0);
+  EXPECT_EQ(run_command(KEY_ENTER, "mk new2.txt", &end), 0);
+  EXPECT_EQ(end, RunEnd::done);
+  line("mk new3.txt");
+  cursor_to_submit_line();
+  function_key(KEY_ENTER);
   EXPECT_FALSE(listed("NEW2"));
+  EXPECT_FALSE(listed("NEW3"));
   EXPECT_EQ(old->tagged, 1);
   EXPECT_EQ(tables.tagged_count, 1);
   EXPECT_NE(screen_text().find("New1    .txt"), std::string::npos) << "the list is shown again";

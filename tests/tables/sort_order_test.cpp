@@ -117,6 +117,48 @@ DirEntry dir(const char* path, uint8_t flags = 0, int32_t dir_no = 1) {
   return d;
 }
 
+// Names compared place by place as unsigned bytes up to a NUL: whatever
+// stands after the NUL of a name (a record's old bytes) never counts.
+TEST(CompareFiles, NamesOrderAsTheirPlacesUpToTheirEnd) {
+  auto reference = [](const FileEntry& a, const FileEntry& b) {
+    for (int i = 0; i < 8; ++i) {
+      const unsigned char ca = static_cast<unsigned char>(a.name[i]);
+      const unsigned char cb = static_cast<unsigned char>(b.name[i]);
+      if (ca != cb) return ca < cb ? -1 : 1;
+      if (ca == 0) break;
+    }
+    for (int i = 0; i < 3; ++i) {
+      const unsigned char ca = static_cast<unsigned char>(a.ext[i]);
+      const unsigned char cb = static_cast<unsigned char>(b.ext[i]);
+      if (ca != cb) return ca < cb ? -1 : 1;
+      if (ca == 0) break;
+    }
+    return 0;
+  };
+  // Bytes drawn from a few that tell the cases apart: NUL, a blank,
+  // letters, and bytes from 0x80 up, which order above every letter.
+  const unsigned char kBytes[] = {0, ' ', 'A', 'B', 'a', 0x7F, 0x80, 0xE4, 0xFF};
+  std::mt19937 rng(11);
+  std::vector<FileEntry> files;
+  for (int n = 0; n < 3000; ++n) {
+    FileEntry f = file("", "");
+    for (char& c : f.name) c = static_cast<char>(kBytes[rng() % sizeof kBytes]);
+    for (char& c : f.ext) c = static_cast<char>(kBytes[rng() % sizeof kBytes]);
+    files.push_back(f);
+  }
+  // Names equal up to their NUL with other bytes after it.
+  FileEntry a = file("AB", "TXT"), b = file("AB", "TXT");
+  b.name[3] = 'Z';
+  b.name[7] = '\xFF';
+  files.push_back(a);
+  files.push_back(b);
+  EXPECT_EQ(compare_name(&a, &b), 0);
+  for (size_t i = 0; i + 1 < files.size(); ++i)
+    for (size_t j : {i + 1, (i * 7919) % files.size()})
+      ASSERT_EQ(sign(compare_name(&files[i], &files[j])), reference(files[i], files[j]))
+          << i << " " << j;
+}
+
 TEST(CompareDirPath, TreeOrder) {
   struct Case {
     const char* a;

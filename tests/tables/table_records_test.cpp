@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "screen/layout.h"
+#include "screen/list_place.h"
 #include "support/test_support.h"
 #include "tables/table_fixture.h"
 #include "tables/tables.h"
 #include "screen/screen_state.h"
 #include "tables/tables_state.h"
+#include "dos/dos_services.h"
+#include "dos/dos_state.h"
 
 namespace {
 
@@ -20,6 +23,7 @@ class TableRecords : public ::testing::Test {
   void SetUp() override {
     reset_program_state();
     allocate_tables();
+    allocate_slots();
   }
 };
 
@@ -82,6 +86,32 @@ TEST_F(TableRecords, LookupsFallBackToTheFirstRecord) {
   EXPECT_EQ(tables.file_cur, tables.file_first);
 }
 
+TEST_F(TableRecords, TheDirectoryOfANumberIsThatRecordOrNothing) {
+  DirEntry* a = put_dir("C:\\A");
+  DirEntry* b = put_dir("C:\\B");
+  const int32_t gone = b->dir_no + 10;
+  struct Case {
+    int32_t dir_no;
+    DirEntry* cur;  // dir_cur while looking: the quick answer must be right too
+    DirEntry* want;
+  };
+  const Case cases[] = {
+      {a->dir_no, nullptr, a}, {b->dir_no, a, b},   {b->dir_no, b, b},
+      {gone, a, nullptr},      {0, nullptr, nullptr}, {0, a, nullptr},
+  };
+  for (const Case& c : cases) {
+    tables.dir_cur = c.cur ? c.cur : tables.dir_end;
+    EXPECT_EQ(dir_numbered(c.dir_no), c.want) << c.dir_no;
+    // find_dir answers the first record where there is nothing.
+    EXPECT_EQ(find_dir(c.dir_no), c.want ? c.want : tables.dir_first) << c.dir_no;
+  }
+  // A record taken off the end of the table is no longer found.
+  tables.dir_cur = tables.dir_end;
+  tables.dir_end = b;
+  EXPECT_EQ(dir_numbered(b->dir_no), nullptr);
+  tables.dir_end = b + 1;
+}
+
 TEST_F(TableRecords, DropThenCompactKeepsLiveEntriesInOrder) {
   DirEntry* a = put_dir("C:\\A");
   DirEntry* b = put_dir("C:\\B");
@@ -120,6 +150,22 @@ TEST_F(TableRecords, DropThenCompactKeepsLiveEntriesInOrder) {
   for (size_t i = 0; i < 4 * sizeof(FileEntry); ++i) ASSERT_EQ(tail[i], 0) << i;
 }
 
+// The copy/view buffer lies over the table's free tail: whatever it leaves
+// there is cleared with the free records, also once they were known clear.
+TEST_F(TableRecords, FreeRecordsAreClearAgainAfterTheCopyBufferLayOverThem) {
+  DirEntry* a = put_dir("C:\\A");
+  put_file(a, "A1", "");
+  put_file(a, "A2", "");
+  clear_free_records();
+  ASSERT_GT(size_io_buffer(), 0u);
+  std::memset(dos.copy_buffer, 0xAB, dos.copy_buffer_len);
+  clear_free_records();
+  EXPECT_EQ(name_of(tables.file_end - 1), "A2");
+  const unsigned char* from = reinterpret_cast<const unsigned char*>(tables.file_end);
+  const unsigned char* to = reinterpret_cast<const unsigned char*>(tables.file_limit);
+  for (const unsigned char* p = from; p < to; ++p) ASSERT_EQ(*p, 0) << (p - from);
+}
+
 TEST_F(TableRecords, MakeRoomDropsTheFirstDirectoryThatMaySpareItsEntries) {
   struct Case {
     const char* what;
@@ -138,6 +184,7 @@ TEST_F(TableRecords, MakeRoomDropsTheFirstDirectoryThatMaySpareItsEntries) {
   };
   for (const Case& c : cases) {
     allocate_tables();
+    allocate_slots();
     DirEntry* cand = put_dir("C:\\CAND", c.flags);
     DirEntry* keep = put_dir("C:\\KEEP", 0x01);
     for (int i = 0; i < c.files; ++i) put_file(cand, ("F" + std::to_string(i)).c_str(), "dat");
@@ -222,6 +269,7 @@ TEST_F(TableRecords, AnchorsFallBackWhenEntriesAreGone) {
   };
   for (const Case& c : cases) {
     allocate_tables();
+    allocate_slots();
     DirEntry* a = put_dir("C:\\A");
     DirEntry* b = put_dir("C:\\B");
     put_file(a, "Alpha", "txt");
