@@ -141,6 +141,9 @@ void names_hold_dir_stats(bool on);
 // vouched for only by what this resolve's lookups saw of the directory
 // (while the directory stats are held, by what the holding's lookups saw).
 void names_new_lookups();
+// A stat of the directory dir taken just now (the walk of a path through a
+// link to it): a look at it, as a lookup's own stat of it is.
+void names_looked_at(const std::string& dir, const struct stat& st);
 // A host entry of dir whose name differs from host_name at most in case
 // (host_name itself first), present on the host: its name and lstat.
 // dir_st, a stat of dir taken just now, lets a current table answer alone.

@@ -425,8 +425,10 @@ int dos_resolve(const char* path, DosPath* out, bool pattern, const DosPath* kee
     // target's kind. A link that leads out of the drive is never entered.
     if (S_ISLNK(st.st_mode) && link_leaves_drive(next.c_str()))
       return dos_fail(ENOTDIR, drive, ErrAt::parent);
-    if (S_ISLNK(st.st_mode) && host_stat(next.c_str(), &st) != 0)
-      return dos_fail(errno, drive, ErrAt::parent);
+    if (S_ISLNK(st.st_mode)) {
+      if (host_stat(next.c_str(), &st) != 0) return dos_fail(errno, drive, ErrAt::parent);
+      if (S_ISDIR(st.st_mode)) names_looked_at(next, st);
+    }
     if (!S_ISDIR(st.st_mode)) return dos_fail(ENOTDIR, drive, ErrAt::parent);
     // The directory's own stat, for the lookup in it that follows.
     out->dir_st = st;

@@ -590,6 +590,8 @@ void names_new_lookups() {
   if (!pc.held_stats.on) ++pc.look_epoch;
 }
 
+void names_looked_at(const std::string& dir, const struct stat& st) { note_look(dir, st); }
+
 void names_forget_dir(const std::string& dir) {
   pc.held_stats.by_path.clear();
   std::string prefix = dir + "/";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 
@@ -368,6 +369,54 @@ TEST(DosNames, AHostChangeBeforeARemovalIsNotTakenForIt) {
     EXPECT_EQ(dos_create_new((d + "\\B.TXT").c_str(), 0, &h), DOS_EEXIST) << c.what;
     EXPECT_EQ(content_of((d + "\\B.TXT").c_str()), "host's own") << c.what;
     EXPECT_FALSE(host_exists(dir + "/b.txt")) << c.what;
+  }
+}
+
+// Changes made through DOS (new files, copies put in place, renames) keep
+// a directory's table current without reading the directory again, as
+// long as nothing else changes it: in the drive's root, in a subdirectory
+// and in one reached through a link.
+TEST(DosNames, OwnChangesKeepTheTableWithoutReadingAgain) {
+  struct Case {
+    const char* what;
+    const char* host_dir;  // under the drive's root, or "" for the root
+    const char* link;      // a link to host_dir the DOS path goes through, or ""
+    const char* dos_dir;
+  };
+  const Case cases[] = {
+      {"the drive's root", "", "", "C:"},
+      {"a subdirectory", "sub", "", "C:\\SUB"},
+      {"through a link", "real", "lnk", "C:\\LNK"},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    const std::string dir = c.host_dir[0] ? t.sub(c.host_dir) : t.path;
+    if (c.host_dir[0]) make_host_dir(dir);
+    if (c.link[0]) {
+      ASSERT_EQ(symlink(dir.c_str(), t.sub(c.link).c_str()), 0) << c.what;
+    }
+    write_host_file(dir + "/x.txt", "x");
+    struct timespec ts[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), ts, 0), 0) << c.what;
+    ASSERT_EQ(start_headless_pc("C=" + t.path, t.path), 0) << c.what;
+    const std::string d = c.dos_dir;
+    EXPECT_EQ(names_in(d + "\\X.TXT"), std::vector<std::string>{"X.TXT"}) << c.what;
+    const long readings = host_calls(HostCall::opendir);
+    for (int i = 0; i < 4; ++i) {
+      const std::string name = d + "\\NEW" + std::to_string(i) + ".TXT";
+      const std::string temp = d + "\\~VELK000.$$$";
+      int h = -1;
+      ASSERT_EQ(dos_create_temp(temp.c_str(), 0, &h), 0) << c.what;
+      ASSERT_EQ(dos_close(h), 0) << c.what;
+      ASSERT_EQ(dos_replace(temp.c_str(), name.c_str()), 0) << c.what;
+      ASSERT_EQ(dos_rename(name.c_str(), (d + "\\REN" + std::to_string(i) + ".TXT").c_str()), 0)
+          << c.what;
+    }
+    int h = -1;
+    EXPECT_EQ(dos_create_new((d + "\\LAST.TXT").c_str(), 0, &h), 0) << c.what;
+    EXPECT_EQ(dos_close(h), 0) << c.what;
+    EXPECT_EQ(host_calls(HostCall::opendir) - readings, 0) << c.what;
+    EXPECT_TRUE(host_exists(dir + "/ren3.txt")) << c.what;
   }
 }
 
