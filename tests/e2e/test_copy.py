@@ -529,6 +529,34 @@ def host_copy_cases(run):
                 check(not strays(os.path.dirname(target)), "through memory: nothing beside it")
 
 
+def host_twin_after_erase(run):
+    """A file another program makes in a directory velk has read, before
+    velk erases a file there, counts for the next copy into it: a copy
+    under a name that differs from it only in case asks before replacing
+    it, N keeps it, and nothing is made beside it."""
+    c = run.c
+    t = os.path.join(c, "t")
+    write(os.path.join(c, "work", "b.txt"), b"mine")
+    write(os.path.join(t, "x.txt"), b"x")
+    os.utime(t, (EARLY, EARLY))  # quiet for long: velk trusts its reading
+    if not run.start_on_file(["C:\\WORK", "C:\\T"], os.path.join(c, "work")):
+        return
+    twin = os.path.join(t, "B.TXT")
+    write(twin, b"host's own")
+    run.cursor_to("X       .txt")
+    run.s.keys("e")
+    if run.shows("Erase:", "erase question"):
+        run.s.keys("Y")
+        run.shows("Erase done", "x.txt erased")
+    check(not os.path.exists(os.path.join(t, "x.txt")), "x.txt is gone")
+    run.cursor_to("B       .txt")
+    if run.command("c", "C:\\T") and run.shows("Overwrite", "the host's B.TXT counts"):
+        run.s.keys("N")
+        run.gone("Overwrite", "question closed")
+    check(read(twin) == b"host's own", "the host's file stays")
+    check(sorted(os.listdir(t)) == ["B.TXT"], "nothing beside it", str(os.listdir(t)))
+
+
 def main():
     scenarios = [
         ("targets", copy_targets),
@@ -544,6 +572,7 @@ def main():
         ("permissions", permissions),
         ("abort", abort_and_term),
         ("host_copy", host_copy_cases),
+        ("host_twin", host_twin_after_erase),
     ]
     # The umask the permission checks count on; tmux servers started here
     # and velk in them inherit it.
