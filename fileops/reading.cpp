@@ -71,6 +71,14 @@ CommandResult add_files(ReadRequest request) {
   return report.outcome == ReadOutcome::kDone ? CMD_DONE : CMD_FAILED;
 }
 
+void reread_asked(DirEntry* dir, bool ask) {
+  ReadRequest request;
+  request.dir = dir;
+  request.this_dir_only = dir->files_found > 0;
+  request.ask = ask;
+  add_files(request);
+}
+
 bool drop_asked(DirEntry* dir, bool this_dir_only, bool ask) {
   if (!dir || (dir->flags & DIR_DROPPED)) return false;
   if (ask && popup_choice(kDropQuestion, "YN") != 'Y') return false;

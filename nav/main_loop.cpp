@@ -88,7 +88,7 @@ void dispatch(uint8_t key) {
       format_dialog();
       break;
     case 'J':
-      jump();
+      jump(reread_asked);
       break;
     case KEY_INS:
       break;
