@@ -1,6 +1,4 @@
 // Batch files and their statements: GOTO, SHIFT, IF, FOR and CALL.
-#include "command/cmd_batch.h"
-
 #include <signal.h>
 
 #include <cstdio>

@@ -11,6 +11,7 @@
 #include "command/cmd_parse.h"
 #include "command/cmd_paths.h"
 #include "command/cmd_temp.h"
+#include "command/command_state.h"
 #include "platform/dos.h"
 
 namespace {
@@ -101,8 +102,11 @@ bool same_file(const char* a, const char* b) {
   return dos_host_path(a, ha, sizeof ha) && dos_host_path(b, hb, sizeof hb) && !strcmp(ha, hb);
 }
 
+// append_file's result when Ctrl-C stopped it (no DOS error is negative).
+constexpr int kCopyStopped = -1;
+
 // Appends the file at src to the open target (as text: up to its first
-// Ctrl-Z); 0 or a DOS error.
+// Ctrl-Z); 0, a DOS error, or kCopyStopped.
 int append_file(const char* src, bool ascii, int out, uint16_t* date, uint16_t* time) {
   int in;
   int err = dos_open(src, 0, &in);
@@ -110,12 +114,13 @@ int append_file(const char* src, bool ascii, int out, uint16_t* date, uint16_t* 
   if (date) dos_get_file_time(in, date, time);
   // A device is read as text: its input ends at Ctrl-Z (CON: typed, then Enter).
   if (dos_device_of(src) != DOS_DEV_NONE) ascii = true;
-  static char buf[32768];
+  char* const buf = cmd.copy_buf;
+  constexpr uint32_t kBufSize = sizeof cmd.copy_buf;
   uint32_t got = 0, put = 0;
   bool at_end = false;
-  while (!at_end && (err = dos_read(in, buf, sizeof buf, &got)) == DOS_OK && got > 0) {
+  while (!at_end && (err = dos_read(in, buf, kBufSize, &got)) == DOS_OK && got > 0) {
     if (break_pressed()) {
-      err = -1;
+      err = kCopyStopped;
       break;
     }
     if (ascii) {

@@ -68,7 +68,7 @@ int cmd_del(const char* rest) {
   files_pattern(words[0].text, pattern, sizeof pattern);
   char dir[kPathMax + 8], name[kPathMax + 8];
   split_path(pattern, dir, sizeof dir, name, sizeof name);
-  if (all_files(pattern) && ask_yes_no_line("Are you sure (Y/N)? ", cmd_in, 'N') != 'Y') return 0;
+  if (all_files(pattern) && ask_yes_no_line("Are you sure (Y/N)? ", cmd.in, 'N') != 'Y') return 0;
   DosFindData f;
   int rc = dos_find_first(&f, pattern, 0);
   if (rc != DOS_OK) {

@@ -21,9 +21,6 @@
 
 namespace {
 
-std::string g_host_path;
-std::string g_start_dos_path;  // the DOS PATH the run started with
-std::string g_own_dir;         // the interpreter's own host folder
 
 // The DOS programs of our own that come with the interpreter, beside it:
 // found after the DOS PATH and ahead of host programs of the same name.
@@ -81,16 +78,16 @@ bool plain_text(const char* word) {
 
 void remember_host_path() {
   const char* p = getenv("PATH");
-  g_host_path = p ? p : "";
+  cmd.host_path = p ? p : "";
   const char* dos = env_get("PATH");
-  g_start_dos_path = dos ? dos : "";
+  cmd.start_dos_path = dos ? dos : "";
   char self[PATH_MAX];
-  g_own_dir.clear();
+  cmd.own_dir.clear();
   if (host_realpath("/proc/self/exe", self)) {
     char* slash = strrchr(self, '/');
     if (slash) {
       *slash = 0;
-      g_own_dir = self;
+      cmd.own_dir = self;
     }
   }
 }
@@ -98,7 +95,7 @@ void remember_host_path() {
 std::string host_search_path() {
   const char* dos = env_get("PATH");
   const std::string now = dos ? dos : "";
-  if (now == g_start_dos_path) return g_host_path;
+  if (now == cmd.start_dos_path) return cmd.host_path;
   // Changed in the run: its directories in host form first, then the
   // host's own directories that no drive holds (the DOS form leaves them out).
   std::string out;
@@ -116,10 +113,10 @@ std::string host_search_path() {
     if (!entry.empty() && entry.size() < kPathMax && dos_host_path(entry.c_str(), host, sizeof host))
       add(host);
   }
-  for (size_t at = 0; at <= g_host_path.size();) {
-    size_t end = g_host_path.find(':', at);
-    if (end == std::string::npos) end = g_host_path.size();
-    const std::string dir = g_host_path.substr(at, end - at);
+  for (size_t at = 0; at <= cmd.host_path.size();) {
+    size_t end = cmd.host_path.find(':', at);
+    if (end == std::string::npos) end = cmd.host_path.size();
+    const std::string dir = cmd.host_path.substr(at, end - at);
     at = end + 1;
     char in_drive[kPathMax + 8];
     if (!dir.empty() && !platform_dos_path(dir.c_str(), in_drive, sizeof in_drive)) add(dir);
@@ -128,9 +125,9 @@ std::string host_search_path() {
 }
 
 bool is_own_program(const std::string& host_path) {
-  if (g_own_dir.empty()) return false;
+  if (cmd.own_dir.empty()) return false;
   for (const char* name : kOwnPrograms)
-    if (host_path == g_own_dir + "/" + name) return true;
+    if (host_path == cmd.own_dir + "/" + name) return true;
   return false;
 }
 
@@ -174,12 +171,12 @@ ProgramKind find_program(const char* word, char* dos_path, size_t dos_size,
   // A host program, by its name in lower case: our own ones first.
   std::string name = word;
   for (char& c : name) c = dos_lower(c);
-  if (!g_own_dir.empty()) {
+  if (!cmd.own_dir.empty()) {
     for (const char* own : kOwnPrograms) {
       const char* own_dot = strchr(own, '.');
       const std::string base(own, static_cast<size_t>(own_dot - own));
       if (name != base && name != own) continue;
-      const std::string candidate = g_own_dir + "/" + own;
+      const std::string candidate = cmd.own_dir + "/" + own;
       struct stat st;
       if (host_stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
           host_access(candidate.c_str(), X_OK) == 0) {
@@ -286,7 +283,7 @@ int run_host_program(const std::string& path, const std::vector<std::string>& ar
   char dir[PATH_MAX];
   if (!current_host_dir(dir, sizeof dir)) {
     say_line("Invalid directory");
-    return -1;
+    return kNotStarted;
   }
   std::vector<std::string> vars = program_environment();
   std::vector<char*> envp, args;
@@ -297,7 +294,7 @@ int run_host_program(const std::string& path, const std::vector<std::string>& ar
   int report[2];
   if (host_pipe(report) != 0) {
     say_line("Insufficient memory");
-    return -1;
+    return kNotStarted;
   }
   int output[2] = {-1, -1};
   if (relay) {
@@ -305,7 +302,7 @@ int run_host_program(const std::string& path, const std::vector<std::string>& ar
       host_close(report[0]);
       host_close(report[1]);
       say_line("Insufficient memory");
-      return -1;
+      return kNotStarted;
     }
     out_fd = output[1];
   }
@@ -328,7 +325,7 @@ int run_host_program(const std::string& path, const std::vector<std::string>& ar
   }
   host_close(report[1]);
   if (relay) host_close(output[1]);
-  int code = -1;
+  int code = kNotStarted;
   if (child < 0) {
     say_line("Insufficient memory");
   } else {

@@ -22,10 +22,12 @@ void host_arguments(const char* text, std::vector<std::string>* args);
 // Runs a host program with argv (argv[0] included) on the given host
 // descriptors for standard input and output, and waits. Returns the exit
 // code (0-255); *signal_end gets the signal that ended it (0 when none).
-// When it cannot start: -1 after the message. With relay, the program's
+// When it cannot start, or how it ended cannot be seen: kNotStarted after
+// the message. With relay, the program's
 // standard output is a pipe whose bytes are handed to relay as they come
 // (out_fd is then not used), until the program and everything it started
 // have closed it.
+constexpr int kNotStarted = -1;
 int run_host_program(const std::string& path, const std::vector<std::string>& argv, int in_fd,
                      int out_fd, int* signal_end, void (*relay)(const char*, size_t) = nullptr);
 

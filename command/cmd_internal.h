@@ -1,5 +1,6 @@
-// The internal commands: each takes the text after its name and returns
-// 0 when done or 1 when it refused or failed (after saying why).
+// What the line runner reaches: the internal commands and batch files. Each
+// internal command takes the text after its name and returns 0 when done
+// or 1 when it refused or failed (after saying why).
 #pragma once
 
 struct InternalCommand {
@@ -40,6 +41,14 @@ int cmd_shift(const char* rest);
 int cmd_if(const char* rest);
 int cmd_for(const char* rest);
 int cmd_call(const char* rest);
+
+// Batch files (cmd_batch.cpp): their lines run one by one with %0-%9 and
+// %NAME% put in, ECHO of each line, labels for GOTO, and Ctrl-C asking
+// whether to stop. Runs the batch file at dos_path, called by `typed` with
+// the parameter text `params`. With `call` it returns when the file is done
+// (CALL); otherwise it takes the place of a batch file in progress, as DOS
+// chains them. Returns the exit code of the last command.
+int run_batch(const char* dos_path, const char* typed, const char* params, bool call);
 
 // The volume lines of a listing: " Volume in drive C is SYSTEM".
 void say_volume(int drive);

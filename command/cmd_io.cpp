@@ -11,11 +11,6 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 
-CmdStream cmd_out = {-1, 1};
-CmdStream cmd_in = {-1, 0};
-int cmd_out_error = 0;
-volatile int cmd_break_flag = 0;
-
 namespace {
 
 void write_fd(int fd, const char* data, size_t n) {
@@ -44,15 +39,15 @@ void console_bytes(const char* data, size_t n) { write_fd(1, data, n); }
 }  // namespace
 
 void out_bytes(const char* data, size_t n) {
-  if (cmd_out.dos_handle >= 0) {
-    if (cmd_out_error || n == 0) return;
+  if (cmd.out.dos_handle >= 0) {
+    if (cmd.out_error || n == 0) return;
     uint32_t done = 0;
-    const int err = dos_write(cmd_out.dos_handle, data, static_cast<uint32_t>(n), &done);
-    if (err) cmd_out_error = err;
-    else if (done < n) cmd_out_error = DOS_EDISKFULL;
+    const int err = dos_write(cmd.out.dos_handle, data, static_cast<uint32_t>(n), &done);
+    if (err) cmd.out_error = err;
+    else if (done < n) cmd.out_error = DOS_EDISKFULL;
     return;
   }
-  write_fd(cmd_out.fd, data, n);
+  write_fd(cmd.out.fd, data, n);
 }
 
 void out_text(const char* text) { text_to(out_bytes, text); }
@@ -93,14 +88,14 @@ int read_byte(const CmdStream& s) {
   unsigned char c;
   if (s.dos_handle >= 0) {
     uint32_t done = 0;
-    if (dos_read(s.dos_handle, &c, 1, &done) != DOS_OK || done != 1) return -1;
+    if (dos_read(s.dos_handle, &c, 1, &done) != DOS_OK || done != 1) return kEndOfInput;
     return c;
   }
   for (;;) {
     ssize_t n = host_read(s.fd, &c, 1);
     if (n == 1) return c;
-    if (n < 0 && errno == EINTR && !cmd_break_flag) continue;
-    return -1;
+    if (n < 0 && errno == EINTR && !cmd.break_flag) continue;
+    return kEndOfInput;
   }
 }
 
@@ -123,19 +118,19 @@ int raw_key(int fd) {
 
 bool in_line(char* buf, size_t cap) {
   size_t n = 0;
-  int c = read_byte(cmd_in);
-  if (c < 0) return false;
-  while (c >= 0 && c != '\n') {
+  int c = read_byte(cmd.in);
+  if (c == kEndOfInput) return false;
+  while (c != kEndOfInput && c != '\n') {
     if (c != '\r' && n + 1 < cap) buf[n++] = static_cast<char>(c);
-    c = read_byte(cmd_in);
+    c = read_byte(cmd.in);
   }
   buf[n] = 0;
   return true;
 }
 
 int in_key() {
-  if (cmd_in.dos_handle < 0 && isatty(cmd_in.fd)) return raw_key(cmd_in.fd);
-  return read_byte(cmd_in);
+  if (cmd.in.dos_handle < 0 && isatty(cmd.in.fd)) return raw_key(cmd.in.fd);
+  return read_byte(cmd.in);
 }
 
 char ask_yes_no(const char* question, const CmdStream& from, char at_end) {
@@ -144,11 +139,11 @@ char ask_yes_no(const char* question, const CmdStream& from, char at_end) {
     say(question);
     int c = tty ? raw_key(from.fd) : read_byte(from);
     // A line of input: the rest of it is not another answer.
-    if (!tty && c >= 0 && c != '\n') {
+    if (!tty && c != kEndOfInput && c != '\n') {
       int rest = c;
-      while (rest >= 0 && rest != '\n') rest = read_byte(from);
+      while (rest != kEndOfInput && rest != '\n') rest = read_byte(from);
     }
-    if (c < 0) c = at_end;
+    if (c == kEndOfInput) c = at_end;
     c = dos_upper(static_cast<char>(c));
     if (c == 'Y' || c == 'N') {
       char echo[3] = {static_cast<char>(c), '\n', 0};
@@ -165,9 +160,9 @@ char ask_yes_no_line(const char* question, const CmdStream& from, char at_end) {
     say(question);
     // A whole line: its first character other than a blank is the answer.
     int c = read_byte(from);
-    const bool at_eof = c < 0;
+    const bool at_eof = c == kEndOfInput;
     int answer = -1;
-    while (c >= 0 && c != '\n') {
+    while (c != kEndOfInput && c != '\n') {
       if (answer < 0 && c != ' ' && c != '\t' && c != '\r') answer = c;
       c = read_byte(from);
     }
@@ -186,5 +181,5 @@ char ask_yes_no_line(const char* question, const CmdStream& from, char at_end) {
   }
 }
 
-bool break_pressed() { return cmd_break_flag != 0; }
-void clear_break() { cmd_break_flag = 0; }
+bool break_pressed() { return cmd.break_flag != 0; }
+void clear_break() { cmd.break_flag = 0; }

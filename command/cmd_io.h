@@ -5,19 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Where standard output goes: a DOS file handle (a redirection), else the
-// host descriptor (the terminal or a pipe).
-struct CmdStream {
-  int dos_handle;  // -1: none
-  int fd;
-};
-extern CmdStream cmd_out;
-extern CmdStream cmd_in;
-// The DOS error of the first write into cmd_out's file that failed or was
-// short (a full disk), 0 while none has; once set, nothing more is written
-// there, so that the file is known to be incomplete and is not put in place.
-// -1: the command never ran; its file is dropped without a word more.
-extern int cmd_out_error;
+#include "command/command_state.h"
+
 
 // Raw bytes to standard output.
 void out_bytes(const char* data, size_t n);
@@ -38,7 +27,8 @@ void say_device_missing(int device);
 // false at the end of the input.
 bool in_line(char* buf, size_t cap);
 // One key from standard input (a terminal is read without waiting for
-// Enter); -1 at the end of the input.
+// Enter); kEndOfInput at the end of the input.
+constexpr int kEndOfInput = -1;
 int in_key();
 // The answer to a Y/N question asked on the console and read from `from`
 // ('Y' or 'N'); at the end of the input the answer is at_end, so that
@@ -49,8 +39,6 @@ char ask_yes_no(const char* question, const CmdStream& from, char at_end);
 // question is read.
 char ask_yes_no_line(const char* question, const CmdStream& from, char at_end);
 
-// Ctrl-C while the interpreter itself works: set by the signal handler.
-extern volatile int cmd_break_flag;
 // True once Ctrl-C was pressed (the flag stays until cleared).
 bool break_pressed();
 void clear_break();

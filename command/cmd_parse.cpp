@@ -32,7 +32,7 @@ bool only_blanks(const char* s) {
 
 }  // namespace
 
-int parse_pipeline(const char* line, Pipeline* out) {
+ParseResult parse_pipeline(const char* line, Pipeline* out) {
   out->count = 0;
   const char* p = line;
   for (;;) {

@@ -34,8 +34,8 @@ enum ParseResult : int {
 };
 
 // Splits a command line at "|" and takes out each stage's "<", ">" and
-// ">>"; quotes are characters like any other. Returns a ParseResult.
-int parse_pipeline(const char* line, Pipeline* out);
+// ">>"; quotes are characters like any other.
+ParseResult parse_pipeline(const char* line, Pipeline* out);
 
 // The command word of a stage: `name` gets it upper-cased (at most
 // name_size-1 characters), *rest points behind it. For an internal

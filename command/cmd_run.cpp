@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "command/cmd_batch.h"
 #include "command/cmd_host.h"
 #include "command/cmd_internal.h"
 #include "command/cmd_io.h"
@@ -67,11 +66,11 @@ int open_output(const Stage& s, Redirection* r) {
   if (const int device = device_of(s.out)) {
     if (device == DOS_DEV_NUL) {
       r->null_fd = host_open("/dev/null", O_WRONLY | O_CLOEXEC, 0);
-      if (r->null_fd >= 0) cmd_out = CmdStream{-1, r->null_fd};
+      if (r->null_fd >= 0) cmd.out = CmdStream{-1, r->null_fd};
       return 0;
     }
     if (device == DOS_DEV_CON) {
-      cmd_out = CmdStream{-1, 1};
+      cmd.out = CmdStream{-1, 1};
       return 0;
     }
     say_device_missing(device);
@@ -102,7 +101,7 @@ int open_output(const Stage& s, Redirection* r) {
     return 1;
   }
   r->out_temp = true;
-  cmd_out = CmdStream{r->temp.handle, -1};
+  cmd.out = CmdStream{r->temp.handle, -1};
   return 0;
 }
 
@@ -110,11 +109,11 @@ int open_input(const Stage& s, Redirection* r) {
   if (const int device = device_of(s.in)) {
     if (device == DOS_DEV_NUL) {
       r->null_fd = host_open("/dev/null", O_RDONLY | O_CLOEXEC, 0);
-      if (r->null_fd >= 0) cmd_in = CmdStream{-1, r->null_fd};
+      if (r->null_fd >= 0) cmd.in = CmdStream{-1, r->null_fd};
       return 0;
     }
     if (device == DOS_DEV_CON) {
-      cmd_in = CmdStream{-1, 0};
+      cmd.in = CmdStream{-1, 0};
       return 0;
     }
     say_device_missing(device);
@@ -129,7 +128,7 @@ int open_input(const Stage& s, Redirection* r) {
     say_line("File not found");
     return 1;
   }
-  cmd_in = CmdStream{r->in_handle, -1};
+  cmd.in = CmdStream{r->in_handle, -1};
   return 0;
 }
 
@@ -139,9 +138,9 @@ int open_input(const Stage& s, Redirection* r) {
 int close_redirection(Redirection* r) {
   int failed = 0;
   if (r->out_temp) {
-    if (cmd_out_error) {
+    if (cmd.out_error) {
       temp_discard(&r->temp);
-      if (cmd_out_error > 0) say_write_failed(cmd_out_error);
+      if (cmd.out_error > 0) say_write_failed(cmd.out_error);
       failed = 1;
     } else if (temp_commit(&r->temp) != DOS_OK) {
       say_line("File creation error");
@@ -151,17 +150,17 @@ int close_redirection(Redirection* r) {
   r->out_temp = false;
   if (r->in_handle >= 0) dos_close(r->in_handle);
   if (r->null_fd >= 0) host_close(r->null_fd);
-  cmd_in = r->saved_in;
-  cmd_out = r->saved_out;
-  cmd_out_error = r->saved_error;
+  cmd.in = r->saved_in;
+  cmd.out = r->saved_out;
+  cmd.out_error = r->saved_error;
   return failed;
 }
 
 int open_redirection(const Stage& s, Redirection* r) {
-  r->saved_in = cmd_in;
-  r->saved_out = cmd_out;
-  r->saved_error = cmd_out_error;
-  if (s.out[0]) cmd_out_error = 0;
+  r->saved_in = cmd.in;
+  r->saved_out = cmd.out;
+  r->saved_error = cmd.out_error;
+  if (s.out[0]) cmd.out_error = 0;
   r->null_fd = -1;
   r->in_handle = -1;
   r->out_temp = false;
@@ -180,7 +179,7 @@ int open_redirection(const Stage& s, Redirection* r) {
 // The host descriptor a stream stands for.
 int stream_fd(const CmdStream& s) {
   if (s.dos_handle >= kFirstHandle && s.dos_handle < kFirstHandle + kHandleCount)
-    return dos_files[s.dos_handle - kFirstHandle].fd;
+    return dos_handle_host_fd(s.dos_handle);
   return s.fd;
 }
 
@@ -199,18 +198,18 @@ int run_program(const char* name, const char* typed, const char* rest) {
       int signal_end = 0;
       // Into a file, the program's output passes through the interpreter,
       // which sees whether every byte was written.
-      const bool relay = cmd_out.dos_handle >= 0;
-      const int code = run_host_program(host, argv, stream_fd(cmd_in), relay ? -1 : stream_fd(cmd_out),
+      const bool relay = cmd.out.dos_handle >= 0;
+      const int code = run_host_program(host, argv, stream_fd(cmd.in), relay ? -1 : stream_fd(cmd.out),
                                         &signal_end, relay ? out_bytes : nullptr);
       cmd.signal_end = signal_end;
-      if (signal_end == SIGINT) cmd_break_flag = 1;
-      else if (code >= 0) clear_break();  // the program took any Ctrl-C itself
+      if (signal_end == SIGINT) cmd.break_flag = 1;
+      else if (code != kNotStarted) clear_break();  // the program took any Ctrl-C itself
       // Only a program that ran and ended sets ERRORLEVEL.
-      if (code >= 0) cmd.errorlevel = code;
+      if (code != kNotStarted) cmd.errorlevel = code;
       // A program that did not start (or whose end was not seen) leaves
       // its output file as it was.
-      if (code < 0 && relay && !cmd_out_error) cmd_out_error = -1;
-      return code < 0 ? 1 : code;
+      if (code == kNotStarted && relay && !cmd.out_error) cmd.out_error = kOutNeverRan;
+      return code == kNotStarted ? 1 : code;
     }
     default:
       say_line("Bad command or file name");
@@ -261,7 +260,7 @@ int run_stage(const Stage& s) {
   }
   // A command stopped by Ctrl-C or a signal leaves its output file as it
   // was, as does output that did not reach it (which fails the command).
-  if (r.out_temp && (cmd.signal_end || break_pressed()) && !cmd_out_error) cmd_out_error = -1;
+  if (r.out_temp && (cmd.signal_end || break_pressed()) && !cmd.out_error) cmd.out_error = kOutNeverRan;
   if (close_redirection(&r) && code == 0) code = 1;
   return code;
 }
@@ -285,10 +284,10 @@ int run_pipe(const Pipeline& p) {
     const pid_t pid = host_fork();
     if (pid == 0) {
       host_sigaction(SIGINT, &old_int, nullptr);
-      if (prev_read >= 0) cmd_in = CmdStream{-1, prev_read};
+      if (prev_read >= 0) cmd.in = CmdStream{-1, prev_read};
       if (!last) {
         host_close(fds[0]);
-        cmd_out = CmdStream{-1, fds[1]};
+        cmd.out = CmdStream{-1, fds[1]};
       }
       const int code = run_stage(p.stages[i]);
       if (cmd.signal_end || break_pressed()) {
@@ -332,7 +331,7 @@ int run_pipe(const Pipeline& p) {
   if (program_last && started == p.count) cmd.errorlevel = code;
   if (started < p.count) say_line("Insufficient memory");
   else if (unseen) say_line("General failure");  // how a command ended could not be seen
-  if (cmd.signal_end == SIGINT) cmd_break_flag = 1;
+  if (cmd.signal_end == SIGINT) cmd.break_flag = 1;
   return code;
 }
 
@@ -349,8 +348,7 @@ int run_line(const char* line) {
   // A remark's redirections are acted on like any other command's.
   Pipeline pipeline;
   Pipeline* use = &pipeline;
-  const int rc = parse_pipeline(line, use);
-  if (rc != PARSE_OK) {
+  if (parse_pipeline(line, use) != PARSE_OK) {
     say_line("Syntax error");
     return cmd.last_code = 1;
   }

@@ -8,28 +8,25 @@
 #include <cstdio>
 #include <cstring>
 
+#include "command/command_state.h"
 #include "platform/dos_internal.h"
 #include "platform/host.h"
 
 namespace {
 
-constexpr int kSlots = 8;
-// Host paths of the files not yet in place, for a signal handler.
-char g_pending[kSlots][PATH_MAX];
-volatile int g_used[kSlots];
 
 int take_slot(const std::string& host) {
-  for (int i = 0; i < kSlots; ++i) {
-    if (g_used[i] || host.size() >= PATH_MAX) continue;
-    memcpy(g_pending[i], host.c_str(), host.size() + 1);
-    g_used[i] = 1;
+  for (int i = 0; i < kTempSlots; ++i) {
+    if (cmd.temp_used[i] || host.size() >= PATH_MAX) continue;
+    memcpy(cmd.temp_pending[i], host.c_str(), host.size() + 1);
+    cmd.temp_used[i] = 1;
     return i;
   }
   return -1;
 }
 
 void free_slot(int slot) {
-  if (slot >= 0) g_used[slot] = 0;
+  if (slot >= 0) cmd.temp_used[slot] = 0;
 }
 
 }  // namespace
@@ -79,6 +76,6 @@ void temp_discard(TempFile* t) {
 }
 
 void temp_remove_all() {
-  for (int i = 0; i < kSlots; ++i)
-    if (g_used[i]) unlink(g_pending[i]);
+  for (int i = 0; i < kTempSlots; ++i)
+    if (cmd.temp_used[i]) unlink(cmd.temp_pending[i]);
 }

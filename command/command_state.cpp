@@ -7,10 +7,7 @@
 
 CmdState cmd;
 
-void reset_command_state() {
-  memset(&cmd, 0, sizeof cmd);
-  cmd.echo_on = true;
-}
+void reset_command_state() { cmd = CmdState{}; }
 
 namespace {
 

@@ -2,8 +2,12 @@
 // settings the internal commands show and change, the last exit code and
 // the batch files in progress.
 #pragma once
+#include <limits.h>
+#include <signal.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Longest command line taken, as DOS's line buffer holds it.
 constexpr size_t kLineMax = 127;
@@ -23,9 +27,22 @@ struct BatchFrame {
   char args[kBatchArgs][kBatchArgLen];
 };
 
+// Where standard output goes: a DOS file handle (a redirection), else the
+// host descriptor (the terminal or a pipe).
+struct CmdStream {
+  int dos_handle;  // -1: none
+  int fd;
+};
+
+// out_error of a command that never ran (no DOS error is negative).
+constexpr int kOutNeverRan = -1;
+
+// New files not yet put in place, at most this many at once.
+constexpr int kTempSlots = 8;
+
 struct CmdState {
   char env[kEnvSize];  // "NAME=value" strings, each ended by NUL, then an empty one
-  bool echo_on;
+  bool echo_on = true;
   bool break_on;
   int errorlevel;      // exit code of the last program that ended (IF ERRORLEVEL)
   int last_code;       // exit code of the last command line (the run's own exit code)
@@ -33,6 +50,31 @@ struct CmdState {
   bool exit_requested;
   int batch_depth;     // frames in use
   BatchFrame batch[kBatchDepth];
+
+  // Standard output and input of the internal commands.
+  CmdStream out = {-1, 1};
+  CmdStream in = {-1, 0};
+  // The DOS error of the first write into out's file that failed or was
+  // short (a full disk), 0 while none has; once set, nothing more is written
+  // there, so that the file is known to be incomplete and is not put in place.
+  // kOutNeverRan: the command never ran; its file is dropped without a
+  // word more.
+  int out_error;
+  // Ctrl-C while the interpreter itself works: set by the signal handler.
+  volatile sig_atomic_t break_flag;
+
+  // The host's PATH, the DOS PATH the run started with, and the
+  // interpreter's own host folder, for finding host programs.
+  std::string host_path;
+  std::string start_dos_path;
+  std::string own_dir;
+
+  // The blocks a COPY moves.
+  char copy_buf[32768];
+
+  // Host paths of the new files not yet in place, for a signal handler.
+  char temp_pending[kTempSlots][PATH_MAX];
+  volatile sig_atomic_t temp_used[kTempSlots];
 };
 
 extern CmdState cmd;

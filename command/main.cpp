@@ -20,7 +20,7 @@
 
 namespace {
 
-void on_interrupt(int) { cmd_break_flag = 1; }
+void on_interrupt(int) { cmd.break_flag = 1; }
 
 // Stopped from outside: nothing half-written stays behind.
 void on_stop(int sig) {

@@ -7,30 +7,9 @@
 #include <cstring>
 
 #include "platform/pc_state.h"
-#include "platform/platform.h"
+#include "platform/platform_state.h"
 
 namespace {
-
-// All BIOS state in one place.
-struct BiosState {
-  uint8_t video[kVideoBytes];
-  uint8_t mode = 3;
-  uint8_t cursor_row = 0, cursor_col = 0;
-  uint8_t shape_start = 6, shape_end = 7;
-  // The keyboard buffer: keys fetched from the backend, oldest first.
-  uint16_t keys[64];
-  int key_head = 0, key_count = 0;
-  int16_t ports[65536];  // value + 1 of the last byte written, 0 when none
-  long long last_flush_ns = 0;
-  BiosState() {
-    for (int i = 0; i < kScreenRows * kScreenCols; ++i) {
-      video[2 * i] = ' ';
-      video[2 * i + 1] = 0x07;
-    }
-    std::memset(ports, 0, sizeof ports);
-  }
-};
-BiosState bios;
 
 constexpr long long kFlushIntervalNs = 33'000'000;  // about 30 flushes a second at most
 
@@ -42,86 +21,86 @@ long long monotonic_ns() {
 
 void blank_cells(int first_cell, int count, uint8_t attr) {
   for (int i = first_cell; i < first_cell + count && i < kScreenRows * kScreenCols; ++i) {
-    bios.video[2 * i] = ' ';
-    bios.video[2 * i + 1] = attr;
+    pc.bios.video[2 * i] = ' ';
+    pc.bios.video[2 * i + 1] = attr;
   }
 }
 
-bool cursor_visible() { return !(bios.shape_start & 0x20) && bios.shape_start <= bios.shape_end; }
+bool cursor_visible() { return !(pc.bios.shape_start & 0x20) && pc.bios.shape_start <= pc.bios.shape_end; }
 
 // Moves every key the backend holds into the buffer (in arrival order) while
 // there is room; keys that do not fit stay with the backend.
 void fetch_waiting_keys() {
-  const int capacity = static_cast<int>(sizeof bios.keys / sizeof bios.keys[0]);
-  while (bios.key_count < capacity) {
+  const int capacity = static_cast<int>(sizeof pc.bios.keys / sizeof pc.bios.keys[0]);
+  while (pc.bios.key_count < capacity) {
     uint16_t key = 0;
     if (!platform_backend()->get_key(0, &key)) break;
-    bios.keys[(bios.key_head + bios.key_count) % capacity] = key;
-    ++bios.key_count;
+    pc.bios.keys[(pc.bios.key_head + pc.bios.key_count) % capacity] = key;
+    ++pc.bios.key_count;
   }
 }
 
 uint16_t take_key() {
-  const int capacity = static_cast<int>(sizeof bios.keys / sizeof bios.keys[0]);
-  uint16_t key = bios.keys[bios.key_head];
-  bios.key_head = (bios.key_head + 1) % capacity;
-  --bios.key_count;
+  const int capacity = static_cast<int>(sizeof pc.bios.keys / sizeof pc.bios.keys[0]);
+  uint16_t key = pc.bios.keys[pc.bios.key_head];
+  pc.bios.key_head = (pc.bios.key_head + 1) % capacity;
+  --pc.bios.key_count;
   return key;
 }
 
 // Scroll the whole screen up one line for the teletype, the new bottom line
 // in the attribute of the cell the cursor was on.
 void teletype_scroll() {
-  uint8_t attr = bios.video[2 * (bios.cursor_row * kScreenCols + bios.cursor_col) + 1];
+  uint8_t attr = pc.bios.video[2 * (pc.bios.cursor_row * kScreenCols + pc.bios.cursor_col) + 1];
   bios_scroll_up(1, attr, 0, 0, kScreenRows - 1, kScreenCols - 1);
 }
 
 }  // namespace
 
-uint8_t* bios_video_memory() { return bios.video; }
+uint8_t* bios_video_memory() { return pc.bios.video; }
 
 void bios_reset(uint8_t video_mode) {
   blank_cells(0, kScreenRows * kScreenCols, 0x07);
-  bios.mode = video_mode;
-  bios.cursor_row = bios.cursor_col = 0;
+  pc.bios.mode = video_mode;
+  pc.bios.cursor_row = pc.bios.cursor_col = 0;
   if (video_mode == 7) {
-    bios.shape_start = 12;
-    bios.shape_end = 13;
+    pc.bios.shape_start = 12;
+    pc.bios.shape_end = 13;
   } else {
-    bios.shape_start = 6;
-    bios.shape_end = 7;
+    pc.bios.shape_start = 6;
+    pc.bios.shape_end = 7;
   }
-  bios.key_head = bios.key_count = 0;
-  std::memset(bios.ports, 0, sizeof bios.ports);
-  bios.last_flush_ns = 0;
+  pc.bios.key_head = pc.bios.key_count = 0;
+  std::memset(pc.bios.ports, 0, sizeof pc.bios.ports);
+  pc.bios.last_flush_ns = 0;
 }
 
-void bios_set_mode(uint8_t video_mode) { bios.mode = video_mode; }
+void bios_set_mode(uint8_t video_mode) { pc.bios.mode = video_mode; }
 
 void bios_get_video_mode(uint8_t* mode, uint16_t* columns, uint8_t* page) {
-  if (mode) *mode = bios.mode;
+  if (mode) *mode = pc.bios.mode;
   if (columns) *columns = kScreenCols;
   if (page) *page = 0;
 }
 
 void bios_set_cursor_pos(uint8_t /*page*/, uint8_t row, uint8_t col) {
-  bios.cursor_row = row;
-  bios.cursor_col = col;
+  pc.bios.cursor_row = row;
+  pc.bios.cursor_col = col;
 }
 
 void bios_get_cursor_pos(uint8_t /*page*/, uint8_t* row, uint8_t* col) {
-  if (row) *row = bios.cursor_row;
-  if (col) *col = bios.cursor_col;
+  if (row) *row = pc.bios.cursor_row;
+  if (col) *col = pc.bios.cursor_col;
 }
 
 void bios_set_cursor_shape(uint8_t start_line, uint8_t end_line) {
-  bios.shape_start = start_line;
-  bios.shape_end = end_line;
+  pc.bios.shape_start = start_line;
+  pc.bios.shape_end = end_line;
 }
 
 void bios_cursor_state(int* row, int* col, bool* visible) {
-  if (row) *row = bios.cursor_row;
-  if (col) *col = bios.cursor_col;
+  if (row) *row = pc.bios.cursor_row;
+  if (col) *col = pc.bios.cursor_col;
   if (visible) *visible = cursor_visible();
 }
 
@@ -134,10 +113,10 @@ void bios_scroll_up(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint
   const int width = right - left + 1;
   if (lines == 0 || lines >= height) lines = 0;  // blank the whole window
   for (int r = top; r <= bottom; ++r) {
-    uint8_t* dst = bios.video + 2 * (r * kScreenCols + left);
+    uint8_t* dst = pc.bios.video + 2 * (r * kScreenCols + left);
     const int src_row = r + lines;
     if (lines != 0 && src_row <= bottom) {
-      std::memmove(dst, bios.video + 2 * (src_row * kScreenCols + left), 2 * width);
+      std::memmove(dst, pc.bios.video + 2 * (src_row * kScreenCols + left), 2 * width);
     } else {
       blank_cells(r * kScreenCols + left, width, attr);
     }
@@ -148,29 +127,29 @@ void bios_write_char_attr(uint8_t /*page*/, uint8_t ch, uint8_t attr, uint16_t c
   // Cells follow one another in memory, so a count that runs past the end of
   // a row goes on at the start of the next; nothing is written past the
   // last cell.
-  int cell = bios.cursor_row * kScreenCols + bios.cursor_col;
+  int cell = pc.bios.cursor_row * kScreenCols + pc.bios.cursor_col;
   for (int i = 0; i < count && cell < kScreenRows * kScreenCols; ++i, ++cell) {
-    bios.video[2 * cell] = ch;
-    bios.video[2 * cell + 1] = attr;
+    pc.bios.video[2 * cell] = ch;
+    pc.bios.video[2 * cell + 1] = attr;
   }
 }
 
 void bios_teletype(uint8_t /*page*/, uint8_t ch) {
-  if (bios.cursor_row >= kScreenRows) bios.cursor_row = kScreenRows - 1;
-  if (bios.cursor_col >= kScreenCols) bios.cursor_col = kScreenCols - 1;
+  if (pc.bios.cursor_row >= kScreenRows) pc.bios.cursor_row = kScreenRows - 1;
+  if (pc.bios.cursor_col >= kScreenCols) pc.bios.cursor_col = kScreenCols - 1;
   switch (ch) {
     case '\r':
-      bios.cursor_col = 0;
+      pc.bios.cursor_col = 0;
       return;
     case '\n':
-      if (bios.cursor_row == kScreenRows - 1) {
+      if (pc.bios.cursor_row == kScreenRows - 1) {
         teletype_scroll();
       } else {
-        ++bios.cursor_row;
+        ++pc.bios.cursor_row;
       }
       return;
     case '\b':
-      if (bios.cursor_col > 0) --bios.cursor_col;
+      if (pc.bios.cursor_col > 0) --pc.bios.cursor_col;
       return;
     case '\a':
       platform_backend()->beep();
@@ -178,19 +157,19 @@ void bios_teletype(uint8_t /*page*/, uint8_t ch) {
     default:
       break;
   }
-  bios.video[2 * (bios.cursor_row * kScreenCols + bios.cursor_col)] = ch;
-  if (++bios.cursor_col < kScreenCols) return;
-  bios.cursor_col = 0;
-  if (bios.cursor_row == kScreenRows - 1) {
+  pc.bios.video[2 * (pc.bios.cursor_row * kScreenCols + pc.bios.cursor_col)] = ch;
+  if (++pc.bios.cursor_col < kScreenCols) return;
+  pc.bios.cursor_col = 0;
+  if (pc.bios.cursor_row == kScreenRows - 1) {
     teletype_scroll();
   } else {
-    ++bios.cursor_row;
+    ++pc.bios.cursor_row;
   }
 }
 
 uint16_t bios_read_key() {
   fetch_waiting_keys();
-  if (bios.key_count > 0) {
+  if (pc.bios.key_count > 0) {
     bios_flush_now();
     return take_key();
   }
@@ -204,8 +183,8 @@ uint16_t bios_read_key() {
 int bios_key_waiting(uint16_t* key) {
   bios_flush();
   fetch_waiting_keys();
-  if (bios.key_count == 0) return 0;
-  if (key) *key = bios.keys[bios.key_head];
+  if (pc.bios.key_count == 0) return 0;
+  if (key) *key = pc.bios.keys[pc.bios.key_head];
   return 1;
 }
 
@@ -218,23 +197,23 @@ int32_t bios_tick_count() {
 uint16_t bios_equipment_word() {
   // Bits 4-5: initial video mode, 11 for 80x25 monochrome, 10 for 80x25
   // colour. Bit 0 and bits 6-7: the floppy drives the drive map gives.
-  const uint16_t video = bios.mode == 7 ? 0x0030 : 0x0020;
+  const uint16_t video = pc.bios.mode == 7 ? 0x0030 : 0x0020;
   return static_cast<uint16_t>(video | (platform_floppy_bits() & 0x00C1));
 }
 
-void port_out(uint8_t value, uint16_t port) { bios.ports[port] = static_cast<int16_t>(value + 1); }
+void port_out(uint8_t value, uint16_t port) { pc.bios.ports[port] = static_cast<int16_t>(value + 1); }
 
-int bios_port_value(uint16_t port) { return bios.ports[port] - 1; }
+int bios_port_value(uint16_t port) { return pc.bios.ports[port] - 1; }
 
 void bios_flush() {
   const long long now = monotonic_ns();
-  if (bios.last_flush_ns != 0 && now - bios.last_flush_ns < kFlushIntervalNs) return;
+  if (pc.bios.last_flush_ns != 0 && now - pc.bios.last_flush_ns < kFlushIntervalNs) return;
   bios_flush_now();
 }
 
 void bios_flush_now() {
-  bios.last_flush_ns = monotonic_ns();
-  platform_backend()->present(bios.video, bios.cursor_row, bios.cursor_col, cursor_visible());
+  pc.bios.last_flush_ns = monotonic_ns();
+  platform_backend()->present(pc.bios.video, pc.bios.cursor_row, pc.bios.cursor_col, cursor_visible());
 }
 
 uint16_t pc_key_for_ascii(uint8_t ch) {

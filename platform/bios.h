@@ -5,9 +5,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int kScreenRows = 25;
-constexpr int kScreenCols = 80;
-constexpr int kVideoBytes = kScreenRows * kScreenCols * 2;  // char, attr pairs
+#include "platform/pc_sizes.h"
 
 // Display memory laid out like segment 0xB800: cell i is bytes 2i (character)
 // and 2i+1 (attribute). Writes here are shown at the next flush.

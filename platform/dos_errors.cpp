@@ -4,26 +4,27 @@
 
 #include "platform/dos_internal.h"
 #include "platform/host.h"
+#include "platform/platform_state.h"
 
-void dos_set_critical_hook(CriticalHook hook) { dos_critical_hook = hook; }
+void dos_set_critical_hook(CriticalHook hook) { pc.critical_hook = hook; }
 
 bool drive_root_ready(int drive) {
-  if (drive < 0 || drive >= kDriveCount || !dos_drives[drive].mapped) return false;
+  if (drive < 0 || drive >= kDriveCount || !pc.drives[drive].mapped) return false;
   struct stat st;
-  const char* root = dos_drives[drive].root;
+  const char* root = pc.drives[drive].root;
   if (host_stat(root, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   return host_access(root, R_OK | X_OK) == 0;
 }
 
 static int critical(int code, int drive) {
-  if (dos_critical_hook) dos_critical_hook(code, drive);
+  if (pc.critical_hook) pc.critical_hook(code, drive);
   return DOS_EGENERAL;
 }
 
 int dos_fail(int err, int drive, ErrAt at) {
   // A drive whose root has gone or cannot be read is not ready, whatever
   // the request itself ran into.
-  if (drive >= 0 && drive < kDriveCount && dos_drives[drive].mapped && !drive_root_ready(drive))
+  if (drive >= 0 && drive < kDriveCount && pc.drives[drive].mapped && !drive_root_ready(drive))
     return critical(CRIT_NOT_READY, drive);
   if (at == ErrAt::exec && (err == EAGAIN || err == E2BIG)) return DOS_ENOMEM;
   switch (err) {

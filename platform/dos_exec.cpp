@@ -14,6 +14,7 @@
 #include "platform/dos_internal.h"
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 
 extern char** environ;
 
@@ -23,8 +24,8 @@ extern char** environ;
 std::string dos_drive_dirs_text() {
   std::string dirs;
   for (int i = 0; i < kDriveCount; ++i) {
-    const DosDrive& d = dos_drives[i];
-    if (!d.mapped || i == dos_cur_drive || !d.cwd[0]) continue;
+    const DosDrive& d = pc.drives[i];
+    if (!d.mapped || i == pc.cur_drive || !d.cwd[0]) continue;
     if (!dirs.empty()) dirs += ',';
     dirs += static_cast<char>('A' + i);
     dirs += ":\\";
@@ -56,7 +57,7 @@ constexpr int kCannotStart = 127;
 std::string drive_map_text() {
   std::string map;
   for (int i = 0; i < kDriveCount; ++i) {
-    const DosDrive& d = dos_drives[i];
+    const DosDrive& d = pc.drives[i];
     if (!d.mapped) continue;
     if (strchr(d.root, ',')) return "";
     if (!map.empty()) map += ',';
@@ -94,9 +95,9 @@ std::vector<std::string> child_environment() {
 
 // The host directory the current drive's current directory stands for.
 bool current_host_dir(std::string* out) {
-  int d = dos_cur_drive;
-  if (d < 0 || d >= kDriveCount || !dos_drives[d].mapped) return false;
-  std::string dos = std::string(1, static_cast<char>('A' + d)) + ":\\" + dos_drives[d].cwd;
+  int d = pc.cur_drive;
+  if (d < 0 || d >= kDriveCount || !pc.drives[d].mapped) return false;
+  std::string dos = std::string(1, static_cast<char>('A' + d)) + ":\\" + pc.drives[d].cwd;
   DosPath p;
   if (dos_resolve(dos.c_str(), &p) != 0 || !p.exists) return false;
   *out = p.host;

@@ -8,6 +8,7 @@
 
 #include "platform/dos_internal.h"
 #include "platform/host.h"
+#include "platform/platform_state.h"
 #include "platform/temp_files.h"
 #include "platform/trash.h"
 
@@ -15,6 +16,13 @@ namespace {
 
 // What a resolved, existing target is on the host.
 enum class Kind { file, dir, other };
+// Sets of kinds: what an operation takes.
+constexpr uint8_t kind_bit(Kind k) { return static_cast<uint8_t>(1u << static_cast<int>(k)); }
+constexpr uint8_t kFileOnly = kind_bit(Kind::file);
+constexpr uint8_t kDirOnly = kind_bit(Kind::dir);
+constexpr uint8_t kNotDir = kind_bit(Kind::file) | kind_bit(Kind::other);
+constexpr uint8_t kFileOrDir = kind_bit(Kind::file) | kind_bit(Kind::dir);
+constexpr uint8_t kAnyKind = kFileOrDir | kind_bit(Kind::other);
 
 int kind_of(const DosPath& r, Kind* kind, struct stat* st) {
   struct stat lst;
@@ -30,9 +38,16 @@ int kind_of(const DosPath& r, Kind* kind, struct stat* st) {
   return DOS_OK;
 }
 
+// What an existing target is (kind and stat, as kind_of gives them), and
+// whether it is one of `kinds`: 0, wrong_kind, or the DOS error.
+int check_kind(const DosPath& r, uint8_t kinds, int wrong_kind, Kind* kind, struct stat* st) {
+  if (int err = kind_of(r, kind, st)) return err;
+  return kinds & kind_bit(*kind) ? DOS_OK : wrong_kind;
+}
+
 OpenFile* file_of(int handle) {
   if (handle < kFirstHandle || handle >= kFirstHandle + kHandleCount) return nullptr;
-  OpenFile* f = &dos_files[handle - kFirstHandle];
+  OpenFile* f = &pc.files[handle - kFirstHandle];
   return f->used ? f : nullptr;
 }
 
@@ -42,7 +57,7 @@ OpenFile* file_of(int handle) {
 // file).
 int free_slot() {
   for (int i = 0; i < kHandleCount; ++i)
-    if (!dos_files[i].used) return i;
+    if (!pc.files[i].used) return i;
   return -1;
 }
 
@@ -70,10 +85,10 @@ int open_host(const DosPath& r, int flags, mode_t mode, int open_mode, int* hand
       return err;
     }
   }
-  dos_files[slot] = OpenFile{true, fd, r.drive, open_mode, false, {}, false, r.host};
+  pc.files[slot] = OpenFile{true, fd, r.drive, open_mode, false, {}, false, r.host};
   if (!made_here) {
-    dos_files[slot].st = st;
-    dos_files[slot].st_known = true;
+    pc.files[slot].st = st;
+    pc.files[slot].st_known = true;
   }
   *handle = slot + kFirstHandle;
   return DOS_OK;
@@ -145,16 +160,40 @@ int verify_written(OpenFile* f, const uint8_t* data, size_t n, off_t at) {
 }
 
 // Resolves a path that must name an existing entry other than a drive's
-// root: 0, the given result for a root, or the DOS error.
-int resolve_existing(const char* path, DosPath* r, int root_result) {
+// root: 0, the given result for a root, or the DOS error (missing_result
+// for a missing entry; DOS_OK there: the host's word for it).
+int resolve_existing(const char* path, DosPath* r, int root_result, int missing_result = DOS_OK) {
   int err = dos_resolve(path, r);
   if (err) return err;
   if (r->at_root) return root_result;
-  if (!r->exists) return dos_fail(ENOENT, r->drive, ErrAt::last);
+  if (!r->exists)
+    return missing_result != DOS_OK ? missing_result : dos_fail(ENOENT, r->drive, ErrAt::last);
   return DOS_OK;
 }
 
+// What a DOS path must name for an operation, and the DOS results when it
+// does not.
+struct EntryWanted {
+  uint8_t kinds;       // the kinds taken (kFileOnly, kDirOnly, ...)
+  int at_root;         // the result for a drive's root
+  int wrong_kind;      // the result for an entry of another kind
+  int missing = DOS_OK;  // the result for a missing entry (DOS_OK: the host's word)
+};
+
+// Resolves a path to an existing entry of a wanted kind: 0 with the entry's
+// kind and stat, or the DOS result.
+int resolve_entry(const char* path, const EntryWanted& want, DosPath* r, Kind* kind,
+                  struct stat* st) {
+  if (int err = resolve_existing(path, r, want.at_root, want.missing)) return err;
+  return check_kind(*r, want.kinds, want.wrong_kind, kind, st);
+}
+
 }  // namespace
+
+int dos_handle_host_fd(int handle) {
+  if (handle < kFirstHandle || handle >= kFirstHandle + kHandleCount) return -1;
+  return pc.files[handle - kFirstHandle].fd;
+}
 
 int device_open(const char* path, int device, int mode, int* handle) {
   // The directory must be there, as for a file in it.
@@ -164,8 +203,8 @@ int device_open(const char* path, int device, int mode, int* handle) {
   if (device != DOS_DEV_NUL && device != DOS_DEV_CON) return DOS_ENOTREADY;
   int slot = free_slot();
   if (slot < 0) return DOS_EMFILE;
-  dos_files[slot] = OpenFile{true, -1, r.drive, mode, false, {}, false, {}};
-  dos_files[slot].device = device;
+  pc.files[slot] = OpenFile{true, -1, r.drive, mode, false, {}, false, {}};
+  pc.files[slot].device = device;
   *handle = slot + kFirstHandle;
   return DOS_OK;
 }
@@ -179,8 +218,8 @@ int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_n
     if (only_new) return DOS_EEXIST;
     Kind kind;
     struct stat st;
-    if ((err = kind_of(r, &kind, &st))) return err;
-    if (kind != Kind::file || host_dos_read_only(r.host, st)) return DOS_EACCES;
+    if ((err = check_kind(r, kFileOnly, DOS_EACCES, &kind, &st))) return err;
+    if (host_dos_read_only(r.host, st)) return DOS_EACCES;
     if ((err = apply_attr(r, false, static_cast<uint8_t>(want & ~DOS_ATTR_READONLY), st)))
       return err;
     err = open_host(r, O_RDWR | O_TRUNC, 0, 2, handle, ErrAt::last);
@@ -191,7 +230,7 @@ int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_n
                   only_new ? ErrAt::create_new : ErrAt::last);
   if (err) return err;
   // Made with its archive bit set: writing it has no bit to set again.
-  dos_files[*handle - kFirstHandle].fresh = true;
+  pc.files[*handle - kFirstHandle].fresh = true;
   names_note(r.dir, r.host_name, r.dos_name);
   if (want != DOS_ATTR_ARCHIVE) {
     struct stat st;
@@ -206,8 +245,8 @@ int dos_create_resolved(const DosPath& r, uint8_t attr, int* handle, bool only_n
   return DOS_OK;
 }
 
-int dos_get_verify() { return dos_verify_on; }
-void dos_set_verify(int on) { dos_verify_on = on & 1; }
+int dos_get_verify() { return pc.verify_on; }
+void dos_set_verify(int on) { pc.verify_on = on & 1; }
 
 int dos_create(const char* path, uint8_t attr, int* handle) {
   return create(path, attr, handle, false);
@@ -222,18 +261,16 @@ int dos_open(const char* path, int mode, int* handle) {
   if (access == 3) return DOS_EINVFN;
   if (int device = dos_device_of(path)) return device_open(path, device, access, handle);
   DosPath r;
-  int err = resolve_existing(path, &r, DOS_EACCES);
-  if (err) return err;
   Kind kind;
   struct stat st;
-  if ((err = kind_of(r, &kind, &st))) return err;
-  if (kind != Kind::file) return DOS_EACCES;
+  int err = resolve_entry(path, {kFileOnly, DOS_EACCES, DOS_EACCES}, &r, &kind, &st);
+  if (err) return err;
   // A read-only file is never opened for writing, whoever runs the program.
   if (access != 0 && host_dos_read_only(r.host, st)) return DOS_EACCES;
   int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
   err = open_host(r, flags, 0, access, handle, ErrAt::last);
   if (!err && access == 0) {
-    OpenFile& f = dos_files[*handle - kFirstHandle];
+    OpenFile& f = pc.files[*handle - kFirstHandle];
     f.opened_as = path;
     f.opened = r;
   }
@@ -272,7 +309,7 @@ int dos_write(int handle, const void* buf, uint32_t count, uint32_t* done) {
   // Where the write starts matters only to a write of nothing and to the
   // read back of verify.
   off_t start = 0;
-  if (count == 0 || dos_verify_on) {
+  if (count == 0 || pc.verify_on) {
     start = host_lseek(f->fd, 0, SEEK_CUR);
     if (start < 0) return transfer_error(f, errno);
   }
@@ -295,7 +332,7 @@ int dos_write(int handle, const void* buf, uint32_t count, uint32_t* done) {
     }
     *done += static_cast<uint32_t>(n);
   }
-  if (dos_verify_on) return verify_written(f, p, *done, start);
+  if (pc.verify_on) return verify_written(f, p, *done, start);
   return DOS_OK;
 }
 
@@ -305,7 +342,7 @@ int dos_copy_range(int in, int out, uint32_t count, uint32_t* done) {
   OpenFile* to = file_of(out);
   if (!from || !to) return DOS_EBADF;
   if (from->mode == 1 || to->mode == 0) return DOS_EACCES;
-  if (dos_verify_on) return DOS_EINVFN;
+  if (pc.verify_on) return DOS_EINVFN;
   ssize_t n;
   do {
     n = host_copy_range(from->fd, to->fd, count);
@@ -410,12 +447,10 @@ namespace {
 // Removes the file at path: unlinked, or moved into the trash.
 int delete_file(const char* path, bool to_trash) {
   DosPath r;
-  int err = resolve_existing(path, &r, DOS_EACCES);
-  if (err) return err;
   Kind kind;
   struct stat st;
-  if ((err = kind_of(r, &kind, &st))) return err;
-  if (kind == Kind::dir) return DOS_EACCES;
+  int err = resolve_entry(path, {kNotDir, DOS_EACCES, DOS_EACCES}, &r, &kind, &st);
+  if (err) return err;
   if (kind == Kind::file && host_dos_read_only(r.host, st)) return DOS_EACCES;  // read-only
   if (to_trash) {
     // No trash on the file's own file system: the file stays.
@@ -457,7 +492,7 @@ int dos_rename(const char* from, const char* to) {
   if (b.exists || names_is_device(b.dos_name)) return DOS_EACCES;
   Kind kind;
   struct stat st;
-  if ((err = kind_of(a, &kind, &st))) return err;
+  if ((err = check_kind(a, kAnyKind, DOS_OK, &kind, &st))) return err;
   // A directory keeps its parent, as on DOS.
   if (kind == Kind::dir && a.dir != b.dir) return DOS_EACCES;
   struct stat there;
@@ -489,12 +524,10 @@ int dos_set_attr(const char* path, uint8_t attr) {
   if (attr & ~(DOS_ATTR_READONLY | DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_ARCHIVE))
     return DOS_EACCES;
   DosPath r;
-  int err = resolve_existing(path, &r, DOS_EACCES);
-  if (err) return err;
   Kind kind;
   struct stat st;
-  if ((err = kind_of(r, &kind, &st))) return err;
-  if (kind == Kind::other) return DOS_EACCES;
+  int err = resolve_entry(path, {kFileOrDir, DOS_EACCES, DOS_EACCES}, &r, &kind, &st);
+  if (err) return err;
   return apply_attr(r, kind == Kind::dir, attr, st);
 }
 
@@ -510,16 +543,12 @@ int dos_mkdir(const char* path) {
 
 int dos_rmdir(const char* path) {
   DosPath r;
-  int err = dos_resolve(path, &r);
-  if (err) return err;
-  if (r.at_root) return DOS_EACCES;
-  if (!r.exists) return DOS_ENOPATH;
   Kind kind;
   struct stat st;
-  if ((err = kind_of(r, &kind, &st))) return err;
-  if (kind != Kind::dir) return DOS_ENOPATH;
+  int err = resolve_entry(path, {kDirOnly, DOS_EACCES, DOS_ENOPATH, DOS_ENOPATH}, &r, &kind, &st);
+  if (err) return err;
   std::string dos = r.dos_dir.empty() ? r.dos_name : r.dos_dir + "\\" + r.dos_name;
-  if (dos == dos_drives[r.drive].cwd) return DOS_ECURDIR;
+  if (dos == pc.drives[r.drive].cwd) return DOS_ECURDIR;
   struct stat lst;
   if (host_lstat(r.host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) return DOS_EACCES;
   if (host_rmdir(r.host.c_str()) != 0) return dos_fail(errno, r.drive, ErrAt::make_dir);

@@ -18,6 +18,7 @@
 
 #include "platform/dos_internal.h"
 #include "platform/host.h"
+#include "platform/platform_state.h"
 
 namespace {
 
@@ -31,9 +32,6 @@ constexpr unsigned kAheadThreads = 8;
 // take to read, so small directories are read on one.
 constexpr size_t kEntriesPerHelper = 1024;
 
-uint32_t g_generation = 0;
-uint64_t g_use_clock = 0;
-
 void put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -45,8 +43,8 @@ uint32_t get32(const uint8_t* p) {
 int pick_slot() {
   int best = 0;
   for (int i = 0; i < kSearchSlots; ++i) {
-    if (!dos_searches[i].used) return i;
-    if (dos_searches[i].last_use < dos_searches[best].last_use) best = i;
+    if (!pc.searches[i].used) return i;
+    if (pc.searches[i].last_use < pc.searches[best].last_use) best = i;
   }
   return best;  // the search least recently used gives way
 }
@@ -69,7 +67,7 @@ uint32_t entry_count(const DirSearch& s) {
 // What the search area shows for the label, "." and "..".
 int leading_entries(const DirSearch& s) {
   if (!s.root) return 2;
-  return dos_drives[s.drive].label[0] ? 1 : 0;
+  return pc.drives[s.drive].label[0] ? 1 : 0;
 }
 
 void label_name(const char* label, char out[13]) {
@@ -212,7 +210,7 @@ bool take(DirSearch& s, uint32_t index, DosFindData* dta, bool alone) {
   int lead = leading_entries(s);
   if (static_cast<int>(index) < lead && s.root) {
     // The volume label, matched as its 11 characters.
-    const char* label = dos_drives[s.drive].label;
+    const char* label = pc.drives[s.drive].label;
     memset(fcb, ' ', sizeof fcb);
     memcpy(fcb, label, strlen(label));
     if (!dos_fcb_match(s.pattern, fcb)) return false;
@@ -261,7 +259,7 @@ bool take(DirSearch& s, uint32_t index, DosFindData* dta, bool alone) {
 // that goes on.
 int step(DirSearch& s, DosFindData* dta, uint32_t index, bool first) {
   uint32_t total = entry_count(s) + static_cast<uint32_t>(leading_entries(s));
-  s.last_use = ++g_use_clock;
+  s.last_use = ++pc.search_clock;
   while (index < total) {
     if (take(s, index++, dta, first)) {
       put32(dta->reserved + 9, index);
@@ -288,7 +286,7 @@ int dos_find_first(DosFindData* dta, const char* pattern, uint8_t attr_mask) {
   int err = dos_resolve(pattern, &r, true);
   if (err) return err;
   int slot = pick_slot();
-  DirSearch& s = dos_searches[slot];
+  DirSearch& s = pc.searches[slot];
   free_slot(s);
   dos_fcb_form(r.dos_name, s.pattern);
   if (!memchr(s.pattern, '?', sizeof s.pattern) && strcmp(r.dos_name, ".") && strcmp(r.dos_name, "..")) {
@@ -314,7 +312,7 @@ int dos_find_first(DosFindData* dta, const char* pattern, uint8_t attr_mask) {
     return dos_fail(err, r.drive, ErrAt::parent);
   }
   s.used = true;
-  s.generation = ++g_generation;
+  s.generation = ++pc.search_generation;
   s.drive = r.drive;
   s.root = r.dos_dir.empty();
   s.mask = attr_mask;
@@ -330,7 +328,7 @@ int dos_find_next(DosFindData* dta) {
   uint32_t token = get32(dta->reserved + 5);
   int slot = static_cast<int>(token & 0xFF);
   if (slot >= kSearchSlots) return DOS_ENMFILE;
-  DirSearch& s = dos_searches[slot];
+  DirSearch& s = pc.searches[slot];
   if (!s.used || (s.generation & 0xFFFFFF) != (token >> 8)) return DOS_ENMFILE;
   return step(s, dta, get32(dta->reserved + 9), false);
 }

@@ -21,13 +21,6 @@ struct DosDrive {
   char cwd[kCwdMax + 1];  // current directory in DOS form ("" = root)
 };
 
-// The DOS layer's global state (defined in dos_state.cpp).
-extern DosDrive dos_drives[kDriveCount];
-extern int dos_cur_drive;  // 0 = A
-extern int dos_verify_on;
-extern CriticalHook dos_critical_hook;
-extern uint16_t dos_version_word;
-
 // Where a host error was met, for the meaning of ENOENT and EEXIST, and of
 // the host's refusals to start a program.
 enum class ErrAt { last, parent, make_dir, create_new, exec };
@@ -210,7 +203,9 @@ struct OpenFile {
   bool st_known = false;
   struct stat st = {};
 };
-extern OpenFile dos_files[kHandleCount];
+// The host descriptor of a file handle's slot (kFirstHandle on), for the
+// interpreter that hands it to a program it starts; -1 out of range.
+int dos_handle_host_fd(int handle);
 
 // Devices (dos_devices.cpp). The directory a device path names, resolved:
 // 0 or the DOS error (DOS_ENOPATH when it is not there).
@@ -253,7 +248,6 @@ struct DirSearch {
   std::vector<EntryAhead> ahead;
   int64_t ahead_from = -1;
 };
-extern DirSearch dos_searches[kSearchSlots];
 
 // The current directory of every drive but the current one, as VELK_CWDS
 // hands them to a program started here: "D:\\SUB,E:\\X" ("" when all are

@@ -7,22 +7,14 @@
 
 #include "platform/dos_internal.h"
 #include "platform/host.h"
+#include "platform/platform_state.h"
 #include "platform/temp_files.h"
 
 namespace {
 
-// The last new file made beside a target, and what its making learnt of
-// it and of its source, for the replace that puts it in place.
-struct Beside {
-  bool set = false;
-  std::string temp_as, target_as, source_as;  // the DOS paths as given
-  DosPath temp;
-  DosPath source;
-};
-Beside g_beside;
 
 int create_temp(const char* path, uint8_t attr, int* handle, mode_t mode, DosPath* r) {
-  g_beside.set = false;  // it told of another new file
+  pc.beside.set = false;  // it told of another new file
   int err = dos_resolve(path, r);
   if (err) return err;
   if (r->exists) return DOS_EEXIST;
@@ -47,7 +39,7 @@ int stat_of(const char* dos_path, struct stat* st, DosPath* r) {
 
 // The file of a copy, open for reading by the same DOS path: its record.
 const OpenFile* open_source(const char* dos_path) {
-  for (const OpenFile& f : dos_files)
+  for (const OpenFile& f : pc.files)
     if (f.used && f.mode == 0 && f.device == DOS_DEV_NONE && f.st_known && f.opened_as == dos_path)
       return &f;
   return nullptr;
@@ -57,7 +49,7 @@ const OpenFile* open_source(const char* dos_path) {
 // keeps, resolved; what the new file's making learnt stands in for
 // resolving the new file and the source again.
 int resolve_replace(const char* from, const char* to, const char* name_of, DosPath* a, DosPath* b) {
-  Beside& m = g_beside;
+  Beside& m = pc.beside;
   const bool known = m.set && name_of && m.temp_as == from && m.target_as == to &&
                      m.source_as == name_of;
   m.set = false;
@@ -122,12 +114,12 @@ int dos_create_temp_for(const char* path, const char* target, const char* source
     return err;
   }
   if (source && sr.exists) {
-    g_beside.set = true;
-    g_beside.temp_as = path;
-    g_beside.target_as = target;
-    g_beside.source_as = source;
-    g_beside.temp = r;
-    g_beside.source = sr;
+    pc.beside.set = true;
+    pc.beside.temp_as = path;
+    pc.beside.target_as = target;
+    pc.beside.source_as = source;
+    pc.beside.temp = r;
+    pc.beside.source = sr;
   }
   return DOS_OK;
 }

@@ -8,7 +8,9 @@
 
 #include "platform/dos_internal.h"
 #include "platform/host.h"
+#include "platform/pc_state.h"
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 #include "platform/visible_text.h"
 
 namespace {
@@ -37,7 +39,7 @@ int bad_entry(const char* entry, size_t len, const char* why) {
 }
 
 void set_root(int drive, const char* path, size_t len) {
-  DosDrive& d = dos_drives[drive];
+  DosDrive& d = pc.drives[drive];
   d.mapped = true;
   snprintf(d.root, sizeof d.root, "%.*s", static_cast<int>(len), path);
   size_t n = strlen(d.root);
@@ -92,10 +94,10 @@ int parse_entry(const char* e, size_t len) {
     return bad_entry(e, len, why);
   }
   int drive = letter - 'A';
-  if (dos_drives[drive].mapped) return bad_entry(e, len, "the drive letter is given twice");
+  if (pc.drives[drive].mapped) return bad_entry(e, len, "the drive letter is given twice");
   set_root(drive, path, path_len);
-  for (size_t i = 0; i < label_len; ++i) dos_drives[drive].label[i] = dos_upper(label[i]);
-  dos_drives[drive].label[label_len] = 0;
+  for (size_t i = 0; i < label_len; ++i) pc.drives[drive].label[i] = dos_upper(label[i]);
+  pc.drives[drive].label[label_len] = 0;
   return 0;
 }
 
@@ -114,7 +116,7 @@ bool under_root(const char* root, const char* host_dir, const char** rest) {
 // The DOS form of a host directory below a drive's root; false when a
 // component has no short name or the result is longer than fits.
 bool dos_dir_of(int drive, const char* rest, char* out, size_t out_size) {
-  std::string host = dos_drives[drive].root;
+  std::string host = pc.drives[drive].root;
   std::string dos;
   const char* p = rest;
   while (*p) {
@@ -139,8 +141,8 @@ int drive_holding(const char* host_dir, const char** rest) {
   size_t best_len = 0;
   for (int i = 0; i < kDriveCount; ++i) {
     const char* r;
-    if (!dos_drives[i].mapped || !under_root(dos_drives[i].root, host_dir, &r)) continue;
-    size_t len = strlen(dos_drives[i].root);
+    if (!pc.drives[i].mapped || !under_root(pc.drives[i].root, host_dir, &r)) continue;
+    size_t len = strlen(pc.drives[i].root);
     if (best < 0 || len > best_len) {
       best = i;
       best_len = len;
@@ -151,8 +153,8 @@ int drive_holding(const char* host_dir, const char** rest) {
 }
 
 int drive_arg(uint8_t drive) {
-  int d = drive == 0 ? dos_cur_drive : drive - 1;
-  if (d < 0 || d >= kDriveCount || !dos_drives[d].mapped) return -1;
+  int d = drive == 0 ? pc.cur_drive : drive - 1;
+  if (d < 0 || d >= kDriveCount || !pc.drives[d].mapped) return -1;
   return d;
 }
 
@@ -181,30 +183,26 @@ bool nearest_usable(char* dir, const char* floor) {
 bool make_current(const char* host_dir) {
   const char* rest = "";
   int d = drive_holding(host_dir, &rest);
-  if (d >= 0 && dos_dir_of(d, rest, dos_drives[d].cwd, sizeof dos_drives[d].cwd)) {
-    dos_cur_drive = d;
+  if (d >= 0 && dos_dir_of(d, rest, pc.drives[d].cwd, sizeof pc.drives[d].cwd)) {
+    pc.cur_drive = d;
     return true;
   }
-  if (d >= 0) dos_drives[d].cwd[0] = 0;
+  if (d >= 0) pc.drives[d].cwd[0] = 0;
   for (int i = 3; i < kDriveCount; ++i) {
-    if (dos_drives[i].mapped) continue;
+    if (pc.drives[i].mapped) continue;
     set_root(i, host_dir, strlen(host_dir));
-    dos_cur_drive = i;
+    pc.cur_drive = i;
     return true;
   }
   return false;
 }
 
-// A line about the start directory when it could not be used, written by
-// the program with its other start-up notes; "" when it was used.
-char start_note[PATH_MAX + 200];
-
 // The start directory, or what stands in for it when it cannot be used:
 // its nearest usable ancestor, else the root of the first usable drive
 // (C: to Z:, then A: and B:). The note says what was used and why.
 void choose_start_directory() {
-  start_note[0] = 0;
-  dos_cur_drive = -1;
+  pc.start_note[0] = 0;
+  pc.cur_drive = -1;
   char start[PATH_MAX];
   char dir[PATH_MAX];
   const char* why = nullptr;
@@ -225,24 +223,24 @@ void choose_start_directory() {
     // Inside a drive the way up ends at its root.
     const char* rest = "";
     const int holder = drive_holding(start, &rest);
-    found = nearest_usable(dir, holder >= 0 ? dos_drives[holder].root : "/") && make_current(dir);
+    found = nearest_usable(dir, holder >= 0 ? pc.drives[holder].root : "/") && make_current(dir);
     if (!found && !why) why = "is in no drive and no drive letter is free";
   }
   if (!found) {
-    for (int k = 0; k < kDriveCount && dos_cur_drive < 0; ++k) {
+    for (int k = 0; k < kDriveCount && pc.cur_drive < 0; ++k) {
       const int i = (k + 2) % kDriveCount;
-      if (dos_drives[i].mapped && usable_dir(dos_drives[i].root)) dos_cur_drive = i;
+      if (pc.drives[i].mapped && usable_dir(pc.drives[i].root)) pc.cur_drive = i;
     }
-    for (int i = 0; i < kDriveCount && dos_cur_drive < 0; ++i)
-      if (dos_drives[i].mapped) dos_cur_drive = i;
-    if (dos_cur_drive < 0) dos_cur_drive = 2;
-    dos_drives[dos_cur_drive].cwd[0] = 0;
+    for (int i = 0; i < kDriveCount && pc.cur_drive < 0; ++i)
+      if (pc.drives[i].mapped) pc.cur_drive = i;
+    if (pc.cur_drive < 0) pc.cur_drive = 2;
+    pc.drives[pc.cur_drive].cwd[0] = 0;
   }
   if (!why) return;
   char shown[PATH_MAX];
   visible_text(start, strlen(start), shown, sizeof shown);
-  snprintf(start_note, sizeof start_note, "\n\tThe start directory %s%s%s; showing %c:\\%s instead\n",
-           shown, shown[0] ? " " : "", why, 'A' + dos_cur_drive, dos_drives[dos_cur_drive].cwd);
+  snprintf(pc.start_note, sizeof pc.start_note, "\n\tThe start directory %s%s%s; showing %c:\\%s instead\n",
+           shown, shown[0] ? " " : "", why, 'A' + pc.cur_drive, pc.drives[pc.cur_drive].cwd);
 }
 
 // VELK_CWDS from the program that started this one: the current
@@ -261,7 +259,7 @@ void take_drive_dirs() {
       memcpy(one, p, len);
       one[len] = 0;
       const int d = dos_upper(one[0]) - 'A';
-      if (d >= 0 && d < kDriveCount && d != dos_cur_drive && dos_drives[d].mapped) dos_chdir(one);
+      if (d >= 0 && d < kDriveCount && d != pc.cur_drive && pc.drives[d].mapped) dos_chdir(one);
     }
     p += len;
     if (*p == ',') ++p;
@@ -283,7 +281,7 @@ void map_interpreter_drive() {
   if (slash == host) slash[1] = 0;
   else *slash = 0;
   for (int i = kDriveCount - 1; i >= 2; --i) {
-    if (dos_drives[i].mapped) continue;
+    if (pc.drives[i].mapped) continue;
     set_root(i, host, strlen(host));
     return;
   }
@@ -358,14 +356,14 @@ bool dos_fcb_match(const char pattern[11], const char name[11]) {
 
 int dos_resolve(const char* path, DosPath* out, bool pattern, const DosPath* keep) {
   const char* p = path;
-  int drive = dos_cur_drive;
+  int drive = pc.cur_drive;
   if (p[0] && p[1] == ':') {
     char letter = dos_upper(p[0]);
     if (letter < 'A' || letter > 'Z') return DOS_ENOPATH;
     drive = letter - 'A';
     p += 2;
   }
-  if (drive < 0 || drive >= kDriveCount || !dos_drives[drive].mapped) return DOS_ENOPATH;
+  if (drive < 0 || drive >= kDriveCount || !pc.drives[drive].mapped) return DOS_ENOPATH;
 
   // Raw components: the drive's current directory for a relative path,
   // then the path's own.
@@ -378,7 +376,7 @@ int dos_resolve(const char* path, DosPath* out, bool pattern, const DosPath* kee
       s = *e ? e + 1 : e;
     }
   };
-  if (*p != '\\' && *p != '/') split(dos_drives[drive].cwd);
+  if (*p != '\\' && *p != '/') split(pc.drives[drive].cwd);
   size_t own_start = raw.size();
   split(p);
   bool trailing_sep = *p && (p[strlen(p) - 1] == '\\' || p[strlen(p) - 1] == '/');
@@ -412,7 +410,7 @@ int dos_resolve(const char* path, DosPath* out, bool pattern, const DosPath* kee
   }
 
   // Walk down the directories.
-  std::string host = dos_drives[drive].root;
+  std::string host = pc.drives[drive].root;
   std::string dos_dir;
   out->dir_st_known = false;
   size_t dirs = pattern ? comps.size() : (comps.empty() ? 0 : comps.size() - 1);
@@ -483,7 +481,7 @@ bool link_leaves_drive(const char* path) {
   int d = drive_holding(path, &rest);
   if (d < 0) return true;
   char real[PATH_MAX], root[PATH_MAX];
-  if (!host_realpath(path, real) || !host_realpath(dos_drives[d].root, root)) return true;
+  if (!host_realpath(path, real) || !host_realpath(pc.drives[d].root, root)) return true;
   return !under_root(root, real, &rest);
 }
 
@@ -502,7 +500,7 @@ int platform_init_drives() {
     say("velk: VELK_HOST_FAULTS: an entry could not be read\n");
     return 1;
   }
-  for (DosDrive& d : dos_drives) d = DosDrive{};
+  for (DosDrive& d : pc.drives) d = DosDrive{};
   names_reset();
   const char* map = getenv("VELK_DRIVES");
   bool any = false;
@@ -513,7 +511,7 @@ int platform_init_drives() {
       size_t len = e ? static_cast<size_t>(e - p) : strlen(p);
       if (len > 0) {
         if (parse_entry(p, len) != 0) {
-          for (DosDrive& d : dos_drives) d = DosDrive{};
+          for (DosDrive& d : pc.drives) d = DosDrive{};
           return 1;
         }
         any = true;
@@ -537,10 +535,10 @@ int platform_init_drives() {
   return 0;
 }
 
-const char* platform_start_note() { return start_note; }
+const char* platform_start_note() { return pc.start_note; }
 
 uint16_t platform_floppy_bits() {
-  int count = (dos_drives[0].mapped ? 1 : 0) + (dos_drives[1].mapped ? 1 : 0);
+  int count = (pc.drives[0].mapped ? 1 : 0) + (pc.drives[1].mapped ? 1 : 0);
   if (count == 0) return 0;
   return static_cast<uint16_t>(0x0001 | ((count - 1) << 6));
 }
@@ -565,24 +563,24 @@ uint16_t dos_version() {
     if (v[3] >= '0' && v[3] <= '9' && v[4] == 0)
       minor += v[3] - '0';
     else if (v[3] != 0)
-      return dos_version_word;
+      return pc.version_word;
     return static_cast<uint16_t>(major | (minor << 8));
   }
-  return dos_version_word;
+  return pc.version_word;
 }
 
-uint8_t dos_get_drive() { return static_cast<uint8_t>(dos_cur_drive); }
+uint8_t dos_get_drive() { return static_cast<uint8_t>(pc.cur_drive); }
 
 int dos_set_drive(uint8_t drive) {
-  if (drive >= kDriveCount || !dos_drives[drive].mapped) return DOS_EINVDRV;
-  dos_cur_drive = drive;
+  if (drive >= kDriveCount || !pc.drives[drive].mapped) return DOS_EINVDRV;
+  pc.cur_drive = drive;
   return DOS_OK;
 }
 
 int dos_get_cwd(uint8_t drive, char out[64]) {
   int d = drive_arg(drive);
   if (d < 0) return DOS_EINVDRV;
-  snprintf(out, 64, "%s", dos_drives[d].cwd);
+  snprintf(out, 64, "%s", pc.drives[d].cwd);
   return DOS_OK;
 }
 
@@ -602,7 +600,7 @@ int dos_chdir(const char* path) {
   std::string cwd = r.dos_dir;
   if (!r.at_root) cwd += (cwd.empty() ? "" : "\\") + std::string(r.dos_name);
   if (cwd.size() > static_cast<size_t>(kCwdMax)) return DOS_ENOPATH;
-  snprintf(dos_drives[r.drive].cwd, sizeof dos_drives[r.drive].cwd, "%s", cwd.c_str());
+  snprintf(pc.drives[r.drive].cwd, sizeof pc.drives[r.drive].cwd, "%s", cwd.c_str());
   return DOS_OK;
 }
 
@@ -611,7 +609,7 @@ int dos_free_space(uint8_t drive, uint64_t* free_bytes, uint32_t* bytes_per_clus
   int d = drive_arg(drive);
   if (d < 0) return DOS_EINVDRV;
   struct statvfs st;
-  if (host_statvfs(dos_drives[d].root, &st) != 0) return dos_fail(errno, d, ErrAt::parent);
+  if (host_statvfs(pc.drives[d].root, &st) != 0) return dos_fail(errno, d, ErrAt::parent);
   uint64_t unit = st.f_frsize ? st.f_frsize : st.f_bsize;
   if (free_bytes) *free_bytes = static_cast<uint64_t>(st.f_bavail) * unit;
   if (total_bytes) *total_bytes = static_cast<uint64_t>(st.f_blocks) * unit;

@@ -7,12 +7,11 @@
 
 #include "platform/dos.h"
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 
 extern char** environ;
 
 namespace {
-
-std::string env_block;
 
 std::string dos_path_list(const char* host_list) {
   std::string out;
@@ -33,32 +32,32 @@ std::string dos_path_list(const char* host_list) {
 }
 
 void build_block() {
-  env_block.clear();
+  pc.env_block.clear();
   bool have_path = false;
   for (char** e = environ; e && *e; ++e) {
     if (std::strncmp(*e, "PATH=", 5) == 0) {
-      env_block += "PATH=" + dos_path_list(*e + 5);
+      pc.env_block += "PATH=" + dos_path_list(*e + 5);
       have_path = true;
     } else {
-      env_block += *e;
+      pc.env_block += *e;
     }
-    env_block += '\0';
+    pc.env_block += '\0';
   }
   // No COMSPEC from the host: the project's own interpreter, as DOS names
   // its shell at boot.
   if (!getenv("COMSPEC")) {
     char comspec[kComspecMax + 1];
     if (platform_interpreter_dos_path(comspec, sizeof comspec)) {
-      env_block += "COMSPEC=";
-      env_block += comspec;
-      env_block += '\0';
+      pc.env_block += "COMSPEC=";
+      pc.env_block += comspec;
+      pc.env_block += '\0';
     }
   }
   if (!have_path) {
-    env_block += "PATH=";
-    env_block += '\0';
+    pc.env_block += "PATH=";
+    pc.env_block += '\0';
   }
-  env_block += '\0';
+  pc.env_block += '\0';
 }
 
 }  // namespace
@@ -67,5 +66,5 @@ void build_block() {
 // valid until the next call.
 const char* dos_environment() {
   build_block();
-  return env_block.data();
+  return pc.env_block.data();
 }

@@ -17,28 +17,12 @@
 
 #include <atomic>
 
+#include "platform/platform_state.h"
+
 namespace {
 
-// What an armed plan does once its budget is spent: fail the call, slow
-// every call down, or hold one call until a file appears.
-enum class FaultKind { fail, delay, hold };
-
-struct FaultPlan {
-  bool armed;
-  HostCall call;
-  int err;
-  long after;  // calls (or bytes, for write) still allowed
-  FaultKind kind;
-  long delay_ms;        // delay: the pause before every call
-  char hold_path[256];  // hold: the call waits until this path exists
-};
-
-constexpr int kMaxFaults = 8;
-FaultPlan g_faults[kMaxFaults];
-long g_calls[static_cast<int>(HostCall::any)];
-
 FaultPlan* plan_for(HostCall call) {
-  for (FaultPlan& f : g_faults)
+  for (FaultPlan& f : pc.faults)
     if (f.armed && (f.call == call || f.call == HostCall::any)) return &f;
   return nullptr;
 }
@@ -64,9 +48,9 @@ void wait_for_plan(FaultPlan* f) {
 }
 
 // True when the call must fail now (errno is set); counts the call against
-// its plan otherwise. Every call is counted in g_calls.
+// its plan otherwise. Every call is counted in pc.host_calls.
 bool faulted(HostCall call) {
-  ++g_calls[static_cast<int>(call)];
+  ++pc.host_calls[static_cast<int>(call)];
   FaultPlan* f = plan_for(call);
   if (!f) return false;
   if (f->after > 0) {
@@ -82,7 +66,7 @@ bool faulted(HostCall call) {
 }
 
 FaultPlan* free_plan(HostCall call) {
-  for (FaultPlan& f : g_faults)
+  for (FaultPlan& f : pc.faults)
     if (!f.armed || f.call == call) return &f;
   return nullptr;
 }
@@ -190,18 +174,18 @@ bool host_load_fault_plan() {
 }
 
 bool host_faults_armed() {
-  for (const FaultPlan& f : g_faults)
+  for (const FaultPlan& f : pc.faults)
     if (f.armed) return true;
   return false;
 }
 
 long host_calls(HostCall call) {
   int i = static_cast<int>(call);
-  return i >= 0 && i < static_cast<int>(HostCall::any) ? g_calls[i] : 0;
+  return i >= 0 && i < static_cast<int>(HostCall::any) ? pc.host_calls[i] : 0;
 }
 
 void host_clear_faults() {
-  for (FaultPlan& f : g_faults) f.armed = false;
+  for (FaultPlan& f : pc.faults) f.armed = false;
 }
 
 int host_open(const char* path, int flags, mode_t mode) {
@@ -229,7 +213,7 @@ ssize_t host_pread(int fd, void* buf, size_t n, off_t offset) {
 }
 
 ssize_t host_write(int fd, const void* buf, size_t n) {
-  ++g_calls[static_cast<int>(HostCall::write)];
+  ++pc.host_calls[static_cast<int>(HostCall::write)];
   FaultPlan* f = plan_for(HostCall::write);
   if (f && f->kind != FaultKind::fail) {
     // Slowed or held writes: the budget is in bytes as for a failing plan.
@@ -399,8 +383,7 @@ ssize_t host_getxattrat(int dir_fd, const char* name, const char* path, const ch
   if (faulted(HostCall::getxattr)) return -1;
 #ifdef __NR_getxattrat
   // An older kernel (or a filter) without the call; asked from several threads.
-  static std::atomic<bool> refused{false};
-  if (!refused.load(std::memory_order_relaxed) && dir_fd != AT_FDCWD) {
+  if (!pc.getxattrat_refused.load(std::memory_order_relaxed) && dir_fd != AT_FDCWD) {
     struct {
       uint64_t value;
       uint32_t size;
@@ -408,7 +391,7 @@ ssize_t host_getxattrat(int dir_fd, const char* name, const char* path, const ch
     } args = {reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(n), 0};
     long got = ::syscall(__NR_getxattrat, dir_fd, name, 0, attr, &args, sizeof args);
     if (got >= 0 || (errno != ENOSYS && errno != EPERM)) return got;
-    refused.store(true, std::memory_order_relaxed);
+    pc.getxattrat_refused.store(true, std::memory_order_relaxed);
   }
 #else
   (void)dir_fd;

@@ -10,14 +10,12 @@
 #include <time.h>
 #include <cstddef>
 
+#include "platform/host_call.h"
+
 // A fault plan: when armed, the wrapper of `call` fails with `err` after
 // `after` successful calls (for write: after `after` bytes have been written;
 // a write that crosses the limit is short). Once it fires it keeps failing
-// until the faults are cleared. `any` matches every wrapper.
-enum class HostCall { open, read, write, close, stat, lstat, opendir, readdir, mkdir, rmdir,
-                      unlink, rename, chmod, getxattr, setxattr, statvfs, fsync, utime,
-                      fstat, lseek, ftruncate, pread, closedir, access, getcwd, realpath,
-                      pipe, fork, chdir, execve, waitpid, dup2, chown, copy_range, any };
+// until the faults are cleared.
 void host_fault(HostCall call, int err, long after);
 // Plans that slow the wrapper instead of failing it: after `after` calls,
 // every call waits `ms` milliseconds first (host_delay), or the next call

@@ -10,13 +10,14 @@
 #include "platform/dos_internal.h"
 #include "platform/host.h"
 #include "platform/name_table.h"
+#include "platform/platform_state.h"
 
 using namespace name_table;
 
 bool names_case_twin(const std::string& dir, const std::string& host_name, std::string* found,
                      struct stat* st, const struct stat* dir_st) {
-  auto it = g_tables.find(dir);
-  DirNames* t = it != g_tables.end() && it->second.loaded ? &it->second : nullptr;
+  auto it = pc.name_tables.find(dir);
+  DirNames* t = it != pc.name_tables.end() && it->second.loaded ? &it->second : nullptr;
   // With the directory as its table has it (dir_st taken just now), the
   // table alone tells which of the names are there: only those are looked at.
   const bool current = t && dir_st && unchanged(dir, *t, dir_st);
@@ -101,7 +102,7 @@ bool plain_host_name(const char* host) {
 void names_dump(std::string* out) {
   names_inherit();
   out->assign(kDumpHeader);
-  for (const auto& [dir, t] : g_tables) {
+  for (const auto& [dir, t] : pc.name_tables) {
     if (!t.loaded) continue;
     *out += 'D';
     *out += '\0';
@@ -141,9 +142,9 @@ bool merge_pass(const char* text, size_t size, bool apply) {
     if (*stop != 0 || count > 0xFFFFFFFFul) return false;
     DirNames* t = nullptr;
     if (apply) {
-      t = &g_tables[dir];
+      t = &pc.name_tables[dir];
       if (!t->loaded) {
-        t->id = ++g_table_ids;
+        t->id = ++pc.table_ids;
         t->loaded = true;
       }
       // Whatever the other program did there shows at the next reading.

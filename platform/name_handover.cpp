@@ -11,6 +11,7 @@
 #include "platform/dos_internal.h"
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 
 namespace {
 
@@ -19,9 +20,6 @@ constexpr char kVariable[] = "VELK_NAME_TABLES";
 // file is not one of ours.
 constexpr off_t kMaxHandover = off_t{256} << 20;
 
-int g_fd = -1;             // the hand-over file, -1 until it is needed
-bool g_checked = false;    // the inherited tables have been looked for
-bool g_inherited = false;  // the file came from the program that started this one
 
 bool write_tables(int fd) {
   std::string text;
@@ -43,8 +41,8 @@ bool merge_from(int fd) {
 }  // namespace
 
 void names_inherit() {
-  if (g_checked) return;
-  g_checked = true;
+  if (pc.handover.checked) return;
+  pc.handover.checked = true;
   const char* v = getenv(kVariable);
   if (!v) return;
   // Taken out of the environment: the program hands its own file on.
@@ -55,30 +53,30 @@ void names_inherit() {
   const int fd = atoi(number.c_str());
   if (fd < 3 || !merge_from(fd)) return;
   host_fd_inherited(fd, false);
-  g_fd = fd;
-  g_inherited = true;
+  pc.handover.fd = fd;
+  pc.handover.inherited = true;
 }
 
 std::string names_handover_var() {
   names_inherit();
-  if (g_fd < 0) g_fd = host_memfd("velk-names");
-  if (g_fd < 0 || !write_tables(g_fd) || host_fd_inherited(g_fd, true) != 0) return "";
-  return std::string(kVariable) + "=" + std::to_string(g_fd);
+  if (pc.handover.fd < 0) pc.handover.fd = host_memfd("velk-names");
+  if (pc.handover.fd < 0 || !write_tables(pc.handover.fd) || host_fd_inherited(pc.handover.fd, true) != 0) return "";
+  return std::string(kVariable) + "=" + std::to_string(pc.handover.fd);
 }
 
 void names_take_back() {
-  if (g_fd < 0) return;
-  host_fd_inherited(g_fd, false);
-  merge_from(g_fd);
+  if (pc.handover.fd < 0) return;
+  host_fd_inherited(pc.handover.fd, false);
+  merge_from(pc.handover.fd);
 }
 
 void names_handover_reset() {
-  if (g_fd >= 0 && !g_inherited) host_close(g_fd);
-  g_fd = -1;
-  g_checked = false;
-  g_inherited = false;
+  if (pc.handover.fd >= 0 && !pc.handover.inherited) host_close(pc.handover.fd);
+  pc.handover.fd = -1;
+  pc.handover.checked = false;
+  pc.handover.inherited = false;
 }
 
 void platform_hand_back_names() {
-  if (g_inherited && g_fd >= 0) write_tables(g_fd);
+  if (pc.handover.inherited && pc.handover.fd >= 0) write_tables(pc.handover.fd);
 }

@@ -59,10 +59,6 @@ struct DirNames {
   bool fold_built = false;
 };
 
-// Every directory's table by its host path, and the last table id given.
-extern std::unordered_map<std::string, DirNames> g_tables;
-extern uint32_t g_table_ids;
-
 uint32_t hash_of(const char* s, bool fold);
 const char* host_of(const DirNames& t, uint32_t rec);
 // The record of key in the index, or -1.

@@ -20,11 +20,9 @@
 #include "platform/dos_internal.h"
 #include "platform/host.h"
 #include "platform/name_table.h"
+#include "platform/platform_state.h"
 
 namespace name_table {
-
-std::unordered_map<std::string, DirNames> g_tables;
-uint32_t g_table_ids = 0;
 
 uint32_t hash_of(const char* s, bool fold) {
   uint32_t h = 2166136261u;
@@ -214,8 +212,8 @@ int refresh(const std::string& dir, std::vector<uint32_t>* order) {
   int err = read_names(dir, &chars, &names, &dst, &dated);
   if (err) return err;
 
-  DirNames& t = g_tables[dir];
-  if (!t.loaded) t.id = ++g_table_ids;
+  DirNames& t = pc.name_tables[dir];
+  if (!t.loaded) t.id = ++pc.table_ids;
   t.loaded = true;
   t.mtime = dated ? dst.st_mtim : timespec{};
   t.settled = dated && settled_since(dst.st_mtim);
@@ -296,16 +294,16 @@ int refresh(const std::string& dir, std::vector<uint32_t>* order) {
 }
 
 DirNames* table_of(const std::string& dir, bool* fresh) {
-  auto it = g_tables.find(dir);
+  auto it = pc.name_tables.find(dir);
   *fresh = false;
-  if (it != g_tables.end() && it->second.loaded) return &it->second;
+  if (it != pc.name_tables.end() && it->second.loaded) return &it->second;
   int err = refresh(dir, nullptr);
   if (err != 0) {
     errno = err;
     return nullptr;
   }
   *fresh = true;
-  return &g_tables[dir];
+  return &pc.name_tables[dir];
 }
 
 bool unchanged(const std::string& dir, const DirNames& t, const struct stat* known) {
@@ -318,26 +316,17 @@ bool unchanged(const std::string& dir, const DirNames& t, const struct stat* kno
   return known->st_mtim.tv_sec == t.mtime.tv_sec && known->st_mtim.tv_nsec == t.mtime.tv_nsec;
 }
 
-// While a copy holds them, the stats its lookups took of directories, by
-// host path: a directory is looked at once, and again after each change
-// made in it through DOS.
-struct HeldStats {
-  bool on = false;
-  std::unordered_map<std::string, struct stat> by_path;
-};
-HeldStats g_held;
-
 bool held_stat(const std::string& path, struct stat* st) {
-  if (!g_held.on) return false;
-  auto it = g_held.by_path.find(path);
-  if (it == g_held.by_path.end()) return false;
+  if (!pc.held_stats.on) return false;
+  auto it = pc.held_stats.by_path.find(path);
+  if (it == pc.held_stats.by_path.end()) return false;
   *st = it->second;
   return true;
 }
 
 // Only a directory's own stat is held (a link's would not follow changes).
 void hold_stat(const std::string& path, const struct stat& st) {
-  if (g_held.on && S_ISDIR(st.st_mode)) g_held.by_path[path] = st;
+  if (pc.held_stats.on && S_ISDIR(st.st_mode)) pc.held_stats.by_path[path] = st;
 }
 
 // After a change made through DOS the table is up to date again.
@@ -345,11 +334,11 @@ void note_own_change(const std::string& dir, DirNames& t) {
   struct stat st;
   if (host_stat(dir.c_str(), &st) == 0) {
     t.mtime = st.st_mtim;
-    auto held = g_held.by_path.find(dir);
-    if (held != g_held.by_path.end()) held->second = st;
+    auto held = pc.held_stats.by_path.find(dir);
+    if (held != pc.held_stats.by_path.end()) held->second = st;
   } else {
     t.settled = false;
-    g_held.by_path.erase(dir);
+    pc.held_stats.by_path.erase(dir);
   }
 }
 
@@ -399,7 +388,7 @@ int names_refresh(const std::string& dir) {
 }
 
 void names_reset() {
-  g_tables.clear();
+  pc.name_tables.clear();
   names_handover_reset();
 }
 
@@ -464,8 +453,8 @@ bool names_short_of(const std::string& dir, const std::string& host_name, char o
 
 int names_listing(const std::string& dir, std::vector<uint32_t>* order, uint32_t* table) {
   names_inherit();
-  auto it = g_tables.find(dir);
-  if (it != g_tables.end() && it->second.loaded && it->second.as_read &&
+  auto it = pc.name_tables.find(dir);
+  if (it != pc.name_tables.end() && it->second.loaded && it->second.as_read &&
       unchanged(dir, it->second)) {
     // Read already, and no entry has come or gone on the host since: the
     // table's present entries are the directory.
@@ -486,14 +475,14 @@ int names_listing(const std::string& dir, std::vector<uint32_t>* order, uint32_t
   }
   int err = refresh(dir, order);
   if (err) return err;
-  *table = g_tables[dir].id;
+  *table = pc.name_tables[dir].id;
   return 0;
 }
 
 bool names_entry(const std::string& dir, uint32_t table, uint32_t rec, const char** host,
                  const char** dos) {
-  auto it = g_tables.find(dir);
-  if (it == g_tables.end() || it->second.id != table) return false;
+  auto it = pc.name_tables.find(dir);
+  if (it == pc.name_tables.end() || it->second.id != table) return false;
   const DirNames& t = it->second;
   if (rec >= t.recs.size()) return false;
   *host = host_of(t, rec);
@@ -503,8 +492,8 @@ bool names_entry(const std::string& dir, uint32_t table, uint32_t rec, const cha
 
 void names_note(const std::string& dir, const std::string& host_name, const char* dos_name) {
   names_inherit();
-  auto it = g_tables.find(dir);
-  if (it == g_tables.end() || !it->second.loaded) return;  // read in full when first needed
+  auto it = pc.name_tables.find(dir);
+  if (it == pc.name_tables.end() || !it->second.loaded) return;  // read in full when first needed
   DirNames& t = it->second;
   t.as_read = false;
   int h = find_rec(t, t.by_host, host_name.c_str());
@@ -524,8 +513,8 @@ void names_note(const std::string& dir, const std::string& host_name, const char
 }
 
 void names_forget(const std::string& dir, const std::string& host_name, bool stamp) {
-  auto it = g_tables.find(dir);
-  if (it == g_tables.end()) return;
+  auto it = pc.name_tables.find(dir);
+  if (it == pc.name_tables.end()) return;
   DirNames& t = it->second;
   t.as_read = false;
   int h = find_rec(t, t.by_host, host_name.c_str());
@@ -537,16 +526,16 @@ void names_forget(const std::string& dir, const std::string& host_name, bool sta
 }
 
 void names_hold_dir_stats(bool on) {
-  g_held.on = on;
-  g_held.by_path.clear();
+  pc.held_stats.on = on;
+  pc.held_stats.by_path.clear();
 }
 
 void names_forget_dir(const std::string& dir) {
-  g_held.by_path.clear();
+  pc.held_stats.by_path.clear();
   std::string prefix = dir + "/";
-  for (auto it = g_tables.begin(); it != g_tables.end();) {
+  for (auto it = pc.name_tables.begin(); it != pc.name_tables.end();) {
     if (it->first == dir || it->first.compare(0, prefix.size(), prefix) == 0)
-      it = g_tables.erase(it);
+      it = pc.name_tables.erase(it);
     else
       ++it;
   }

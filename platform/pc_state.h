@@ -26,26 +26,16 @@ void bios_cursor_state(int* row, int* col, bool* visible);
 // Last value written to a port, -1 when none.
 int bios_port_value(uint16_t port);
 
+// The floppy part of the equipment word: bit 0 and bits 6-7 (count - 1)
+// when drive A (and B) are mapped, else 0. For bios_equipment_word.
+uint16_t platform_floppy_bits();
+
 // The BIOS pair a PC keyboard gives for a 7-bit ASCII character.
 uint16_t pc_key_for_ascii(uint8_t ch);
 
-// Backend selection: the backend in use from now on; DOS standard output
-// goes to it as to a file until the terminal is known to be the screen.
-void platform_use_backend(const Backend* backend);
-
-// Terminal backend (platform/term/).
-const Backend* term_backend();
-// Takes the controlling terminal; 0 when done, else 1 with a one-line
-// message in msg.
-int term_start(char* msg, int msg_size);
-// True while DOS standard output on the terminal belongs to the screen (not
-// while the terminal is given back, nor after a command until the program
-// draws again).
-bool term_owns_screen();
-// True when fd refers to the terminal the screen is on.
-bool term_is_screen_fd(int fd);
-// Video mode the terminal supports (3 with colours, 7 without).
-uint8_t term_video_mode();
-// Microseconds between reading the first byte of the last key delivered and
-// its delivery (for the probe and the benchmark).
-long term_last_key_latency_us();
+// Backend selection: the backend in use from now on. DOS standard output
+// goes to it as to a file, or, with stdout_on_screen, shows at once (the
+// terminal is the screen).
+void platform_use_backend(const Backend* backend, bool stdout_on_screen = false);
+// Writes out the bytes of DOS standard output on their way to the host.
+void pc_flush_stdout();

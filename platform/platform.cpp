@@ -12,29 +12,10 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/pc_state.h"
+#include "platform/platform_state.h"
 #include "platform/temp_files.h"
 
 namespace {
-
-// Where DOS standard output goes.
-enum class StdoutRoute { host_fd, screen };
-
-struct PlatformState {
-  StdoutRoute route = StdoutRoute::host_fd;
-  char tail[kCommandTailMax + 1] = "";
-  bool tail_cut = false;  // the tail ends inside a word that was cut
-  // DOS function 07h hands an extended key over in two calls.
-  int pending_scan = -1;
-  // Bytes of standard output on their way to the host file or pipe.
-  char out_buf[4096] = {};
-  size_t out_len = 0;
-  // The terminal could not be taken, and why.
-  bool refused = false;
-  char refusal[256] = "";
-};
-// Set before any other initialisation: the tests' backend chooses itself
-// while the program's files are still being initialised.
-constinit PlatformState plat;
 
 void write_all(int fd, const char* data, size_t n) {
   while (n > 0) {
@@ -49,14 +30,14 @@ void write_all(int fd, const char* data, size_t n) {
 }
 
 void flush_stdout() {
-  if (plat.out_len == 0) return;
-  write_all(1, plat.out_buf, plat.out_len);
-  plat.out_len = 0;
+  if (pc.console.out_len == 0) return;
+  write_all(1, pc.console.out_buf, pc.console.out_len);
+  pc.console.out_len = 0;
 }
 
 void host_stdout_byte(char c) {
-  if (plat.out_len == sizeof plat.out_buf) flush_stdout();
-  plat.out_buf[plat.out_len++] = c;
+  if (pc.console.out_len == sizeof pc.console.out_buf) flush_stdout();
+  pc.console.out_buf[pc.console.out_len++] = c;
 }
 
 // The console device expands a tab to the next multiple of eight columns;
@@ -93,50 +74,17 @@ void plain_exit(int code) { exit(code); }
 constexpr Backend kPlain = {plain_present, plain_get_key,  plain_nothing,         plain_nothing,
                             host_clock_now, plain_nothing, plain_standard_output, plain_exit};
 
-constinit const Backend* backend_in_use = &kPlain;
-
 }  // namespace
 
-const Backend* platform_backend() { return backend_in_use; }
+const Backend* platform_backend() { return pc.backend ? pc.backend : &kPlain; }
 
-void platform_use_backend(const Backend* backend) {
-  backend_in_use = backend;
-  plat.route = StdoutRoute::host_fd;
-  plat.pending_scan = -1;
-  plat.refused = false;
+void platform_use_backend(const Backend* backend, bool stdout_on_screen) {
+  pc.backend = backend;
+  pc.console.route = stdout_on_screen ? StdoutRoute::screen : StdoutRoute::host_fd;
+  pc.console.pending_scan = -1;
 }
 
-void platform_try_terminal() {
-  if (term_start(plat.refusal, sizeof plat.refusal) != 0) {
-    plat.refused = true;
-    return;
-  }
-  platform_use_backend(term_backend());
-  plat.route = term_is_screen_fd(1) ? StdoutRoute::screen : StdoutRoute::host_fd;
-  bios_reset(term_video_mode());
-}
-
-namespace {
-
-// Writes the refusal kept by platform_try_terminal; false when there is none.
-bool tell_refusal() {
-  if (!plat.refused) return false;
-  flush_stdout();
-  write_all(2, plat.refusal, strnlen(plat.refusal, sizeof plat.refusal));
-  write_all(2, "\n", 1);
-  return true;
-}
-
-}  // namespace
-
-int platform_start_terminal() {
-  platform_try_terminal();
-  return tell_refusal() ? 1 : 0;
-}
-
-void platform_require_screen() {
-  if (tell_refusal()) dos_exit(1);
-}
+void pc_flush_stdout() { flush_stdout(); }
 
 void platform_restore_terminal() {
   flush_stdout();
@@ -148,19 +96,19 @@ void platform_resume_terminal() { platform_backend()->resume(); }
 void platform_set_command_tail(int argc, char** argv) {
   // The words joined by one blank, cut where DOS cuts the tail.
   size_t len = 0;
-  plat.tail_cut = false;
+  pc.console.tail_cut = false;
   for (int i = 1; i < argc && argv[i] && len < kCommandTailMax; ++i) {
-    if (i > 1) plat.tail[len++] = ' ';
+    if (i > 1) pc.console.tail[len++] = ' ';
     const char* p = argv[i];
-    while (*p && len < kCommandTailMax) plat.tail[len++] = *p++;
-    plat.tail_cut = *p != '\0' && p != argv[i];  // part of the word is in
+    while (*p && len < kCommandTailMax) pc.console.tail[len++] = *p++;
+    pc.console.tail_cut = *p != '\0' && p != argv[i];  // part of the word is in
   }
-  plat.tail[len] = '\0';
+  pc.console.tail[len] = '\0';
 }
 
-const char* platform_command_tail() { return plat.tail; }
+const char* platform_command_tail() { return pc.console.tail; }
 
-bool platform_command_tail_cut() { return plat.tail_cut; }
+bool platform_command_tail_cut() { return pc.console.tail_cut; }
 
 [[noreturn]] void dos_exit(int code) {
   temp_files_remove_all();
@@ -172,7 +120,7 @@ bool platform_command_tail_cut() { return plat.tail_cut; }
 void dos_write_char(char c) {
   stdout_char(c);
   // Text for a terminal shows at once; a file or pipe gets whole lines.
-  if (c == '\n' || plat.route == StdoutRoute::screen) flush_stdout();
+  if (c == '\n' || pc.console.route == StdoutRoute::screen) flush_stdout();
 }
 
 void dos_write_text(const char* text) {
@@ -184,15 +132,15 @@ void dos_write_text(const char* text) {
 }
 
 uint8_t dos_read_key_raw() {
-  if (plat.pending_scan >= 0) {
-    const uint8_t scan = static_cast<uint8_t>(plat.pending_scan);
-    plat.pending_scan = -1;
+  if (pc.console.pending_scan >= 0) {
+    const uint8_t scan = static_cast<uint8_t>(pc.console.pending_scan);
+    pc.console.pending_scan = -1;
     return scan;
   }
   flush_stdout();
   const uint16_t key = bios_read_key();
   const uint8_t ch = static_cast<uint8_t>(key & 0xFF);
-  if (ch == 0) plat.pending_scan = key >> 8;
+  if (ch == 0) pc.console.pending_scan = key >> 8;
   return ch;
 }
 

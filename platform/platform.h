@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/pc_sizes.h"
+
 // Maps the drives (VELK_DRIVES or the default map) and makes the drive that
 // holds the host's current directory current. On a malformed VELK_DRIVES it
 // writes a one-line message naming the entry to stderr and returns 1.
@@ -16,6 +18,8 @@ const char* platform_start_note();
 // go back to the program that started it.
 void platform_hand_back_names();
 
+// Taking the controlling terminal is the terminal backend's work
+// (platform/term/session.cpp).
 // Takes the controlling terminal (ncursesw). Returns 1 after writing a
 // one-line message when there is no terminal or its type is unknown.
 int platform_start_terminal();
@@ -33,18 +37,12 @@ void platform_restore_terminal();
 void platform_resume_terminal();
 
 // Command tail of the program (the words after the program name, joined by
-// blanks, as DOS hands them over in the PSP). DOS holds at most 127
-// characters there: a longer command line is cut after the 127th, and
-// words behind the cut are lost. platform_command_tail_cut tells whether
-// the cut went through a word, so that the tail's last word is not whole.
-constexpr size_t kCommandTailMax = 127;
+// blanks, as DOS hands them over in the PSP; at most kCommandTailMax
+// characters). platform_command_tail_cut tells whether the cut went
+// through a word, so that the tail's last word is not whole.
 void platform_set_command_tail(int argc, char** argv);
 const char* platform_command_tail();
 bool platform_command_tail_cut();
-
-// The floppy part of the equipment word: bit 0 and bits 6-7 (count - 1)
-// when drive A (and B) are mapped, else 0. For bios_equipment_word.
-uint16_t platform_floppy_bits();
 
 // The DOS path of a host directory inside a mapped drive (for PATH and the
 // command interpreter); false when no drive holds it or it does not fit.

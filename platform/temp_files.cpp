@@ -1,4 +1,4 @@
-// The places of the temporary files. Fixed arrays and flags only, so that
+// The pc.temp_places of the temporary files. Fixed arrays and flags only, so that
 // a signal handler can walk them while the program is anywhere.
 #include "platform/temp_files.h"
 
@@ -9,25 +9,17 @@
 #include <cstring>
 
 #include "platform/host.h"
+#include "platform/platform_state.h"
 
 namespace {
 
-// One copy is written at a time; a few places leave room for a layer
-// that writes more.
-constexpr int kTempPlaces = 8;
-
-struct TempPlace {
-  volatile sig_atomic_t used;
-  char host[PATH_MAX];
-};
-TempPlace places[kTempPlaces];
 
 }  // namespace
 
 bool temp_files_add(const char* host_path) {
   size_t n = std::strlen(host_path);
   if (n >= PATH_MAX) return false;
-  for (TempPlace& p : places) {
+  for (TempPlace& p : pc.temp_places) {
     if (p.used) continue;
     std::memcpy(p.host, host_path, n + 1);
     // The path is complete before a signal can see the place as used.
@@ -39,12 +31,12 @@ bool temp_files_add(const char* host_path) {
 }
 
 void temp_files_drop(const char* host_path) {
-  for (TempPlace& p : places)
+  for (TempPlace& p : pc.temp_places)
     if (p.used && std::strcmp(p.host, host_path) == 0) p.used = 0;
 }
 
 void temp_files_remove_all() {
-  for (TempPlace& p : places) {
+  for (TempPlace& p : pc.temp_places) {
     if (!p.used) continue;
     host_unlink_now(p.host);
     p.used = 0;

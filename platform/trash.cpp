@@ -14,12 +14,12 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/platform_state.h"
 
 namespace {
 
 constexpr int kMostNames = 10000;  // names tried for one file in the trash
 
-int trash_state = -1;  // -1 not read yet, 0 off, 1 on
 
 bool unreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
@@ -151,14 +151,14 @@ bool write_all(int fd, const std::string& text) {
 }  // namespace
 
 bool trash_enabled() {
-  if (trash_state < 0) {
+  if (pc.trash_state < 0) {
     const char* v = std::getenv("VELK_TRASH");
-    trash_state = v && std::strcmp(v, "1") == 0 ? 1 : 0;
+    pc.trash_state = v && std::strcmp(v, "1") == 0 ? 1 : 0;
   }
-  return trash_state == 1;
+  return pc.trash_state == 1;
 }
 
-void set_trash_enabled(bool on) { trash_state = on ? 1 : 0; }
+void set_trash_enabled(bool on) { pc.trash_state = on ? 1 : 0; }
 
 bool trash_encode_path(const char* path, char* out, size_t cap) {
   static const char kHex[] = "0123456789ABCDEF";

@@ -8,6 +8,8 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 
+FilterState filter;
+
 namespace {
 
 void write_all(int fd, const char* data, size_t n) {

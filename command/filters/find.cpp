@@ -20,7 +20,7 @@ struct FindOptions {
 
 // Scans one input; returns the lines that qualified.
 long scan(LineSource* src, const FindOptions& o) {
-  static char line[kFilterLine + 1];
+  char* const line = filter.line;
   size_t len = 0;
   long number = 0, hits = 0;
   while (next_text_line(src, line, &len)) {
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     filter_say("FIND: Invalid number of parameters");
     return 2;
   }
-  static LineSource src;
+  LineSource& src = filter.src;
   long total = 0;
   if (nfiles == 0) {
     line_source_fd(&src, 0);

@@ -17,15 +17,10 @@ constexpr int kRows = 25;     // the DOS screen
 constexpr int kColumns = 80;
 constexpr int kTab = 8;
 
-// The console's modes while a key is awaited, so that a signal that ends
-// MORE then (Ctrl-C at the prompt, say) gives the terminal back as it was.
-int waiting_tty = -1;
-struct termios waiting_modes;
-
 constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 void give_back_and_end(int sig) {
-  if (waiting_tty >= 0) tcsetattr(waiting_tty, TCSANOW, &waiting_modes);
+  if (filter.waiting_tty >= 0) tcsetattr(filter.waiting_tty, TCSANOW, &filter.waiting_modes);
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -40,8 +35,8 @@ int console_key(int tty) {
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  waiting_modes = old;
-  waiting_tty = tty;
+  filter.waiting_modes = old;
+  filter.waiting_tty = tty;
   struct sigaction ending {}, before[sizeof kEndingSignals / sizeof kEndingSignals[0]];
   ending.sa_handler = give_back_and_end;
   sigemptyset(&ending.sa_mask);
@@ -60,7 +55,7 @@ int console_key(int tty) {
   tcsetattr(tty, TCSANOW, &old);
   for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i)
     sigaction(kEndingSignals[i], &before[i], nullptr);
-  waiting_tty = -1;
+  filter.waiting_tty = -1;
   return n == 1 ? c : -1;
 }
 
@@ -69,9 +64,9 @@ int console_key(int tty) {
 int main() {
   // The console: the terminal, when standard output is one.
   const int tty = isatty(1) ? host_open("/dev/tty", O_RDWR | O_CLOEXEC, 0) : -1;
-  static LineSource src;
+  LineSource& src = filter.src;
   line_source_fd(&src, 0);
-  static char line[kFilterLine + 1];
+  char* const line = filter.line;
   size_t len = 0;
   int rows = 0;
   while (next_text_line(&src, line, &len)) {

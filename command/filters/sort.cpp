@@ -38,10 +38,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  static LineSource src;
+  LineSource& src = filter.src;
   line_source_fd(&src, 0);
   std::vector<std::string> lines;
-  static char line[kFilterLine + 1];
+  char* const line = filter.line;
   size_t len = 0, total = 0;
   while (next_text_line(&src, line, &len)) {
     total += len + 1;

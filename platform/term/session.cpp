@@ -19,10 +19,14 @@
 #include <cstring>
 
 #include "platform/bios.h"
+#include "platform/dos.h"
 #include "platform/pc_state.h"
+#include "platform/platform.h"
 #include "platform/term/caps.h"
 #include "platform/term/keys.h"
 #include "platform/term/output.h"
+#include "platform/term/session.h"
+#include "platform/term/term_state.h"
 #include "platform/temp_files.h"
 #include "platform/visible_text.h"
 
@@ -33,53 +37,6 @@ constexpr int kCells = kScreenRows * kScreenCols;
 // small.
 constexpr uint16_t kKeyF10 = 0x4400, kKeyCtrlC = 0x2E03;
 
-// Where the terminal stands.
-enum class Phase {
-  off,        // never taken
-  active,     // shows video memory
-  suspended,  // given back (a command runs, or the program ended)
-  pending,    // taken for keys; the screen is drawn once video memory changes
-};
-
-struct TermState {
-  Phase phase = Phase::off;
-  // Taken at start and nothing drawn yet: standard output still belongs to
-  // the screen (after a command it belongs to the terminal until the
-  // program draws).
-  bool fresh = false;
-  int fd = -1;
-  // DOS standard output (the host's descriptor 1) is this terminal.
-  bool stdout_is_screen = false;
-  TermCaps caps;
-  TermOutput out;
-  KeyDecoder keys;
-  // Video memory when the terminal was taken back after a command.
-  uint8_t snapshot[kVideoBytes];
-  int last_row = 0, last_col = 0;
-  bool last_cursor_on = true;
-  // Input bytes not yet decoded.
-  KeyInput input;
-  long last_latency_us = 0;
-  // A look for keys without waiting that found none: until this time
-  // another such look answers "none" without asking the terminal again.
-  long long quiet_until_ns = 0;
-  // Terminal settings of the shell and the program's own (raw) ones, and
-  // what a signal handler writes to give the terminal back.
-  struct termios shell_modes;
-  struct termios prog_modes;
-  char reset_seq[160];
-  size_t reset_len = 0;
-  // Wakes the key-reading loop when a signal asks for work there.
-  int wake_pipe[2] = {-1, -1};
-};
-TermState tstate;
-
-volatile sig_atomic_t winch_flag = 0;
-volatile sig_atomic_t in_fatal_signal = 0;
-// Job control: a stop asked for (SIGTSTP) and a continue (SIGCONT) that the
-// key-reading loop has not handled yet.
-volatile sig_atomic_t stop_flag = 0;
-volatile sig_atomic_t cont_flag = 0;
 
 long long now_ns() {
   timespec ts;
@@ -87,9 +44,9 @@ long long now_ns() {
   return ts.tv_sec * 1'000'000'000LL + ts.tv_nsec;
 }
 
-void write_tty(const char* data, size_t n) {
+void write_fd(int fd, const char* data, size_t n) {
   while (n > 0) {
-    ssize_t done = write(tstate.fd, data, n);
+    ssize_t done = write(fd, data, n);
     if (done < 0) {
       if (errno == EINTR) continue;
       return;
@@ -99,31 +56,33 @@ void write_tty(const char* data, size_t n) {
   }
 }
 
+void write_tty(const char* data, size_t n) { write_fd(term.fd, data, n); }
+
 void write_tty_sink(void*, const char* data, size_t n) { write_tty(data, n); }
 
 // ---------------------------------------------------------------- signals
 
 // Precomputes what a signal handler writes.
 void build_reset_sequence() {
-  tstate.reset_len = output_reset_sequence(tstate.out, tstate.reset_seq, sizeof tstate.reset_seq);
+  term.reset_len = output_reset_sequence(term.out, term.reset_seq, sizeof term.reset_seq);
 }
 
 void wake_key_loop() {
-  if (tstate.wake_pipe[1] >= 0) {
+  if (term.wake_pipe[1] >= 0) {
     const char b = 'w';
-    ssize_t ignored = write(tstate.wake_pipe[1], &b, 1);
+    ssize_t ignored = write(term.wake_pipe[1], &b, 1);
     (void)ignored;
   }
 }
 
 void drain_wake_pipe() {
   char drain[64];
-  while (read(tstate.wake_pipe[0], drain, sizeof drain) > 0) {
+  while (read(term.wake_pipe[0], drain, sizeof drain) > 0) {
   }
 }
 
 void on_winch(int) {
-  winch_flag = 1;
+  term.winch_flag = 1;
   wake_key_loop();
 }
 
@@ -148,9 +107,9 @@ void stop_now() {
 // program stops with the command at once.
 void on_job_control(int sig) {
   if (sig == SIGCONT) {
-    cont_flag = 1;
-  } else if (tstate.phase == Phase::active || tstate.phase == Phase::pending) {
-    stop_flag = 1;
+    term.cont_flag = 1;
+  } else if (term.phase == TermPhase::active || term.phase == TermPhase::pending) {
+    term.stop_flag = 1;
   } else {
     stop_now();
   }
@@ -160,14 +119,14 @@ void on_job_control(int sig) {
 void on_fatal_signal(int sig) {
   // While the terminal is given back to a command, Ctrl-C and Ctrl-\ are
   // the command's; the command itself starts with the default actions.
-  if ((sig == SIGINT || sig == SIGQUIT) && tstate.phase == Phase::suspended) return;
-  if (!in_fatal_signal) {
-    in_fatal_signal = 1;
+  if ((sig == SIGINT || sig == SIGQUIT) && term.phase == TermPhase::suspended) return;
+  if (!term.in_fatal_signal) {
+    term.in_fatal_signal = 1;
     // A copy being written is not left behind half-done.
     temp_files_remove_all();
-    if (tstate.phase == Phase::active) write_tty(tstate.reset_seq, tstate.reset_len);
-    if (tstate.phase == Phase::active || tstate.phase == Phase::pending)
-      tcsetattr(tstate.fd, TCSANOW, &tstate.shell_modes);
+    if (term.phase == TermPhase::active) write_tty(term.reset_seq, term.reset_len);
+    if (term.phase == TermPhase::active || term.phase == TermPhase::pending)
+      tcsetattr(term.fd, TCSANOW, &term.shell_modes);
   }
   signal(sig, SIG_DFL);
   raise(sig);
@@ -197,11 +156,11 @@ void install_signals() {
 
 void read_size() {
   struct winsize ws;
-  if (ioctl(tstate.fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-    output_set_size(&tstate.out, ws.ws_row, ws.ws_col);
+  if (ioctl(term.fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    output_set_size(&term.out, ws.ws_row, ws.ws_col);
   } else {
-    output_set_size(&tstate.out, tstate.caps.init_lines > 0 ? tstate.caps.init_lines : kScreenRows,
-                    tstate.caps.init_cols > 0 ? tstate.caps.init_cols : kScreenCols);
+    output_set_size(&term.out, term.caps.init_lines > 0 ? term.caps.init_lines : kScreenRows,
+                    term.caps.init_cols > 0 ? term.caps.init_cols : kScreenCols);
   }
 }
 
@@ -209,30 +168,30 @@ void present(const uint8_t* video, int row, int col, bool cursor_on);
 
 // A resize: take the new size and show everything again.
 void handle_resize() {
-  if (!winch_flag) return;
-  winch_flag = 0;
+  if (!term.winch_flag) return;
+  term.winch_flag = 0;
   drain_wake_pipe();
   read_size();
-  if (tstate.phase != Phase::active) return;
+  if (term.phase != TermPhase::active) return;
   build_reset_sequence();
-  output_forget(&tstate.out);
-  tstate.out.notice_shown = false;
-  present(bios_video_memory(), tstate.last_row, tstate.last_col, tstate.last_cursor_on);
+  output_forget(&term.out);
+  term.out.notice_shown = false;
+  present(bios_video_memory(), term.last_row, term.last_col, term.last_cursor_on);
 }
 
 // The terminal as the program shows it again after a stop: its modes, its
 // size, and the whole screen drawn anew (a shell wrote over it meanwhile).
 void take_back_after_stop() {
-  cont_flag = 0;
-  if (tstate.phase != Phase::active && tstate.phase != Phase::pending) return;
-  tcsetattr(tstate.fd, TCSADRAIN, &tstate.prog_modes);
-  if (tstate.phase != Phase::active) return;
+  term.cont_flag = 0;
+  if (term.phase != TermPhase::active && term.phase != TermPhase::pending) return;
+  tcsetattr(term.fd, TCSADRAIN, &term.prog_modes);
+  if (term.phase != TermPhase::active) return;
   read_size();
   build_reset_sequence();
-  output_forget(&tstate.out);
-  tstate.out.notice_shown = false;
-  output_enable_line_set(&tstate.out);
-  output_draw(&tstate.out, bios_video_memory(), tstate.last_row, tstate.last_col, tstate.last_cursor_on);
+  output_forget(&term.out);
+  term.out.notice_shown = false;
+  output_enable_line_set(&term.out);
+  output_draw(&term.out, bios_video_memory(), term.last_row, term.last_col, term.last_cursor_on);
 }
 
 void give_screen_back();
@@ -242,55 +201,55 @@ void give_screen_back();
 // shell's modes), the process stops, and once it is continued the terminal
 // is taken again.
 void handle_job_control() {
-  if (stop_flag) {
-    stop_flag = 0;
-    if (tstate.phase == Phase::active) give_screen_back();
-    if (tstate.phase == Phase::active || tstate.phase == Phase::pending)
-      tcsetattr(tstate.fd, TCSADRAIN, &tstate.shell_modes);
+  if (term.stop_flag) {
+    term.stop_flag = 0;
+    if (term.phase == TermPhase::active) give_screen_back();
+    if (term.phase == TermPhase::active || term.phase == TermPhase::pending)
+      tcsetattr(term.fd, TCSADRAIN, &term.shell_modes);
     stop_now();
-    cont_flag = 1;
+    term.cont_flag = 1;
   }
-  if (cont_flag) take_back_after_stop();
+  if (term.cont_flag) take_back_after_stop();
 }
 
 void present(const uint8_t* video, int row, int col, bool cursor_on) {
-  if (stop_flag || cont_flag) handle_job_control();
-  tstate.last_row = row;
-  tstate.last_col = col;
-  tstate.last_cursor_on = cursor_on;
-  if (tstate.phase == Phase::off || tstate.phase == Phase::suspended) return;
-  if (tstate.phase == Phase::pending) {
+  if (term.stop_flag || term.cont_flag) handle_job_control();
+  term.last_row = row;
+  term.last_col = col;
+  term.last_cursor_on = cursor_on;
+  if (term.phase == TermPhase::off || term.phase == TermPhase::suspended) return;
+  if (term.phase == TermPhase::pending) {
     // After a command its output stays on the terminal until the program
     // draws something of its own.
-    if (memcmp(video, tstate.snapshot, kVideoBytes) == 0) return;
-    tstate.phase = Phase::active;
-    tstate.fresh = false;
-    output_forget(&tstate.out);
+    if (memcmp(video, term.snapshot, kVideoBytes) == 0) return;
+    term.phase = TermPhase::active;
+    term.fresh = false;
+    output_forget(&term.out);
     read_size();
     build_reset_sequence();
     // The line-drawing set may need enabling once.
-    output_enable_line_set(&tstate.out);
+    output_enable_line_set(&term.out);
   }
-  if (winch_flag) {
+  if (term.winch_flag) {
     handle_resize();
     return;
   }
-  output_draw(&tstate.out, video, row, col, cursor_on);
+  output_draw(&term.out, video, row, col, cursor_on);
 }
 
 // ---------------------------------------------------------------- input
 
 // Bytes already waiting on the terminal, read without waiting.
 int read_waiting(void*, unsigned char* buf, int cap) {
-  struct pollfd fd = {tstate.fd, POLLIN, 0};
+  struct pollfd fd = {term.fd, POLLIN, 0};
   if (cap <= 0 || poll(&fd, 1, 0) != 1 || !(fd.revents & POLLIN)) return 0;
-  const ssize_t n = read(tstate.fd, buf, static_cast<size_t>(cap));
+  const ssize_t n = read(term.fd, buf, static_cast<size_t>(cap));
   return n > 0 ? static_cast<int>(n) : 0;
 }
 
 void terminal_gone() {
   // The terminal hung up: nothing can be shown or read any more.
-  tcsetattr(tstate.fd, TCSANOW, &tstate.shell_modes);
+  tcsetattr(term.fd, TCSANOW, &term.shell_modes);
   signal(SIGHUP, SIG_DFL);
   raise(SIGHUP);
   _exit(1);
@@ -304,35 +263,35 @@ void resume();
 constexpr long long kQuietNs = 1000000;
 
 int get_key(int timeout_ms, uint16_t* key) {
-  if (tstate.phase == Phase::off) return 0;
-  if (tstate.phase == Phase::suspended) resume();
+  if (term.phase == TermPhase::off) return 0;
+  if (term.phase == TermPhase::suspended) resume();
   const long long start = now_ns();
-  if (timeout_ms == 0 && start < tstate.quiet_until_ns && tstate.input.len == 0 && !winch_flag &&
-      !stop_flag && !cont_flag)
+  if (timeout_ms == 0 && start < term.quiet_until_ns && term.input.len == 0 && !term.winch_flag &&
+      !term.stop_flag && !term.cont_flag)
     return 0;
   const long long deadline = timeout_ms < 0 ? -1 : start + timeout_ms * kNsPerMs;
   bool polled_at_deadline = false;
   for (;;) {
-    if (stop_flag || cont_flag) handle_job_control();
+    if (term.stop_flag || term.cont_flag) handle_job_control();
     const long long now = now_ns();
     long long wait_until = 0;
-    const long long first = tstate.input.len ? tstate.input.arrived[0] : 0;
-    if (key_input_next(&tstate.input, tstate.keys, now, WaitingBytes{read_waiting, nullptr}, key, &wait_until)) {
+    const long long first = term.input.len ? term.input.arrived[0] : 0;
+    if (key_input_next(&term.input, term.keys, now, WaitingBytes{read_waiting, nullptr}, key, &wait_until)) {
       // While the notice of a too small window stands in place of the
       // screen, keys would act unseen: they are thrown away, all but F10
       // and Ctrl-C, which may still end the program.
-      if (tstate.phase == Phase::active && tstate.out.too_small && *key != kKeyF10 && *key != kKeyCtrlC) continue;
-      tstate.last_latency_us = static_cast<long>((now_ns() - first) / 1000);
+      if (term.phase == TermPhase::active && term.out.too_small && *key != kKeyF10 && *key != kKeyCtrlC) continue;
+      term.last_latency_us = static_cast<long>((now_ns() - first) / 1000);
       return 1;
     }
-    if (winch_flag) {
+    if (term.winch_flag) {
       // Bytes already waiting were typed at the old size: they are taken
       // (and, from a too small window, thrown away) before the new size.
-      const int room = kKeyInputSize - tstate.input.len;
+      const int room = kKeyInputSize - term.input.len;
       unsigned char got[kKeyInputSize];
       const int n = room > 0 ? read_waiting(nullptr, got, room) : 0;
       if (n > 0) {
-        key_input_add(&tstate.input, got, n, now_ns());
+        key_input_add(&term.input, got, n, now_ns());
         continue;
       }
       handle_resize();
@@ -340,7 +299,7 @@ int get_key(int timeout_ms, uint16_t* key) {
     int poll_ms = -1;
     if (deadline >= 0 && now >= deadline) {
       if (polled_at_deadline) {
-        if (timeout_ms == 0 && tstate.input.len == 0) tstate.quiet_until_ns = now + kQuietNs;
+        if (timeout_ms == 0 && term.input.len == 0) term.quiet_until_ns = now + kQuietNs;
         return 0;
       }
       polled_at_deadline = true;
@@ -350,15 +309,15 @@ int get_key(int timeout_ms, uint16_t* key) {
       if (wait_until && (until < 0 || wait_until < until)) until = wait_until;
       if (until >= 0) poll_ms = until <= now ? 0 : static_cast<int>((until - now + kNsPerMs - 1) / kNsPerMs);
     }
-    struct pollfd fds[2] = {{tstate.fd, POLLIN, 0}, {tstate.wake_pipe[0], POLLIN, 0}};
+    struct pollfd fds[2] = {{term.fd, POLLIN, 0}, {term.wake_pipe[0], POLLIN, 0}};
     const int r = poll(fds, 2, poll_ms);
     if (r < 0 && errno != EINTR) terminal_gone();
     if (r > 0 && (fds[1].revents & POLLIN)) drain_wake_pipe();
-    if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && tstate.input.len < kKeyInputSize) {
+    if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && term.input.len < kKeyInputSize) {
       unsigned char got[kKeyInputSize];
-      const ssize_t n = read(tstate.fd, got, static_cast<size_t>(kKeyInputSize - tstate.input.len));
+      const ssize_t n = read(term.fd, got, static_cast<size_t>(kKeyInputSize - term.input.len));
       if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) terminal_gone();
-      if (n > 0) key_input_add(&tstate.input, got, static_cast<int>(n), now_ns());
+      if (n > 0) key_input_add(&term.input, got, static_cast<int>(n), now_ns());
     }
   }
 }
@@ -388,33 +347,33 @@ int row_below_display() {
 
 // Plain attributes and the cursor on the line below the display (or below
 // the notice of a too small terminal).
-void give_screen_back() { output_give_back(&tstate.out, tstate.out.too_small ? 2 : row_below_display()); }
+void give_screen_back() { output_give_back(&term.out, term.out.too_small ? 2 : row_below_display()); }
 
 void restore() {
-  if (tstate.phase == Phase::off || tstate.phase == Phase::suspended) return;
+  if (term.phase == TermPhase::off || term.phase == TermPhase::suspended) return;
   // What the program drew last is shown first.
   int row, col;
   bool visible;
   bios_cursor_state(&row, &col, &visible);
   present(bios_video_memory(), row, col, visible);
-  if (tstate.phase == Phase::pending) {
-    tcsetattr(tstate.fd, TCSADRAIN, &tstate.shell_modes);
-    tstate.phase = Phase::suspended;
-    tstate.fresh = false;
+  if (term.phase == TermPhase::pending) {
+    tcsetattr(term.fd, TCSADRAIN, &term.shell_modes);
+    term.phase = TermPhase::suspended;
+    term.fresh = false;
     return;
   }
   give_screen_back();
-  tcsetattr(tstate.fd, TCSADRAIN, &tstate.shell_modes);
-  output_forget(&tstate.out);
-  tstate.phase = Phase::suspended;
+  tcsetattr(term.fd, TCSADRAIN, &term.shell_modes);
+  output_forget(&term.out);
+  term.phase = TermPhase::suspended;
 }
 
 void resume() {
-  if (tstate.phase != Phase::suspended) return;
-  tcsetattr(tstate.fd, TCSADRAIN, &tstate.prog_modes);
-  memcpy(tstate.snapshot, bios_video_memory(), kVideoBytes);
-  tstate.input.len = 0;
-  tstate.phase = Phase::pending;
+  if (term.phase != TermPhase::suspended) return;
+  tcsetattr(term.fd, TCSADRAIN, &term.prog_modes);
+  memcpy(term.snapshot, bios_video_memory(), kVideoBytes);
+  term.input.len = 0;
+  term.phase = TermPhase::pending;
 }
 
 void restore_at_exit() { restore(); }
@@ -423,24 +382,24 @@ void restore_at_exit() { restore(); }
 // Ctrl-Q too), nothing is echoed, and output goes out untranslated (a line
 // feed only moves down).
 void make_prog_modes() {
-  struct termios t = tstate.shell_modes;
+  struct termios t = term.shell_modes;
   t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
-  tstate.prog_modes = t;
+  term.prog_modes = t;
 }
 
 // The rest of the terminal backend's record.
 
 void beep() {
-  if (tstate.fd >= 0) write_tty("\a", 1);
+  if (term.fd >= 0) write_tty("\a", 1);
 }
 
 // The screen takes DOS standard output while the program shows it; while
 // the terminal is given back (a command ran) the text goes to it directly.
-bool standard_output(char) { return tstate.stdout_is_screen && term_owns_screen(); }
+bool standard_output(char) { return term.stdout_is_screen && term_owns_screen(); }
 
 void end_program(int code) {
   restore();
@@ -454,7 +413,7 @@ const Backend kTerm = {present, get_key, restore, resume, host_clock_now, beep, 
 const Backend* term_backend() { return &kTerm; }
 
 int term_start(char* msg, int msg_size) {
-  if (tstate.phase != Phase::off) return 0;
+  if (term.phase != TermPhase::off) return 0;
   const size_t size = static_cast<size_t>(msg_size);
   const char* name = getenv("TERM");
   if (!name || !*name) {
@@ -470,12 +429,12 @@ int term_start(char* msg, int msg_size) {
   // act on the terminal it is reported on.
   char shown[128];
   visible_text(name, strlen(name), shown, sizeof shown);
-  if (!term_caps_load(name, fd, &tstate.caps)) {
+  if (!term_caps_load(name, fd, &term.caps)) {
     snprintf(msg, size, "velk: the terminal type '%s' is unknown", shown);
     close(fd);
     return 1;
   }
-  if (!usable(tstate.caps.cup) || !usable(tstate.caps.clear) || tcgetattr(fd, &tstate.shell_modes) != 0) {
+  if (!usable(term.caps.cup) || !usable(term.caps.clear) || tcgetattr(fd, &term.shell_modes) != 0) {
     snprintf(msg, size, "velk: the terminal '%s' cannot be used for the screen", shown);
     term_caps_release();
     close(fd);
@@ -484,55 +443,86 @@ int term_start(char* msg, int msg_size) {
   setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   const bool utf8 = codeset && (strcmp(codeset, "UTF-8") == 0 || strcmp(codeset, "utf8") == 0);
-  tstate.fd = fd;
-  if (pipe(tstate.wake_pipe) == 0) {
-    fcntl(tstate.wake_pipe[0], F_SETFL, O_NONBLOCK);
-    fcntl(tstate.wake_pipe[1], F_SETFL, O_NONBLOCK);
+  term.fd = fd;
+  if (pipe(term.wake_pipe) == 0) {
+    fcntl(term.wake_pipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(term.wake_pipe[1], F_SETFL, O_NONBLOCK);
   }
   install_signals();
   // The program's screen stays in the terminal when it ends: the alternate
   // screen is never entered.
   make_prog_modes();
-  tcsetattr(fd, TCSADRAIN, &tstate.prog_modes);
+  tcsetattr(fd, TCSADRAIN, &term.prog_modes);
   const char* no_color = getenv("NO_COLOR");
-  output_setup(&tstate.out, &tstate.caps, utf8, no_color && *no_color, ByteSink{write_tty_sink, nullptr});
-  tstate.keys.utf8 = utf8;
+  output_setup(&term.out, &term.caps, utf8, no_color && *no_color, ByteSink{write_tty_sink, nullptr});
+  term.keys.utf8 = utf8;
   const char* delay = getenv("ESCDELAY");
   if (delay && *delay) {
     char* end = nullptr;
     const long ms = strtol(delay, &end, 10);
-    if (end && *end == '\0' && ms >= 0 && ms < 10000) tstate.keys.esc_delay_ns = ms * kNsPerMs;
+    if (end && *end == '\0' && ms >= 0 && ms < 10000) term.keys.esc_delay_ns = ms * kNsPerMs;
   }
-  key_decoder_load(&tstate.keys, tstate.caps.keys);
+  key_decoder_load(&term.keys, term.caps.keys);
   read_size();
   build_reset_sequence();
   // Nothing is drawn until something is put into video memory (which
   // starts blank): a run whose standard output goes elsewhere leaves the
   // terminal as it was.
   for (int i = 0; i < kCells; ++i) {
-    tstate.snapshot[2 * i] = ' ';
-    tstate.snapshot[2 * i + 1] = 0x07;
+    term.snapshot[2 * i] = ' ';
+    term.snapshot[2 * i + 1] = 0x07;
   }
-  tstate.phase = Phase::pending;
-  tstate.fresh = true;
-  output_forget(&tstate.out);
-  tstate.stdout_is_screen = term_is_screen_fd(1);
+  term.phase = TermPhase::pending;
+  term.fresh = true;
+  output_forget(&term.out);
+  term.stdout_is_screen = term_is_screen_fd(1);
   atexit(restore_at_exit);
   return 0;
 }
 
 bool term_owns_screen() {
-  return tstate.phase == Phase::active || (tstate.phase == Phase::pending && tstate.fresh);
+  return term.phase == TermPhase::active || (term.phase == TermPhase::pending && term.fresh);
 }
 
 bool term_is_screen_fd(int fd) {
   // The screen is the controlling terminal; an fd is on it when it is a
   // terminal whose session is ours.
-  if (tstate.fd < 0 || !isatty(fd)) return false;
+  if (term.fd < 0 || !isatty(fd)) return false;
   const pid_t sid = tcgetsid(fd);
   return sid >= 0 && sid == getsid(0);
 }
 
-uint8_t term_video_mode() { return tstate.out.mode; }
+uint8_t term_video_mode() { return term.out.mode; }
 
-long term_last_key_latency_us() { return tstate.last_latency_us; }
+long term_last_key_latency_us() { return term.last_latency_us; }
+
+void platform_try_terminal() {
+  if (term_start(term.refusal, sizeof term.refusal) != 0) {
+    term.refused = true;
+    return;
+  }
+  platform_use_backend(term_backend(), term_is_screen_fd(1));
+  bios_reset(term_video_mode());
+}
+
+namespace {
+
+// Writes the refusal kept by platform_try_terminal; false when there is none.
+bool tell_refusal() {
+  if (!term.refused) return false;
+  pc_flush_stdout();
+  write_fd(2, term.refusal, strnlen(term.refusal, sizeof term.refusal));
+  write_fd(2, "\n", 1);
+  return true;
+}
+
+}  // namespace
+
+int platform_start_terminal() {
+  platform_try_terminal();
+  return tell_refusal() ? 1 : 0;
+}
+
+void platform_require_screen() {
+  if (tell_refusal()) dos_exit(1);
+}

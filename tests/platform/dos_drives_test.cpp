@@ -12,6 +12,7 @@
 
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/pc_state.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 

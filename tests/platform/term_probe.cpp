@@ -14,8 +14,8 @@
 
 #include "platform/bios.h"
 #include "platform/dos.h"
-#include "platform/pc_state.h"
 #include "platform/platform.h"
+#include "platform/term/session.h"
 #include "screen/screen.h"
 
 namespace {

@@ -17,6 +17,8 @@
 #include "command/command_state.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "platform/platform_state.h"
+#include "platform/term/term_state.h"
 #include "screen/screen_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
@@ -83,6 +85,8 @@ std::string screen_text() {
 }
 
 void reset_program_state() {
+  reset_platform_state();
+  reset_term_state();
   reset_startup_state();
   reset_tables_state();
   reset_fileops_state();

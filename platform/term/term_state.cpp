@@ -1,0 +1,12 @@
+// The terminal backend's state and its reset.
+#include "platform/term/term_state.h"
+
+#include <unistd.h>
+
+TermState term;
+
+void reset_term_state() {
+  for (int& fd : term.wake_pipe)
+    if (fd >= 0) close(fd);
+  term = TermState{};
+}
