@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fileops/command_result.h"
+#include "fileops/drive_error_report.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
 #include "ui/popup.h"

@@ -1,5 +1,6 @@
 // The directory tree and Jump.
 #include "tree/tree.h"
+#include "screen/list_place.h"
 
 #include <cstring>
 

@@ -10,6 +10,7 @@
 
 #include "fileops/reading.h"
 #include "nav/main_loop.h"
+#include "screen/list_place.h"
 #include "platform/headless.h"
 #include "support/bios_keys.h"
 #include "support/list_screen.h"
