@@ -21,7 +21,6 @@
 
 namespace {
 
-
 // The DOS programs of our own that come with the interpreter, beside it:
 // found after the DOS PATH and ahead of host programs of the same name.
 const char* const kOwnPrograms[] = {"find.exe", "more.com", "sort.exe"};

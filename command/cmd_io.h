@@ -7,7 +7,6 @@
 
 #include "command/command_state.h"
 
-
 // Raw bytes to standard output.
 void out_bytes(const char* data, size_t n);
 // Text with each "\n" written as CR LF.

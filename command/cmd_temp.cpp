@@ -14,7 +14,6 @@
 
 namespace {
 
-
 int take_slot(const std::string& host) {
   for (int i = 0; i < kTempSlots; ++i) {
     if (cmd.temp_used[i] || host.size() >= PATH_MAX) continue;

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 int create_temp(const char* path, uint8_t attr, int* handle, mode_t mode, DosPath* r) {
   pc.beside.set = false;  // it told of another new file
   int err = dos_resolve(path, r);

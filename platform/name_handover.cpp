@@ -20,7 +20,6 @@ constexpr char kVariable[] = "VELK_NAME_TABLES";
 // file is not one of ours.
 constexpr off_t kMaxHandover = off_t{256} << 20;
 
-
 bool write_tables(int fd) {
   std::string text;
   names_dump(&text);

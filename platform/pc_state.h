@@ -1,5 +1,6 @@
-// Inside the platform layer only: the state the BIOS, DOS standard output and
-// the backends share. Nothing above platform/ includes this.
+// Inside the platform layer only: what the BIOS, DOS standard output, the
+// drives and the backends ask of each other (their state is the record in
+// platform/platform_state.h). Nothing above platform/ includes this.
 #pragma once
 #include <cstdint>
 

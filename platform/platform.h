@@ -18,8 +18,8 @@ const char* platform_start_note();
 // go back to the program that started it.
 void platform_hand_back_names();
 
-// Taking the controlling terminal is the terminal backend's work
-// (platform/term/session.cpp).
+// Taking the controlling terminal is the terminal backend's work: these
+// three live in platform/term/session.cpp.
 // Takes the controlling terminal (ncursesw). Returns 1 after writing a
 // one-line message when there is no terminal or its type is unknown.
 int platform_start_terminal();

@@ -1,4 +1,4 @@
-// The pc.temp_places of the temporary files. Fixed arrays and flags only, so that
+// The places of the temporary files. Fixed arrays and flags only, so that
 // a signal handler can walk them while the program is anywhere.
 #include "platform/temp_files.h"
 
@@ -10,11 +10,6 @@
 
 #include "platform/host.h"
 #include "platform/platform_state.h"
-
-namespace {
-
-
-}  // namespace
 
 bool temp_files_add(const char* host_path) {
   size_t n = std::strlen(host_path);

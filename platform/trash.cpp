@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kMostNames = 10000;  // names tried for one file in the trash
 
-
 bool unreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
          std::strchr("/-_.!~*'()", c) != nullptr;

@@ -37,7 +37,6 @@ constexpr int kCells = kScreenRows * kScreenCols;
 // small.
 constexpr uint16_t kKeyF10 = 0x4400, kKeyCtrlC = 0x2E03;
 
-
 long long now_ns() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
