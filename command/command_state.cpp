@@ -2,12 +2,18 @@
 #include "command/command_state.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/dos.h"
 
 CmdState cmd;
 
-void reset_command_state() { cmd = CmdState{}; }
+// The record made anew in place (no copy of it on the stack), with the
+// start values it is declared with and zeros elsewhere.
+void reset_command_state() {
+  cmd.~CmdState();
+  new (&cmd) CmdState();
+}
 
 namespace {
 

@@ -44,14 +44,13 @@ struct BiosState {
   // The keyboard buffer: keys fetched from the backend, oldest first.
   uint16_t keys[64];
   int key_head = 0, key_count = 0;
-  int16_t ports[65536];  // value + 1 of the last byte written, 0 when none
+  int16_t ports[65536];  // value + 1 of the last byte written, 0 when none (zero at start)
   long long last_flush_ns = 0;
   BiosState() {
     for (int i = 0; i < kScreenRows * kScreenCols; ++i) {
       video[2 * i] = ' ';
       video[2 * i + 1] = 0x07;
     }
-    for (int16_t& p : ports) p = 0;
   }
 };
 
@@ -61,12 +60,12 @@ enum class StdoutRoute { host_fd, screen };
 // DOS standard output, DOS key input and the program's command tail.
 struct ConsoleState {
   StdoutRoute route = StdoutRoute::host_fd;
-  char tail[kCommandTailMax + 1] = "";
+  char tail[kCommandTailMax + 1];
   bool tail_cut = false;  // the tail ends inside a word that was cut
   // DOS function 07h hands an extended key over in two calls.
   int pending_scan = -1;
   // Bytes of standard output on their way to the host file or pipe.
-  char out_buf[4096] = {};
+  char out_buf[4096];
   size_t out_len = 0;
 };
 
@@ -104,10 +103,13 @@ struct TempPlace {
   char host[PATH_MAX];
 };
 
+// The arrays without an initialiser start as zeros, as the record is made
+// with static storage (and made anew value-initialised by the reset): no
+// start-up work writes them, and their pages are touched only when used.
 struct PcState {
   // DOS: the drive table, the current drive (0 = A), the verify flag, the
   // critical-error hook and the version reported.
-  DosDrive drives[kDriveCount] = {};
+  DosDrive drives[kDriveCount];
   int cur_drive = 2;  // C:
   int verify_on = 0;
   CriticalHook critical_hook = nullptr;
@@ -132,11 +134,11 @@ struct PcState {
   Beside beside;
   // A line about the start directory when it could not be used, written by
   // the program with its other start-up notes; "" when it was used.
-  char start_note[PATH_MAX + 200] = "";
+  char start_note[PATH_MAX + 200];
   // The environment block: "NAME=value" strings, each ended by NUL, then
   // an empty one.
   std::string env_block;
-  TempPlace temp_places[kTempPlaces] = {};
+  TempPlace temp_places[kTempPlaces];
   int trash_state = -1;  // -1 not read yet, 0 off, 1 on
 
   BiosState bios;
@@ -148,8 +150,8 @@ struct PcState {
   // The host calls' fault plans, and how many calls of each wrapper were
   // made since the program started (counted from the read-ahead threads
   // too).
-  FaultPlan faults[kMaxFaults] = {};
-  std::atomic<long> host_calls[static_cast<int>(HostCall::any)] = {};
+  FaultPlan faults[kMaxFaults];
+  std::atomic<long> host_calls[static_cast<int>(HostCall::any)];
   // The kernel has no getxattrat (or a filter refuses it): attributes are
   // asked for by path. Asked from several threads.
   std::atomic<bool> getxattrat_refused{false};

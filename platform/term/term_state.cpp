@@ -3,10 +3,13 @@
 
 #include <unistd.h>
 
+#include <new>
+
 TermState term;
 
 void reset_term_state() {
   for (int& fd : term.wake_pipe)
     if (fd >= 0) close(fd);
-  term = TermState{};
+  term.~TermState();
+  new (&term) TermState();
 }
