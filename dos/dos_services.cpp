@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dos/dos_state.h"
+#include "dos/sprnt.h"
 
 namespace {
 
@@ -84,6 +85,10 @@ DriveRead read_drive(int drive, DriveInfo* out) {
   out->cwd[2] = '\\';
   std::memcpy(out->cwd + 3, dir, sizeof dir);
   return DriveRead::kRead;
+}
+
+const char* drive_error_text(char* out, size_t cap) {
+  return sprnt(out, cap, "  %s\n\n Ready drive and retry.", drive_error_name());
 }
 
 bool drive_error_recorded() { return dos.drive_error != kNoDriveError; }

@@ -47,12 +47,8 @@ DriveRead read_drive(int drive, DriveInfo* out);
 bool drive_error_recorded();
 void clear_drive_error();
 const char* drive_error_name();
-// The popup that names the recorded drive error (its own file: the one
-// service that draws).
-int report_drive_error(int drive);
-// Reports a recorded drive error and forgets it; false when none was
-// recorded.
-bool tell_drive_error(int drive);
+// The text the recorded drive error is told with (out holds cap bytes).
+const char* drive_error_text(char* out, size_t cap);
 char* join_path(const char* dir, const char* name, const char* ext);
 void tidy_path(char* path);
 // Blanks, doubled backslashes and trailing blanks, periods and backslashes
@@ -68,7 +64,6 @@ bool directory_exists(const char* path);
 // Makes one directory: DOS_OK, or DOS's code (DOS_EACCES when the name is
 // taken, DOS_ENOPATH when a parent is missing).
 int make_directory(const char* path);
-uint32_t size_io_buffer();
 void install_critical_hook();
 // Takes the hook out again (while the program's memory is given up to a
 // command, or at the end).

@@ -19,6 +19,8 @@ struct DosState {
   uint32_t copy_buffer_len = 0;
   int16_t cur_drive = 0;  // 1 = A
   char cur_drive_text[3] = " :";  // "C:"
+  // How fatal_told tells the user (a popup, once the program has started).
+  void (*end_teller)(const char* message) = nullptr;
 };
 extern DosState dos;
 

@@ -4,6 +4,7 @@
 // transfer (and its verify) succeeded; every failure removes only that new
 // file, and so does the layer when the program is ended during the copy.
 #include "fileops/copy.h"
+#include "fileops/drive_error_report.h"
 
 #include <cstring>
 

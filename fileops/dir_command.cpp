@@ -1,6 +1,7 @@
 // Directory letters: re-reading (Add, Add-1), taking a subtree in (Include),
 // dropping a directory and all beneath it (Xclude) and adding a drive (New).
 #include "fileops/dir_command.h"
+#include "screen/list_place.h"
 
 #include "fileops/command_result.h"
 #include "fileops/reading.h"

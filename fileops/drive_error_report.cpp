@@ -1,20 +1,13 @@
-// The drive-error report: the one service that draws, a popup naming the
-// recorded error. It stands in a file of its own so that the rest of the
-// services include nothing of the screen.
+// Telling the user of a recorded drive error.
+#include "fileops/drive_error_report.h"
+
 #include "dos/dos_services.h"
 #include "ui/popup.h"
-#include "dos/sprnt.h"
 
-int report_drive_error(int /*drive*/) {
-  char text[80];
-  sprnt(text, sizeof text, "  %s\n\n Ready drive and retry.", drive_error_name());
-  popup_message(text);
-  return -1;
-}
-
-bool tell_drive_error(int drive) {
+bool tell_drive_error(int /*drive*/) {
   if (!drive_error_recorded()) return false;
-  report_drive_error(drive);
+  char text[80];
+  popup_message(drive_error_text(text, sizeof text));
   clear_drive_error();
   return true;
 }

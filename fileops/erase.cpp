@@ -56,8 +56,6 @@ void move_first_shown(const FileEntry* erased) {
 
 EraseOutcome erase_file(FileRequest* request) {
   FileEntry* const file = request->entry;
-  // The list paints on from the file acted on: file_cur follows it.
-  tables.file_cur = file;
   if (file->attr & DOS_ATTR_DIR) return EraseOutcome::skipped;
   const DirEntry* own = find_dir(file->dir_no);
   char source[kFullNameBytes];

@@ -36,10 +36,8 @@ struct RenameNames {
   char target[kFullNameBytes];
 };
 
-// The file's full name as source. The list paints on from the file acted
-// on: file_cur follows it.
-void take_source(FileEntry* file, RenameNames* names) {
-  tables.file_cur = file;
+// The file's full name as source.
+void take_source(const FileEntry* file, RenameNames* names) {
   const DirEntry* own = find_dir(file->dir_no);
   copy_text(names->source, sizeof names->source, join_path(own->path, file->name, file->ext));
 }

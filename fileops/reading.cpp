@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fileops/command_result.h"
+#include "fileops/drive_error_report.h"
 #include "screen/screen.h"
 #include "screen/topline.h"
 #include "ui/popup.h"
@@ -68,6 +69,14 @@ CommandResult add_files(ReadRequest request) {
   tell_read_report(report);
   if (report.first_file_no != 0) screen.first_shown_no = report.first_file_no;
   return report.outcome == ReadOutcome::kDone ? CMD_DONE : CMD_FAILED;
+}
+
+void reread_asked(DirEntry* dir, bool ask) {
+  ReadRequest request;
+  request.dir = dir;
+  request.this_dir_only = dir->files_found > 0;
+  request.ask = ask;
+  add_files(request);
 }
 
 bool drop_asked(DirEntry* dir, bool this_dir_only, bool ask) {

@@ -12,6 +12,11 @@
 // when a table was full.
 CommandResult add_files(ReadRequest request);
 
+// Re-reads dir alone (and what is beneath it when it was never read), as
+// Add and the tree's choice do; with ask set, a filtered directory asks
+// whether to take all its files. The tree's reader.
+void reread_asked(DirEntry* dir, bool ask);
+
 // Tells the user, one popup each, what a re-read met.
 void tell_read_report(const ReadReport& report);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fileops/copy.h"
+#include "fileops/drive_error_report.h"
 #include "dos/dos_services.h"
 #include "fileops/name_check.h"
 #include "fileops/reading.h"
@@ -12,6 +13,7 @@
 #include "tables/sort.h"
 #include "tables/tables.h"
 #include "tables/drives.h"
+#include "tables/scan.h"
 #include "ui/popup.h"
 #include "dos/sprnt.h"
 #include "fileops/fileops_state.h"
@@ -117,7 +119,7 @@ TargetOutcome ask_target(FileRequest* request) {
   if (others == 0) {
     int number = 0;
     // Numbers have two digits, three in the large tables.
-    const int most_digits = table_sizes.dir_records > kDirRecords ? 3 : 2;
+    const int most_digits = tables.sizes.dir_records > kDirRecords ? 3 : 2;
     if (digits <= most_digits)
       for (const char* d = text; *d; ++d) number = number * 10 + (*d - '0');
     if (number < 1 || number > tables.dir_end - tables.dir_first) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "dos/dos_services.h"
+#include "screen/layout.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform_start_headless();
   if (platform_init_drives() != 0) abort();
   allocate_tables();
+  allocate_slots();
   install_critical_hook();
   dos.cur_drive = 3;
   dos.cur_drive_text[0] = 'C';

@@ -76,6 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (platform_init_drives() != 0) abort();
   get_video_mode();
   allocate_tables();
+  allocate_slots();
   return 0;
 }
 

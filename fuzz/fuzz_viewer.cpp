@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dos/dos_services.h"
+#include "screen/layout.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
@@ -131,6 +132,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (platform_init_drives() != 0) abort();
   get_video_mode();
   allocate_tables();
+  allocate_slots();
   install_critical_hook();
   return 0;
 }

@@ -3,6 +3,7 @@
 // the same everywhere, moves the cursor, and hands every other key to the
 // command handler of the item under the cursor.
 #include "nav/main_loop.h"
+#include "screen/list_place.h"
 
 #include "fileops/group.h"
 #include "fileops/reading.h"
@@ -87,7 +88,7 @@ void dispatch(uint8_t key) {
       format_dialog();
       break;
     case 'J':
-      jump();
+      jump(reread_asked);
       break;
     case KEY_INS:
       break;

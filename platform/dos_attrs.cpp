@@ -254,9 +254,7 @@ void attr_note_written(const std::string& path, int drive) {
   attr_set_hsa(path, false, static_cast<uint8_t>((b.attrib & kHsa) | DOS_ATTR_ARCHIVE | ro), drive);
 }
 
-namespace {
-
-void pack_local_time(time_t t, uint16_t* date, uint16_t* time) {
+void dos_pack_time(time_t t, uint16_t* date, uint16_t* time) {
   struct tm tm;
   if (!localtime_r(&t, &tm)) {
     tm = {};
@@ -276,24 +274,4 @@ void pack_local_time(time_t t, uint16_t* date, uint16_t* time) {
   }
   *date = static_cast<uint16_t>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
   *time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
-}
-
-}  // namespace
-
-void dos_pack_time(time_t t, uint16_t* date, uint16_t* time) {
-  // Files made together share their second: the last one packed is kept.
-  // (Called on the program's own thread only.)
-  static bool kept = false;
-  static time_t kept_t;
-  static uint16_t kept_date, kept_time;
-  if (kept && t == kept_t) {
-    *date = kept_date;
-    *time = kept_time;
-    return;
-  }
-  pack_local_time(t, date, time);
-  kept = true;
-  kept_t = t;
-  kept_date = *date;
-  kept_time = *time;
 }

@@ -50,7 +50,7 @@ void wait_for_plan(FaultPlan* f) {
 // True when the call must fail now (errno is set); counts the call against
 // its plan otherwise. Every call is counted in pc.host_calls.
 bool faulted(HostCall call) {
-  ++pc.host_calls[static_cast<int>(call)];
+  pc.host_calls[static_cast<int>(call)].fetch_add(1, std::memory_order_relaxed);
   FaultPlan* f = plan_for(call);
   if (!f) return false;
   if (f->after > 0) {
@@ -181,7 +181,7 @@ bool host_faults_armed() {
 
 long host_calls(HostCall call) {
   int i = static_cast<int>(call);
-  return i >= 0 && i < static_cast<int>(HostCall::any) ? pc.host_calls[i] : 0;
+  return i >= 0 && i < static_cast<int>(HostCall::any) ? pc.host_calls[i].load(std::memory_order_relaxed) : 0;
 }
 
 void host_clear_faults() {
@@ -213,7 +213,7 @@ ssize_t host_pread(int fd, void* buf, size_t n, off_t offset) {
 }
 
 ssize_t host_write(int fd, const void* buf, size_t n) {
-  ++pc.host_calls[static_cast<int>(HostCall::write)];
+  pc.host_calls[static_cast<int>(HostCall::write)].fetch_add(1, std::memory_order_relaxed);
   FaultPlan* f = plan_for(HostCall::write);
   if (f && f->kind != FaultKind::fail) {
     // Slowed or held writes: the budget is in bytes as for a failing plan.

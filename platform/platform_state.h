@@ -144,9 +144,10 @@ struct PcState {
   const Backend* backend = nullptr;
 
   // The host calls' fault plans, and how many calls of each wrapper were
-  // made since the program started.
+  // made since the program started (counted from the read-ahead threads
+  // too).
   FaultPlan faults[kMaxFaults];
-  long host_calls[static_cast<int>(HostCall::any)];
+  std::atomic<long> host_calls[static_cast<int>(HostCall::any)];
   // The kernel has no getxattrat (or a filter refuses it): attributes are
   // asked for by path. Asked from several threads.
   std::atomic<bool> getxattrat_refused{false};

@@ -354,6 +354,11 @@ int compare_slot(const void* a, const void* b) {
   return sa->pos < sb->pos ? -1 : (sa->pos > sb->pos ? 1 : 0);
 }
 
+void allocate_slots() {
+  std::memset(static_cast<void*>(screen.own_slots), 0, sizeof screen.own_slots);
+  screen.slot_first = screen.slot_last = screen.slot_cur = screen.own_slots;
+}
+
 ScreenSlot* next_slot() {
   if (screen.slot_first == nullptr) screen.slot_first = screen.own_slots;
   if (screen.slot_cur == nullptr || screen.slot_cur < screen.slot_first || screen.slot_cur >= screen.slot_first + kSlotRecords)

@@ -22,6 +22,9 @@ ScreenSlot* slot_of_file(int32_t file_no);
 // The next record of the slot table to fill during a paint, cleared;
 // nullptr when the table is full.
 ScreenSlot* next_slot();
+// The slot table cleared, its ends at its start (once the tables are
+// allocated, before the first paint).
+void allocate_slots();
 // Header line text of a directory in the grouped list: its path, listed and
 // found file counts, byte total (and for a root the label and free space),
 // blank-filled to kHeaderTextLen characters.

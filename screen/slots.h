@@ -29,6 +29,9 @@ enum class SlotOutcome : int {
 };
 using SlotHandler = SlotOutcome (*)(uint8_t key);
 
+// Records of the slot table.
+constexpr int kSlotRecords = 124;
+
 struct ScreenSlot {
   int16_t pos;
   int16_t kind;

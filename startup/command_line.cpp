@@ -5,6 +5,7 @@
 
 #include "platform/dos.h"
 #include "dos/dos_services.h"
+#include "fileops/drive_error_report.h"
 #include "screen/layout.h"
 #include "submit/macro_file.h"
 #include "tables/scan.h"
@@ -88,7 +89,7 @@ void take_terms() {
       report_unknown_term(term);  // what is left of it is not what was typed
     } else if (term[0] == '/' || term[0] == '-') {
       append_option_letters(term + 1);
-    } else if (add_directory_term(term) != 0) {
+    } else if (!add_directory_term(term)) {
       // A drive met on the way that could not be read is told first.
       tell_drive_error(0);
       report_unknown_term(term);

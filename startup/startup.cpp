@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dos/fatal.h"
+#include "screen/list_place.h"
 #include "fileops/dir_command.h"
 #include "dos/dos_services.h"
 #include "nav/file_keys.h"
@@ -82,7 +83,9 @@ void start_program() {
   for (int i = 0; i < 6; ++i) large = large && dos_upper(table_word[i]) == word[i];
   choose_table_sizes(large);
   allocate_tables();
+  allocate_slots();
   install_critical_hook();
+  dos.end_teller = [](const char* message) { popup_message(message); };
   screen.file_command_handler = file_key;
   screen.dir_command_handler = dir_command;
 
@@ -120,7 +123,7 @@ void start_program() {
 
   if (tables.last_dir_no == 0) {
     strcpy(startup.current_dir_term, dos.cur_drive_text);
-    if (add_directory_term(startup.current_dir_term) == 0) screen.start_dir_no = tables.last_dir_no;
+    if (add_directory_term(startup.current_dir_term)) screen.start_dir_no = tables.last_dir_no;
   }
 
   read_disks();

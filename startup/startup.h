@@ -1,4 +1,5 @@
-// Start-up state, the program's entry and its end.
+// The start-up: the defaults block, the palette, usage and welcome texts, and
+// the program's entry.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -18,7 +18,11 @@
 void update_dos_prompt() {
   dos.cur_drive = (int16_t)current_drive();
   const DriveRead read = read_drive_info(dos.cur_drive);
-  if (read == DriveRead::kDriveError) tell_drive_error(dos.cur_drive);
+  if (read == DriveRead::kDriveError) {
+    char text[80];
+    popup_message(drive_error_text(text, sizeof text));
+    clear_drive_error();
+  }
   if (read != DriveRead::kRead || !tables.drive_table[dos.cur_drive].cwd) {
     popup_message("Default set for invalid drive");
     dos_exit(1);

@@ -121,7 +121,7 @@ const char* read_notice_text(const ReadReport& report, ReadNotice notice, char* 
     case ReadNotice::kDriveError:
       break;
   }
-  return sprnt(out, cap, "  %s\n\n Ready drive and retry.", drive_error_name());
+  return drive_error_text(out, cap);
 }
 
 ReadReport reread_directory(const ReadRequest& request) {
@@ -187,7 +187,7 @@ AddDrive list_drive(int drive) {
   int32_t staying = 0;
   for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
     if (!(d->flags & DIR_DROPPED) && d->path && d->path[0] && d->path[0] != root[0]) ++staying;
-  if (staying + 1 > table_sizes.dir_records) return AddDrive::kTableFull;
+  if (staying + 1 > tables.sizes.dir_records) return AddDrive::kTableFull;
 
   for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) {
     if ((d->flags & DIR_DROPPED) || !d->path || d->path[0] != root[0]) continue;
@@ -199,7 +199,7 @@ AddDrive list_drive(int drive) {
 
   char term[4];
   std::memcpy(term, root, sizeof term);
-  if (add_directory_term(term) != 0) {
+  if (!add_directory_term(term)) {
     sort_directories();
     return AddDrive::kFailed;
   }

@@ -52,7 +52,7 @@ void add_afn(const char* text, int work) {
   if (!work && tables.afn_count < kAfnCommandLast) ++tables.afn_count;
 }
 
-int afn_match(const char* file_name, int work) {
+bool afn_match(const char* file_name, int work) {
   char name[8];
   char ext[3];
   std::memset(name, ' ', sizeof name);
@@ -78,11 +78,11 @@ int afn_match(const char* file_name, int work) {
   int last = work ? kAfnWork : kAfnCommandLast;
   for (int r = first; r <= last; ++r) {
     const AfnPattern& p = tables.afn_table[r];
-    if (p.name[0] == '\0') return 0;
+    if (p.name[0] == '\0') return false;
     bool all = true;
     for (int i = 0; i < 8 && all; ++i) all = place_matches(name[i], p.name[i]);
     for (int i = 0; i < 3 && all; ++i) all = place_matches(ext[i], p.ext[i]);
-    if (all) return 1;
+    if (all) return true;
   }
-  return 0;
+  return false;
 }

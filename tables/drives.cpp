@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-#include "dos/fatal.h"
-#include "tables/scan.h"
 #include "tables/tables.h"
 #include "tables/tables_state.h"
 #include "dos/dos_state.h"
@@ -90,72 +88,4 @@ Resolved resolve_target(const char* text, char* out) {
   if (std::strlen(buf) > kMaxPathLen) return Resolved::kRefused;
   std::memcpy(out, buf, std::strlen(buf) + 1);
   return directory_exists(out) ? Resolved::kDirectory : Resolved::kNotDirectory;
-}
-
-int make_one_directory(const char* path) {
-  int rc = make_directory(path);
-  if (rc != DOS_OK) return rc;
-
-  const char* slash = std::strrchr(path, '\\');
-  // The program's end on an internal error.
-  if (!slash) fatal("\n internal problem makdir 1");
-  char parent[kMaxPathLen + 2];
-  size_t plen = static_cast<size_t>(slash - path);
-  if (plen < 3) ++plen;  // keep the backslash of a root: C:\ for C:\NEW
-  if (plen > kMaxPathLen + 1) plen = kMaxPathLen + 1;
-  std::memcpy(parent, path, plen);
-  parent[plen] = '\0';
-
-  // The last component, split at its period into name and extension.
-  char name[9] = "", ext[4] = "";
-  const char* c = slash + 1;
-  size_t n = 0;
-  for (; *c && *c != '.'; ++c)
-    if (n < 8) name[n++] = *c;
-  name[n] = '\0';
-  if (*c == '.') {
-    size_t e = 0;
-    for (++c; *c; ++c)
-      if (e < 3) ext[e++] = *c;
-    ext[e] = '\0';
-  }
-
-  // A directory made is entered as a subdirectory of its parent.
-  bool parent_listed = false;
-  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
-    if (d->path && std::strcmp(d->path, parent) == 0) parent_listed = true;
-  if (parent_listed) {
-    add_subdirectory(parent, name, ext);
-  } else {
-    char whole[kMaxPathLen + 1];
-    size_t i = 0;
-    for (; i < kMaxPathLen && path[i]; ++i) whole[i] = path[i];
-    whole[i] = '\0';
-    add_subdirectory(whole, "", "");
-  }
-  return DOS_OK;
-}
-
-bool make_directory_path(const char* path) {
-  char candidate[kMaxPathLen + 1];
-  size_t len = std::strlen(path);
-  if (len > kMaxPathLen) return false;
-  std::memcpy(candidate, path, len + 1);
-  int last = 0;
-  // Each success makes one more missing parent and starts again from the
-  // full path; a path has fewer parents than characters.
-  for (size_t made = 0; made <= kMaxPathLen;) {
-    last = make_one_directory(candidate);
-    if (last == DOS_OK) {
-      if (std::strcmp(candidate, path) == 0) return true;
-      ++made;
-      std::memcpy(candidate, path, len + 1);
-      continue;
-    }
-    if (last == DOS_EACCES) return false;
-    char* slash = std::strrchr(candidate, '\\');
-    if (!slash || slash - candidate < 3) break;
-    *slash = '\0';
-  }
-  return last == DOS_ENOPATH;
 }

@@ -1,7 +1,6 @@
 // The drives and directories of the tables met by path: a drive's record
-// read from DOS, the directory record of a path, a typed target resolved
-// against the drives' current directories, and directories made and
-// entered in the tables.
+// read from DOS, the directory record of a path and a typed target
+// resolved against the drives' current directories.
 #pragma once
 #include "dos/dos_services.h"
 
@@ -23,10 +22,3 @@ DirEntry* dir_of_path(const char* path);
 enum class Resolved { kDirectory, kRefused, kNotDirectory };
 // out: at least kMaxPathLen + 1 bytes.
 Resolved resolve_target(const char* text, char* out);
-
-// Makes one directory and enters it in the tables as a subdirectory of its
-// parent: DOS_OK, or DOS's code (nothing entered).
-int make_one_directory(const char* path);
-// Makes a directory with its missing parents, each entered in the tables:
-// true when the path is there afterwards as far as DOS told.
-bool make_directory_path(const char* path);

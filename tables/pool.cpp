@@ -6,16 +6,12 @@
 #include "dos/dos_services.h"
 #include "platform/dos.h"
 #include "tables/tables.h"
-#include "ui/popup.h"
+#include "dos/fatal.h"
 #include "tables/tables_state.h"
 
 namespace {
 
 constexpr size_t kPlace = kMaxPathLen + 1;
-
-// Where a removed directory's path points afterwards: an empty string that
-// is no part of the pool, so that it never names another directory.
-char removed_path[2];
 
 char* places() {
   return tables.pool_limit;
@@ -35,8 +31,7 @@ char* pool_add(char* text, int normalise) {
   if (normalise) tidy_path(text);
   size_t n = std::strlen(text);
   if (tables.pool_next + n >= tables.pool_limit) {
-    popup_message("Path pool \n  EXHAUSTED");
-    dos_exit(1);
+    fatal_told("Path pool \n  EXHAUSTED");
   }
   char* at = tables.pool_next;
   std::memcpy(at, text, n + 1);
@@ -49,8 +44,8 @@ void pool_remove(DirEntry* dir) {
   if (!in_strings(p)) return;
   size_t n = std::strlen(p) + 1;
   char* old_next = tables.pool_next;
-  dir->path = removed_path;
-  for (int i = 0; i < table_sizes.dir_records; ++i) {
+  dir->path = tables.removed_path;
+  for (int i = 0; i < tables.sizes.dir_records; ++i) {
     char*& q = tables.dir_first[i].path;
     if (q > p && q < old_next) q -= n;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dos/dos_services.h"
+#include "dos/fatal.h"
 #include "platform/dos.h"
 #include "tables/afn.h"
 #include "tables/drives.h"
@@ -152,8 +153,8 @@ void take_back(DirEntry* d, DirEntry* added_from) {
 
 }  // namespace
 
-int add_directory_term(char* term) {
-  if (!term) return 1;
+bool add_directory_term(char* term) {
+  if (!term) return false;
   bool path_mark = false, wildcard = false;
   for (char* p = term; *p; ++p) {
     if (*p == '\\') {
@@ -166,22 +167,22 @@ int add_directory_term(char* term) {
       *p = dos_upper(*p);
     }
   }
-  if (path_mark && wildcard) return 1;
+  if (path_mark && wildcard) return false;
   if (wildcard) {
     add_afn(term, 0);
-    return 0;
+    return true;
   }
   // A term longer than any DOS path cannot name a directory.
-  if (strnlen(term, 200) >= 200) return 1;
+  if (strnlen(term, 200) >= 200) return false;
 
   // resolve_target takes a path without a drive as one on the current drive.
   char full[512];
   full[0] = '\0';
-  if (resolve_target(term, full) != Resolved::kDirectory) return 1;
+  if (resolve_target(term, full) != Resolved::kDirectory) return false;
   full[sizeof full - 1] = '\0';
   char drive_letter = dos_upper(full[0]);
-  if (drive_letter < 'A' || drive_letter > 'Z' || full[1] != ':') return 1;
-  if (!tables.dir_first || !tables.dir_end || tables.dir_end >= tables.dir_first + table_sizes.dir_records) return 1;
+  if (drive_letter < 'A' || drive_letter > 'Z' || full[1] != ':') return false;
+  if (!tables.dir_first || !tables.dir_end || tables.dir_end >= tables.dir_first + tables.sizes.dir_records) return false;
 
   DirEntry* d = tables.dir_end;
   std::memset(static_cast<void*>(d), 0, sizeof *d);
@@ -196,7 +197,7 @@ int add_directory_term(char* term) {
   tables.dir_end = d + 1;
   tables.dir_cur = tables.dir_end;
   count_drives();
-  return 0;
+  return true;
 }
 
 bool take_fill_notice() {
@@ -342,8 +343,8 @@ void add_subdirectory(const char* parent, const char* name, const char* ext) {
   for (const DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
     if (d->path && !(d->flags & DIR_DROPPED) && std::strcmp(d->path, full) == 0) return;
 
-  if (tables.dir_count > table_sizes.reading_dir_limit ||
-      tables.dir_end >= tables.dir_first + table_sizes.dir_records) {
+  if (tables.dir_count > tables.sizes.reading_dir_limit ||
+      tables.dir_end >= tables.dir_first + tables.sizes.dir_records) {
     // The directory table is full: the record is not made, and the
     // directory being read (when it found no file yet) and the records
     // waiting behind it are marked as not read completely.
@@ -385,4 +386,72 @@ void walk_directories(DirEntry* first, const ReadRequest& how) {
     read_directory(d, how);
     if (repeats_a_parent(d)) take_back(d, added_from);
   }
+}
+
+int make_one_directory(const char* path) {
+  int rc = make_directory(path);
+  if (rc != DOS_OK) return rc;
+
+  const char* slash = std::strrchr(path, '\\');
+  // The program's end on an internal error.
+  if (!slash) fatal("\n internal problem makdir 1");
+  char parent[kMaxPathLen + 2];
+  size_t plen = static_cast<size_t>(slash - path);
+  if (plen < 3) ++plen;  // keep the backslash of a root: C:\ for C:\NEW
+  if (plen > kMaxPathLen + 1) plen = kMaxPathLen + 1;
+  std::memcpy(parent, path, plen);
+  parent[plen] = '\0';
+
+  // The last component, split at its period into name and extension.
+  char name[9] = "", ext[4] = "";
+  const char* c = slash + 1;
+  size_t n = 0;
+  for (; *c && *c != '.'; ++c)
+    if (n < 8) name[n++] = *c;
+  name[n] = '\0';
+  if (*c == '.') {
+    size_t e = 0;
+    for (++c; *c; ++c)
+      if (e < 3) ext[e++] = *c;
+    ext[e] = '\0';
+  }
+
+  // A directory made is entered as a subdirectory of its parent.
+  bool parent_listed = false;
+  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d)
+    if (d->path && std::strcmp(d->path, parent) == 0) parent_listed = true;
+  if (parent_listed) {
+    add_subdirectory(parent, name, ext);
+  } else {
+    char whole[kMaxPathLen + 1];
+    size_t i = 0;
+    for (; i < kMaxPathLen && path[i]; ++i) whole[i] = path[i];
+    whole[i] = '\0';
+    add_subdirectory(whole, "", "");
+  }
+  return DOS_OK;
+}
+
+bool make_directory_path(const char* path) {
+  char candidate[kMaxPathLen + 1];
+  size_t len = std::strlen(path);
+  if (len > kMaxPathLen) return false;
+  std::memcpy(candidate, path, len + 1);
+  int last = 0;
+  // Each success makes one more missing parent and starts again from the
+  // full path; a path has fewer parents than characters.
+  for (size_t made = 0; made <= kMaxPathLen;) {
+    last = make_one_directory(candidate);
+    if (last == DOS_OK) {
+      if (std::strcmp(candidate, path) == 0) return true;
+      ++made;
+      std::memcpy(candidate, path, len + 1);
+      continue;
+    }
+    if (last == DOS_EACCES) return false;
+    char* slash = std::strrchr(candidate, '\\');
+    if (!slash || slash - candidate < 3) break;
+    *slash = '\0';
+  }
+  return last == DOS_ENOPATH;
 }

@@ -33,10 +33,10 @@ struct ReadRequest {
 
 
 // A command-line term (upper-cased in place): a directory or an afn.
-// 0 = taken (a directory record was added, or the afn stored); nonzero =
-// not taken (wildcards together with a path, a missing directory, a drive
+// True when taken (a directory record was added, or the afn stored); false
+// when not (wildcards together with a path, a missing directory, a drive
 // that cannot be read, or no room left in the directory table).
-int add_directory_term(char* term);
+bool add_directory_term(char* term);
 
 // Reads one directory into the file table (entries appended at the end),
 // taking its entries as the request says (take_all, this_dir_only).
@@ -69,3 +69,10 @@ bool reading_filtered();
 // its own ancestors (a link back up the tree) is not followed: it is left as
 // a directory not read yet.
 void walk_directories(DirEntry* first, const ReadRequest& how = {});
+
+// Makes one directory and enters it in the tables as a subdirectory of its
+// parent: DOS_OK, or DOS's code (nothing entered).
+int make_one_directory(const char* path);
+// Makes a directory with its missing parents, each entered in the tables:
+// true when the path is there afterwards as far as DOS told.
+bool make_directory_path(const char* path);

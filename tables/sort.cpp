@@ -189,7 +189,7 @@ bool sort_files(int16_t sort_key) {
 
 void sort_directories() {
   if (!tables.dir_first) return;
-  DirEntry* table_end = tables.dir_first + table_sizes.dir_records;
+  DirEntry* table_end = tables.dir_first + tables.sizes.dir_records;
   DirEntry* end = tables.dir_end ? tables.dir_end : tables.dir_first;
   if (end > table_end) end = table_end;
   if (end > tables.dir_first)

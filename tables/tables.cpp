@@ -10,9 +10,7 @@
 #include <type_traits>
 
 #include "dos/dos_services.h"
-#include "screen/layout.h"
 #include "tables/tables_state.h"
-#include "screen/screen_state.h"
 #include "dos/dos_state.h"
 
 namespace {
@@ -26,123 +24,55 @@ size_t file_block_bytes(int32_t records) {
 }
 static_assert(std::is_trivially_copyable_v<FileEntry>, "the file table is plain data");
 
-// The blocks, allocated once for the run (again only when other sizes are
-// chosen); the table ends of the tables' state point into them.
-FileEntry* file_block = nullptr;
-TableSizes allocated{};
-ScreenSlot* slot_table = nullptr;
-DirEntry* dir_table = nullptr;
-DriveEntry* drive_block = nullptr;
-char* pool_block = nullptr;
-
-// Display anchors saved by remember_positions.
-struct Anchor {
-  int found;
-  int header;  // the cursor stood on a directory header: only path counts
-  char name[8];
-  char ext[3];
-  char path[kMaxPathLen + 1];
-};
-Anchor cursor_anchor;
-Anchor first_anchor;
-
-bool same_name(const char* a, const char* b, size_t n) {
-  return std::strncmp(a, b, n) == 0;
-}
-
-void copy_path(char* to, const char* from) {
-  size_t i = 0;
-  if (from) {
-    for (; i < kMaxPathLen && from[i]; ++i) to[i] = from[i];
-  }
-  to[i] = '\0';
-}
-
-FileEntry* first_file_of(int32_t dir_no) {
-  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f)
-    if (!f->erased && f->dir_no == dir_no) return f;
-  return nullptr;
-}
-
-void save_anchor(Anchor* a, const FileEntry* f) {
-  a->found = 1;
-  a->header = 0;
-  std::memcpy(a->name, f->name, sizeof a->name);
-  std::memcpy(a->ext, f->ext, sizeof a->ext);
-  DirEntry* d = dir_numbered(f->dir_no);
-  copy_path(a->path, d ? d->path : nullptr);
-}
-
-// The new file_no of a saved file anchor, or 0 when it is gone.
-int32_t find_anchor(const Anchor* a) {
-  if (!a->found || a->header) return 0;
-  for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) {
-    if ((d->flags & DIR_DROPPED) || !d->path || std::strcmp(d->path, a->path) != 0) continue;
-    for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) {
-      if (f->erased || f->dir_no != d->dir_no) continue;
-      if (same_name(f->name, a->name, sizeof a->name) && same_name(f->ext, a->ext, sizeof a->ext))
-        return f->file_no;
-    }
-  }
-  return 0;
-}
-
 }  // namespace
-
-TableSizes table_sizes{kDirRecords, kReadingDirLimit, kFileRecords, kPathPoolBytes};
 
 void choose_table_sizes(bool large) {
   if (large) {
-    table_sizes = {kLargeDirRecords, kLargeDirRecords - 4, kLargeFileRecords,
-                   pool_bytes_for(kLargeDirRecords)};
+    tables.sizes = {kLargeDirRecords, kLargeDirRecords - 4, kLargeFileRecords,
+                    pool_bytes_for(kLargeDirRecords)};
   } else {
-    table_sizes = {kDirRecords, kReadingDirLimit, kFileRecords, kPathPoolBytes};
+    tables.sizes = {kDirRecords, kReadingDirLimit, kFileRecords, kPathPoolBytes};
   }
 }
 
 void allocate_tables() {
-  const TableSizes& z = table_sizes;
-  if (file_block && (allocated.dir_records != z.dir_records ||
-                     allocated.file_records != z.file_records ||
-                     allocated.pool_bytes != z.pool_bytes)) {
+  const TableSizes& z = tables.sizes;
+  TableBlocks& b = tables.blocks;
+  if (b.file && (b.sizes.dir_records != z.dir_records || b.sizes.file_records != z.file_records ||
+                 b.sizes.pool_bytes != z.pool_bytes)) {
     // Other sizes were chosen (a fresh start in the same process).
-    delete[] dir_table;
-    std::free(file_block);
-    delete[] pool_block;
-    dir_table = nullptr;
-    file_block = nullptr;
-    pool_block = nullptr;
+    delete[] b.dir;
+    std::free(b.file);
+    delete[] b.pool;
+    b.dir = nullptr;
+    b.file = nullptr;
+    b.pool = nullptr;
   }
-  if (file_block) {
+  if (b.file) {
     // Asked again (a fresh start in the same process): the same blocks,
     // cleared.
-    std::memset(static_cast<void*>(slot_table), 0, sizeof(ScreenSlot) * kSlotRecords);
-    std::memset(static_cast<void*>(drive_block), 0, sizeof(DriveEntry) * kDriveRecords);
-    std::memset(static_cast<void*>(dir_table), 0, sizeof(DirEntry) * z.dir_records);
-    std::memset(static_cast<void*>(file_block), 0, file_block_bytes(z.file_records));
-    std::memset(pool_block, 0, z.pool_bytes);
+    std::memset(static_cast<void*>(b.drives), 0, sizeof(DriveEntry) * kDriveRecords);
+    std::memset(static_cast<void*>(b.dir), 0, sizeof(DirEntry) * z.dir_records);
+    std::memset(static_cast<void*>(b.file), 0, file_block_bytes(z.file_records));
+    std::memset(b.pool, 0, z.pool_bytes);
   } else {
-    if (!slot_table) slot_table = new (std::nothrow) ScreenSlot[kSlotRecords]();
-    if (!drive_block) drive_block = new (std::nothrow) DriveEntry[kDriveRecords]();
-    dir_table = new (std::nothrow) DirEntry[z.dir_records]();
+    if (!b.drives) b.drives = new (std::nothrow) DriveEntry[kDriveRecords]();
+    b.dir = new (std::nothrow) DirEntry[z.dir_records]();
     // Zeroed pages straight from the system: the file table's unused tail
     // costs no memory until records are written into it.
-    file_block = static_cast<FileEntry*>(std::calloc(1, file_block_bytes(z.file_records)));
-    pool_block = new (std::nothrow) char[z.pool_bytes]();
-    if (!slot_table || !drive_block || !dir_table || !file_block || !pool_block)
-      fatal("allocation failed");
-    allocated = z;
-    // The slots and drives may stay from an allocation of other sizes.
-    std::memset(static_cast<void*>(slot_table), 0, sizeof(ScreenSlot) * kSlotRecords);
-    std::memset(static_cast<void*>(drive_block), 0, sizeof(DriveEntry) * kDriveRecords);
+    b.file = static_cast<FileEntry*>(std::calloc(1, file_block_bytes(z.file_records)));
+    b.pool = new (std::nothrow) char[z.pool_bytes]();
+    if (!b.drives || !b.dir || !b.file || !b.pool) fatal("allocation failed");
+    b.sizes = z;
+    // The drives may stay from an allocation of other sizes.
+    std::memset(static_cast<void*>(b.drives), 0, sizeof(DriveEntry) * kDriveRecords);
   }
-  tables.drive_table = drive_block;
-  tables.path_pool = pool_block;
-  screen.slot_first = screen.slot_last = screen.slot_cur = slot_table;
-  tables.dir_first = tables.dir_end = tables.dir_cur = dir_table;
-  tables.file_first = tables.file_end = tables.file_cur = file_block;
-  tables.file_limit = file_block + z.file_records;
-  tables.file_zero_from = file_block;  // zeroed when it was made
+  tables.drive_table = b.drives;
+  tables.path_pool = b.pool;
+  tables.dir_first = tables.dir_end = tables.dir_cur = b.dir;
+  tables.file_first = tables.file_end = tables.file_cur = b.file;
+  tables.file_limit = b.file + z.file_records;
+  tables.file_zero_from = b.file;  // zeroed when it was made
   tables.io_buffer = reinterpret_cast<uint8_t*>(tables.file_limit) + kIoGap;
   tables.io_buffer_len = kIoBufferBytes - 2;
   dos.copy_buffer = tables.io_buffer;
@@ -151,8 +81,8 @@ void allocate_tables() {
   tables.pool_limit = tables.path_pool + z.pool_bytes - kDriveRecords * (kMaxPathLen + 1);
 
   reset_table_counters();
-  cursor_anchor = Anchor{};
-  first_anchor = Anchor{};
+  tables.cursor_anchor = Anchor{};
+  tables.first_anchor = Anchor{};
 }
 
 FileEntry* find_file(int32_t file_no) {
@@ -176,14 +106,6 @@ DirEntry* dir_numbered(int32_t dir_no) {
 DirEntry* find_dir(int32_t dir_no) {
   DirEntry* d = dir_numbered(dir_no);
   return d ? d : tables.dir_first;
-}
-
-DirEntry* select_dir(DirEntry* dir) {
-  FileEntry* f = first_file_of(dir->dir_no);
-  tables.file_cur = f ? f : tables.file_first;
-  screen.cur_item_no = dir->dir_no;
-  screen.cur_on_header = 1;
-  return dir;
 }
 
 int dir_of_file(FileEntry* file) {
@@ -215,58 +137,6 @@ void update_path_width() {
   // " %-28s ...": the two digits of the width follow " %-".
   tables.dir_summary_format[3] = static_cast<char>('0' + width / 10);
   tables.dir_summary_format[4] = static_cast<char>('0' + width % 10);
-}
-
-void remember_positions() {
-  cursor_anchor = Anchor{};
-  first_anchor = Anchor{};
-  // A cursor on a directory header holds a dir_no, not a file_no: keep the
-  // directory's path instead.
-  if (screen.cur_on_header) {
-    DirEntry* d = dir_numbered(screen.cur_item_no);
-    if (d) {
-      cursor_anchor.found = 1;
-      cursor_anchor.header = 1;
-      copy_path(cursor_anchor.path, d->path);
-    }
-  }
-  bool look_for_cursor = !screen.cur_on_header;
-  for (FileEntry* f = tables.file_first; f < tables.file_end; ++f) {
-    if (f->erased) continue;
-    if (look_for_cursor && !cursor_anchor.found && f->file_no == screen.cur_item_no)
-      save_anchor(&cursor_anchor, f);
-    if (!first_anchor.found && f->file_no == screen.first_shown_no) save_anchor(&first_anchor, f);
-    if ((cursor_anchor.found || !look_for_cursor) && first_anchor.found) break;
-  }
-}
-
-FileEntry* restore_positions() {
-  int32_t first_no = find_anchor(&first_anchor);
-  int32_t cur_no = find_anchor(&cursor_anchor);
-  DirEntry* header = nullptr;
-  if (cursor_anchor.found && cursor_anchor.header) {
-    for (DirEntry* d = tables.dir_first; d < tables.dir_end && !header; ++d)
-      if (!(d->flags & DIR_DROPPED) && d->path && std::strcmp(d->path, cursor_anchor.path) == 0)
-        header = d;
-  }
-  if (!first_no && !cur_no) {
-    FileEntry* f = tables.dir_first < tables.dir_end ? first_file_of(tables.dir_first->dir_no) : nullptr;
-    if (!f) f = tables.file_first;
-    first_no = cur_no = f->file_no;
-  } else if (!first_no) {
-    first_no = cur_no;
-  } else if (!cur_no) {
-    cur_no = first_no;
-  }
-  screen.first_shown_no = first_no;
-  if (header) {
-    screen.cur_item_no = header->dir_no;
-    screen.cur_on_header = 1;
-  } else {
-    screen.cur_item_no = cur_no;
-    screen.cur_on_header = 0;
-  }
-  return find_file(first_no);
 }
 
 void compact_files() {
@@ -360,4 +230,24 @@ FileEntry* make_room() {
     return tables.file_end;
   }
   return nullptr;
+}
+
+uint32_t size_io_buffer() {
+  uint64_t spare = static_cast<uint64_t>(tables.file_limit - tables.file_end) * sizeof(FileEntry);
+  // Never more than the default file table can lend: larger tables make
+  // no larger buffer.
+  constexpr uint64_t kMostSpare = static_cast<uint64_t>(kFileRecords) * sizeof(FileEntry);
+  if (spare > kMostSpare) spare = kMostSpare;
+  uint64_t extra = spare / 1024 * 1024;
+  // The buffer starts extra bytes before the I/O buffer, which lies 2 bytes
+  // behind the table's limit. Take 512 off while that would reach into the
+  // record behind the used part: one whole zero record always stays there.
+  while (extra != 0 && extra + sizeof(FileEntry) > spare + 2) extra -= 512;
+  // The buffer lies over the table's tail: what it leaves there is cleared
+  // by reading the whole free part again.
+  if (extra) tables.file_zero_from = nullptr;
+  dos.copy_buffer = tables.io_buffer - extra;
+  dos.copy_buffer_len = static_cast<uint32_t>(4096 + extra);
+  tables.io_buffer_len = dos.copy_buffer_len;
+  return static_cast<uint32_t>(extra);
 }

@@ -3,8 +3,27 @@
 #pragma once
 #include <cstdint>
 
-#include "tables/afn.h"
-#include "tables/tables.h"
+#include "tables/records.h"
+
+// The blocks, allocated once for the run (again only when other sizes are
+// chosen); the table ends of the tables' state point into them. A reset of
+// the state keeps them.
+struct TableBlocks {
+  FileEntry* file = nullptr;  // the file table with the I/O buffer behind it
+  TableSizes sizes{};  // the sizes they were allocated with
+  DirEntry* dir = nullptr;
+  DriveEntry* drives = nullptr;
+  char* pool = nullptr;
+};
+
+// A display place saved by remember_positions.
+struct Anchor {
+  int found = 0;
+  int header = 0;  // the cursor stood on a directory header: only path counts
+  char name[8] = {};
+  char ext[3] = {};
+  char path[kMaxPathLen + 1] = {};
+};
 
 // Bits of tables_full: the table that filled during a reading.
 constexpr int16_t kDirTableFull = 1;
@@ -62,6 +81,15 @@ struct TablesState : TableCounters {
   // the afns' matches).
   int16_t opt_backup = 0;
   int (*file_order)(const void*, const void*) = nullptr;  // the order sort_files sorts by
+  // The sizes the next allocate_tables takes (choose_table_sizes); a reset
+  // keeps them.
+  TableSizes sizes{kDirRecords, kReadingDirLimit, kFileRecords, kPathPoolBytes};
+  TableBlocks blocks;
+  Anchor cursor_anchor;  // the item under the cursor
+  Anchor first_anchor;   // the entry at the top of the list
+  // Where a removed directory's path points afterwards: an empty string
+  // that is no part of the pool, so that it never names another directory.
+  char removed_path[2] = "";
   bool fill_untold = false;  // a table filled and the user is not told yet
   DirEntry* reading_dir = nullptr;  // the directory read_directory is working on
 };

@@ -1,12 +1,12 @@
 // The directory tree and Jump.
 #include "tree/tree.h"
+#include "screen/list_place.h"
 
 #include <cstring>
 
 #include "screen/topline.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
-#include "tables/add_drop.h"
 #include "tables/afn.h"
 #include "tables/scan.h"
 #include "tables/tables.h"
@@ -90,43 +90,13 @@ void jump_in_merged_list() {
   repaint(1);
 }
 
-// Reads the chosen directory again as the list's Add does: refused while a
-// table is full, a filtered directory asked about first when ask is set.
-void read_chosen(DirEntry* d, bool ask) {
-  if (d->flags & DIR_DROPPED) return;
-  if (tables.tables_full != 0) {
-    popup_message(kTableFullText);
-    return;
-  }
-  ReadRequest request;
-  request.dir = d;
-  request.this_dir_only = d->files_found > 0;
-  request.take_all = !(d->flags & DIR_FILTERED);
-  if (!request.take_all && ask) {
-    char text[kMaxPathLen + 80];
-    const uint8_t answer = popup_choice(filter_question(d, text, sizeof text), "AC");
-    if (answer == KEY_NONE) return;
-    request.take_all = take_filter_answer(d, answer);
-  }
-  show_message("Reading disk");
-  request.sort_key = screen.sort_key;
-  const ReadReport report = reread_directory(request);
-  screen.layout_per_row = screen.layout_by_dir = -1;
-  for (int i = 0; i < report.notice_count; ++i) {
-    char text[kMaxPathLen + 40];
-    popup_message(read_notice_text(report, report.notices[i], text, sizeof text));
-    if (report.notices[i] == ReadNotice::kDriveError) clear_drive_error();
-  }
-  if (report.first_file_no != 0) screen.first_shown_no = report.first_file_no;
-}
-
 // Opens a directory chosen from the tree, reading it first when it was
 // never read (or read only in part).
-void open_directory(DirEntry* d) {
+void open_directory(DirEntry* d, DirectoryReader read) {
   const int32_t dir_no = d->dir_no;
   d->flags |= DIR_VISIT_MARKS;
   const bool partly_read = d->files_found > 0 && d->files_listed == 0;
-  if (not_read(d) || partly_read || reading_filtered()) read_chosen(d, partly_read || reading_filtered());
+  if (not_read(d) || partly_read || reading_filtered()) read(d, partly_read || reading_filtered());
   tables.dir_cur = select_dir(find_dir(dir_no));
   repaint(1);
 }
@@ -310,7 +280,7 @@ int draw_tree(DirEntry* first, int row, int count) {
   return rows;
 }
 
-void jump() {
+void jump(DirectoryReader read) {
   if (screen.by_dir == 0) {
     jump_in_merged_list();
     return;
@@ -364,5 +334,5 @@ void jump() {
     repaint(0);
     return;
   }
-  open_directory(chosen);
+  open_directory(chosen, read);
 }

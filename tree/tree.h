@@ -7,7 +7,15 @@
 
 struct DirEntry;
 
-void jump();
+// Reads dir again as the user asks for it, with what the reading tells;
+// with ask set, a directory read through the command line's filters is
+// asked about first. The caller gives it: the reading's questions and
+// popups are its own.
+using DirectoryReader = void (*)(DirEntry* dir, bool ask);
+
+// J: the tree (in the merged list the jump by first letters); a directory
+// chosen from the tree that needs reading is read through read.
+void jump(DirectoryReader read);
 
 // Draws one page of the tree into the screen image from first on, starting
 // at content row row (screen row row + 1) with count rows. Returns the

@@ -200,7 +200,12 @@ bool view_key(uint8_t key, uint8_t* pending) {
 namespace {
 
 // A drive error met by a read is told once, and the viewing goes on.
-void tell_page_drive_error() { tell_drive_error(viewer.page.path[0] - 'A' + 1); }
+void tell_page_drive_error() {
+  if (!drive_error_recorded()) return;
+  char text[80];
+  popup_message(drive_error_text(text, sizeof text));
+  clear_drive_error();
+}
 
 void view_loop() {
   uint8_t pending = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../command/command_fixture.h"
+#include "screen/layout.h"
 #include "doc_text.h"
 #include "nav/main_loop.h"
 #include "platform/headless.h"
@@ -72,6 +73,7 @@ struct ExampleFile : CommandTest {
     reset_program_state();
     ASSERT_EQ(start_headless_pc("C=" + mac, mac), 0);
     allocate_tables();
+    allocate_slots();
     tables.pool_next = tables.path_pool;
     update_dos_prompt();
     get_video_mode();

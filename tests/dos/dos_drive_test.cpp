@@ -8,10 +8,12 @@
 #include <string>
 
 #include "support/drives_fixture.h"
+#include "screen/layout.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "support/test_support.h"
+#include "fileops/drive_error_report.h"
 #include "tables/drives.h"
 #include "tables/scan.h"
 #include "tables/tables.h"
@@ -305,6 +307,7 @@ TEST(CopyBuffer, BorrowsTheFreeTailButKeepsAWholeZeroRecord) {
   };
   for (const Case& k : cases) {
     allocate_tables();
+    allocate_slots();
     tables.file_end = tables.file_limit - k.free_records;
     EXPECT_EQ(size_io_buffer(), k.extra) << k.free_records;
     EXPECT_EQ(dos.copy_buffer_len, 4096 + k.extra);

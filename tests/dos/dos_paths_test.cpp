@@ -16,6 +16,7 @@
 #include "support/table_records.h"
 #include "support/test_support.h"
 #include "tables/drives.h"
+#include "tables/scan.h"
 #include "tables/tables.h"
 #include "screen/screen_state.h"
 #include "tables/tables_state.h"

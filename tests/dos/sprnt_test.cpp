@@ -74,6 +74,31 @@ TEST(Sprnt, ConversionsWidthsAndPrecisions) {
   for (const Case& c : cases) EXPECT_EQ(c.run(), c.expected) << "format \"" << c.fmt << '"';
 }
 
+TEST(ScaleToUnit, AFigureGoesUpByKilobytesRoundedUpUntilItFits) {
+  struct Case {
+    uint64_t figure;
+    int digits;
+    const char* units;
+    uint64_t want;
+    char unit;
+  };
+  const Case cases[] = {
+      {99999, 5, "KMG", 99999, 'K'},           // fits as it is
+      {100000, 5, "KMG", 98, 'M'},             // 97.66 rounded up
+      {1024, 3, "KMG", 1, 'M'},                // exact: no rounding up
+      {1025, 3, "KMG", 2, 'M'},
+      {5000000000ull, 2, "KMG", 4769, 'G'},    // two steps, then no larger unit
+      {UINT64_MAX, 1, "KM", UINT64_MAX / 1024 + 1, 'M'},  // no larger unit left
+      {0, 1, "KMG", 0, 'K'},
+      {7, 0, "K", 7, 'K'},                     // one unit only: never scaled
+  };
+  for (const Case& c : cases) {
+    uint64_t figure = c.figure;
+    EXPECT_EQ(scale_to_unit(&figure, c.digits, c.units), c.unit) << c.figure;
+    EXPECT_EQ(figure, c.want) << c.figure;
+  }
+}
+
 TEST(Sprnt, ArrayArgumentsFollowTheSameRulesAndMissingOnesAreEmpty) {
   SprntArg args[] = {{"ABC", 0}, {nullptr, -42}, {nullptr, 0x1A3}};
   char out[64];

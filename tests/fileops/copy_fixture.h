@@ -11,6 +11,7 @@
 // Before any system header: <signal.h> defines si_ptr as a macro, which
 // would rewrite a field of the register image.
 #include "dos/dos_services.h"
+#include "screen/list_place.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -74,6 +75,7 @@ struct CopyTest : ::testing::Test {
     ASSERT_EQ(start_headless_pc(drives, host("c")), 0);
     get_video_mode();
     allocate_tables();
+    allocate_slots();
     install_critical_hook();
     dos.cur_drive = 3;
     std::strcpy(dos.cur_drive_text, "C:");
@@ -135,7 +137,7 @@ struct CopyTest : ::testing::Test {
     std::strncpy(buf, path, sizeof buf - 1);
     buf[sizeof buf - 1] = '\0';
     DirEntry* before = tables.dir_end;
-    if (add_directory_term(buf) != 0 || tables.dir_end == before) return nullptr;
+    if (!add_directory_term(buf) || tables.dir_end == before) return nullptr;
     DirEntry* d = tables.dir_end - 1;
     ReadRequest one_dir;
     one_dir.this_dir_only = true;

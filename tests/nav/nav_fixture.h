@@ -9,6 +9,7 @@
 #include <string>
 
 #include "nav/cursor.h"
+#include "screen/list_place.h"
 #include "nav/main_loop.h"
 #include "platform/bios.h"
 #include "platform/dos.h"

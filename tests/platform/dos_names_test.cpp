@@ -56,6 +56,32 @@ std::string hashed(const std::string& host, const std::string& front, const std:
   return out;
 }
 
+TEST(DosNames, TheCharactersOfANameAndTheirCase) {
+  // Every byte: letters, digits and the sixteen marks are name characters,
+  // nothing else (no blank, period, path mark, wildcard, control or
+  // byte above 127); only A-Z and a-z change case.
+  const std::string marks = "!#$%&'()-@^_`{}~";
+  int taken = 0;
+  for (int c = 0; c < 256; ++c) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const bool want = letter || (c >= '0' && c <= '9') || (c != 0 && marks.find(char(c)) != std::string::npos);
+    EXPECT_EQ(dos_name_char(static_cast<unsigned char>(c)), want) << c;
+    taken += want;
+    const uint8_t b = static_cast<uint8_t>(c);
+    if (c >= 'A' && c <= 'Z') {
+      EXPECT_EQ(dos_lower(b), c - 'A' + 'a');
+      EXPECT_EQ(dos_upper(dos_lower(b)), b);
+    } else if (c >= 'a' && c <= 'z') {
+      EXPECT_EQ(dos_lower(b), b);
+    } else {
+      EXPECT_EQ(dos_lower(b), b) << c;
+      EXPECT_EQ(dos_upper(b), b) << c;
+    }
+  }
+  EXPECT_EQ(taken, 26 + 26 + 10 + 16);
+  EXPECT_EQ(dos_lower('Q'), 'q');
+}
+
 TEST(DosNames, ShortNamesOfAwkwardHostNames) {
   TempDir t;
   // host name -> short name; listed in byte order of the host names.

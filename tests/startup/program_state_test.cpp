@@ -29,6 +29,7 @@ namespace {
 TEST(ProgramState, ResetGivesBackTheStartValuesOfEveryFolder) {
   reset_program_state();
   allocate_tables();
+  allocate_slots();
   add_afn("*.TXT", 0);
   std::strcpy(startup.opt_letters, "BI");
   startup.unknown_terms = 2;
@@ -86,6 +87,7 @@ TEST(ProgramState, AllocatingTheTablesClearsOnlyTheirCounters) {
   tables.tagged_kb = 12;
   tables.dir_summary_format[3] = '9';
   allocate_tables();
+  allocate_slots();
   EXPECT_EQ(tables.last_file_no, 0);
   EXPECT_EQ(tables.tagged_kb, 0u);
   EXPECT_STREQ(tables.dir_summary_format, " %-28s  %4d of %3d  Files    %7D Bytes");

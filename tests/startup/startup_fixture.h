@@ -28,6 +28,7 @@ struct HeadlessDriveC : ::testing::Test {
   // it takes the terms.
   void tables_and_prompt() {
     allocate_tables();
+    allocate_slots();
     tables.pool_next = tables.path_pool;
     update_dos_prompt();
     headless_take_stdout();

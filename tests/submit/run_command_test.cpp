@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../startup/startup_fixture.h"
+#include "screen/list_place.h"
 #include "screen/screen.h"
 #include "submit/macro_expand.h"
 #include "submit/macro_file.h"
@@ -81,7 +82,7 @@ struct RunCommand : HeadlessDriveC {
     screen.sort_key = 1;
     char term[16];
     snprintf(term, sizeof term, "%s", dir);
-    ASSERT_EQ(add_directory_term(term), 0);
+    ASSERT_TRUE(add_directory_term(term));
     sort_directories();
     for (DirEntry* d = tables.dir_first; d < tables.dir_end; ++d) read_directory(d);
     sort_directories();

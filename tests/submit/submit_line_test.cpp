@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../startup/startup_fixture.h"
+#include "screen/layout.h"
 #include <unistd.h>
 
 #include "screen/screen.h"
@@ -47,6 +48,7 @@ TEST_F(SubmitLine, TextIsBuiltFromBothPartsAndHeldToSeventySevenPlaces) {
 
 TEST_F(SubmitLine, UnreadableCurrentDriveEndsTheProgram) {
   allocate_tables();
+  allocate_slots();
   tables.pool_next = tables.path_pool;
   // The drive's host directory goes away: the drive is no longer ready.
   TempDir gone;

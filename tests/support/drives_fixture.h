@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dos/dos_services.h"
+#include "screen/layout.h"
 #include "support/test_support.h"
 #include "tables/tables.h"
 #include "dos/dos_state.h"
@@ -14,6 +15,7 @@ inline int start_drives(const std::string& drives_spec, const std::string& start
   int rc = start_headless_pc(drives_spec, start_dir);
   if (rc != 0) return rc;
   allocate_tables();
+  allocate_slots();
   install_critical_hook();
   dos.cur_drive = 3;
   dos.cur_drive_text[0] = 'C';

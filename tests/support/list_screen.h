@@ -26,6 +26,7 @@ inline void start_list_pc(int year, int month, int day, int hour, int minute, in
   get_video_mode();
   headless_set_clock(year, month, day, hour, minute, second);
   allocate_tables();
+  allocate_slots();
   read_today();
   screen.sort_key = 1;
   std::strcpy(screen.dos_prompt, "C:\\WORK>");

@@ -191,7 +191,7 @@ TEST_F(ScanTest, FilteredDirectoryAsksHowToReadIt) {
     put("f/b.doc", "b");
     start();
     char afn[] = "*.TXT";
-    ASSERT_EQ(add_directory_term(afn), 0);
+    ASSERT_TRUE(add_directory_term(afn));
     DirEntry* f = term("C:\\F");
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(f->flags & DIR_FILTERED);
@@ -280,6 +280,37 @@ TEST_F(ScanTest, ADirectoryGoneOrReplacedByAFileIsToldAndListedEmpty) {
     EXPECT_EQ(names_of(dir_at("C:\\W")).size(), 2u);
     tmp.path.swap(fresh.path);
   }
+}
+
+TEST_F(ScanTest, TheTablesReReadWithoutAWordAndAnswerWhatTheyMet) {
+  put("w/gone/a.txt", "a");
+  put("w/b.txt", "b");
+  start();
+  ASSERT_NE(term("C:\\W"), nullptr);
+  walk_directories(tables.dir_first);
+  sort_directories();
+  fs::remove_all(host("w/gone"));
+  // No key is queued: a popup or a wait would end the test.
+  ReadReport gone = reread_directory(reread_of(dir_at("C:\\W\\GONE"), true));
+  EXPECT_EQ(gone.outcome, ReadOutcome::kDone);
+  ASSERT_EQ(gone.notice_count, 1);
+  EXPECT_EQ(gone.notices[0], ReadNotice::kNoLongerDirectory);
+  char text[kMaxPathLen + 40];
+  EXPECT_STREQ(read_notice_text(gone, gone.notices[0], text, sizeof text),
+               " C:\\W\\GONE\n  is no longer a directory");
+  EXPECT_EQ(gone.first_file_no, 0);  // nothing listed in it
+
+  host_fault(HostCall::statvfs, EIO, 0);
+  ReadReport failed = reread_directory(reread_of(dir_at("C:\\W")));
+  host_clear_faults();
+  EXPECT_EQ(failed.outcome, ReadOutcome::kFailed);
+  ASSERT_GE(failed.notice_count, 1);
+  EXPECT_EQ(failed.notices[failed.notice_count - 1], ReadNotice::kDriveUnreadable);
+  EXPECT_STREQ(read_notice_text(failed, ReadNotice::kDriveUnreadable, text, sizeof text),
+               " Drive C: cannot be read");
+  EXPECT_TRUE(dirs_in_order());
+  EXPECT_NE(failed.first_file_no, 0);  // B.txt and GONE stay listed
+  EXPECT_EQ(headless_keys_left(), 0);
 }
 
 TEST_F(ScanTest, IncludeOverUnreadableDirectoriesAndLinkLoopsEndsWithSoundTables) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "dos/dos_services.h"
+#include "screen/layout.h"
 #include "scan_fixture.h"
 #include "tables/sort.h"
 #include "tables/tables_state.h"
@@ -15,6 +16,7 @@ struct LargeTablesTest : ScanTest {
   void TearDown() override {
     choose_table_sizes(false);
     allocate_tables();
+    allocate_slots();
   }
   void make_dirs(int n) {
     for (int i = 0; i < n; ++i) {
@@ -41,7 +43,7 @@ TEST_F(LargeTablesTest, TablesAreAllocatedAtTheChosenSizes) {
   for (const SizeCase& c : kSizes) {
     choose_table_sizes(c.large);
     start();
-    EXPECT_EQ(table_sizes.dir_records, c.dirs) << c.large;
+    EXPECT_EQ(tables.sizes.dir_records, c.dirs) << c.large;
     EXPECT_EQ(tables.file_limit - tables.file_first, c.files) << c.large;
     EXPECT_EQ(tables.io_buffer, reinterpret_cast<uint8_t*>(tables.file_limit) + 2) << c.large;
     EXPECT_EQ(static_cast<size_t>(tables.pool_limit - tables.path_pool), c.pool - kDriveRecords * (kMaxPathLen + 1));

@@ -4,6 +4,7 @@
 // Before any system header: <signal.h> defines si_ptr as a macro, which
 // would rewrite a field of the register image.
 #include "dos/dos_services.h"
+#include "screen/layout.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ struct ScanTest : ::testing::Test {
     reset_program_state();
     ASSERT_EQ(start_headless_pc(drives, tmp.path), 0);
     allocate_tables();
+    allocate_slots();
     dos.cur_drive = 3;
     std::strcpy(dos.cur_drive_text, "C:");
     ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
@@ -54,7 +56,7 @@ struct ScanTest : ::testing::Test {
     std::strncpy(buf, text, sizeof buf - 1);
     buf[sizeof buf - 1] = '\0';
     DirEntry* before = tables.dir_end;
-    if (add_directory_term(buf) != 0) return nullptr;
+    if (!add_directory_term(buf)) return nullptr;
     return tables.dir_end > before ? tables.dir_end - 1 : nullptr;
   }
 

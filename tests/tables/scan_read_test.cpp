@@ -1,6 +1,7 @@
 // Reading one directory: names, sizes, counters, the label, the afn and
 // backup filters, and directory terms.
 #include "tables/scan_fixture.h"
+#include "screen/layout.h"
 #include "tables/tables_state.h"
 #include "startup/startup_state.h"
 
@@ -138,13 +139,14 @@ TEST_F(ScanTest, AfnAndBackupFilters) {
   for (const Case& c : cases) {
     if (c.needs_attrs && !attrs) continue;
     allocate_tables();
+    allocate_slots();
     std::memset(tables.afn_table, 0, sizeof tables.afn_table);
     tables.afn_count = 0;
     ASSERT_EQ(read_drive_info(3), DriveRead::kRead);
     for (const char* a : c.afns) {
       char buf[16];
       std::strcpy(buf, a);
-      ASSERT_EQ(add_directory_term(buf), 0) << a;
+      ASSERT_TRUE(add_directory_term(buf)) << a;
     }
     tables.opt_backup = static_cast<int16_t>(c.backup);
     DirEntry* root = term("C:\\");
@@ -213,7 +215,7 @@ TEST_F(ScanTest, DirectoryTerms) {
   // A term with wildcards and no path is an afn; directories named after it
   // are filtered. The term is upper-cased in place.
   char afn[] = "*.txt";
-  EXPECT_EQ(add_directory_term(afn), 0);
+  EXPECT_TRUE(add_directory_term(afn));
   EXPECT_STREQ(afn, "*.TXT");
   EXPECT_EQ(tables.afn_count, 1);
   EXPECT_EQ(afn_match("FILE.TXT", 0), 1);

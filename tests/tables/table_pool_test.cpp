@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "platform/bios.h"
+#include "screen/layout.h"
 #include "platform/headless.h"
 #include "support/test_support.h"
 #include "tables/table_fixture.h"
 #include "tables/tables.h"
+#include "ui/popup.h"
+#include "dos/dos_state.h"
 #include "tables/tables_state.h"
 
 namespace {
@@ -27,6 +30,7 @@ TEST(PathPool, RemovingAPathFromAnywhereKeepsEveryOtherStringReadable) {
                                           "E:\\X\\Y\\Z"};
   for (size_t gone = 0; gone < paths.size(); ++gone) {
     allocate_tables();
+    allocate_slots();
     char macro[] = "dir /w";
     char* macro_text = pool_add(macro, 0);
     // One drive's current directory sits among the paths, one in its own
@@ -63,6 +67,7 @@ TEST(PathPool, RemovingAPathFromAnywhereKeepsEveryOtherStringReadable) {
 
 TEST(PathPool, ADrivesCurrentDirectoryIsReplacedInItsOwnPlace) {
   allocate_tables();
+  allocate_slots();
   char first[] = "C:\\A\\";
   char* at = pool_replace(nullptr, first, 1);
   tables.drive_table[3].cwd = at;
@@ -90,6 +95,9 @@ class PoolWithPc : public ::testing::Test {
     reset_program_state();
     ASSERT_EQ(start_headless_pc("C=" + root.path, root.path), 0);
     allocate_tables();
+    allocate_slots();
+    // The program tells its end in a popup, as start-up sets it.
+    dos.end_teller = [](const char* message) { popup_message(message); };
   }
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screen/layout.h"
+#include "screen/list_place.h"
 #include "support/test_support.h"
 #include "tables/table_fixture.h"
 #include "tables/tables.h"
@@ -22,6 +23,7 @@ class TableRecords : public ::testing::Test {
   void SetUp() override {
     reset_program_state();
     allocate_tables();
+    allocate_slots();
   }
 };
 
@@ -82,6 +84,32 @@ TEST_F(TableRecords, LookupsFallBackToTheFirstRecord) {
   DirEntry* empty = put_dir("C:\\EMPTY");
   select_dir(empty);
   EXPECT_EQ(tables.file_cur, tables.file_first);
+}
+
+TEST_F(TableRecords, TheDirectoryOfANumberIsThatRecordOrNothing) {
+  DirEntry* a = put_dir("C:\\A");
+  DirEntry* b = put_dir("C:\\B");
+  const int32_t gone = b->dir_no + 10;
+  struct Case {
+    int32_t dir_no;
+    DirEntry* cur;  // dir_cur while looking: the quick answer must be right too
+    DirEntry* want;
+  };
+  const Case cases[] = {
+      {a->dir_no, nullptr, a}, {b->dir_no, a, b},   {b->dir_no, b, b},
+      {gone, a, nullptr},      {0, nullptr, nullptr}, {0, a, nullptr},
+  };
+  for (const Case& c : cases) {
+    tables.dir_cur = c.cur ? c.cur : tables.dir_end;
+    EXPECT_EQ(dir_numbered(c.dir_no), c.want) << c.dir_no;
+    // find_dir answers the first record where there is nothing.
+    EXPECT_EQ(find_dir(c.dir_no), c.want ? c.want : tables.dir_first) << c.dir_no;
+  }
+  // A record taken off the end of the table is no longer found.
+  tables.dir_cur = tables.dir_end;
+  tables.dir_end = b;
+  EXPECT_EQ(dir_numbered(b->dir_no), nullptr);
+  tables.dir_end = b + 1;
 }
 
 TEST_F(TableRecords, DropThenCompactKeepsLiveEntriesInOrder) {
@@ -156,6 +184,7 @@ TEST_F(TableRecords, MakeRoomDropsTheFirstDirectoryThatMaySpareItsEntries) {
   };
   for (const Case& c : cases) {
     allocate_tables();
+    allocate_slots();
     DirEntry* cand = put_dir("C:\\CAND", c.flags);
     DirEntry* keep = put_dir("C:\\KEEP", 0x01);
     for (int i = 0; i < c.files; ++i) put_file(cand, ("F" + std::to_string(i)).c_str(), "dat");
@@ -240,6 +269,7 @@ TEST_F(TableRecords, AnchorsFallBackWhenEntriesAreGone) {
   };
   for (const Case& c : cases) {
     allocate_tables();
+    allocate_slots();
     DirEntry* a = put_dir("C:\\A");
     DirEntry* b = put_dir("C:\\B");
     put_file(a, "Alpha", "txt");

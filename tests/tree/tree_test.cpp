@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "fileops/reading.h"
 #include "nav/main_loop.h"
+#include "screen/list_place.h"
 #include "platform/headless.h"
 #include "support/bios_keys.h"
 #include "support/list_screen.h"
@@ -241,7 +243,7 @@ TEST_F(TreeTest, PagesMoveOnAndBackAndTheLastPageStays) {
     for (size_t m = 0; m <= n; ++m) ks.push_back(steps[m].key);
     for (BiosKey k : ks) headless_push_key(k.scan, k.ch);
     headless_push_key(kEsc.scan, kEsc.ch);
-    jump();
+    jump(reread_asked);
     EXPECT_EQ(tree.top - tables.dir_first, steps[n].top) << "step " << n;
     // The image holds the list again after Esc; the page is redrawn to be
     // read.
@@ -276,7 +278,7 @@ TEST_F(TreeTest, TypedNumbersChooseTheDirectory) {
     headless_push_text(c.typed);
     headless_push_key(kEnter.scan, kEnter.ch);
     if (c.opened < 0) headless_push_key(kEsc.scan, kEsc.ch);
-    jump();
+    jump(reread_asked);
     EXPECT_EQ(headless_keys_left(), 0) << c.typed;
     if (c.opened >= 0) {
       EXPECT_EQ(screen.cur_on_header, 1) << c.typed;
@@ -302,7 +304,7 @@ TEST_F(TreeTest, EscLeavesTheListAsItWas) {
   std::vector<std::string> before;
   for (int r = 0; r < kScreenRows; ++r) before.push_back(headless_row(r));
   headless_push_key(kEsc.scan, kEsc.ch);
-  jump();
+  jump(reread_asked);
   for (int r = 0; r < kScreenRows; ++r) EXPECT_EQ(headless_row(r), before[r]) << r;
 }
 
@@ -330,7 +332,7 @@ TEST_F(TreeTest, MergedListJumpsToTheFirstNameBeginningWithTheLetters) {
     headless_push_pause();
     headless_push_text(c.typed);
     headless_push_key(kEnter.scan, kEnter.ch);
-    jump();
+    jump(reread_asked);
     if (c.name[0] == '\0') {
       EXPECT_EQ(screen.cur_item_no, before) << c.typed;
     } else {
@@ -342,7 +344,7 @@ TEST_F(TreeTest, MergedListJumpsToTheFirstNameBeginningWithTheLetters) {
   screen.sort_key = 2;
   headless_push_pause();
   headless_push_text("rea");
-  jump();
+  jump(reread_asked);
   EXPECT_EQ(headless_keys_left(), 3);
 }
 
