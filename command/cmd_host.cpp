@@ -15,7 +15,8 @@
 #include "command/cmd_parse.h"
 #include "command/cmd_paths.h"
 #include "command/command_state.h"
-#include "platform/dos_internal.h"
+#include "platform/dos.h"
+#include "platform/dos_programs.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/dos_internal.h"
+#include "platform/dos.h"
+#include "platform/dos_programs.h"
 
 int path_drive(const char* path) {
   int drive = dos_get_drive();

@@ -16,7 +16,8 @@
 #include "command/cmd_io.h"
 #include "command/cmd_paths.h"
 #include "command/cmd_temp.h"
-#include "platform/dos_internal.h"
+#include "platform/dos.h"
+#include "platform/dos_programs.h"
 #include "platform/host.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include <cstring>
 
 #include "command/command_state.h"
-#include "platform/dos_internal.h"
+#include "platform/dos.h"
+#include "platform/dos_programs.h"
 #include "platform/host.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos_programs.h"
 
 constexpr int kDriveCount = 26;
 constexpr int kCwdMax = 63;  // DOS current directory, without drive and leading backslash
@@ -80,10 +81,6 @@ std::string host_join(const std::string& dir, const std::string& name);
 // Parses one DOS path component into upper-case NAME.EXT (name cut at 8,
 // extension at 3, as DOS does); false when it holds an illegal character.
 bool dos_component(const char* begin, const char* end, char out[13], bool wildcards);
-// NAME.EXT as the 11 blank-padded bytes of a directory entry; a pattern's
-// '*' fills its field with '?'.
-void dos_fcb_form(const char* name, char out[11]);
-bool dos_fcb_match(const char pattern[11], const char name[11]);
 
 // The forms of generated short names (short_names.cpp).
 struct ShortStem {
@@ -192,9 +189,7 @@ bool host_dos_read_only(const std::string& path, const struct stat& st);
 void attr_note_written(const std::string& path, int drive);
 void dos_pack_time(time_t t, uint16_t* date, uint16_t* time);
 
-// Open files (dos_files.cpp); handles 0-4 are the standard devices.
-constexpr int kFirstHandle = 5;
-constexpr int kHandleCount = 20;
+// Open files (dos_files.cpp); the handles are in platform/dos_programs.h.
 struct OpenFile {
   bool used;
   int fd;
@@ -214,9 +209,6 @@ struct OpenFile {
   bool st_known = false;
   struct stat st = {};
 };
-// The host descriptor of a file handle's slot (kFirstHandle on), for the
-// interpreter that hands it to a program it starts; -1 out of range.
-int dos_handle_host_fd(int handle);
 
 // Devices (dos_devices.cpp). The directory a device path names, resolved:
 // 0 or the DOS error (DOS_ENOPATH when it is not there).
@@ -259,8 +251,3 @@ struct DirSearch {
   std::vector<EntryAhead> ahead;
   int64_t ahead_from = -1;
 };
-
-// The current directory of every drive but the current one, as VELK_CWDS
-// hands them to a program started here: "D:\\SUB,E:\\X" ("" when all are
-// at their roots).
-std::string dos_drive_dirs_text();
