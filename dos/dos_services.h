@@ -1,9 +1,9 @@
 // The program's services over DOS: the directory search over one search
-// area, paths, drive information, making directories, the copy/view buffer,
-// drive errors, the plain file functions and running a program. Each is a
-// few lines over the typed calls of platform/dos.h; the services stand
-// below the tables, the screen and the commands and include nothing of
-// them.
+// area, paths, drive information, making a directory, the recorded drive
+// error, the plain file functions and running a program. Each is a few
+// lines over the typed calls of platform/dos.h and works on paths,
+// DosFindData and DOS codes; the services stand below the tables, the
+// screen and the commands and include nothing of them.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -9,11 +9,18 @@
 struct DirEntry;
 struct FileEntry;
 
+// What a Move or a Rename came to.
+enum class RenameOutcome {
+  renamed,       // DOS gave the file its new name; the tables follow
+  cancelled,     // Esc at the new name: nothing asked of DOS
+  refused,       // told in a popup (another drive, a name in use or not valid, DOS refused)
+  drive_failed,  // the drive failed at the target's lookup (nothing said, nothing changed)
+};
 // Moves request.entry into request.target (chosen by ask_target) by
 // renaming it within its drive.
-void move_file(const FileRequest& request);
+RenameOutcome move_file(const FileRequest& request);
 // Asks for a new name and renames request.entry in its directory.
-void rename_file(const FileRequest& request);
+RenameOutcome rename_file(const FileRequest& request);
 // What one erase came to.
 enum class EraseOutcome {
   erased,    // DOS deleted the file; its entry shows ~erased~

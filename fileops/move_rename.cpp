@@ -53,23 +53,23 @@ void refuse_rename(const char* target) {
 
 // After the target lookup: a drive error ends the command without a word,
 // a name that exists is refused naming the command ("move", "rename"), and
-// otherwise DOS renames the file. True when it has its new name.
-bool renamed(const RenameNames& names, bool exists, const char* command) {
+// otherwise DOS renames the file.
+RenameOutcome renamed(const RenameNames& names, bool exists, const char* command) {
   if (exists) {
     if (dos.drive_error != kNoDriveError) {
       dos.drive_error = kNoDriveError;
-      return false;
+      return RenameOutcome::drive_failed;
     }
     char text[kFullNameBytes + 40];
     sprnt(text, sizeof text, "%s exists\n  %s not performed", names.target, command);
     popup_message(text);
-    return false;
+    return RenameOutcome::refused;
   }
   if (!file_rename(names.source, names.target)) {
     refuse_rename(names.target);
-    return false;
+    return RenameOutcome::refused;
   }
-  return true;
+  return RenameOutcome::renamed;
 }
 
 // Draws entry again in the slot under the cursor, highlighted.
@@ -106,7 +106,7 @@ void shift_totals(DirEntry* dir, FileEntry* file, int remove) {
   }
 }
 
-void move_file(const FileRequest& request) {
+RenameOutcome move_file(const FileRequest& request) {
   FileEntry* const file = request.entry;
   const FileTarget& target = request.target;
   RenameNames names;
@@ -115,9 +115,10 @@ void move_file(const FileRequest& request) {
   const bool exists = find_first_in(target.dir, names.target) != FindOutcome::kNone;
   if (dos_upper(names.source[0]) != dos_upper(names.target[0])) {
     popup_message("Move Illegal, different drive, ignored");
-    return;
+    return RenameOutcome::refused;
   }
-  if (!renamed(names, exists, "move")) return;
+  const RenameOutcome outcome = renamed(names, exists, "move");
+  if (outcome != RenameOutcome::renamed) return outcome;
   // Only the directories the tables hold take part in the counts: a file
   // moved to a directory that is not listed leaves the list. A rename
   // within one drive frees nothing, so the drive's free space is kept as
@@ -134,14 +135,15 @@ void move_file(const FileRequest& request) {
   }
   file->dir_no = target.dir_no;
   show_message("Move done");
+  return RenameOutcome::renamed;
 }
 
-void rename_file(const FileRequest& request) {
+RenameOutcome rename_file(const FileRequest& request) {
   FileEntry* const file = request.entry;
   char typed[kNameField + 1];
   std::memset(typed, ' ', kNameField);
   typed[kNameField] = '\0';
-  if (popup_input("Enter new name:", typed) == KEY_NONE) return;
+  if (popup_input("Enter new name:", typed) == KEY_NONE) return RenameOutcome::cancelled;
   RenameNames names;
   take_source(file, &names);
   const char* slash = std::strrchr(names.source, '\\');
@@ -153,10 +155,12 @@ void rename_file(const FileRequest& request) {
   // a wildcard would move the file elsewhere or reach other files.
   if (!valid_dos_name(typed, std::strlen(typed))) {
     refuse_rename(names.target);
-    return;
+    return RenameOutcome::refused;
   }
-  if (!renamed(names, find_first_in(find_dir(file->dir_no), names.target) != FindOutcome::kNone, "rename")) return;
-  set_entry_name(file, typed, 0);
+  const bool exists = find_first_in(find_dir(file->dir_no), names.target) != FindOutcome::kNone;
+  const RenameOutcome outcome = renamed(names, exists, "rename");
+  if (outcome == RenameOutcome::renamed) set_entry_name(file, typed, 0);
+  return outcome;
 }
 
 void set_entry_name(FileEntry* entry, const char* text, int no_redraw) {

@@ -30,16 +30,12 @@
 #include "screen/screen_state.h"
 #include "submit/submit_state.h"
 #include "tables/tables_state.h"
+#include "screen/highlight.h"
 
 namespace {
 
 const char kNoMacroFile[] =
     "Capabilities of Quillbrook reduced\n   as Macro file  - VELK.MAC\n   not found on current Path\n";
-
-bool on_submit_line() {
-  return screen.slot_cur != nullptr && screen.slot_cur->pos >= pos_of(kSubmitRow, 1) &&
-         screen.slot_cur->pos < pos_of(kSubmitRow + 1, 0);
-}
 
 // Enter above this position (the submit line, the top rows) is the
 // function key's; on the list it moves down the column.
@@ -57,7 +53,7 @@ int submit_field_length() {
 }
 
 uint8_t next_key() {
-  if (on_submit_line()) {
+  if (cursor_on_submit_line()) {
     uint8_t key = edit_line(screen.submit_text, submit_field_length(), screen.submit_pos, screen.attr_bar);
     // The first word becomes the command part, unless the line starts too
     // far right to hold one or the key was handed back at once.

@@ -149,3 +149,8 @@ void cursor_to_submit_line() {
   move_highlight(screen.submit_pos);
   show_prompt_line();
 }
+
+bool cursor_on_submit_line() {
+  return screen.slot_cur != nullptr && screen.slot_cur->pos >= pos_of(kSubmitRow, 1) &&
+         screen.slot_cur->pos < pos_of(kSubmitRow + 1, 0);
+}

@@ -18,3 +18,5 @@ void move_highlight(int pos);
 uint8_t entry_look(int pos, int on, char* text, size_t cap);
 // The highlight onto the submit line.
 void cursor_to_submit_line();
+// Whether the cursor's slot is the submit line's (on row 1).
+bool cursor_on_submit_line();

@@ -26,16 +26,11 @@ namespace {
 
 bool is_run_key(uint8_t key) { return key == KEY_ENTER || key == KEY_F3 || key == KEY_F4; }
 
-bool on_submit_line() {
-  return screen.slot_cur != nullptr && screen.slot_cur->pos >= pos_of(kSubmitRow, 1) &&
-         screen.slot_cur->pos < pos_of(kSubmitRow + 1, 0);
-}
-
 // The list entry the keys act on: the one under the cursor, or from the
 // submit line the one the cursor came from. nullptr when there is none.
 ScreenSlot* entry_slot() {
   ScreenSlot* s = screen.slot_cur;
-  if (on_submit_line() && screen.slot_first) {
+  if (cursor_on_submit_line() && screen.slot_first) {
     s = nullptr;
     for (ScreenSlot* t = screen.slot_first; t < screen.slot_last; ++t)
       if (t->pos == screen.list_pos) s = t;
@@ -109,7 +104,7 @@ void fill_submit_part(uint8_t key) {
 }
 
 SubmitKeyOutcome submit_line_key(uint8_t key) {
-  if (key == KEY_F1 || !on_submit_line()) return SubmitKeyOutcome::not_taken;
+  if (key == KEY_F1 || !cursor_on_submit_line()) return SubmitKeyOutcome::not_taken;
   RunEnd end = RunEnd::done;
   const uint8_t got = expand_macro(nullptr, nullptr, 0);
   if (is_run_key(got)) {
@@ -129,7 +124,7 @@ RunEnd run_alt_macro(uint8_t key) {
   FileEntry* const kept = tables.file_cur;
   submit.submit_name[0] = '\0';
   submit.submit_name_dir_no = 0;
-  if (ScreenSlot* s = on_submit_line() ? nullptr : entry_slot()) {
+  if (ScreenSlot* s = cursor_on_submit_line() ? nullptr : entry_slot()) {
     char path[kMaxPathLen + 1];
     path_of(s, path);
     strcpy(submit.submit_name, path);

@@ -71,8 +71,7 @@ void jump_in_merged_list() {
   if (popup_input("Jump: Enter file name\n  first letter(s)", buffer) == KEY_NONE) return;
   const size_t n = std::strlen(buffer);
   // File names are stored with their first letter in upper case only.
-  for (size_t i = 1; i < n && i < 6; ++i)
-    if (buffer[i] >= 'A' && buffer[i] <= 'Z') buffer[i] = static_cast<char>(buffer[i] - 'A' + 'a');
+  for (size_t i = 1; i < n && i < 6; ++i) buffer[i] = dos_lower(buffer[i]);
   FileEntry* found = nullptr;
   if (n > 0) {
     for (FileEntry* f = tables.file_first; f < tables.file_end && !found; ++f) {

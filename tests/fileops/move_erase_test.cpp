@@ -339,3 +339,53 @@ TEST_F(MoveErase, OnlyAGroupRequestWordsItsQuestionsForAGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// What Move and Rename answer, beside what the user sees of them.
+TEST_F(MoveErase, MoveAndRenameAnswerWhatBecameOfTheFile) {
+  struct Case {
+    const char* what;
+    char letter;
+    const char* target;  // Move: the target directory (nullptr: C:\DST)
+    const char* typed;   // Rename: the new name, nullptr for Esc
+    RenameOutcome outcome;
+    const char* now_at;  // where A.TXT is afterwards
+  };
+  const Case cases[] = {
+      {"move", 'M', nullptr, nullptr, RenameOutcome::renamed, "c/dst/a.txt"},
+      {"move to another drive", 'M', "D:\\", nullptr, RenameOutcome::refused, "c/src/a.txt"},
+      {"move onto its own name", 'M', "C:\\SRC", nullptr, RenameOutcome::refused, "c/src/a.txt"},
+      {"rename", 'R', nullptr, "C.TXT\r", RenameOutcome::renamed, "c/src/c.txt"},
+      {"rename onto a name in use", 'R', nullptr, "B.TXT\r", RenameOutcome::refused, "c/src/a.txt"},
+      {"rename to a name DOS refuses", 'R', nullptr, "A+B\r", RenameOutcome::refused, "c/src/a.txt"},
+      {"rename, Esc at the name", 'R', nullptr, nullptr, RenameOutcome::cancelled, "c/src/a.txt"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    FileEntry* a = entry(src, "A.txt");
+    ASSERT_NE(a, nullptr) << c.what;
+    cursor_on(a);
+    if (c.target) {
+      target_unlisted(c.target);
+      if (DirEntry* listed = dir_of_path(c.target)) target_listed(listed);
+    } else {
+      target_listed(dst);
+    }
+    if (c.letter == 'R') {
+      if (c.typed) {
+        answer(c.typed);
+      } else {
+        answer_esc();
+      }
+    }
+    if (c.outcome == RenameOutcome::refused) answer("\r");  // the popup that tells it
+    const RenameOutcome got = c.letter == 'M' ? move_file(*req(a)) : rename_file(*req(a));
+    EXPECT_EQ(got, c.outcome) << c.what;
+    EXPECT_EQ(headless_keys_left(), 0) << c.what;
+    EXPECT_TRUE(exists(c.now_at)) << c.what;
+    TearDown();
+  }
+}
+
+}  // namespace

@@ -255,18 +255,24 @@ TEST_F(ScanTest, DriveUnreadableAfterTheReReadStillLeavesSortedTables) {
   EXPECT_EQ(tables.sorted_by, screen.sort_key);
 }
 
+// C:\\W and C:\\W\\GONE read, then GONE removed on the host.
+void read_w_then_remove_gone(ScanTest& t) {
+  t.put("w/gone/a.txt", "a");
+  t.put("w/b.txt", "b");
+  t.start();
+  ASSERT_NE(t.term("C:\\W"), nullptr);
+  walk_directories(tables.dir_first);
+  sort_directories();
+  ASSERT_EQ(t.names_of(t.dir_at("C:\\W\\GONE")), Names{"A.txt"});
+  fs::remove_all(t.host("w/gone"));
+}
+
 TEST_F(ScanTest, ADirectoryGoneOrReplacedByAFileIsToldAndListedEmpty) {
   for (bool replaced : {false, true}) {
     TempDir fresh;
     tmp.path.swap(fresh.path);  // a new tree for each case
-    put("w/gone/a.txt", "a");
-    put("w/b.txt", "b");
-    start();
-    ASSERT_NE(term("C:\\W"), nullptr);
-    walk_directories(tables.dir_first);
-    sort_directories();
-    ASSERT_EQ(names_of(dir_at("C:\\W\\GONE")), Names{"A.txt"});
-    fs::remove_all(host("w/gone"));
+    read_w_then_remove_gone(*this);
+    ASSERT_FALSE(HasFatalFailure());
     if (replaced) put("w/gone", "now a file");
     answer("\r");  // the popup that tells it
     EXPECT_EQ(add_files(reread_of(dir_at("C:\\W\\GONE"), true)), CMD_DONE) << replaced;
@@ -283,13 +289,8 @@ TEST_F(ScanTest, ADirectoryGoneOrReplacedByAFileIsToldAndListedEmpty) {
 }
 
 TEST_F(ScanTest, TheTablesReReadWithoutAWordAndAnswerWhatTheyMet) {
-  put("w/gone/a.txt", "a");
-  put("w/b.txt", "b");
-  start();
-  ASSERT_NE(term("C:\\W"), nullptr);
-  walk_directories(tables.dir_first);
-  sort_directories();
-  fs::remove_all(host("w/gone"));
+  read_w_then_remove_gone(*this);
+  ASSERT_FALSE(HasFatalFailure());
   // No key is queued: a popup or a wait would end the test.
   ReadReport gone = reread_directory(reread_of(dir_at("C:\\W\\GONE"), true));
   EXPECT_EQ(gone.outcome, ReadOutcome::kDone);
