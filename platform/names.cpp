@@ -105,22 +105,24 @@ uint32_t add_chars(DirNames& t, const char* name) {
 // change as a different time: the change must lie further back than the
 // file system's time step (a few milliseconds where times carry
 // nanoseconds, up to two seconds where they are whole seconds).
+long long ns_from(const struct timespec& from, const struct timespec& to) {
+  return (static_cast<long long>(to.tv_sec) - from.tv_sec) * 1000000000LL +
+         (to.tv_nsec - from.tv_nsec);
+}
+
+// The file system's time step as a time read from it suggests.
+long long time_step_ns(const struct timespec& mtime) {
+  return mtime.tv_nsec != 0 ? 20000000LL : 3000000000LL;
+}
+
 bool settled_since(const struct timespec& mtime) {
   struct timespec now;
   if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
-  long long window = mtime.tv_nsec != 0 ? 20000000LL : 3000000000LL;
-  long long age = (static_cast<long long>(now.tv_sec) - mtime.tv_sec) * 1000000000LL +
-                  (now.tv_nsec - mtime.tv_nsec);
-  return age > window;
+  return ns_from(mtime, now) > time_step_ns(mtime);
 }
 
 bool same_time(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-long long ns_from(const struct timespec& from, const struct timespec& to) {
-  return (static_cast<long long>(to.tv_sec) - from.tv_sec) * 1000000000LL +
-         (to.tv_nsec - from.tv_nsec);
 }
 
 // A look at the directory that found it at `mtime`.
@@ -362,7 +364,7 @@ void hold_stat(const std::string& path, const struct stat& st) {
 // after ours would show a later time; one setting an older time, an
 // earlier one.
 bool own_time(const DirNames& t, const struct timespec& mtime, const struct timespec& done) {
-  const long long step = mtime.tv_nsec != 0 ? 20000000LL : 3000000000LL;
+  const long long step = time_step_ns(mtime);
   return ns_from(t.mtime, mtime) >= 0 && ns_from(t.looked_at, mtime) >= -step &&
          ns_from(mtime, done) >= 0;
 }
